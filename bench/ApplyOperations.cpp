@@ -385,9 +385,7 @@ bool RunTextureCoordinates(C3dView& view, const CApplyArgs& args)
     mapping.m_vScale = args.Float("v-scale", mapping.m_vScale);
     mapping.m_angle = args.Float("angle", mapping.m_angle);
     mapping.m_mirror = args.YesNo("mirror", mapping.m_mirror != 0) ? 1 : 0;
-    if (!StoreTextureMapping(view, mapping))
-        return Refuse(view, "start takes 0 to " + std::to_string(corners - 1) + ".");
-    return true;
+    return StoreTextureMapping(view, mapping);
 }
 
 constexpr CApplyWord kTextureCoordinatesWords[] = {
@@ -489,8 +487,8 @@ bool RunCarve(C3dView& view, const CApplyArgs& args)
     choice.m_catwalk = args.YesNo("catwalk", true);
     choice.m_upDown = args.Float("up-down");
     choice.m_leftRight = args.Float("left-right");
-    if (!CarveAngleInRange(choice.m_upDown) || !CarveAngleInRange(choice.m_leftRight))
-        return Refuse(view, "up-down and left-right take -45 to 45.");
+    if (const auto refusal = CarveChoiceRefusal(choice))
+        return Refuse(view, *refusal);
     if (!CanRunCarveCommand(view))
         return Refuse(view,
                       "Carve needs a current sector and three node= points or more "
@@ -617,12 +615,8 @@ bool RunSplitByPolygonWords(C3dView& view, const CApplyArgs& args)
     values.m_sides = args.Int("sides", values.m_sides);
     values.m_radius = args.Float("radius", values.m_radius);
     values.m_snap = args.YesNo("snap");
-    if (values.m_sides < CSplitPolygonValues::kFewestSides ||
-        values.m_sides > CSplitPolygonValues::kMostSides)
-        return Refuse(view, "Please enter an integer between 3 and 24.");
-    if (!(values.m_radius >= CSplitPolygonValues::kSmallestRadius &&
-          values.m_radius <= CSplitPolygonValues::kLargestRadius))
-        return Refuse(view, "Please enter a number between 0.1 and 100.");
+    if (const auto refusal = SplitPolygonValuesRefusal(values))
+        return Refuse(view, *refusal);
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     const std::optional<std::vector<CVector3>> corners =
         ComputeSplitPolygon(view, nodes[0], nodes[1], values);
@@ -679,9 +673,10 @@ constexpr CApplyWord kCopyGroupWords[] = {{"from", EApplyWord::Name, true},
                                           {"group", EApplyWord::Name, true}};
 // ---- Extrude Surface (tools/Extrude.h) ----
 
-// The Extrude Surface command with the values its dialog hands over, checked as the dialog checks
-// them: type=new|keep|connect|hidden, shape=parallelogram|rotated, the depths, angles and indent
-// within their ranges and, with a single vertex1, three different vertices.
+// The Extrude Surface command with the values its dialog hands over, checked as the command checks
+// them (ExtrudeParamsRefusal): type=new|keep|connect|hidden, shape=parallelogram|rotated, the
+// depths, angles and indent within their ranges and, with a single vertex1, three different
+// vertices.
 bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
 {
     CExtrudeDialogValues values;
@@ -695,30 +690,22 @@ bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
     if (shape != "parallelogram" && shape != "rotated")
         return Refuse(view, "shape takes parallelogram or rotated, not \"" + shape + "\".");
     values.shape = shape == "rotated" ? 1 : 0;
-    struct CField {
+    const struct {
         const char* key;
-        CExtrudeRange range;
         float* value;
+    } fields[] = {
+        {"depth", &values.depth},         {"left-right", &values.leftRightAngle},
+        {"up-down", &values.upDownAngle}, {"indent", &values.indent},
+        {"depth2", &values.depth2},       {"depth3", &values.depth3},
     };
-    const CField fields[] = {
-        {"depth", kExtrudeDepthRange, &values.depth},
-        {"left-right", kExtrudeAngleRange, &values.leftRightAngle},
-        {"up-down", kExtrudeAngleRange, &values.upDownAngle},
-        {"indent", kExtrudeIndentRange, &values.indent},
-        {"depth2", kExtrudeDepthRange, &values.depth2},
-        {"depth3", kExtrudeDepthRange, &values.depth3},
-    };
-    for (const CField& field : fields) {
+    for (const auto& field : fields)
         *field.value = args.Float(field.key, *field.value);
-        if (!(*field.value >= field.range.low && *field.value <= field.range.high))
-            return Refuse(view, std::string(field.key) + ": " + ExtrudeRangeText(field.range));
-    }
     values.firstSelection = args.Int("vertex1", -1) + 1;
     values.secondSelection = args.Int("vertex2", 0);
     values.thirdSelection = args.Int("vertex3", 0);
     const CExtrudeParams params = ExtrudeParamsFromDialog(values);
-    if (!ExtrudeVerticesDiffer(params))
-        return Refuse(view, kDifferentVerticesText);
+    if (const auto refusal = ExtrudeParamsRefusal(params))
+        return Refuse(view, *refusal);
     return ExtrudeSurface(view, params);
 }
 
@@ -733,10 +720,10 @@ constexpr CApplyWord kExtrudeWords[] = {
 
 // ---- Create Door (tools/CreateDoor.h) ----
 
-// The Door command with the Create Door dialog's values and its checks: the opening from node 0
-// up towards node 1 on the current surface, front= and back= the recess depths (0: "Simple",
-// else 0.01 to 10), connect=yes joins the back to the surface behind, direction= the way it
-// opens.
+// The Door command with the Create Door dialog's values and its checks (DoorParamsRefusal, then
+// DoorRefusal): the opening from node 0 up towards node 1 on the current surface, width, height
+// and thickness the model's size, front= and back= the recess depths (0: "Simple"),
+// connect=yes joins the back to the surface behind, direction= the way it opens.
 bool RunCreateDoorWords(C3dView& view, const CApplyArgs& args)
 {
     CDoorParams params;
@@ -744,14 +731,8 @@ bool RunCreateDoorWords(C3dView& view, const CApplyArgs& args)
     params.m_width = args.Float("width", 1.0f);
     params.m_height = args.Float("height", 2.0f);
     params.m_thickness = args.Float("thickness", 0.2f);
-    if (!(params.m_width > 0.0f && params.m_height > 0.0f && params.m_thickness > 0.0f))
-        return Refuse(view, "width, height and thickness must be above 0.");
     params.m_frontDepth = args.Float("front", 0.0f);
     params.m_backDepth = args.Float("back", 0.0f);
-    for (const float depth : {params.m_frontDepth, params.m_backDepth}) {
-        if (depth != 0.0f && !(depth >= 0.01f && depth <= 10.0f))
-            return Refuse(view, "front and back take 0 or a depth from 0.01 to 10.");
-    }
     params.m_connect = args.YesNo("connect") && params.m_backDepth > 0.0f;
     const std::string direction = args.Name("direction", "up");
     const char* const directions[] = {"up", "down", "left", "right"};
@@ -759,6 +740,8 @@ bool RunCreateDoorWords(C3dView& view, const CApplyArgs& args)
     if (named == std::end(directions))
         return Refuse(view, "direction takes up, down, left or right, not \"" + direction + "\".");
     params.m_direction = static_cast<int>(named - std::begin(directions));
+    if (const auto outOfRange = DoorParamsRefusal(params))
+        return Refuse(view, *outOfRange);
     const std::string_view refusal = DoorRefusal(view, params);
     if (!refusal.empty())
         return Refuse(view, refusal);
@@ -774,10 +757,11 @@ constexpr CApplyWord kCreateDoorWords[] = {
 
 // ---- Create Elevator (tools/CreateElevator.h) ----
 
-// The Elevator command with the Create Elevator dialog's values and its check: the footprint
-// (width across, depth along node 0 to node 1) centred on node 0 of the current surface, height
-// the elevator's own, shaft= 0.1 to 100, sub-shaft= 0 (none) to 100, direction= up or down,
-// connect=yes joins the shaft to the surface facing its end.
+// The Elevator command with the Create Elevator dialog's values and its checks
+// (ElevatorParamsRefusal, then ElevatorRefusal): the footprint (width across, depth along node 0
+// to node 1) centred on node 0 of the current surface, height the elevator's own, shaft= the
+// shaft's height, sub-shaft= the sub-shaft's (0: none), direction= up or down, connect=yes joins
+// the shaft to the surface facing its end.
 bool RunCreateElevatorWords(C3dView& view, const CApplyArgs& args)
 {
     CElevatorParams params;
@@ -785,19 +769,15 @@ bool RunCreateElevatorWords(C3dView& view, const CApplyArgs& args)
     params.m_width = args.Float("width", 1.0f);
     params.m_height = args.Float("height", 0.5f);
     params.m_depth = args.Float("depth", 1.0f);
-    if (!(params.m_width > 0.0f && params.m_height > 0.0f && params.m_depth > 0.0f))
-        return Refuse(view, "width, height and depth must be above 0.");
     params.m_shaftHeight = args.Float("shaft", 1.0f);
-    if (!(params.m_shaftHeight >= 0.1f && params.m_shaftHeight <= 100.0f))
-        return Refuse(view, "shaft takes a height from 0.1 to 100.");
     params.m_subShaftHeight = args.Float("sub-shaft", 0.0f);
-    if (!(params.m_subShaftHeight >= 0.0f && params.m_subShaftHeight <= 100.0f))
-        return Refuse(view, "sub-shaft takes a height from 0 to 100.");
     params.m_connect = args.YesNo("connect");
     const std::string direction = args.Name("direction", "up");
     if (direction != "up" && direction != "down")
         return Refuse(view, "direction takes up or down, not \"" + direction + "\".");
     params.m_up = direction == "up";
+    if (const auto outOfRange = ElevatorParamsRefusal(params))
+        return Refuse(view, *outOfRange);
     const std::string_view refusal = ElevatorRefusal(view, params);
     if (!refusal.empty())
         return Refuse(view, refusal);
@@ -889,6 +869,8 @@ bool RunCreateColumn(C3dView& view, const CApplyArgs& args)
     values.m_width = args.Float("width", values.m_width);
     values.m_depth = args.Float("depth", values.m_depth);
     ReadRaisedShapeWords(view, args, values);
+    if (const auto refusal = RectangleRefusal(values))
+        return Refuse(view, *refusal);
     const CRaisedShape shape = LayOutRectangle(view, values, nodes[0], nodes[1]);
     if (const auto problem = FootprintProblem(view, 4, kRectangleOutside))
         return Refuse(view, *problem);
@@ -903,18 +885,18 @@ constexpr CApplyWord kCreateColumnWords[] = {
 
 // The Create Cylinder dialog's outline from words: the regular polygon of sides= and radius=
 // around node 0, turned towards node 1, or, with no node picked, the current surface's own
-// corners; laid on the current surface. False with the refusal shown when sides= is out of range
-// or too few corners are left on the surface: a base is a polygon, fewer than three make none.
-bool LayOutCylinderWords(C3dView& view, const CApplyArgs& args, std::string_view command,
-                         CRaisedShape& shape)
+// corners; laid on the current surface. False with the refusal shown when the dialog's check
+// (CylinderRefusal) refuses the values or too few corners are left on the surface: a base is a
+// polygon, fewer than three make none.
+bool LayOutCylinderWords(C3dView& view, const CApplyArgs& args, CRaisedShape& shape)
 {
     CCylinderValues values;
     values.m_sides = args.Int("sides", values.m_sides);
     values.m_radius = args.Float("radius", values.m_radius);
     ReadRaisedShapeWords(view, args, values);
-    if (values.m_sides < kCylinderFewestSides || values.m_sides > kCylinderMostSides)
-        return Refuse(view, std::string(command) + " takes 3 to 24 sides.");
     TakeSurfaceOutline(view, values);
+    if (const auto refusal = CylinderRefusal(values))
+        return Refuse(view, *refusal);
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     if (nodes.size() < 2)
         return Refuse(view, kCylinderOutside);
@@ -933,7 +915,7 @@ bool RunCreateCylinder(C3dView& view, const CApplyArgs& args)
         return Refuse(view, "create-cylinder needs a current sector and surface and no node= "
                             "point or two or more.");
     CRaisedShape shape;
-    return LayOutCylinderWords(view, args, "create-cylinder", shape) && CreateColumn(view, shape);
+    return LayOutCylinderWords(view, args, shape) && CreateColumn(view, shape);
 }
 
 // The Create Pyramid command: the Create Cylinder dialog's outline in its pyramid mode, then the
@@ -946,7 +928,7 @@ bool RunCreatePyramid(C3dView& view, const CApplyArgs& args)
         return Refuse(view, "create-pyramid needs a current sector and surface and two node= "
                             "points.");
     CRaisedShape shape;
-    return LayOutCylinderWords(view, args, "create-pyramid", shape) && CreatePyramid(view, shape);
+    return LayOutCylinderWords(view, args, shape) && CreatePyramid(view, shape);
 }
 
 // The words of Create Cylinder and Create Pyramid, which share their dialog.
@@ -988,8 +970,8 @@ constexpr CApplyWord kGroupWord[] = {{"group", EApplyWord::Name, true}};
 
 // ---- Create Stairs (tools/Stairs.h) ----
 
-// The Stairs command with the Create Stairs dialog's values and ranges, on the current surface
-// and the two picked nodes (node 0 towards node 1 is up).
+// The Stairs command with the Create Stairs dialog's values, checked by the builder as the dialog
+// checks them, on the current surface and the two picked nodes (node 0 towards node 1 is up).
 bool RunCreateStairsWords(C3dView& view, const CApplyArgs& args)
 {
     if (!InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) ||
@@ -1003,11 +985,6 @@ bool RunCreateStairsWords(C3dView& view, const CApplyArgs& args)
     if (direction != "up" && direction != "down")
         return Refuse(view, "direction takes up or down, not \"" + direction + "\".");
     params.m_up = direction == "up";
-    if (params.m_count < kStairsFewest || params.m_count > kStairsMost)
-        return Refuse(view, "Please enter an integer between 1 and 100.");
-    for (const float size : {params.m_totalHeight, params.m_totalDepth})
-        if (!(size >= kStairsSmallestSize && size <= kStairsLargestSize))
-            return Refuse(view, "Please enter a number between 0.1 and 100.");
     return CreateStairs(view, params.m_count, params.m_totalHeight, params.m_totalDepth,
                         params.m_up);
 }
@@ -1047,6 +1024,9 @@ bool RunCreateLayer(C3dView& view, const CApplyArgs& args)
         return false;
     params.m_height = args.Float("height", params.m_height);
     params.m_indent = args.Float("indent", params.m_indent);
+    // The builder takes the dome's finer rings too: the command's check is the dialog's.
+    if (const auto refusal = LayerParamsRefusal(params))
+        return Refuse(view, *refusal);
     return CreateLayer(view, params);
 }
 
@@ -1060,8 +1040,6 @@ bool RunCreateDome(C3dView& view, const CApplyArgs& args)
     params.m_outside = args.YesNo("outside", params.m_outside);
     params.m_curveAroundUp = args.YesNo("curve-up", params.m_curveAroundUp);
     params.m_curveAroundPlane = args.YesNo("curve-plane", params.m_curveAroundPlane);
-    if (params.m_splits < 1)
-        return Refuse(view, "create-dome takes 1 or more splits.");
     return CreateDome(view, params);
 }
 
@@ -1087,14 +1065,6 @@ bool RunCreateLandscapeWords(C3dView& view, const CApplyArgs& args)
     params.m_splits = args.Int("splits", params.m_splits);
     params.m_maxDepth = args.Float("max", params.m_maxDepth);
     params.m_minDepth = args.Float("min", params.m_minDepth);
-    if (params.m_splits < kLandscapeFewestSplits || params.m_splits > kLandscapeMostSplits)
-        return Refuse(view, "create-landscape takes 1 to 4 splits.");
-    if (!(params.m_maxDepth >= kLandscapeMaxDepthLow &&
-          params.m_maxDepth <= kLandscapeMaxDepthHigh))
-        return Refuse(view, "create-landscape takes a max from 0 to 100.");
-    if (!(params.m_minDepth >= kLandscapeMinDepthLow &&
-          params.m_minDepth <= kLandscapeMinDepthHigh))
-        return Refuse(view, "create-landscape takes a min from -100 to 0.");
     view.GetRandom().Seed(args.Has("seed") ? static_cast<std::uint32_t>(args.Int("seed", 0))
                                            : static_cast<std::uint32_t>(std::time(nullptr)));
     return CreateLandscape(view, params);
@@ -1122,10 +1092,10 @@ bool RunConfirmedBuilder(C3dView& view, const CApplyArgs&)
 
 // ---- Create Switch (tools/Switch.h) ----
 
-// The Switch command with the Create Switch dialog's values and its checks: switch= the switch
-// material (its texture size from the game, game=FOLDER, or the level's own files, as the dialog
-// takes it), siding= the recess walls' material ("00red.mat"), depth= 0 to 0.1 (0.01), width= and
-// height= 0.01 to 1 (0.08), from node 0 of the current surface towards node 1.
+// The Switch command with the Create Switch dialog's values, checked by the builder as the dialog
+// checks them: switch= the switch material (its texture size from the game, game=FOLDER, or the
+// level's own files, as the dialog takes it), siding= the recess walls' material ("00red.mat"),
+// depth= (0.01), width= and height= (0.08), from node 0 of the current surface towards node 1.
 bool RunCreateSwitchWords(C3dView& view, const CApplyArgs& args)
 {
     CSwitchParams params;
@@ -1134,12 +1104,6 @@ bool RunCreateSwitchWords(C3dView& view, const CApplyArgs& args)
     params.m_depth = args.Float("depth", params.m_depth);
     params.m_width = args.Float("width", params.m_width);
     params.m_height = args.Float("height", params.m_height);
-    if (!(params.m_depth >= kSwitchDepthRange.low && params.m_depth <= kSwitchDepthRange.high))
-        return Refuse(view, "depth: " + ExtrudeRangeText(kSwitchDepthRange));
-    for (const float size : {params.m_width, params.m_height}) {
-        if (!(size >= kSwitchSizeRange.low && size <= kSwitchSizeRange.high))
-            return Refuse(view, "width and height: " + ExtrudeRangeText(kSwitchSizeRange));
-    }
     if (params.m_sidingMaterial.empty())
         return Refuse(view, "siding takes a material name.");
     if (!params.m_switchMaterial.empty()) {
@@ -1183,8 +1147,6 @@ bool RunCreateLight(C3dView& view, const CApplyArgs& args)
         return Refuse(view, "create-light takes its colours as 0xBBGGRR.");
     params.m_distance = args.Float("distance", 0.5f);
     params.m_distanceDependent = args.YesNo("distance-dependent");
-    if (!LightDistanceInRange(params.m_distance))
-        return Refuse(view, LightDistanceRangeText());
     if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
         return Refuse(view, "create-light needs a current sector.");
     CSelection& selection = view.m_selection;

@@ -16,6 +16,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -113,6 +115,10 @@ bool CTextureCoordinatesDlg::ReadFields()
         return false;
     }
     mapping.m_mirror = m_mirror->isChecked() ? 1 : 0;
+    if (const std::optional<std::string> refusal = TextureMappingRefusal(mapping, m_corners)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return false;
+    }
     m_mapping = mapping;
     return true;
 }

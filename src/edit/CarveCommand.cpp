@@ -7,7 +7,7 @@
 
 bool CarveAngleInRange(float degrees)
 {
-    return degrees >= -kCarveAngleLimit && degrees <= kCarveAngleLimit;
+    return kCarveAngleRange.Holds(degrees);
 }
 
 bool CarveAnglesEditable(const C3dView& view)
@@ -47,8 +47,18 @@ bool CanRunCarveCommand(const C3dView& view)
     return selection.m_surface >= 0 && selection.m_pickedNodes.size() > 1;
 }
 
+std::optional<std::string> CarveChoiceRefusal(const CCarveChoice& choice)
+{
+    return FirstRefusal({RangeRefusal(choice.m_upDown, kCarveAngleRange),
+                         RangeRefusal(choice.m_leftRight, kCarveAngleRange)});
+}
+
 bool CarveWithChoice(C3dView& view, const CCarveChoice& choice)
 {
+    if (const auto refusal = CarveChoiceRefusal(choice)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     if (view.GetDocument().m_sectorMode != 0)
         return CarveSector(view, choice.m_catwalk, choice.m_look);
     return CarveAlongLine(view, choice.m_catwalk, choice.m_upDown, choice.m_leftRight,

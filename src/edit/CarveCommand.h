@@ -5,6 +5,7 @@
 // enabled and what it runs.
 
 #include "edit/Carve.h"
+#include "framework/FieldRange.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +24,13 @@ struct CCarveChoice {
 
 // The angles' range: -45 to 45 degrees, both included.
 inline constexpr float kCarveAngleLimit = 45.0f;
+inline constexpr CFloatRange kCarveAngleRange{-kCarveAngleLimit, kCarveAngleLimit};
 [[nodiscard]] bool CarveAngleInRange(float degrees);
+
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the up/down, then of the left/right angle; nothing when the carve may run with
+// them.
+[[nodiscard]] std::optional<std::string> CarveChoiceRefusal(const CCarveChoice& choice);
 
 // Whether the angle fields may be edited: not in sector mode, where the carve takes no angles.
 [[nodiscard]] bool CarveAnglesEditable(const C3dView& view);
@@ -45,7 +52,8 @@ bool PickCarveMaterial(C3dView& view, CCarveChoice& choice);
 [[nodiscard]] bool CanRunCarveCommand(const C3dView& view);
 
 // The carve the command runs with the dialog's values: in sector mode CarveSector with the
-// catwalk and the look, otherwise CarveAlongLine with the angles as well (unbounded).
+// catwalk and the look, otherwise CarveAlongLine with the angles as well. Refused first, with the
+// message of CarveChoiceRefusal and nothing changed, for values the dialog does not take.
 bool CarveWithChoice(C3dView& view, const CCarveChoice& choice);
 
 // CarveWithChoice inside an undo step. False when the command is disabled or the carve refused

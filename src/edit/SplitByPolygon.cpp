@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +94,12 @@ float StepPolygonRadius(float radius, int delta)
     return next;
 }
 
+std::optional<std::string> SplitPolygonValuesRefusal(const CSplitPolygonValues& values)
+{
+    return FirstRefusal({RangeRefusal(values.m_sides, kSplitPolygonSidesRange),
+                         RangeRefusal(values.m_radius, kSplitPolygonRadiusRange)});
+}
+
 std::optional<std::vector<CVector3>> ComputeSplitPolygon(const C3dView& view, const CVector3& a,
                                                          const CVector3& b,
                                                          const CSplitPolygonValues& values)
@@ -100,7 +107,8 @@ std::optional<std::vector<CVector3>> ComputeSplitPolygon(const C3dView& view, co
     const CQzlSections& level = view.GetLevel();
     const int surface = view.m_selection.m_surface;
     const float distance = VectorLength(b - a);
-    if (!InRange(level.m_surfaces, surface) || !(distance > 0.0f) || values.m_sides < 1)
+    if (!InRange(level.m_surfaces, surface) || !(distance > 0.0f) ||
+        SplitPolygonValuesRefusal(values))
         return std::nullopt;
     const CQzlSurface& s = *At(level.m_surfaces, surface);
     const CVector3 u = (b - a) / distance;

@@ -4,9 +4,11 @@
 // dialog chooses the number of sides, the radius and the snapping, turns the picked nodes into
 // the polygon's corners (clipped to the surface), and the command cuts the surface to them.
 
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class C3dView;
@@ -24,6 +26,16 @@ struct CSplitPolygonValues {
     bool m_snap = false;
 };
 
+inline constexpr CIntRange kSplitPolygonSidesRange{CSplitPolygonValues::kFewestSides,
+                                                   CSplitPolygonValues::kMostSides};
+inline constexpr CFloatRange kSplitPolygonRadiusRange{CSplitPolygonValues::kSmallestRadius,
+                                                      CSplitPolygonValues::kLargestRadius};
+
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the sides, then of the radius; nothing when the polygon may be made of them.
+[[nodiscard]] std::optional<std::string>
+SplitPolygonValuesRefusal(const CSplitPolygonValues& values);
+
 // The arrows of the two spin controls; delta is the control's (-1 for the up arrow, +1 for down).
 // Sides step by one and wrap: below 3 to 24, above 24 to 3. The radius steps by 0.01: below 0.1
 // it becomes 100.0, above 100.0 it becomes 0.1.
@@ -36,8 +48,9 @@ struct CSplitPolygonValues {
 // to S: each corner inside S (or within 0.001 of its edges) is kept, and where a side leaves or
 // enters S its crossing with S's edge is added. The list starts at its first side running along u
 // (within 0.1), else at its first corner.
-// Nothing without a current surface, or when a and b are the same point (the direction of the
-// sides is then unknown).
+// Nothing without a current surface, when a and b are the same point (the direction of the
+// sides is then unknown), or for values SplitPolygonValuesRefusal refuses (which the callers
+// check first, for its message).
 [[nodiscard]] std::optional<std::vector<CVector3>>
 ComputeSplitPolygon(const C3dView& view, const CVector3& a, const CVector3& b,
                     const CSplitPolygonValues& values);

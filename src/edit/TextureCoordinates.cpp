@@ -1,6 +1,7 @@
 #include "edit/TextureCoordinates.h"
 
 #include "engine/C3dView.h"
+#include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
@@ -10,15 +11,19 @@
 
 namespace {
 
-// The current surface when mapping can be laid on it; null otherwise.
+// The current surface when mapping can be laid on it; null otherwise, after the message of
+// TextureMappingRefusal when the values are what refuses.
 CQzlSurface* MappableSurface(C3dView& view, const CTextureMapping& mapping)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_surfaces, view.m_selection.m_surface))
         return nullptr;
     CQzlSurface* surface = At(level.m_surfaces, view.m_selection.m_surface).get();
-    if (!InRange(surface->m_vertices, mapping.m_startVertex))
+    if (const auto refusal =
+            TextureMappingRefusal(mapping, static_cast<int>(surface->m_vertices.size()))) {
+        view.GetHost().ShowMessage(*refusal);
         return nullptr;
+    }
     return surface;
 }
 
@@ -30,6 +35,17 @@ void LayTexture(C3dView& view, const CTextureMapping& mapping)
 }
 
 }  // namespace
+
+std::optional<std::string> TextureMappingRefusal(const CTextureMapping& mapping, int corners)
+{
+    if (auto refusal = RangeRefusal(mapping.m_startVertex, {0, std::max(corners - 1, 0)}))
+        return refusal;
+    for (const float value : {mapping.m_uOffset, mapping.m_vOffset, mapping.m_uScale,
+                              mapping.m_vScale, mapping.m_angle})
+        if (auto refusal = FiniteRefusal(value))
+            return refusal;
+    return std::nullopt;
+}
 
 bool CanChangeTextureCoordinates(const C3dView& view)
 {

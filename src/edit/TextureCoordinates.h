@@ -3,6 +3,11 @@
 // offsets, scales, an angle and a mirror switch (the surface's texture-mapping parameters), and
 // the steps of the dialog's spin controls.
 
+#include "framework/FieldRange.h"
+
+#include <optional>
+#include <string>
+
 class C3dView;
 class CQzlSurface;
 
@@ -21,6 +26,13 @@ struct CTextureMapping {
 inline constexpr float kTextureMappingHighest = 1000.0f;
 inline constexpr float kTextureAngleHighest = 360.0f;
 
+// The refusal of values the dialog does not take, for a surface of corners corners, in the order
+// of its fields: the framework's range message of a start corner that is no corner (0 to
+// corners - 1), then kEnterNumberText for an offset, scale or angle that is no finite number;
+// nothing when the mapping may be laid.
+[[nodiscard]] std::optional<std::string> TextureMappingRefusal(const CTextureMapping& mapping,
+                                                               int corners);
+
 // The rule of the command: a surface is current.
 [[nodiscard]] bool CanChangeTextureCoordinates(const C3dView& view);
 
@@ -32,12 +44,12 @@ bool CurrentTextureMapping(const C3dView& view, CTextureMapping& mapping, int& c
 
 // Apply: the corners of the current surface get the texture coordinates of mapping and the
 // surface's lit vertices are refilled (a frame is asked for, the document marked modified); its
-// stored values stay. False, changing nothing, without a current surface or when the start
-// corner is no corner of it.
+// stored values stay. False, changing nothing, without a current surface, or with the message of
+// TextureMappingRefusal for values it refuses.
 bool ApplyTextureMapping(C3dView& view, const CTextureMapping& mapping);
 
 // OK: the current surface stores mapping, its corners get their coordinates and the current
-// sector is rebuilt. False, changing nothing, as ApplyTextureMapping.
+// sector is rebuilt. False, changing nothing, as ApplyTextureMapping (the same message).
 bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping);
 
 // One click of a spin whose control sends delta: the value goes down by delta. The start corner

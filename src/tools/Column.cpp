@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +59,14 @@ CRaisedShape ShapeOf(const CRaisedValues& values, const CVector3& base, const CV
     return shape;
 }
 
+// The refusal of the values every raised shape's dialog takes, in the order of its fields.
+std::optional<std::string> ShapeValuesRefusal(float height, float upDown, float leftRight)
+{
+    return FirstRefusal({RangeRefusal(upDown, kShapeAngleRange),
+                         RangeRefusal(leftRight, kShapeAngleRange),
+                         RangeRefusal(height, kShapeSizeRange)});
+}
+
 }  // namespace
 
 CVector3 ShapeLean(const CRaisedShape& shape)
@@ -65,8 +75,17 @@ CVector3 ShapeLean(const CRaisedShape& shape)
            shape.m_height;
 }
 
+std::optional<std::string> RaisedShapeRefusal(const CRaisedShape& shape)
+{
+    return ShapeValuesRefusal(shape.m_height, shape.m_upDown, shape.m_leftRight);
+}
+
 bool CreateColumn(C3dView& view, const CRaisedShape& shape)
 {
+    if (const auto refusal = RaisedShapeRefusal(shape)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     CDocumentState& document = view.GetDocument();
@@ -184,6 +203,13 @@ CCarveLook CurrentSurfaceLook(const C3dView& view)
     return look;
 }
 
+std::optional<std::string> RectangleRefusal(const CRectangleValues& values)
+{
+    return FirstRefusal({RangeRefusal(values.m_width, kShapeSizeRange),
+                         RangeRefusal(values.m_depth, kShapeSizeRange),
+                         ShapeValuesRefusal(values.m_height, values.m_upDown, values.m_leftRight)});
+}
+
 CRaisedShape LayOutRectangle(C3dView& view, const CRectangleValues& values, const CVector3& base,
                              const CVector3& second)
 {
@@ -209,11 +235,21 @@ void TakeSurfaceOutline(C3dView& view, CCylinderValues& values)
     values.m_fromSurface = true;
 }
 
+std::optional<std::string> CylinderRefusal(const CCylinderValues& values)
+{
+    if (values.m_fromSurface)
+        return ShapeValuesRefusal(values.m_height, values.m_upDown, values.m_leftRight);
+    return FirstRefusal({RangeRefusal(values.m_sides, kCylinderSidesRange),
+                         RangeRefusal(values.m_radius, kCylinderRadiusRange),
+                         ShapeValuesRefusal(values.m_height, values.m_upDown, values.m_leftRight)});
+}
+
 CRaisedShape LayOutCylinder(C3dView& view, const CCylinderValues& values, const CVector3& base,
                             const CVector3& second)
 {
     const CFootprintAxes axes = FootprintAxes(view, base, second);
-    if (!values.m_fromSurface)
+    if (!values.m_fromSurface && kCylinderSidesRange.Holds(values.m_sides) &&
+        kCylinderRadiusRange.Holds(values.m_radius))
         LayOutFootprint(view,
                         CylinderOutline(base, values.m_sides, values.m_radius, axes.m_depthAxis,
                                         axes.m_widthAxis),

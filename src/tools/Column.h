@@ -6,9 +6,12 @@
 // and the cap is deleted, so that the surfaces that faced it become the column's solid faces.
 
 #include "edit/Carve.h"
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 class C3dView;
 
@@ -39,9 +42,10 @@ struct CRaisedShape {
 // continues the one before it. A footprint edge whose face is not found gets no face.
 // Afterwards the picked grid nodes hold the three nodes of the cap plane, the grid is on and
 // the split-sector switch off.
-// Refused (false, the level and the selection as they were, no message of its own) without a
-// current sector and surface, with fewer than 3 picked nodes, or when the surface cut or a
-// wall cut refuses (their own messages stay).
+// Refused first, with the message of RaisedShapeRefusal and nothing changed, for a height or
+// angles the dialogs do not take. Refused (false, the level and the selection as they were, no
+// message of its own) without a current sector and surface, with fewer than 3 picked nodes, or
+// when the surface cut or a wall cut refuses (their own messages stay).
 bool CreateColumn(C3dView& view, const CRaisedShape& shape);
 
 // ---- The Create Rectangle command ----
@@ -57,19 +61,19 @@ struct CRaisedValues {
 };
 
 // A range of a dialog's field, both ends included.
-struct CShapeRange {
-    float m_low;
-    float m_high;
-    [[nodiscard]] constexpr bool Holds(float value) const
-    {
-        return value >= m_low && value <= m_high;
-    }
-};
+using CShapeRange = CFloatRange;
 inline constexpr CShapeRange kShapeSizeRange{0.01f, 100.0f};   // width, depth and height
 inline constexpr CShapeRange kShapeAngleRange{-45.0f, 45.0f};  // both lean angles
 inline constexpr CShapeRange kCylinderRadiusRange{0.1f, 100.0f};
 inline constexpr int kCylinderFewestSides = 3;
 inline constexpr int kCylinderMostSides = 24;
+inline constexpr CIntRange kCylinderSidesRange{kCylinderFewestSides, kCylinderMostSides};
+
+// The refusal of a shape whose values the dialogs do not take, in the order of their fields: the
+// framework's range message of the up/down angle, then of the left/right angle
+// (kShapeAngleRange), then of the height (kShapeSizeRange); nothing when the column or pyramid
+// may be built with them.
+[[nodiscard]] std::optional<std::string> RaisedShapeRefusal(const CRaisedShape& shape);
 
 // The Create Rectangle dialog's values.
 struct CRectangleValues : CRaisedValues {
@@ -81,6 +85,11 @@ struct CRectangleValues : CRaisedValues {
 // needs on the surface.
 inline constexpr std::size_t kRectangleFewestNodes = 4;
 inline constexpr std::size_t kCylinderFewestNodes = 2;
+
+// The refusal of the Create Rectangle dialog's values: the framework's range message of the
+// width, then of the depth (kShapeSizeRange), then RaisedShapeRefusal's; nothing when they may be
+// laid out and built.
+[[nodiscard]] std::optional<std::string> RectangleRefusal(const CRectangleValues& values);
 
 // The look of the current surface (material, texture size, tiling); the defaults without one.
 [[nodiscard]] CCarveLook CurrentSurfaceLook(const C3dView& view);
@@ -107,9 +116,14 @@ struct CCylinderValues : CRaisedValues {
 // surface. Nothing otherwise.
 void TakeSurfaceOutline(C3dView& view, CCylinderValues& values);
 
+// The refusal of the Create Cylinder dialog's values: unless the outline comes from the surface,
+// the framework's range message of the sides (kCylinderSidesRange), then of the radius
+// (kCylinderRadiusRange); then RaisedShapeRefusal's. Nothing when they may be laid out and built.
+[[nodiscard]] std::optional<std::string> CylinderRefusal(const CCylinderValues& values);
+
 // The dialog's outline computation (View and the first step of OK): the axes from the base and
 // second points; unless the outline comes from the surface, the regular polygon of Sides and
 // Radius around the base point laid out on the current surface (LayOutFootprint). The shape the
-// builder gets.
+// builder gets. Sides and a radius that CylinderRefusal refuses lay nothing out.
 CRaisedShape LayOutCylinder(C3dView& view, const CCylinderValues& values, const CVector3& base,
                             const CVector3& second);

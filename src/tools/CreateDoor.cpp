@@ -116,13 +116,27 @@ std::string_view DoorRefusal(const C3dView& view, const CDoorParams& params)
     return {};
 }
 
+std::optional<std::string> DoorParamsRefusal(const CDoorParams& params)
+{
+    for (const float size : {params.m_width, params.m_height, params.m_thickness})
+        if (!kModelSizeRange.Holds(size))
+            return ModelSizeText("door");
+    for (const float depth : {params.m_frontDepth, params.m_backDepth})
+        if (depth != 0.0f)
+            if (auto refusal = RangeRefusal(depth, kDoorDepthRange))
+                return refusal;
+    return std::nullopt;
+}
+
 bool CreateDoor(C3dView& view, const CDoorParams& params)
 {
+    if (const auto refusal = DoorParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector))
-        return false;
-    if (!(params.m_width > 0.0f && params.m_height > 0.0f && params.m_thickness > 0.0f))
         return false;
     const std::optional<CBuilderAxes> axes = BuilderAxes(view);
     if (!axes)

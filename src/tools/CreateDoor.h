@@ -3,8 +3,10 @@
 // behind it with an optional recess in front, the slot the door slides into, an optional recess
 // or passage behind, the door thing with its closed and open frames and the cog that drives it.
 
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,15 @@ struct CDoorParams {
     bool m_connect = false;     // the back extrusion joins the surface facing it
     int m_direction = 0;        // 0 up, 1 down, 2 left, 3 right
 };
+
+// The range of the front and back "Depth:" of the dialog (0 stands for "Simple").
+inline constexpr CFloatRange kDoorDepthRange{0.01f, 10.0f};
+
+// The refusal of values the dialog does not let through: ModelSizeText("door") for a width,
+// height or thickness outside kModelSizeRange (tools/DoorElevatorFit.h), then the framework's
+// range message of a front or back depth that is neither 0 nor within kDoorDepthRange, in the
+// order of the dialog's fields; nothing when the door may be built with them.
+[[nodiscard]] std::optional<std::string> DoorParamsRefusal(const CDoorParams& params);
 
 inline constexpr std::string_view kDoorCogScript = "00_door.cog";
 // Shown when a step of the build fails half way; the level is then as it was.
@@ -51,9 +62,10 @@ struct CDoorFrames {
 // forced. Afterwards the current surface and sector are those the last extrusion left and the
 // thing is current.
 //
-// Refused (false, level unchanged): no current sector or surface, fewer than two grid nodes or
-// two at one point, a size that is not above 0. When a cut or extrusion fails half way, what was
-// built is taken back and kDoorFailedText is shown (after the extrusion's own message, if any).
+// Refused (false, level unchanged): first, with its message, for values DoorParamsRefusal
+// refuses; no current sector or surface, fewer than two grid nodes or two at one point. When a
+// cut or extrusion fails half way, what was built is taken back and kDoorFailedText is shown
+// (after the extrusion's own message, if any).
 bool CreateDoor(C3dView& view, const CDoorParams& params);
 
 // What the Create Door dialog says before it lets the door be built: kDoorExceedsText when a

@@ -273,14 +273,24 @@ std::string_view ElevatorRefusal(const C3dView& view, const CElevatorParams& par
     return {};
 }
 
+std::optional<std::string> ElevatorParamsRefusal(const CElevatorParams& params)
+{
+    for (const float size : {params.m_width, params.m_height, params.m_depth})
+        if (!kModelSizeRange.Holds(size))
+            return ModelSizeText("elevator");
+    return FirstRefusal({RangeRefusal(params.m_subShaftHeight, kSubShaftHeightRange),
+                         RangeRefusal(params.m_shaftHeight, kShaftHeightRange)});
+}
+
 bool CreateElevator(C3dView& view, const CElevatorParams& params)
 {
+    if (const auto refusal = ElevatorParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector))
-        return false;
-    if (!(params.m_width > 0.0f && params.m_height > 0.0f && params.m_depth > 0.0f &&
-          params.m_shaftHeight > 0.0f))
         return false;
     const std::optional<CBuilderAxes> axes = BuilderAxes(view);
     if (!axes)

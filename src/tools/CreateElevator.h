@@ -4,8 +4,10 @@
 // footprint), optionally joined to the room beyond and given a sub-shaft, the elevator thing with
 // its start and end frames and the switch cogs that tie the new surfaces to it.
 
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,16 @@ struct CElevatorParams {
     bool m_up = true;               // "Up" checked; false for "Down"
     bool m_connect = false;         // the shaft joins the surface facing its end
 };
+
+// The ranges of the dialog's shaft and sub-shaft "Height:" (a sub-shaft of 0 is none).
+inline constexpr CFloatRange kShaftHeightRange{0.1f, 100.0f};
+inline constexpr CFloatRange kSubShaftHeightRange{0.0f, 100.0f};
+
+// The refusal of values the dialog does not let through: ModelSizeText("elevator") for a width,
+// height or depth outside kModelSizeRange (tools/DoorElevatorFit.h), then the framework's range
+// message of the sub-shaft's and then the shaft's height, in the order of the dialog's fields;
+// nothing when the elevator may be built with them.
+[[nodiscard]] std::optional<std::string> ElevatorParamsRefusal(const CElevatorParams& params);
 
 // Shown when the connected Down shaft finds no one floor to hang the sub-shaft from; the
 // elevator is then built without it.
@@ -54,11 +66,11 @@ inline constexpr std::string_view kElevatorFailedText =
 // with -1 and the thing's index; the script name is listed once. The thing's model is made only
 // when the game's archive is open. Then the lighting pass runs and a frame is forced.
 //
-// Refused (false, level unchanged): no current sector or surface, fewer than two grid nodes or
-// two at one point, a size or shaft height that is not above 0, Up with no wall facing the
-// footprint (kElevatorNoCeilingText). When a carve, cut or extrusion fails half way, or the joined
-// shaft ends on no portal, what was built is taken back and kElevatorFailedText is shown (after
-// the step's own message, if any).
+// Refused (false, level unchanged): first, with its message, for values ElevatorParamsRefusal
+// refuses; no current sector or surface, fewer than two grid nodes or two at one point, Up with
+// no wall facing the footprint (kElevatorNoCeilingText). When a carve, cut or extrusion fails half
+// way, or the joined shaft ends on no portal, what was built is taken back and kElevatorFailedText
+// is shown (after the step's own message, if any).
 bool CreateElevator(C3dView& view, const CElevatorParams& params);
 
 // What the Create Elevator dialog says before it lets the elevator be built: kElevatorExceedsText

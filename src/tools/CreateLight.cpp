@@ -4,7 +4,6 @@
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
-#include "framework/FieldText.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
@@ -138,14 +137,19 @@ std::array<float, 4> LightIntensities(std::uint32_t color)
 
 bool LightDistanceInRange(float distance)
 {
-    return distance >= static_cast<float>(kLightDistanceLow) &&
-           distance <= static_cast<float>(kLightDistanceHigh);
+    return kLightDistanceRange.Holds(distance);
 }
 
 std::string LightDistanceRangeText()
 {
-    return "Please enter a number between " + FloatFieldText(kLightDistanceLow) + " and " +
-           FloatFieldText(kLightDistanceHigh) + ".";
+    return NumberRangeText(kLightDistanceLow, kLightDistanceHigh);
+}
+
+std::optional<std::string> LightParamsRefusal(const CLightParams& params)
+{
+    if (LightDistanceInRange(params.m_distance))
+        return std::nullopt;
+    return LightDistanceRangeText();
 }
 
 CVector3 LightPosition(const C3dView& view)
@@ -155,11 +159,13 @@ CVector3 LightPosition(const C3dView& view)
 
 bool ApplyLight(C3dView& view, const CLightParams& params)
 {
+    if (const auto refusal = LightParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     const CLightSource source = SourceOf(view);
     if (source.m_sector < 0)
-        return false;
-    if (params.m_distanceDependent && !(params.m_distance > 0.0f))
         return false;
     CLightResult result;
     result.m_sectors.push_back(source.m_sector);

@@ -5,10 +5,12 @@
 // the start colour at the light to the end colour at the given distance over the corners of the
 // sectors the current sector sees. Corners farther away keep their intensities.
 
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class C3dView;
@@ -25,6 +27,8 @@ class C3dView;
 // The distances the dialog accepts, both ends included (compared as floats).
 inline constexpr double kLightDistanceLow = 0.01;
 inline constexpr double kLightDistanceHigh = 10.0;
+inline constexpr CFloatRange kLightDistanceRange{static_cast<float>(kLightDistanceLow),
+                                                 static_cast<float>(kLightDistanceHigh)};
 [[nodiscard]] bool LightDistanceInRange(float distance);
 // The framework's range message for them: "Please enter a number between 0.01 and 10.".
 [[nodiscard]] std::string LightDistanceRangeText();
@@ -37,6 +41,10 @@ struct CLightParams {
     bool m_distanceDependent = false;
 };
 
+// The refusal of values the dialog does not take: LightDistanceRangeText for a distance out of
+// its range, in either mode (the dialog reads the field in both); nothing otherwise.
+[[nodiscard]] std::optional<std::string> LightParamsRefusal(const CLightParams& params);
+
 // Writes the light into the level (see above) and recolours every sector that took any of it,
 // the current sector always, marks the document modified and updates all views. The surface of the
 // current corner and the current corner are read from the selection (m_vertexSurface, m_vertex):
@@ -44,8 +52,9 @@ struct CLightParams {
 // a sector not in the current sector's visible list is left alone, and so is the current sector
 // itself when only the sector is current (a light at its centre does not light it); the current
 // corner keeps its own intensities, and with only a surface current that surface keeps its own.
-// False, with nothing changed or redrawn, without a current sector, with a distance that is not
-// above 0 in distance mode, and when no corner's intensities changed.
+// Refused first, with the message of LightParamsRefusal and nothing changed or redrawn, for
+// values the dialog does not take. False, with nothing changed or redrawn, without a current
+// sector and when no corner's intensities changed.
 bool ApplyLight(C3dView& view, const CLightParams& params);
 
 // The dialog's Apply: ApplyLight as one undo step that marks the document modified; an Apply

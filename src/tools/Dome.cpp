@@ -120,12 +120,22 @@ std::vector<CDomeRing> DomeRingSteps(float depth, int splits, float radius)
     return rings;
 }
 
+std::optional<std::string> DomeParamsRefusal(const CDomeParams& params)
+{
+    return FirstRefusal({RangeRefusal(params.m_depth, kDomeDepthRange),
+                         RangeRefusal(params.m_splits, kDomeSplitsRange)});
+}
+
 bool CreateDome(C3dView& view, const CDomeParams& params)
 {
+    if (const auto refusal = DomeParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector) ||
-        !InRange(level.m_surfaces, selection.m_surface) || params.m_splits < 1)
+        !InRange(level.m_surfaces, selection.m_surface))
         return false;
     const CWaitCursorScope wait(view.GetHost());
     const std::vector<CVector3> nodes = selection.m_pickedNodes;

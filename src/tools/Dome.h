@@ -4,7 +4,10 @@
 // raised on the one before (a stepped mound).
 
 #include "edit/Carve.h"
+#include "framework/FieldRange.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +21,14 @@ struct CDomeParams {
     bool m_curveAroundPlane = true;
     bool m_outside = true;  // extrude and merge into the same sector; else layers inside
 };
+
+// The ranges of the Create Dome dialog's "Depth of Dome:" and "Number of splits:".
+inline constexpr CFloatRange kDomeDepthRange{0.01f, 100.0f};
+inline constexpr CIntRange kDomeSplitsRange{1, 100};
+
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the depth, then of the splits; nothing when the dome may be built with them.
+[[nodiscard]] std::optional<std::string> DomeParamsRefusal(const CDomeParams& params);
 
 // One ring of the dome: its height along the normal and its indent.
 struct CDomeRing {
@@ -34,7 +45,8 @@ struct CDomeRing {
 inline constexpr std::string_view kDomeShapeText =
     "Cannot create Dome.\n\nThe dome does not fit the shape of the current sector.";
 
-// Builds the dome on the current surface. True when the level changed.
+// Builds the dome on the current surface. True when the level changed. Refused with the message
+// of DomeParamsRefusal, nothing changed, for values the dialog does not take.
 bool CreateDome(C3dView& view, const CDomeParams& params);
 
 // CreateDome inside an undo step (a refusal leaves no step).

@@ -1,7 +1,8 @@
 #pragma once
 // The Create Door and Create Elevator dialogs' decisions, kept apart from their widgets: which
 // templates they offer, the model their preview shows, which edits are enabled, when OK may be
-// pressed, the ranges of their fields and the values they hand to the builders.
+// pressed and the values they hand to the builders. The ranges of their fields are the builders'
+// (tools/CreateDoor.h, tools/CreateElevator.h).
 
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"
@@ -38,9 +39,6 @@ OfferedTemplates(const std::vector<std::unique_ptr<CQzlTemplate>>& templates,
 
 // ---- Create Door ----
 
-// The range of the front and back "Depth:".
-inline constexpr CExtrudeRange kDoorDepthRange{0.01f, 10.0f};
-
 // What the dialog's controls hold.
 struct CDoorDialogValues {
     std::string m_template;
@@ -71,10 +69,6 @@ struct CDoorDialogEnables {
 [[nodiscard]] CDoorParams DoorParamsFromDialog(const CDoorDialogValues& values);
 
 // ---- Create Elevator ----
-
-// The ranges of the shaft's and the sub-shaft's "Height:".
-inline constexpr CExtrudeRange kShaftHeightRange{0.1f, 100.0f};
-inline constexpr CExtrudeRange kSubShaftHeightRange{0.0f, 100.0f};
 
 struct CElevatorDialogValues {
     std::string m_template;

@@ -1,9 +1,18 @@
 #include "tools/DoorElevatorFit.h"
 
 #include "engine/GridPoints.h"
+#include "framework/FieldText.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
+
+std::string ModelSizeText(std::string_view object)
+{
+    const std::string name(object);
+    return "Cannot create " + name + ".\n\nThe selected " + name + " object must measure from " +
+           FloatFieldText(kModelSizeRange.m_low) + " to " + FloatFieldText(kModelSizeRange.m_high) +
+           " in X, Y and Z.";
+}
 
 std::array<CVector3, 4> DoorOutline(const CVector3& g0, const CVector3& n, const CVector3& d,
                                     float width, float height)

@@ -1,11 +1,13 @@
 #pragma once
 // The checks the Create Door and Create Elevator dialogs make before their builder runs: the
-// model's outline on the current surface, seen from the two picked grid nodes, must lie in that
-// surface, and a door joined to the room behind must find one surface there.
+// model's size, its outline on the current surface, seen from the two picked grid nodes, must lie
+// in that surface, and a door joined to the room behind must find one surface there.
 
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 class CQzlSections;
@@ -17,6 +19,13 @@ inline constexpr std::string_view kElevatorExceedsText =
     "object.";
 inline constexpr std::string_view kDoorNoOppositeText =
     "Connecting to opposite surface cannot take,\nplace since no unique opposite surface exist.";
+
+// The sizes a door or an elevator may have in X, Y and Z: the extents of the model the dialogs
+// show, which they take only with a size in all three axes.
+inline constexpr CFloatRange kModelSizeRange{0.01f, 100.0f};
+// The refusal of a size outside kModelSizeRange, for object "door" or "elevator": "Cannot create
+// door.\n\nThe selected door object must measure from 0.01 to 100 in X, Y and Z.".
+[[nodiscard]] std::string ModelSizeText(std::string_view object);
 
 // The door's opening for g0 (the middle of its lower edge), the unit surface normal n and the unit
 // up direction d, width along c = n x d and height along d: g0 - c w/2, g0 - c w/2 + d h,

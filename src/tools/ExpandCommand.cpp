@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/Undo.h"
+#include "framework/FieldRange.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
 
@@ -114,6 +115,23 @@ bool ExpandValueInRange(EExpandField field, double value, const CExpandBox& box)
     return padded >= static_cast<float>(range.m_low) && padded <= static_cast<float>(range.m_high);
 }
 
+std::string ExpandRangeText(EExpandField field, const CExpandBox& box)
+{
+    const CExpandRange range = ExpandFieldRange(field, box);
+    if (ExpandFieldIsWhole(field))
+        return IntegerRangeText({static_cast<int>(range.m_low), static_cast<int>(range.m_high)});
+    return NumberRangeText(range.m_low, range.m_high);
+}
+
+std::optional<std::string> ExpandValuesRefusal(const CExpandValues& values, const CExpandBox& box)
+{
+    for (const EExpandField field : kExpandFields)
+        if (ExpandFieldShape(field) == values.m_shape &&
+            !ExpandValueInRange(field, ExpandFieldValue(values, field), box))
+            return ExpandRangeText(field, box);
+    return std::nullopt;
+}
+
 double ExpandFieldValue(const CExpandValues& values, EExpandField field)
 {
     const CFieldPlace place = Place(field);
@@ -151,6 +169,15 @@ bool PrepareExpandSurface(C3dView& view, CExpandBox& box)
 
 bool ExpandSurface(C3dView& view, const CExpandValues& values)
 {
+    // Without a frame the builder refuses with its own message.
+    CExpandFrame frame;
+    std::string noFrame;
+    if (GetExpandFrame(view, frame, noFrame)) {
+        if (const auto refusal = ExpandValuesRefusal(values, frame.m_box)) {
+            view.GetHost().ShowMessage(*refusal);
+            return false;
+        }
+    }
     switch (values.m_shape) {
     case EExpandShape::Rectangular:
         return ExpandSurfaceRect(view, values.m_depth, values.m_left, values.m_right, values.m_top,

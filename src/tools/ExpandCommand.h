@@ -6,6 +6,8 @@
 #include "tools/ExpandSurface.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 class C3dView;
 
@@ -74,6 +76,17 @@ struct CExpandRange {
 [[nodiscard]] CExpandRange ExpandFieldRange(EExpandField field, const CExpandBox& box);
 [[nodiscard]] bool ExpandValueInRange(EExpandField field, double value, const CExpandBox& box);
 
+// The dialog's message for a value of field out of its range: "Please enter a number between
+// <low> and <high>." ("an integer" for the sides), the ends as the dialog shows them.
+[[nodiscard]] std::string ExpandRangeText(EExpandField field, const CExpandBox& box);
+
+// The refusal of values the dialog does not take, for a surface of the box's extents: the
+// ExpandRangeText of the first field of the chosen shape, in the dialog's order, whose value
+// ExpandValueInRange refuses; nothing when the shape may be built with them. The fields of the
+// other shapes are not read.
+[[nodiscard]] std::optional<std::string> ExpandValuesRefusal(const CExpandValues& values,
+                                                             const CExpandBox& box);
+
 // The value of field in values, and setting it.
 [[nodiscard]] double ExpandFieldValue(const CExpandValues& values, EExpandField field);
 void SetExpandFieldValue(CExpandValues& values, EExpandField field, double value);
@@ -90,7 +103,8 @@ bool PrepareExpandSurface(C3dView& view, CExpandBox& box);
 
 // The builder of the chosen shape with its values: ExpandSurfaceRect (depth, left, right, top,
 // bottom), ExpandSurfaceCylinder (prism height, width, sides) or ExpandSurfaceCircle (globe
-// height, width, sides).
+// height, width, sides). Refused first, with the message of ExpandValuesRefusal for the current
+// surface's extents (GetExpandFrame) and nothing changed, for values the dialog does not take.
 bool ExpandSurface(C3dView& view, const CExpandValues& values);
 
 // Inside an undo step, ExpandSurface; false, the step dropped, when the command is disabled or

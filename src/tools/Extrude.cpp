@@ -17,6 +17,7 @@
 #include "level/QzlSections.h"
 #include "level/VertexUses.h"
 #include "math/Rounding.h"
+#include "tools/ExtrudeChoices.h"
 #include "tools/ExtrudeEndPolygon.h"
 #include "tools/LevelRollback.h"
 #include "tools/NewSector.h"
@@ -269,6 +270,10 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
         return false;
+    for (const float value : {params.m_depth, params.m_indent, params.m_upDownAngle,
+                              params.m_leftRightAngle, params.m_depth2, params.m_depth3})
+        if (!std::isfinite(value))
+            return false;
     const EExtrudeType type = params.m_type;
     if (static_cast<int>(type) < 0 || static_cast<int>(type) > 3)
         return false;
@@ -518,6 +523,10 @@ bool CanExtrudeSurface(const C3dView& view)
 
 bool RunExtrudeSurfaceCommand(C3dView& view, const CExtrudeParams& params)
 {
+    if (const auto refusal = ExtrudeParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     if (!CanExtrudeSurface(view))
         return false;
     return RunUndoable(view, [&view, &params] { return ExtrudeSurface(view, params); });

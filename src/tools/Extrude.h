@@ -81,12 +81,15 @@ inline constexpr std::string_view kExtrudePlaneText =
 // every corner, with an opposite surface that is adjoined or touches F only in part, or whose
 // cut piece does not match the corners or cannot be linked (kExtrudeNoOppositeText; a cut made
 // is taken back, the level as it was). Refused without a message: no current sector or surface,
-// a surface of fewer than 3 corners.
+// a surface of fewer than 3 corners, a value that is no finite number. The builders that extrude
+// as a step of their own pass depths and indents outside the dialog's ranges: only the command
+// checks those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 
 // ---- The Extrude Surface command ("&Extrude Surface... E") ----
 
 // Enabled when a sector and a surface are current.
 [[nodiscard]] bool CanExtrudeSurface(const C3dView& view);
-// ExtrudeSurface inside an undo step: a refusal leaves no step.
+// ExtrudeSurface inside an undo step: a refusal leaves no step. Values the dialog does not take
+// are refused first with the message of ExtrudeParamsRefusal.
 bool RunExtrudeSurfaceCommand(C3dView& view, const CExtrudeParams& params);

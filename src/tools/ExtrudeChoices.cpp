@@ -1,7 +1,5 @@
 #include "tools/ExtrudeChoices.h"
 
-#include "framework/CFormat.h"
-
 #include <charconv>
 #include <cmath>
 
@@ -29,8 +27,7 @@ CExtrudeEnables ExtrudeDialogEnables(EExtrudeType type, bool allVertices, bool t
 
 std::string ExtrudeRangeText(const CExtrudeRange& range)
 {
-    return FormatC("Please enter a number between %g and %g.", static_cast<double>(range.low),
-                   static_cast<double>(range.high));
+    return NumberRangeText(range);
 }
 
 std::optional<float> ReadExtrudeField(std::string_view text, const CExtrudeRange& range)
@@ -46,7 +43,7 @@ std::optional<float> ReadExtrudeField(std::string_view text, const CExtrudeRange
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value))
         return std::nullopt;
-    if (value < range.low || value > range.high)
+    if (!range.Holds(value))
         return std::nullopt;
     return value;
 }
@@ -76,4 +73,28 @@ bool ExtrudeVerticesDiffer(const CExtrudeParams& params)
         return true;
     return params.m_vertex1 != params.m_vertex2 && params.m_vertex1 != params.m_vertex3 &&
            params.m_vertex2 != params.m_vertex3;
+}
+
+std::optional<std::string> ExtrudeParamsRefusal(const CExtrudeParams& params)
+{
+    const struct {
+        float value;
+        CExtrudeRange range;
+    } fields[] = {
+        {params.m_depth, kExtrudeDepthRange},
+        {params.m_leftRightAngle, kExtrudeAngleRange},
+        {params.m_upDownAngle, kExtrudeAngleRange},
+        {params.m_indent, kExtrudeIndentRange},
+    };
+    for (const auto& field : fields)
+        if (auto refusal = RangeRefusal(field.value, field.range))
+            return refusal;
+    if (params.m_vertex1 >= 0) {
+        for (const float depth : {params.m_depth2, params.m_depth3})
+            if (auto refusal = RangeRefusal(depth, kExtrudeDepthRange))
+                return refusal;
+    }
+    if (!ExtrudeVerticesDiffer(params))
+        return std::string(kDifferentVerticesText);
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // enabled for a type, a first-vertex choice and the picked grid nodes, the ranges of its fields
 // and the values it hands to ExtrudeSurface.
 
+#include "framework/FieldRange.h"
 #include "tools/Extrude.h"
 
 #include <optional>
@@ -40,10 +41,7 @@ struct CExtrudeEnables {
                                                    bool twoNodes);
 
 // A field's range, both ends included.
-struct CExtrudeRange {
-    float low;
-    float high;
-};
+using CExtrudeRange = CFloatRange;
 inline constexpr CExtrudeRange kExtrudeDepthRange{0.01f, 100.0f};  // all three depths
 inline constexpr CExtrudeRange kExtrudeAngleRange{-45.0f, 45.0f};
 inline constexpr CExtrudeRange kExtrudeIndentRange{-1.0f, 1.0f};
@@ -77,3 +75,10 @@ struct CExtrudeDialogValues {
 
 // False when a single first vertex is chosen and two of the three vertices are the same.
 [[nodiscard]] bool ExtrudeVerticesDiffer(const CExtrudeParams& params);
+
+// The refusal of values the Extrude Surface dialog does not take, in the order of its fields:
+// the framework's range message of the depth, the left/right and the up/down angle, the indent,
+// then, with a single first vertex chosen, of the second and third depths; then
+// kDifferentVerticesText when ExtrudeVerticesDiffer fails. Nothing when the command may extrude
+// with them.
+[[nodiscard]] std::optional<std::string> ExtrudeParamsRefusal(const CExtrudeParams& params);

@@ -101,8 +101,19 @@ CLandscapeParams LandscapeDefaults(const C3dView& view)
     return params;
 }
 
+std::optional<std::string> LandscapeParamsRefusal(const CLandscapeParams& params)
+{
+    return FirstRefusal({RangeRefusal(params.m_splits, kLandscapeSplitsRange),
+                         RangeRefusal(params.m_maxDepth, kLandscapeMaxDepthRange),
+                         RangeRefusal(params.m_minDepth, kLandscapeMinDepthRange)});
+}
+
 bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
 {
+    if (const auto refusal = LandscapeParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const int start = selection.m_sector;

@@ -5,8 +5,11 @@
 // maximum depth.
 
 #include "edit/Carve.h"
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class C3dView;
@@ -38,12 +41,22 @@ inline constexpr float kLandscapeMaxDepthLow = 0.0f;
 inline constexpr float kLandscapeMaxDepthHigh = 100.0f;
 inline constexpr float kLandscapeMinDepthLow = -100.0f;
 inline constexpr float kLandscapeMinDepthHigh = 0.0f;
+inline constexpr CIntRange kLandscapeSplitsRange{kLandscapeFewestSplits, kLandscapeMostSplits};
+inline constexpr CFloatRange kLandscapeMaxDepthRange{kLandscapeMaxDepthLow, kLandscapeMaxDepthHigh};
+inline constexpr CFloatRange kLandscapeMinDepthRange{kLandscapeMinDepthLow, kLandscapeMinDepthHigh};
+
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the splits, then of the maximum depth, then of the minimum depth; nothing when
+// the landscape may be built with them.
+[[nodiscard]] std::optional<std::string> LandscapeParamsRefusal(const CLandscapeParams& params);
 
 // The dialog's start values for view: the default splits and depths, the first two picked grid
 // nodes (the origin for those missing) and the current surface's look.
 [[nodiscard]] CLandscapeParams LandscapeDefaults(const C3dView& view);
 
-// Builds the landscape on the current surface of the current sector. The segment from node 0
+// Builds the landscape on the current surface of the current sector; refused first, with the
+// message of LandscapeParamsRefusal and nothing changed, for values the dialog does not take. The
+// segment from node 0
 // (lifted 0.002 off the surface) to the maximum depth plus 0.02 above it must not cross a surface
 // of the sector: kLandscapeTooHigh then, and the level and the selection as they were. The
 // raised-vertex and raise-direction lists are emptied, BuildLandscapeLevel runs with the splits,

@@ -498,7 +498,8 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     CSelection& selection = view.m_selection;
     CDocumentState& document = view.GetDocument();
     if (!InRange(level.m_sectors, selection.m_sector) ||
-        !InRange(level.m_surfaces, selection.m_surface))
+        !InRange(level.m_surfaces, selection.m_surface) || !std::isfinite(params.m_height) ||
+        !std::isfinite(params.m_indent))
         return false;
     const CWaitCursorScope wait(view.GetHost());
     std::int32_t slab = selection.m_sector;
@@ -638,7 +639,17 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     return true;
 }
 
+std::optional<std::string> LayerParamsRefusal(const CLayerParams& params)
+{
+    return FirstRefusal({RangeRefusal(params.m_height, kLayerHeightRange),
+                         RangeRefusal(params.m_indent, kLayerIndentRange)});
+}
+
 bool RunCreateLayerCommand(C3dView& view, const CLayerParams& params)
 {
+    if (const auto refusal = LayerParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     return RunUndoable(view, [&] { return CreateLayer(view, params); });
 }

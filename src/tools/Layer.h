@@ -5,6 +5,7 @@
 // base surface.
 
 #include "edit/Carve.h"
+#include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
 #include <optional>
@@ -20,6 +21,16 @@ struct CLayerParams {
     float m_indent = 0.1f;  // each top corner drawn in towards the base's centroid by this much
     CCarveLook m_look;      // the platform top's material, texture size and tiling
 };
+
+// The ranges of the Create Layer dialog's "Height of Layer:" and "Indent of Layer:".
+inline constexpr CFloatRange kLayerHeightRange{0.01f, 100.0f};
+inline constexpr CFloatRange kLayerIndentRange{-1.0f, 1.0f};
+
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the height, then of the indent; nothing when the command may build with them.
+// CreateLayer itself takes any finite values (the dome raises rings finer and wider than the
+// dialog's ranges as layers); the command and its callers check these first.
+[[nodiscard]] std::optional<std::string> LayerParamsRefusal(const CLayerParams& params);
 
 // The refusal of a platform that does not fit under the sector's first textured surface above
 // the base's centroid: "Cannot create Layer.\n\nThe specified height exceeds the current
@@ -72,7 +83,8 @@ inline constexpr std::string_view kLayerShapeText =
 //   has run. The unlink look is cleared (material -1) on every way out.
 // A split along the way that refuses (the sector split with its own message, a wall cut with
 // kLayerWallCutText) puts the level back as it was and refuses. False without a current sector
-// and surface or with a base of fewer than 3 corners.
+// and surface, with a height or an indent that is no finite number, or with a base of fewer than
+// 3 corners.
 bool CreateLayer(C3dView& view, const CLayerParams& params);
 
 // Cuts the current surface (a plane surface of the current sector) into the inner piece, the
@@ -81,5 +93,6 @@ bool CreateLayer(C3dView& view, const CLayerParams& params);
 void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const CVector3& centre,
                         bool relink);
 
-// CreateLayer inside an undo step (a refusal leaves no step).
+// CreateLayer inside an undo step (a refusal leaves no step); refused first, with its message and
+// no step, for values LayerParamsRefusal refuses.
 bool RunCreateLayerCommand(C3dView& view, const CLayerParams& params);

@@ -161,6 +161,10 @@ CVector3 Apex(const CRaisedShape& shape, const CVector3& centre)
 
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
 {
+    if (const auto refusal = RaisedShapeRefusal(shape)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     CDocumentState& document = view.GetDocument();

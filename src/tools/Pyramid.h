@@ -27,7 +27,8 @@ inline constexpr std::string_view kPyramidNoWedges =
 // (false, the level and the selection as they were) without a current sector and surface or with
 // fewer than 3 picked nodes (silently), when the surface cut refuses (its own message), with
 // kPyramidTooHigh when the segment from the base centre to 0.002 past the apex crosses a surface of
-// the sector (a portal too), and when BuildPyramid refuses (its message).
+// the sector (a portal too), and when BuildPyramid refuses (its message). Refused first, with the
+// message of RaisedShapeRefusal, for a height or angles the dialog does not take.
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape);
 
 // The switches of BuildPyramid.

@@ -63,10 +63,19 @@ bool CutToNextStep(C3dView& view, float rise)
 
 }  // namespace
 
+std::optional<std::string> StairsParamsRefusal(const CStairsParams& params)
+{
+    return FirstRefusal({RangeRefusal(params.m_count, kStairsCountRange),
+                         RangeRefusal(params.m_totalDepth, kStairsSizeRange),
+                         RangeRefusal(params.m_totalHeight, kStairsSizeRange)});
+}
+
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up)
 {
-    if (count < 1)
+    if (const auto refusal = StairsParamsRefusal({count, totalHeight, totalDepth, up})) {
+        view.GetHost().ShowMessage(*refusal);
         return false;
+    }
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     CLevelRollback rollback(view);
     const float depth = totalDepth / static_cast<float>(count);

@@ -5,6 +5,11 @@
 // up). Every step is total depth / n deep; each one stands total height / n above (or below) the
 // one before, so that the last ends (n - 1) x total height / n from the first.
 
+#include "framework/FieldRange.h"
+
+#include <optional>
+#include <string>
+
 class C3dView;
 
 // The Create Stairs dialog's values, with its defaults and ranges.
@@ -18,6 +23,13 @@ inline constexpr int kStairsFewest = 1;
 inline constexpr int kStairsMost = 100;
 inline constexpr float kStairsSmallestSize = 0.1f;
 inline constexpr float kStairsLargestSize = 100.0f;
+inline constexpr CIntRange kStairsCountRange{kStairsFewest, kStairsMost};
+inline constexpr CFloatRange kStairsSizeRange{kStairsSmallestSize, kStairsLargestSize};
+
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the count, then of the total depth, then of the total height; nothing when
+// the flight may be built with them.
+[[nodiscard]] std::optional<std::string> StairsParamsRefusal(const CStairsParams& params);
 
 // The refusal of a step that would not meet the one before: the shift is as large as the surface
 // is high along the grid nodes.
@@ -37,7 +49,9 @@ inline constexpr float kStairsJoinSlack = 0.005f;
 // shift; the strip beside it stays a solid riser. Ends with the picked nodes as the user picked
 // them, the visibility pass and an update of all views. When one of the steps refuses (its own
 // message shown, or kStairsNoOverlap), the steps made before it are taken back: the level, the
-// selection and the document's switches as they were. True when the flight was built.
+// selection and the document's switches as they were. True when the flight was built. Refused
+// first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
+// not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);
 
 // CreateStairs inside an undo step (a refusal leaves no step).

@@ -16,6 +16,9 @@
 #include "tools/LevelRollback.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,8 +144,17 @@ std::optional<CTextureSize> SwitchTextureSize(const C3dView& view, std::string_v
     return CTextureSize{image->GetWidth(), image->GetHeight()};
 }
 
+std::optional<std::string> SwitchParamsRefusal(const CSwitchParams& params)
+{
+    return FirstRefusal({RangeRefusal(params.m_depth, kSwitchDepthRange),
+                         RangeRefusal(params.m_height, kSwitchSizeRange),
+                         RangeRefusal(params.m_width, kSwitchSizeRange)});
+}
+
 std::string SwitchRefusal(const C3dView& view, const CSwitchParams& params)
 {
+    if (auto refusal = SwitchParamsRefusal(params))
+        return std::move(*refusal);
     if (params.m_switchMaterial.empty())
         return std::string(kSwitchNoMaterialText);
     if (params.m_textureWidth <= 0 || params.m_textureHeight <= 0)
@@ -154,10 +166,12 @@ std::string SwitchRefusal(const C3dView& view, const CSwitchParams& params)
 
 bool CreateSwitch(C3dView& view, const CSwitchParams& params)
 {
+    if (const auto refusal = SwitchParamsRefusal(params)) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
     CSelection& selection = view.m_selection;
     if (!InRange(view.GetLevel().m_sectors, selection.m_sector))
-        return false;
-    if (!(params.m_width > 0.0f && params.m_height > 0.0f && params.m_depth >= 0.0f))
         return false;
     const std::optional<CBuilderAxes> axes = BuilderAxes(view);
     if (!axes)

@@ -28,6 +28,11 @@ struct CSwitchParams {
 inline constexpr CExtrudeRange kSwitchDepthRange{0.0f, 0.1f};
 inline constexpr CExtrudeRange kSwitchSizeRange{0.01f, 1.0f};  // width and height
 
+// The refusal of values the dialog does not take, in the order of its fields: the framework's
+// range message of the depth, then of the height, then of the width; nothing when the switch may
+// be built with them.
+[[nodiscard]] std::optional<std::string> SwitchParamsRefusal(const CSwitchParams& params);
+
 inline constexpr std::string_view kSwitchExceedsText =
     "The selected Switch object exceeds the current\nsurface. Please select a smaller Switch "
     "object.";
@@ -62,7 +67,8 @@ struct CTextureSize {
 [[nodiscard]] std::optional<CTextureSize> SwitchTextureSize(const C3dView& view,
                                                             std::string_view material);
 
-// What OK of the Create Switch dialog says before the switch is built: kSwitchNoMaterialText
+// What OK of the Create Switch dialog says before the switch is built: the message of
+// SwitchParamsRefusal, kSwitchNoMaterialText
 // without a switch material, SwitchNoTextureText without a texture size, kSwitchExceedsText when
 // the switch leaves the current surface; empty when it may be built.
 [[nodiscard]] std::string SwitchRefusal(const C3dView& view, const CSwitchParams& params);
@@ -78,10 +84,10 @@ struct CTextureSize {
 //    (X, Y) and (X, 0), X and Y the texture size.
 // 4. The lighting pass runs and the sectors touched are rebuilt; the picked grid nodes are the
 //    four corners.
-// Refused (false, level unchanged): no current sector or surface, fewer than two grid nodes apart,
-// or a size not above 0 (depth below 0), without a message; with the message of SwitchRefusal for
-// its refusals; with kSwitchFailedText when the cut or the extrusion fails half way (the build is
-// then taken back).
+// Refused (false, level unchanged): first, with its message, for values SwitchParamsRefusal
+// refuses; no current sector or surface, or fewer than two grid nodes apart, without a message;
+// with the message of SwitchRefusal for its refusals; with kSwitchFailedText when the cut or the
+// extrusion fails half way (the build is then taken back).
 bool CreateSwitch(C3dView& view, const CSwitchParams& params);
 
 // CreateSwitch inside an undo step: a refusal leaves no step.

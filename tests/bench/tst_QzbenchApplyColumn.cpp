@@ -69,7 +69,7 @@ TEST_F(QzbenchApplyColumnTest, FootprintOffTheSurfaceIsRefused)
                              "too many grid nodes"));
     EXPECT_TRUE(ApplyRefuses(In(), Out(),
                              "create-cylinder sector=0 surface=0 node=2,0,2 node=2,0,3 sides=25",
-                             "create-cylinder takes 3 to 24 sides."));
+                             "Please enter an integer between 3 and 24."));
     EXPECT_TRUE(ApplyRefuses(In(), Out(), "create-cylinder sector=0 surface=0 node=2,0,2",
                              "create-cylinder needs"));
 }

@@ -115,7 +115,7 @@ TEST_F(QzbenchApplyDoorElevatorTest, ElevatorRefusalsWriteNothingAndUndoGivesBac
         {
             {m_floor + " width=5", "exceeds the current"},
             {m_floor + " direction=down connect=yes", "Cannot create elevator."},
-            {m_floor + " shaft=0", "shaft takes"},
+            {m_floor + " shaft=0", "Please enter a number between 0.1 and 100."},
             {m_floor + " direction=sideways", "direction takes"},
         },
         m_floor);

@@ -78,7 +78,7 @@ TEST_F(QzbenchApplyExpandTest, RefusalsWriteNothing)
     };
     const CCase cases[] = {
         {"expand-surface sector=0 surface=3 node=1,0,0.5 node=1,1,0.5", "already adjoined"},
-        {kWall + " shape=circular sides=5", "from 6 to 24"},
+        {kWall + " shape=circular sides=5", "Please enter an integer between 6 and 24."},
         {kWall + " shape=square", "shape takes"},
         {"expand-surface sector=1", "no current surface"},
     };

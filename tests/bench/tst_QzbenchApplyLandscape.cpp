@@ -47,9 +47,9 @@ TEST_F(QzbenchApplyLandscapeTest, RefusalsWriteNothing)
         const char* message;
     } const cases[] = {
         {" max=3", "The specified height exceeds the current sector."},
-        {" splits=5", "create-landscape takes 1 to 4 splits."},
-        {" max=101", "create-landscape takes a max from 0 to 100."},
-        {" min=0.5", "create-landscape takes a min from -100 to 0."},
+        {" splits=5", "Please enter an integer between 1 and 4."},
+        {" max=101", "Please enter a number between 0 and 100."},
+        {" min=0.5", "Please enter a number between -100 and 0."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);

@@ -100,7 +100,7 @@ TEST_F(QzbenchApplySplitCarveTest, SplitSectorAndCarveRunFromWords)
         {"carve sector=0 sector-mode=yes node=0,1,1 node=0,1,3 node=0,3,3 node=0.6,3,1",
          "Cannot carve sector. You must select grid nodes on the same plane."},
         {"carve sector=0 surface=0 up-down=50 node=1,0,2 node=3,0,2",
-         "up-down and left-right take -45 to 45."},
+         "Please enter a number between -45 and 45."},
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.words);

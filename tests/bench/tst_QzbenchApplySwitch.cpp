@@ -72,7 +72,7 @@ TEST_F(QzbenchApplySwitchTest, TheRecessAndTheTexturedFaceAreWritten)
                              "The texture of the switch material \"nosuch.mat\" cannot be found."));
     EXPECT_TRUE(ApplyRefuses(In(), m_temp / "out2.qze",
                              m_words + m_nodes + " switch=brick.mat height=1 width=5",
-                             "width and height: Please enter a number between 0.01 and 1."));
+                             "Please enter a number between 0.01 and 1."));
     EXPECT_TRUE(ApplyRefuses(In(), m_temp / "out2.qze",
                              m_words + " switch=brick.mat height=1 node=2,2.5,0 node=2,3,0",
                              "The selected Switch object exceeds the current"));

@@ -75,7 +75,7 @@ TEST_F(QzbenchApplyTextureTest, AStartCornerTheSurfaceLacksIsRefused)
     const std::string output = Apply(
         "texture-coordinates sector=0 surface=" + std::to_string(m_wall) + " start=4", status);
     EXPECT_EQ(status, 2) << output;
-    EXPECT_NE(output.find("start takes 0 to 3."), std::string::npos) << output;
+    EXPECT_NE(output.find("Please enter an integer between 0 and 3."), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(m_temp / "out.qze"));
 }
 

@@ -351,7 +351,7 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
         std::function<CQzlSections()> level;
         CVector3 g0;
         CElevatorParams params;
-        const char* message;  // the last message shown; none when empty
+        std::string message;  // the last message shown; none when empty
     } cases[] = {
         // The ceiling over the footprint is a portal to the room above.
         {"up under a portal",
@@ -382,14 +382,14 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
              p.m_width = 0;
              return p;
          }(),
-         ""},
+         ModelSizeText("elevator")},
         {"no shaft",
          [] {
              return MakeLevel({{{0, 0, 0}, {4, 3, 4}}});
          },
          {2, 0, 2},
          Params(true, 0, 0, false),
-         ""},
+         "Please enter a number between 0.1 and 100."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,7 +405,7 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
         engine.m_host.Clear();
         EXPECT_FALSE(RunCreateElevatorCommand(view, c.params));
         const std::vector<std::string> messages = engine.m_host.Messages();
-        if (*c.message == '\0') {
+        if (c.message.empty()) {
             EXPECT_TRUE(messages.empty());
         } else {
             ASSERT_FALSE(messages.empty());

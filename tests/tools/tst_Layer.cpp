@@ -282,12 +282,18 @@ TEST(CreateLayer, HeightLimit)
         EXPECT_EQ(engine.m_level.m_sectors.size(), 5u);
     }
     {
-        SCOPED_TRACE("below 0.01: nothing, silently");
+        // The command refuses what its dialog refuses; the builder, which the dome also raises
+        // its finer rings with, does nothing.
+        SCOPED_TRACE("below 0.01: the command's range message, the builder nothing");
         CFixtureEngine engine(MakeBox());
         SelectFloor(engine);
         engine.m_view.m_unlink.m_material = 0;
         const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
         EXPECT_FALSE(RunCreateLayerCommand(engine.m_view, Params(0.005f, 0.1f)));
+        EXPECT_EQ(engine.m_host.Messages(),
+                  std::vector<std::string>{"Please enter a number between 0.01 and 100."});
+        engine.m_host.Clear();
+        EXPECT_FALSE(CreateLayer(engine.m_view, Params(0.005f, 0.1f)));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_TRUE(engine.m_host.Messages().empty());
         EXPECT_TRUE(engine.m_level.m_undoList.empty());

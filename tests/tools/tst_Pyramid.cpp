@@ -144,8 +144,8 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
         {{"leaning against the width axis", MakeHall, {1.5f, 0, 1.5f}, 1.0f, 1.0f, 0.0f, -10.0f},
          {1.5f + tan10, 1, 1.5f},
          {1.5f + 3 * tan10, 3, 1.5f}},
-        {{"height 0: sliced around a flat centre", MakeHall, {2, 0, 2}, 2.0f, 0.0f},
-         {2, 0, 2},
+        {{"the least height: sliced around a nearly flat centre", MakeHall, {2, 0, 2}, 2.0f, 0.01f},
+         {2, 0.01f, 2},
          {2, 3, 2}},
         {{"under a portal ceiling", MakeLowerRoom, {0.5f, 0, 0.5f}, 0.5f, 0.5f},
          {0.5f, 0.5f, 0.5f},
@@ -213,8 +213,8 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
             EXPECT_EQ(face.m_vertices.size(), 3u);
             EXPECT_EQ(face.m_vertices[0].m_worldVertex, work.m_raisedVertices[0]);
             EXPECT_EQ(face.m_material, kSlopeMaterial);
-            // Only a flat slope is a floor, whatever the floor around it says.
-            EXPECT_EQ((face.m_surfaceFlags & kFloorFlag) != 0, c.shape.height == 0.0f);
+            // Only a slope about flat is a floor, whatever the floor around it says.
+            EXPECT_EQ((face.m_surfaceFlags & kFloorFlag) != 0, c.shape.height <= 0.01f);
             // Each wedge is joined to its two neighbours through its slicing surfaces.
             int joined = 0;
             for (const std::int32_t s : wedge.m_surfaces) {
@@ -264,14 +264,14 @@ TEST(CreatePyramid, ApexBeyondTheSectorIsRefusedAndNothingChanges)
         {"apex touching the ceiling", MakeHall, {1.5f, 0, 1.5f}, 1.0f, 3.0f},
         {"apex above the roof", MakeHall, {1.5f, 0, 1.5f}, 1.0f, 5.0f},
         {"apex in the room above, through a portal", MakeLowerRoom, {0.5f, 0, 0.5f}, 0.5f, 1.5f},
-        // From the base point the apex would stay inside (z 3.69); from the centre it ends
-        // beyond the wall z = 4 (z 4.19).
+        // From the base point the apex would stay inside (z 3.7); from the centre it ends
+        // beyond the wall z = 4 (z 4.2).
         {"leaning apex through a wall, base point short of it",
          MakeHall,
          {1.5f, 0, 3},
          1.0f,
-         1.0f,
-         50.0f,
+         1.2f,
+         45.0f,
          0.0f,
          CVector3{1.5f, 0, 2.5f}},
     };

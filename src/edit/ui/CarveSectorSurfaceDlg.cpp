@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -116,8 +118,7 @@ bool CCarveSectorSurfaceDlg::ReadAngle(QLineEdit& edit, float& value)
     if (!number)
         message = QStringLiteral("Please enter a number.");
     else if (!CarveAngleInRange(angle))
-        message = QStringLiteral("Please enter a number between %1 and %2.")
-                      .arg(FloatText(-kCarveAngleLimit), FloatText(kCarveAngleLimit));
+        message = QString::fromStdString(NumberRangeText(kCarveAngleRange));
     if (!message.isEmpty()) {
         QzMessageBox(message, QMessageBox::Ok, this);
         edit.setFocus();
@@ -135,8 +136,14 @@ void CCarveSectorSurfaceDlg::accept()
     float leftRight = 0.0f;
     if (!ReadAngle(*m_upDown, upDown) || !ReadAngle(*m_leftRight, leftRight))
         return;
-    m_choice.m_upDown = upDown;
-    m_choice.m_leftRight = leftRight;
-    m_choice.m_catwalk = m_catwalk->isChecked();
+    CCarveChoice choice = m_choice;
+    choice.m_upDown = upDown;
+    choice.m_leftRight = leftRight;
+    choice.m_catwalk = m_catwalk->isChecked();
+    if (const std::optional<std::string> refusal = CarveChoiceRefusal(choice)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return;
+    }
+    m_choice = choice;
     QDialog::accept();
 }

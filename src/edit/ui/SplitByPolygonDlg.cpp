@@ -96,30 +96,30 @@ bool CSplitByPolygonDlg::ReadControls()
 {
     bool ok = false;
     const int sides = m_sidesEdit->text().trimmed().toInt(&ok);
-    if (!ok || sides < CSplitPolygonValues::kFewestSides ||
-        sides > CSplitPolygonValues::kMostSides) {
-        QzMessageBox(QStringLiteral("Please enter an integer between %1 and %2.")
-                         .arg(CSplitPolygonValues::kFewestSides)
-                         .arg(CSplitPolygonValues::kMostSides),
+    if (!ok || !kSplitPolygonSidesRange.Holds(sides)) {
+        QzMessageBox(QString::fromStdString(IntegerRangeText(kSplitPolygonSidesRange)),
                      QMessageBox::Ok, this);
         m_sidesEdit->setFocus();
         m_sidesEdit->selectAll();
         return false;
     }
     const float radius = m_radiusEdit->text().trimmed().toFloat(&ok);
-    if (!ok || !(radius >= CSplitPolygonValues::kSmallestRadius &&
-                 radius <= CSplitPolygonValues::kLargestRadius)) {
-        QzMessageBox(QStringLiteral("Please enter a number between %1 and %2.")
-                         .arg(static_cast<double>(CSplitPolygonValues::kSmallestRadius))
-                         .arg(static_cast<double>(CSplitPolygonValues::kLargestRadius)),
+    if (!ok || !kSplitPolygonRadiusRange.Holds(radius)) {
+        QzMessageBox(QString::fromStdString(NumberRangeText(kSplitPolygonRadiusRange)),
                      QMessageBox::Ok, this);
         m_radiusEdit->setFocus();
         m_radiusEdit->selectAll();
         return false;
     }
-    m_values.m_sides = sides;
-    m_values.m_radius = radius;
-    m_values.m_snap = m_snapCheck->isChecked();
+    CSplitPolygonValues values = m_values;
+    values.m_sides = sides;
+    values.m_radius = radius;
+    values.m_snap = m_snapCheck->isChecked();
+    if (const std::optional<std::string> refusal = SplitPolygonValuesRefusal(values)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return false;
+    }
+    m_values = values;
     return true;
 }
 

@@ -54,3 +54,8 @@ CRaisedShape CCreateCylinderDlg::LayOut()
 {
     return LayOutCylinder(m_engine, m_values, m_base, m_second);
 }
+
+std::optional<std::string> CCreateCylinderDlg::ValuesRefusal() const
+{
+    return CylinderRefusal(m_values);
+}

@@ -30,6 +30,7 @@ protected:
     bool ReadOwnFields() override;
     void WriteOwnFields() override;
     CRaisedShape LayOut() override;
+    [[nodiscard]] std::optional<std::string> ValuesRefusal() const override;
 
 private:
     // Reads the fields, steps the value of spin (4097 or 4098) by delta and fills them again.

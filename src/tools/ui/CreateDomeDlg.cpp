@@ -34,10 +34,10 @@ CCreateDomeDlg::~CCreateDomeDlg() = default;
 void CCreateDomeDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kDomeDepth, m_depth);
-    exchange.FloatRange(Ctl::kDomeDepth, m_depth, 0.01, 100.0);
+    exchange.FloatRange(Ctl::kDomeDepth, m_depth, kDomeDepthRange.m_low, kDomeDepthRange.m_high);
     ExchangeTextureName(exchange, Ctl::kDomeTextureName);
     exchange.Int(Ctl::kDomeSplits, m_splits);
-    exchange.IntRange(Ctl::kDomeSplits, m_splits, 1, 100);
+    exchange.IntRange(Ctl::kDomeSplits, m_splits, kDomeSplitsRange.m_low, kDomeSplitsRange.m_high);
     ExchangeCheck(exchange, *m_curveUpBox, m_curveAroundUp);
     ExchangeCheck(exchange, *m_curvePlaneBox, m_curveAroundPlane);
     ExchangeCheck(exchange, *m_outsideBox, m_outside);
@@ -53,4 +53,9 @@ CDomeParams CCreateDomeDlg::Params() const
     params.m_curveAroundPlane = m_curveAroundPlane;
     params.m_outside = m_outside;
     return params;
+}
+
+std::optional<std::string> CCreateDomeDlg::Refusal() const
+{
+    return DomeParamsRefusal(Params());
 }

@@ -27,6 +27,7 @@ public:
 
 private:
     void Exchange(CFieldExchange& exchange) override;
+    [[nodiscard]] std::optional<std::string> Refusal() const override;
 
     QCheckBox* m_curveUpBox = nullptr;
     QCheckBox* m_curvePlaneBox = nullptr;

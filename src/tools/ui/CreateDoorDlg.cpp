@@ -138,7 +138,8 @@ void CCreateDoorDlg::accept()
     m_values.m_frontDepth = values.m_frontDepth;
     m_values.m_backDepth = values.m_backDepth;
     const CDoorParams params = DoorParamsFromDialog(values);
-    if (!PassesCheck(*this, DoorRefusal(m_engine, params)))
+    if (!PassesCheck(*this, DoorParamsRefusal(params).value_or(std::string())) ||
+        !PassesCheck(*this, DoorRefusal(m_engine, params)))
         return;
     m_params = params;
     QDialog::accept();

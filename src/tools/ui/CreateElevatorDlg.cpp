@@ -118,7 +118,8 @@ void CCreateElevatorDlg::accept()
         !ReadRangeField(*this, *m_shaftHeight, kShaftHeightRange, values.m_shaftHeight))
         return;
     const CElevatorParams params = ElevatorParamsFromDialog(values);
-    if (!PassesCheck(*this, ElevatorRefusal(m_engine, params)))
+    if (!PassesCheck(*this, ElevatorParamsRefusal(params).value_or(std::string())) ||
+        !PassesCheck(*this, ElevatorRefusal(m_engine, params)))
         return;
     m_params = params;
     QDialog::accept();

@@ -9,6 +9,7 @@
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
 #include "ui/FormFields.h"
+#include "ui/UiServices.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -77,14 +78,14 @@ bool CCreateLandscapeDlg::Exchange(bool reading)
     std::string name = m_textureName;
     exchange.Text(Ctl::kLandscapeTextureName, name);
     exchange.Int(Ctl::kLandscapeSplits, params.m_splits);
-    exchange.IntRange(Ctl::kLandscapeSplits, params.m_splits, kLandscapeFewestSplits,
-                      kLandscapeMostSplits);
+    exchange.IntRange(Ctl::kLandscapeSplits, params.m_splits, kLandscapeSplitsRange.m_low,
+                      kLandscapeSplitsRange.m_high);
     exchange.Float(Ctl::kLandscapeMaxDepth, params.m_maxDepth);
-    exchange.FloatRange(Ctl::kLandscapeMaxDepth, params.m_maxDepth, kLandscapeMaxDepthLow,
-                        kLandscapeMaxDepthHigh);
+    exchange.FloatRange(Ctl::kLandscapeMaxDepth, params.m_maxDepth, kLandscapeMaxDepthRange.m_low,
+                        kLandscapeMaxDepthRange.m_high);
     exchange.Float(Ctl::kLandscapeMinDepth, params.m_minDepth);
-    exchange.FloatRange(Ctl::kLandscapeMinDepth, params.m_minDepth, kLandscapeMinDepthLow,
-                        kLandscapeMinDepthHigh);
+    exchange.FloatRange(Ctl::kLandscapeMinDepth, params.m_minDepth, kLandscapeMinDepthRange.m_low,
+                        kLandscapeMinDepthRange.m_high);
     if (!reading)
         return true;
     if (!exchange.Ok()) {
@@ -115,5 +116,9 @@ void CCreateLandscapeDlg::accept()
 {
     if (!Exchange(true))
         return;
+    if (const std::optional<std::string> refusal = LandscapeParamsRefusal(m_params)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return;
+    }
     QDialog::accept();
 }

@@ -25,10 +25,17 @@ CCreateLayerDlg::~CCreateLayerDlg() = default;
 void CCreateLayerDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kLayerHeight, m_height);
-    exchange.FloatRange(Ctl::kLayerHeight, m_height, 0.01, 100.0);
+    exchange.FloatRange(Ctl::kLayerHeight, m_height, kLayerHeightRange.m_low,
+                        kLayerHeightRange.m_high);
     ExchangeTextureName(exchange, Ctl::kLayerTextureName);
     exchange.Float(Ctl::kLayerIndent, m_indent);
-    exchange.FloatRange(Ctl::kLayerIndent, m_indent, -1.0, 1.0);
+    exchange.FloatRange(Ctl::kLayerIndent, m_indent, kLayerIndentRange.m_low,
+                        kLayerIndentRange.m_high);
+}
+
+std::optional<std::string> CCreateLayerDlg::Refusal() const
+{
+    return LayerParamsRefusal(Params());
 }
 
 void CCreateLayerDlg::Accepted()

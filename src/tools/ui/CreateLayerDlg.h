@@ -25,6 +25,7 @@ public:
 
 private:
     void Exchange(CFieldExchange& exchange) override;
+    [[nodiscard]] std::optional<std::string> Refusal() const override;
     void Accepted() override;
 
     CSettings& m_settings;

@@ -119,19 +119,24 @@ bool CCreateLightDlg::OnApply()
     float distance = m_distance;
     CFieldExchange exchange(*this, CFieldExchange::EDirection::FromControls);
     exchange.Float(Ctl::kLightDistance, distance);
-    exchange.FloatRange(Ctl::kLightDistance, distance, kLightDistanceLow, kLightDistanceHigh);
+    exchange.FloatRange(Ctl::kLightDistance, distance, kLightDistanceRange.m_low,
+                        kLightDistanceRange.m_high);
     if (!exchange.Ok()) {
         m_distanceEdit->setFocus();
         m_distanceEdit->selectAll();
         return false;
     }
-    m_distance = distance;
     const bool dependent = m_distanceDependent->isChecked();
+    const CLightParams params{m_startColor, m_endColor, distance, dependent};
+    if (const std::optional<std::string> refusal = LightParamsRefusal(params)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return false;
+    }
+    m_distance = distance;
     m_settings.m_startColor = m_startColor;
     m_settings.m_endColor = m_endColor;
     m_settings.m_lightDirect = dependent ? 1 : 0;
 
-    const CLightParams params{m_startColor, m_endColor, m_distance, dependent};
     const auto edit = [&params](C3dView& engine) { return RunCreateLightCommand(engine, params); };
     if (m_run)
         m_run(edit);

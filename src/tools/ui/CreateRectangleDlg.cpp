@@ -32,3 +32,8 @@ CRaisedShape CCreateRectangleDlg::LayOut()
 {
     return LayOutRectangle(m_engine, m_values, m_base, m_second);
 }
+
+std::optional<std::string> CCreateRectangleDlg::ValuesRefusal() const
+{
+    return RectangleRefusal(m_values);
+}

@@ -25,6 +25,7 @@ protected:
     bool ReadOwnFields() override;
     void WriteOwnFields() override;
     CRaisedShape LayOut() override;
+    [[nodiscard]] std::optional<std::string> ValuesRefusal() const override;
 
 private:
     QLineEdit* m_width = nullptr;

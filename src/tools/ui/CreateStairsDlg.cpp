@@ -3,6 +3,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
+#include "ui/UiServices.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,13 +21,14 @@ constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCreateStairs;
 void ExchangeFields(CFieldExchange& exchange, CStairsParams& params)
 {
     exchange.Int(Ctl::kStairsCount, params.m_count);
-    exchange.IntRange(Ctl::kStairsCount, params.m_count, kStairsFewest, kStairsMost);
+    exchange.IntRange(Ctl::kStairsCount, params.m_count, kStairsCountRange.m_low,
+                      kStairsCountRange.m_high);
     exchange.Float(Ctl::kStairsTotalDepth, params.m_totalDepth);
-    exchange.FloatRange(Ctl::kStairsTotalDepth, params.m_totalDepth, kStairsSmallestSize,
-                        kStairsLargestSize);
+    exchange.FloatRange(Ctl::kStairsTotalDepth, params.m_totalDepth, kStairsSizeRange.m_low,
+                        kStairsSizeRange.m_high);
     exchange.Float(Ctl::kStairsTotalHeight, params.m_totalHeight);
-    exchange.FloatRange(Ctl::kStairsTotalHeight, params.m_totalHeight, kStairsSmallestSize,
-                        kStairsLargestSize);
+    exchange.FloatRange(Ctl::kStairsTotalHeight, params.m_totalHeight, kStairsSizeRange.m_low,
+                        kStairsSizeRange.m_high);
 }
 
 }  // namespace
@@ -83,6 +85,10 @@ void CCreateStairsDlg::accept()
         return;
     }
     params.m_up = m_up->isChecked();
+    if (const std::optional<std::string> refusal = StairsParamsRefusal(params)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return;
+    }
     m_params = params;
     QDialog::accept();
 }

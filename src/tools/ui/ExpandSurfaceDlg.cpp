@@ -132,16 +132,17 @@ void CExpandSurfaceDlg::accept()
         const double value =
             whole ? QLocale::c().toInt(text, &read) : QLocale::c().toDouble(text, &read);
         if (!read || !ExpandValueInRange(field, value, m_box)) {
-            const CExpandRange range = ExpandFieldRange(field, m_box);
-            QzMessageBox((whole ? QStringLiteral("Please enter an integer between %1 and %2.")
-                                : QStringLiteral("Please enter a number between %1 and %2."))
-                             .arg(Number(range.m_low), Number(range.m_high)),
-                         QMessageBox::Ok, this);
+            QzMessageBox(QString::fromStdString(ExpandRangeText(field, m_box)), QMessageBox::Ok,
+                         this);
             edit->setFocus();
             edit->selectAll();
             return;
         }
         SetExpandFieldValue(values, field, value);
+    }
+    if (const std::optional<std::string> refusal = ExpandValuesRefusal(values, m_box)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return;
     }
     m_values = values;
     QDialog::accept();

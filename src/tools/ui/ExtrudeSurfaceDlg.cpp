@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -239,10 +241,8 @@ void CExtrudeSurfaceDlg::accept()
     values.secondSelection = m_second->currentIndex();
     values.thirdSelection = m_third->currentIndex();
     const CExtrudeParams params = ExtrudeParamsFromDialog(values);
-    if (!ExtrudeVerticesDiffer(params)) {
-        QzMessageBox(QString::fromLatin1(kDifferentVerticesText.data(),
-                                         static_cast<int>(kDifferentVerticesText.size())),
-                     QMessageBox::Ok, this);
+    if (const std::optional<std::string> refusal = ExtrudeParamsRefusal(params)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
         return;
     }
     m_params = params;

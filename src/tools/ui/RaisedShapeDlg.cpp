@@ -206,6 +206,10 @@ void CRaisedShapeDlg::accept()
 {
     if (!OnView())
         return;
+    if (const std::optional<std::string> refusal = ValuesRefusal()) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
+        return;
+    }
     if (const auto problem = FootprintProblem(m_engine, m_fewest, m_outside)) {
         QzMessageBox(QString::fromLatin1(problem->data(), static_cast<qsizetype>(problem->size())),
                      QMessageBox::Ok, this);

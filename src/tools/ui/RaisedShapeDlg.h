@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,8 +37,8 @@ public:
 
     // OK: reads the fields (the first that holds no valid value shows the framework's message
     // and keeps the dialog open there), lays the footprint out as View does, then closes; or,
-    // when two footprint nodes lie on one point or too few are left on the surface, shows why
-    // and stays open with the footprint picked.
+    // when the builders' check refuses the values, two footprint nodes lie on one point or too
+    // few are left on the surface, shows why and stays open with the footprint picked.
     void accept() override;
     // Cancel: the grid nodes picked when the dialog opened are picked again.
     void reject() override;
@@ -72,6 +73,9 @@ protected:
     virtual void WriteOwnFields() = 0;
     // The footprint laid out on the engine from the values: the shape the builder gets.
     virtual CRaisedShape LayOut() = 0;
+    // The builders' check of the values read (RectangleRefusal, CylinderRefusal); nothing when
+    // they may be built.
+    [[nodiscard]] virtual std::optional<std::string> ValuesRefusal() const = 0;
     // Runs work, which rebuilds the point markers and draws a frame, on the engine's device; a
     // dialog whose engine draws on a window makes that window's device current around it.
     virtual void OnDevice(const std::function<void()>& work);

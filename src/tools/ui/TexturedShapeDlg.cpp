@@ -10,6 +10,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
+#include "ui/UiServices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -100,6 +101,10 @@ void CTexturedShapeDlg::accept()
             edit->setFocus();
             edit->selectAll();
         }
+        return;
+    }
+    if (const std::optional<std::string> refusal = Refusal()) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
         return;
     }
     Accepted();

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class C3dView;
@@ -27,7 +28,8 @@ public:
     ~CTexturedShapeDlg() override;
 
     // OK: reads every field in the exchange order; the first that fails keeps the dialog open.
-    // Otherwise Accepted runs and the dialog closes.
+    // Then the builder's own check of the values (Refusal): its message keeps the dialog open
+    // too. Otherwise Accepted runs and the dialog closes.
     void accept() override;
 
     // The look the builder gets: material (-1 none), texture size and tiling.
@@ -52,6 +54,9 @@ protected:
     // through ExchangeTextureName at its place).
     virtual void Exchange(CFieldExchange& exchange) = 0;
     void ExchangeTextureName(CFieldExchange& exchange, int id);
+    // The builder's check of the values read, as it checks them itself; nothing when they may be
+    // built.
+    [[nodiscard]] virtual std::optional<std::string> Refusal() const = 0;
     // After OK has read every field, before the dialog closes.
     virtual void Accepted() {}
 
