@@ -497,6 +497,9 @@ TEST_F(TextureCoordinatesTest, AFieldThatDoesNotReadStopsApplyAndOk)
     ExpectRefused([this] { return std::unique_ptr<QDialog>(Make()); }, Ctl::kTexAngle, "45",
                   {
                       {Ctl::kTexUScale, "wide", "Please enter a number."},
+                      // Numbers a float cannot hold, or that are none, are refused as well.
+                      {Ctl::kTexUScale, "1e39", "Please enter a number."},
+                      {Ctl::kTexVOffset, "nan", "Please enter a number."},
                       {Ctl::kTexStartVertex, "1.5", "Please enter an integer."},
                       {Ctl::kTexStartVertex, "4", "Please enter an integer between 0 and 3."},
                       {Ctl::kTexStartVertex, "-1", "Please enter an integer between 0 and 3."},

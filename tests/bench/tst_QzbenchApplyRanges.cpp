@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -37,18 +36,7 @@ protected:
         const std::string command = "LC_ALL=C timeout 30 '" + std::string(QZ_QZBENCH) +
                                     "' apply '" + In().string() + "' '" + Out().string() + "' " +
                                     words + " 2>&1 >/dev/null";
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            status = -1;
-            return {};
-        }
-        std::string errors;
-        char buffer[512];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            errors.append(buffer, n);
-        const int result = ::pclose(pipe);
-        status = result >= 0 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-        return errors;
+        return RunShellCommand(command, status);
     }
 
     std::string m_floor;

@@ -19,16 +19,14 @@
 #include <string>
 #include <vector>
 
-// Runs qzbench with args (already quoted for the shell) after the environment assignments env
-// ("LC_ALL=C", or empty); returns what it printed on both streams, with its exit status in status
-// (-1 when it cannot be started).
 #ifndef QZ_QZBENCH
 #error "The bench tests run qzbench: their program is built with its path (QZ_QZBENCH)."
 #endif
 
-inline std::string RunQzbench(const std::string& env, const std::string& args, int& status)
+// What the shell command prints on its standard output, with its exit status in status (-1 when
+// it cannot be started).
+inline std::string RunShellCommand(const std::string& command, int& status)
 {
-    const std::string command = env + " '" + QZ_QZBENCH + "' " + args + " 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         status = -1;
@@ -41,6 +39,14 @@ inline std::string RunQzbench(const std::string& env, const std::string& args, i
     const int result = ::pclose(pipe);
     status = result >= 0 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
+}
+
+// Runs qzbench with args (already quoted for the shell) after the environment assignments env
+// ("LC_ALL=C", or empty); returns what it printed on both streams, with its exit status in status
+// (-1 when it cannot be started).
+inline std::string RunQzbench(const std::string& env, const std::string& args, int& status)
+{
+    return RunShellCommand(env + " '" + QZ_QZBENCH + "' " + args + " 2>&1", status);
 }
 
 // Runs "qzbench apply IN OUT WORDS" in the C locale (words already quoted for the shell); its
