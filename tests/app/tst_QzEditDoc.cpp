@@ -475,17 +475,35 @@ TEST_F(QzEditDocTest, ATextLevelCutShortIsRefusedAndLeftAsItIs)
     const std::size_t afterSectors = whole.find("\n######### AI Classes");
     ASSERT_NE(seventh, std::string::npos);
     const std::string shortSectors = whole.substr(0, seventh) + whole.substr(afterSectors);
+    // Cut in the middle of the last sector's surface line: every count is met, but the last
+    // number may be cut short.
+    const std::string inLine = whole.substr(0, whole.rfind("SURFACES") + 13);
+    // The number of the line on which text ends (at its end), or on which its part at begins.
+    const auto lineOf = [](const std::string& text, std::size_t at) {
+        const bool afterLineEnd = at == text.size() && text.ends_with('\n');
+        return QString::number(
+            std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') +
+            (afterLineEnd ? 0 : 1));
+    };
+    const QString cutLine = lineOf(cut, cut.size());
     const struct {
         const char* name;
         std::string text;
         QString reason;
     } cases[] = {
         {"cut.qzl", cut,
-         QStringLiteral("The file ends inside the SECTORS section: 5 of 20 sectors.")},
+         QStringLiteral("Line %1: the file ends inside the SECTORS section: 5 of 20 sectors.")
+             .arg(cutLine)},
         {"short.qzl", shortSectors,
-         QStringLiteral("The SECTORS section ends early: 6 of 20 sectors.")},
+         QStringLiteral("Line %1: the SECTORS section ends early: 6 of 20 sectors.")
+             .arg(lineOf(shortSectors, shortSectors.find("Section: AICLASS")))},
         {"cut.qzl.bak", cut,
-         QStringLiteral("The file ends inside the SECTORS section: 5 of 20 sectors.")},
+         QStringLiteral("Line %1: the file ends inside the SECTORS section: 5 of 20 sectors.")
+             .arg(cutLine)},
+        {"line.qzl", inLine,
+         QStringLiteral(
+             "Line %1: the file ends inside the SECTORS section, in the middle of a line.")
+             .arg(lineOf(inLine, inLine.size()))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
