@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -402,6 +403,49 @@ TEST_F(QzEditDocTest, AFailedSaveKeepsTheFileThatWasThereAndSaysSo)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->PathName(), Q(Temp() / "doc.qze"));
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST_F(QzEditDocTest, SaveKeepsAReadOnlyFileAndSaveAsStaysOpen)
+{
+    MakeApp();
+    for (const char* name : {"locked.qze", "locked.qzl"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = std::string_view(name).ends_with(".qzl")
+                                  ? WriteTextLevel(name, MakeBoxRoom())
+                                  : WriteArchive(name, MakeBoxRoom());
+        CQzEditDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const ::timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        const std::string before = ReadText(path);
+        doc->m_level->m_sectors[0]->m_ambientLight = 0.25f;
+        doc->SetModifiedFlag(true);
+
+        m_messages.clear();
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileSave);
+        EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(),
+                  "Cannot write \"" + path.string() + "\": the file is read-only.");
+        // The file as it was; the document with its change, still to be saved.
+        EXPECT_EQ(ReadText(path), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FLOAT_EQ(doc->m_level->m_sectors[0]->m_ambientLight, 0.25f);
+
+        // Save As under another name.
+        const fs::path other = Temp() / ("other-" + std::string(name));
+        m_messages.clear();
+        m_fileAnswers.push_back(Q(other));
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileSaveAs);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_FLOAT_EQ(LoadLevelFile(other, 0).m_contents.m_level.m_sectors[0]->m_ambientLight,
+                        0.25f);
+        doc->SetModifiedFlag(false);
+        CloseWithoutSaving(*doc);
+    }
 }
 
 TEST_F(QzEditDocTest, ADamagedFileGivesAMessageAndLeavesTheOpenDocumentsAlone)
