@@ -1087,7 +1087,8 @@ TEST(QzlReader, WholeSectionsOpenWithoutTheOthersAndWithTrailingLines)
         const std::string whole = WrittenCorridor(product);
         const CReadOutcome expected = ReadOutcome(whole, product);
         ASSERT_TRUE(expected.accepted);
-        // The things, and the name lists and the cogs, left out; the templates are kept.
+        // Left out: the things, or the sections from the models to the cogs (the templates after
+        // them are kept).
         const std::size_t models = whole.find("\n######### Models");
         const std::size_t cogsEnd = whole.find("\n##### Templates");
         const std::size_t things = whole.find("\n######## Thing placement");
@@ -1102,7 +1103,8 @@ TEST(QzlReader, WholeSectionsOpenWithoutTheOthersAndWithTrailingLines)
             {"a comment without a line end", whole + "# written by hand", true},
             {"blanks without a line end", whole + "\n \t ", true},
             {"without the things", whole.substr(0, things), false},
-            {"without name lists and cogs", whole.substr(0, models) + whole.substr(cogsEnd), false},
+            {"without the models to the cogs", whole.substr(0, models) + whole.substr(cogsEnd),
+             false},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
