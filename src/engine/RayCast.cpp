@@ -206,7 +206,8 @@ void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
                     const float length = VectorLength(n);
                     hit.m_normal = length > 0.0f ? n / length : n;
                     hit.m_thing = i;
-                    hit.m_sector = t.m_sector;
+                    // A sector the level lacks (a damaged index) names none.
+                    hit.m_sector = InRange(level.m_sectors, t.m_sector) ? t.m_sector : -1;
                     hit.m_surface = -1;
                     hit.m_found = true;
                 }

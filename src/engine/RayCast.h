@@ -25,8 +25,9 @@ struct CRayCast {
 };
 
 // The nearest hit of a cast. A surface hit names its sector and surface; a model hit names its
-// thing and the thing's sector; a marker hit names the marker and leaves the sector and surface of
-// an earlier surface hit. Indices are -1 where nothing of their kind was hit.
+// thing and the thing's sector (-1 for a sector the level does not have); a marker hit names the
+// marker and leaves the sector and surface of an earlier surface hit. Indices are -1 where nothing
+// of their kind was hit.
 struct CRayHit {
     bool m_found = false;
     CVector3 m_point;

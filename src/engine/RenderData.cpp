@@ -355,9 +355,16 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     // The sectors' boxes are those just built: one grid finds every thing's sector.
     const CSectorGrid grid(level);
     for (std::size_t i = 0; i < level.m_things.size(); ++i) {
-        level.m_things[i]->m_model = nullptr;
+        CQzlThing& thing = *level.m_things[i];
+        thing.m_model = nullptr;
+        const std::int32_t sector = thing.m_sector;
         if (CreateThingModel(view, static_cast<int>(i), colorMap, resetCamera, &grid) != 0)
             placed = true;
+        // A sector that the level does not have is damage the file brought: the thing keeps it,
+        // as the other damaged indices stay, for Check to report and Clean Up to repair (placing
+        // the thing in the sector around it would mend the file without a word).
+        if (!InRange(level.m_sectors, sector))
+            thing.m_sector = sector;
         host.StepProgress();
     }
 

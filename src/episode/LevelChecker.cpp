@@ -396,7 +396,9 @@ void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CE
         for (std::size_t k = 0; k < m_candidates.size() && inside < 0; ++k)
             if (InSoundSector(level, m_candidates[k], thing->m_position, 0.0f))
                 inside = m_candidates[k];
-        if (inside >= 0 && thing->m_sector != inside)
+        if (!InRange(level.m_sectors, thing->m_sector))
+            ReportIllegalThingSector(t, thing->m_sector, inside, text);
+        else if (inside >= 0 && thing->m_sector != inside)
             Report(text, false,
                    FormatC("Object %d resides in sector %d, but has Sector #%d as parameter\n", t,
                            inside, thing->m_sector),
@@ -408,6 +410,13 @@ void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CE
                    -1, -1, -1, t);
         Step(host);
     }
+}
+
+void CLevelChecker::ReportIllegalThingSector(int thing, int sector, int inside, std::string& text)
+{
+    Report(text, true,
+           FormatC("In Object %d, an illegal Sector (number %d) is specified\n", thing, sector),
+           inside, -1, -1, thing);
 }
 
 void CLevelChecker::CheckMaterials(std::span<const std::unique_ptr<C3doModel>> models,

@@ -70,6 +70,9 @@ private:
     void CheckSurfaceCorners(const CQzlSections& level, int s, std::size_t k, std::string& text);
     void CheckAdjoins(const CQzlSections& level, std::string& text, CEngineHost* host);
     void CheckThings(const CQzlSections& level, std::string& text, CEngineHost* host);
+    // A thing naming a sector the level does not have (kept as the file stored it): fatal, as
+    // the other indices out of range are. inside is the sector holding the thing, or -1.
+    void ReportIllegalThingSector(int thing, int sector, int inside, std::string& text);
     void CheckMaterials(std::span<const std::unique_ptr<C3doModel>> models, std::string& text,
                         CEngineHost* host);
     // The cog section over a level that is read only (fixLevel null) or repaired (fixLevel the

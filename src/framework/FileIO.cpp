@@ -1,7 +1,9 @@
 #include "framework/FileIO.h"
 
+#include "framework/CFormat.h"
 #include "framework/Exceptions.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +54,43 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path)
     throw CFileException("Cannot write " + Quoted(path) + ": too many symbolic links.");
 }
 
+bool MayWriteByAccess(const std::filesystem::path& path)
+{
+    // Only a denial is an answer: a file gone meanwhile is the write's own business.
+    return ::access(path.c_str(), W_OK) == 0 ||
+           (errno != EACCES && errno != EPERM && errno != EROFS);
+}
+
+std::atomic<CWriteAccessCheck> g_writeAccessCheck{&MayWriteByAccess};
+
+// Whether the existing regular file (of status st) may not be replaced: no write permission bit
+// at all, or none that lets this process write it.
+bool IsReadOnly(const std::filesystem::path& file, const struct stat& st)
+{
+    return (st.st_mode & 0222) == 0 || !g_writeAccessCheck.load()(file);
+}
+
+// Creates a new file with a short hidden name in folder for writing; its path goes to tmp. The
+// name is random and taken only when no file has it (O_EXCL), else another is tried.
+int CreateTemporaryFile(const std::filesystem::path& folder, std::filesystem::path& tmp)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = folder / FormatC(".qz%08x.tmp", random());
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
+
+CWriteAccessCheck SetWriteAccessCheck(CWriteAccessCheck check)
+{
+    return g_writeAccessCheck.exchange(check != nullptr ? check : &MayWriteByAccess);
+}
 
 CFileBytes ReadFileBuffer(const std::filesystem::path& path)
 {
@@ -105,11 +143,13 @@ void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
     const std::filesystem::path file = LinkTarget(path);
     struct stat old {};
     const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // The rename would replace a file whatever its permissions say: a read-only one is kept.
+    if (replacing && IsReadOnly(file, old))
+        throw CFileException("Cannot write " + Quoted(path) + ": the file is read-only.");
 
-    std::filesystem::path tmp = file;
-    tmp += ".qztmp" + std::to_string(std::random_device{}() % 1000000u);
+    std::filesystem::path tmp;
     CFd f;
-    f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    f.fd = CreateTemporaryFile(file.parent_path(), tmp);
     if (f.fd < 0)
         throw CFileException("Cannot create " + Quoted(path) + ": " + ErrnoText() + ".");
     bool ok = true;

@@ -39,5 +39,16 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 // write never leaves a half-written file behind; throws CFileException on failure. A path that is
 // a symbolic link writes the file it leads to (the link stays), and a file that is replaced keeps
 // its permission bits (and, where the system allows it, its owner and group); a new file gets the
-// usual permissions of the process (0666 less the umask).
+// usual permissions of the process (0666 less the umask). A file that the process may not write
+// (the write access check below says so) or that has no write permission bit at all (which the
+// super user could write all the same) is read-only: it is not replaced, and the message says so
+// ("Cannot write "<path>": the file is read-only."). The temporary file has a short hidden name of
+// its own, so that any name the file system allows can be written.
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> data);
+
+// Whether the process may write the existing file at path: by default access(2) with W_OK (the
+// file's permissions for the user, as the system decides them).
+using CWriteAccessCheck = bool (*)(const std::filesystem::path& path);
+// Puts check in the place of the default (null restores it) and returns the one it replaces; for
+// tests that play a user whom a file's permissions shut out.
+CWriteAccessCheck SetWriteAccessCheck(CWriteAccessCheck check);

@@ -52,6 +52,16 @@ public:
     std::size_t Remaining() const { return m_text.size() - m_pos; }
     // Number (from 1) of the text line on which the line returned last begins.
     std::size_t LineNumber() const { return m_lineNumber; }
+    // Number of the text line on which the next read begins (after UnreadLine, the line given
+    // back).
+    std::size_t NextLineNumber() const { return m_linesEnded + 1; }
+    // Once the text is read to its end: the number of its last line (an empty line after the last
+    // line end is no line); 0 for an empty text.
+    std::size_t LastLineNumber() const
+    {
+        return m_linesEnded +
+               (m_text.empty() || m_text.back() == '\n' || m_text.back() == '\r' ? 0 : 1);
+    }
     // Whether every byte of the text is one that text may hold (HoldsOnlyText). The bytes are
     // tested as the lines are read, while they are at hand; those not read yet are tested now.
     bool OnlyText();

@@ -154,9 +154,8 @@ std::string LowerCopy(std::string_view s)
 class CQzlReader {
 public:
     CQzlReader(CQzlSections& level, std::span<const std::uint8_t> text, int product)
-        : m_level(level), m_lines(text), m_varnok(product == 1),
-          m_endsMidLine(!text.empty() && text.back() != '\n' && text.back() != '\r'),
-          m_usesCounted(level.m_surfaces.empty())
+        : m_level(level), m_lines(text), m_varnok(product == 1), m_finalLine(FinalLineOf(text)),
+          m_endsMidLine(!m_finalLine.empty()), m_usesCounted(level.m_surfaces.empty())
     {}
 
     // What the text lacks: empty when every section it began was read to its end.
@@ -209,8 +208,7 @@ private:
     {
         // A fault in the last line of a text that stops in the middle of a line: the line was cut.
         if (m_lines.AtEnd() && m_endsMidLine) {
-            m_eof = true;
-            NoteCutShort();
+            NoteCutFinalLine();
             throw CArchiveException(CArchiveException::endOfFile, m_missing);
         }
         throw CArchiveException(CArchiveException::badFormat,
@@ -231,14 +229,50 @@ private:
     bool IsEndLine() const { return m_line.compare(0, 3, "END") == 0; }
 
     // Notes (the first time only) that the section being read is cut short: the text ended
-    // inside it, or a section line came before the entries its count announced.
+    // inside it (on its last line), or a section line came before the entries its count announced
+    // (on the line given back).
     void NoteCutShort(const std::string& detail = {})
     {
         if (!m_missing.empty())
             return;
-        m_missing = m_eof ? "The file ends inside the " + m_section + " section"
-                          : "The " + m_section + " section ends early";
+        m_missing = OnLine(m_eof ? m_lines.LastLineNumber() : m_lines.NextLineNumber());
+        m_missing += m_eof ? "the file ends inside the " + m_section + " section"
+                           : "the " + m_section + " section ends early";
         m_missing += detail.empty() ? "." : ": " + detail + ".";
+    }
+
+    static std::string OnLine(std::size_t line) { return "Line " + std::to_string(line) + ": "; }
+
+    // The text after its last line end: the last line when the text stops in the middle of it.
+    static std::string_view FinalLineOf(std::span<const std::uint8_t> text)
+    {
+        std::size_t start = text.size();
+        while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r')
+            --start;
+        return {reinterpret_cast<const char*>(text.data()) + start, text.size() - start};
+    }
+
+    // Whether the line just read is the text's last line, stopping in the middle, and may have
+    // been cut there: a line of data is taken whole from what is left of it. A comment, a line of
+    // blanks and an "end" line set nothing that a cut could change.
+    bool AtCutFinalLine() const
+    {
+        if (!m_endsMidLine || !m_lines.AtEnd() || m_finalLine[0] == '#' ||
+            m_finalLine.find_first_not_of(" \t") == std::string_view::npos)
+            return false;
+        return !EqualsNoCase(m_finalLine.substr(0, 3), "END");
+    }
+
+    // Notes that the text ends inside the last line read, in the section being read if any.
+    void NoteCutFinalLine()
+    {
+        m_eof = true;
+        if (!m_missing.empty())
+            return;
+        m_missing = OnLine(m_lines.LastLineNumber());
+        m_missing += m_section.empty() ? "the file ends in the middle of a line."
+                                       : "the file ends inside the " + m_section +
+                                             " section, in the middle of a line.";
     }
 
     // Of read entries, those that are whole: at the end of a text that stops in the middle of a
@@ -295,43 +329,54 @@ private:
         while (!m_eof) {
             if (!Next())
                 return;
-            if (!Has("SECTION"))
-                continue;
-            if (Section("QZ"))
-                m_level.m_gameTag = "QZ";
-            else if (Section("COPYRIGHT"))
-                ReadCopyright();
-            else if (Section("HEADER"))
-                ReadHeader();
-            else if (Section("SOUNDS"))
-                ReadList("WORLD SOUNDS", m_level.m_sounds, false, "sounds", false);
-            else if (Section("MATERIALS"))
-                ReadMaterials();
-            else if (Section("GEORESOURCE"))
-                ReadGeoResource();
-            else if (Section("SECTORS"))
-                ReadSectors();
-            else if (Section("AICLASS"))
-                ReadList("WORLD AICLASSES", m_level.m_aiClasses, true, "AI classes", true);
-            else if (Section("MODELS"))
-                ReadList("WORLD MODELS", m_level.m_models, true, "models", false);
-            else if (Section("SPRITES"))
-                ReadList("WORLD SPRITES", m_level.m_sprites, true, "sprites", true);
-            else if (Section("KEYFRAMES"))
-                ReadList("WORLD KEYFRAMES", m_level.m_keyframes, true, "keyframes", false);
-            else if (Section("ANIMCLASS"))
-                ReadList("WORLD PUPPETS", m_level.m_puppets, true, "puppets", true);
-            else if (Section("SOUNDCLASS"))
-                ReadList("WORLD SOUNDCLASSES", m_level.m_soundClasses, true, "sound classes", true);
-            else if (Section("COGSCRIPTS"))
-                ReadList("WORLD SCRIPTS", m_level.m_cogScripts, true, "cog scripts", true);
-            else if (Section("COGS"))
-                ReadCogs();
-            else if (Section("TEMPLATES"))
-                ReadTemplates();
-            else if (Section("THINGS"))
-                ReadThings();
+            if (Has("SECTION"))
+                ReadSection();
+            // When the text stops in the middle of its last line, a section that took that line
+            // whole may hold a value cut short, and outside the sections the line may be a section
+            // line cut short.
+            if (AtCutFinalLine())
+                NoteCutFinalLine();
+            m_section.clear();
         }
+    }
+
+    // The section whose line is in m_line; a section line of no known section is passed over.
+    void ReadSection()
+    {
+        if (Section("QZ"))
+            m_level.m_gameTag = "QZ";
+        else if (Section("COPYRIGHT"))
+            ReadCopyright();
+        else if (Section("HEADER"))
+            ReadHeader();
+        else if (Section("SOUNDS"))
+            ReadList("WORLD SOUNDS", m_level.m_sounds, false, "sounds", false);
+        else if (Section("MATERIALS"))
+            ReadMaterials();
+        else if (Section("GEORESOURCE"))
+            ReadGeoResource();
+        else if (Section("SECTORS"))
+            ReadSectors();
+        else if (Section("AICLASS"))
+            ReadList("WORLD AICLASSES", m_level.m_aiClasses, true, "AI classes", true);
+        else if (Section("MODELS"))
+            ReadList("WORLD MODELS", m_level.m_models, true, "models", false);
+        else if (Section("SPRITES"))
+            ReadList("WORLD SPRITES", m_level.m_sprites, true, "sprites", true);
+        else if (Section("KEYFRAMES"))
+            ReadList("WORLD KEYFRAMES", m_level.m_keyframes, true, "keyframes", false);
+        else if (Section("ANIMCLASS"))
+            ReadList("WORLD PUPPETS", m_level.m_puppets, true, "puppets", true);
+        else if (Section("SOUNDCLASS"))
+            ReadList("WORLD SOUNDCLASSES", m_level.m_soundClasses, true, "sound classes", true);
+        else if (Section("COGSCRIPTS"))
+            ReadList("WORLD SCRIPTS", m_level.m_cogScripts, true, "cog scripts", true);
+        else if (Section("COGS"))
+            ReadCogs();
+        else if (Section("TEMPLATES"))
+            ReadTemplates();
+        else if (Section("THINGS"))
+            ReadThings();
     }
 
     // A name list; what (e.g. "sounds") names its entries in a note of a list cut short, and
@@ -377,6 +422,12 @@ private:
             }
             if (m_line.empty())
                 return;
+            // Notice lines are taken as they stand, comment or not: the last line of a text that
+            // stops in its middle may be cut.
+            if (m_lines.AtEnd() && m_endsMidLine) {
+                NoteCutFinalLine();
+                return;
+            }
             m_level.m_notices.push_back(m_line + "\n");
             if (HasKeyword(m_line, kNoticeMarker))
                 return;
@@ -978,7 +1029,8 @@ private:
     CQzlSections& m_level;
     CQzlLineReader m_lines;
     bool m_varnok;
-    bool m_endsMidLine;  // the text's last line has no line end
+    std::string_view m_finalLine;  // FinalLineOf the text
+    bool m_endsMidLine;            // the text's last line has no line end
     bool m_eof = false;
     std::string m_section;  // the section being read, named in m_missing
     std::string m_missing;  // what the text lacks (NoteCutShort)

@@ -18,10 +18,15 @@ inline constexpr std::string_view kNoticeMarker = "halvern software";
 // LevelRefusal (damaged indices of the kind a level opens with are kept as stored); a fault throws
 // CArchiveException with a message for the user, and level may then hold part of the file (read
 // into a fresh container to keep an open level safe). A text cut short still gives what was read,
-// and the result says what is missing: the text ended inside a section ("The file ends inside the
-// SECTORS section: 6 of 20 sectors."), or a list without an "end" line (vertices, texture vertices,
-// adjoins, surfaces, normals, sectors) met a section line before its count ("The SECTORS section
-// ends early: 6 of 20 sectors."). Empty when every section that the text began was read to its end.
+// and the result says what is missing, on which line: the text ended inside a section ("Line 812:
+// the file ends inside the SECTORS section: 6 of 20 sectors."), or in the middle of a line of data
+// that may have been cut anywhere ("Line 96: the file ends inside the GEORESOURCE section, in the
+// middle of a line.", outside a section "Line 97: the file ends in the middle of a line."), or a
+// list without an "end" line (vertices, texture vertices, adjoins, surfaces, normals, sectors) met
+// a section line before its count ("Line 790: the SECTORS section ends early: 6 of 20 sectors.").
+// Empty when every section that the text began was read to its end: a text may stop after any
+// whole section, and after its last line of data only comments, blank lines or an "end" line may
+// go without a line end.
 // With onlyText, *onlyText says after a read that returns whether every byte of text is one that
 // text may hold (HoldsOnlyText).
 std::string ReadQzl(CQzlSections& level, std::span<const std::uint8_t> text, int product,

@@ -5,13 +5,19 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
+#include "engine/C3dView.h"
+#include "engine/RenderData.h"
+#include "episode/ui/ErrorsDlg.h"
 #include "level/GameResources.h"
 #include "level/QzeFile.h"
 #include "level/QzlWriter.h"
 #include "support/DamagedLevels.h"
 
+#include <QApplication>
 #include <QStatusBar>
+#include <QTextEdit>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -64,6 +70,49 @@ TEST_F(OpenDamagedLevelTest, StatusTextSaysTheLevelHasErrors)
         EXPECT_EQ(doc->m_level->m_adjoins[1]->m_mirror, 7);
         EXPECT_EQ(doc->m_level->m_things[1]->m_sector, 42);
         EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(doc->OnCloseDocument());
+    }
+}
+
+// A thing naming a sector the level lacks keeps it through the first build of the opened level
+// (the 3D view's, which places the other things in the sectors around them): the status bar still
+// points to the checker afterwards, and Check names the thing.
+TEST_F(OpenDamagedLevelTest, AThingNamingASectorTheLevelLacksIsReportedAfterTheFirstBuild)
+{
+    MakeApp();
+    const QString errors = QString::fromUtf8(CQzEditDoc::kLevelHasErrorsText);
+    const struct {
+        const char* name;
+        std::size_t thing;
+        std::int32_t sector;
+    } cases[] = {{"beyond.qze", 1, 42}, {"beyond.qzl", 1, 42}, {"negative.qze", 0, -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQzlSections level = MakeUndamagedLevel();
+        level.m_things[c.thing]->m_sector = c.sector;
+        CQzEditDoc* doc = Open(Write(c.name, std::move(level)));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(Status(), errors);
+
+        // What the 3D view does when it makes its engine: build everything, then ask again.
+        C3dView& engine = GiveDocumentEngine(*doc, std::move(*doc->m_level));
+        RebuildAll(engine, true);
+        doc->ShowOpenedLevelStatus(true);
+        EXPECT_EQ(Status(), errors);
+        EXPECT_EQ(doc->m_level->m_things[c.thing]->m_sector, c.sector);
+        EXPECT_FALSE(doc->IsModified());
+
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kErrors);
+        QApplication::processEvents();
+        ASSERT_NE(doc->ErrorsWindow(), nullptr);
+        const QString report =
+            Control<QTextEdit>(*doc->ErrorsWindow(), Ctl::kErrorsReport)->toPlainText();
+        EXPECT_TRUE(report.contains(QStringLiteral("In Object %1, an illegal Sector (number %2) is "
+                                                   "specified")
+                                        .arg(c.thing)
+                                        .arg(c.sector)))
+            << report.toStdString();
+        DropEngine();
         EXPECT_TRUE(doc->OnCloseDocument());
     }
 }

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -404,6 +405,49 @@ TEST_F(QzEditDocTest, AFailedSaveKeepsTheFileThatWasThereAndSaysSo)
     fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST_F(QzEditDocTest, SaveKeepsAReadOnlyFileAndSaveAsStaysOpen)
+{
+    MakeApp();
+    for (const char* name : {"locked.qze", "locked.qzl"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = std::string_view(name).ends_with(".qzl")
+                                  ? WriteTextLevel(name, MakeBoxRoom())
+                                  : WriteArchive(name, MakeBoxRoom());
+        CQzEditDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const ::timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        const std::string before = ReadText(path);
+        doc->m_level->m_sectors[0]->m_ambientLight = 0.25f;
+        doc->SetModifiedFlag(true);
+
+        m_messages.clear();
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileSave);
+        EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(),
+                  "Cannot write \"" + path.string() + "\": the file is read-only.");
+        // The file as it was; the document with its change, still to be saved.
+        EXPECT_EQ(ReadText(path), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_FLOAT_EQ(doc->m_level->m_sectors[0]->m_ambientLight, 0.25f);
+
+        // Save As under another name.
+        const fs::path other = Temp() / ("other-" + std::string(name));
+        m_messages.clear();
+        m_fileAnswers.push_back(Q(other));
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileSaveAs);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_FLOAT_EQ(LoadLevelFile(other, 0).m_contents.m_level.m_sectors[0]->m_ambientLight,
+                        0.25f);
+        doc->SetModifiedFlag(false);
+        CloseWithoutSaving(*doc);
+    }
+}
+
 TEST_F(QzEditDocTest, ADamagedFileGivesAMessageAndLeavesTheOpenDocumentsAlone)
 {
     MakeApp();
@@ -475,17 +519,35 @@ TEST_F(QzEditDocTest, ATextLevelCutShortIsRefusedAndLeftAsItIs)
     const std::size_t afterSectors = whole.find("\n######### AI Classes");
     ASSERT_NE(seventh, std::string::npos);
     const std::string shortSectors = whole.substr(0, seventh) + whole.substr(afterSectors);
+    // Cut in the middle of the last sector's surface line: every count is met, but the last
+    // number may be cut short.
+    const std::string inLine = whole.substr(0, whole.rfind("SURFACES") + 13);
+    // The number of the line on which text ends (at its end), or on which its part at begins.
+    const auto lineOf = [](const std::string& text, std::size_t at) {
+        const bool afterLineEnd = at == text.size() && text.ends_with('\n');
+        return QString::number(
+            std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') +
+            (afterLineEnd ? 0 : 1));
+    };
+    const QString cutLine = lineOf(cut, cut.size());
     const struct {
         const char* name;
         std::string text;
         QString reason;
     } cases[] = {
         {"cut.qzl", cut,
-         QStringLiteral("The file ends inside the SECTORS section: 5 of 20 sectors.")},
+         QStringLiteral("Line %1: the file ends inside the SECTORS section: 5 of 20 sectors.")
+             .arg(cutLine)},
         {"short.qzl", shortSectors,
-         QStringLiteral("The SECTORS section ends early: 6 of 20 sectors.")},
+         QStringLiteral("Line %1: the SECTORS section ends early: 6 of 20 sectors.")
+             .arg(lineOf(shortSectors, shortSectors.find("Section: AICLASS")))},
         {"cut.qzl.bak", cut,
-         QStringLiteral("The file ends inside the SECTORS section: 5 of 20 sectors.")},
+         QStringLiteral("Line %1: the file ends inside the SECTORS section: 5 of 20 sectors.")
+             .arg(cutLine)},
+        {"line.qzl", inLine,
+         QStringLiteral(
+             "Line %1: the file ends inside the SECTORS section, in the middle of a line.")
+             .arg(lineOf(inLine, inLine.size()))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

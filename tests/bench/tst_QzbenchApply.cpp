@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -192,6 +193,33 @@ TEST_F(QzbenchApplyTest, RefusalsAndBadWordsWriteNothing)
         // Refused with the input as the output: the input stays as it was.
         Apply("in.qze", "in.qze", c.words, status);
         EXPECT_EQ(File("in.qze"), in);
+    }
+}
+
+TEST_F(QzbenchApplyTest, ATextLevelCutShortIsNeitherReadNorEdited)
+{
+    const Bytes bytes = File("in.qzl");
+    const std::string whole(bytes.begin(), bytes.end());
+    // Cut in the middle of the last sector's surface line, and after the things' keyword.
+    const std::size_t cuts[] = {whole.rfind("SURFACES") + 13,
+                                whole.find("World things") + std::string("World things").size()};
+    for (const std::size_t cut : cuts) {
+        const std::string text = whole.substr(0, cut);
+        SCOPED_TRACE(text.substr(text.rfind('\n') + 1));
+        const fs::path path = m_temp / "cut.qzl";
+        const Bytes cutBytes(text.begin(), text.end());
+        WriteFileAtomic(path, cutBytes);
+        const std::string refusal = "Line " +
+                                    std::to_string(std::count(text.begin(), text.end(), '\n') + 1) +
+                                    ": the file ends inside the ";
+        int status = -1;
+        const std::string output = RunQzbench("LC_ALL=C", "read '" + path.string() + "'", status);
+        EXPECT_EQ(status, 2) << output;
+        EXPECT_NE(output.find(refusal), std::string::npos) << output;
+        EXPECT_TRUE(ApplyRefuses(path, m_temp / "out.qze", "delete-thing thing=0", refusal));
+        // Given as its own output, it stays as it was.
+        Apply("cut.qzl", "cut.qzl", "delete-thing thing=0", status);
+        EXPECT_EQ(File("cut.qzl"), cutBytes);
     }
 }
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-// The finding that each opened entry gives. A thing's sector is not here: the rebuild of a loaded
-// level (before the check) places every thing in the sector it stands in.
+// The finding that each opened entry gives. A thing's sector the level lacks is one too: the
+// rebuild of a loaded level (before the check) keeps it as stored.
 const std::map<std::string, std::vector<std::string>> kFindings = {
     {"mirror-none", {"Adjoin 0 does not mirror Adjoin -1"}},
     {"mirror-beyond", {"Adjoin 1 does not mirror Adjoin 7"}},
@@ -33,9 +33,12 @@ const std::map<std::string, std::vector<std::string>> kFindings = {
     {"colormap-negative", {"In Sector 1, an illegal Color Map (number -3)"}},
     {"sound-beyond", {"In Sector 1, an illegal Sound (number 7)"}},
     {"sound-negative", {"In Sector 0, an illegal Sound (number -4)"}},
+    {"thing-sector-beyond", {"In Object 1, an illegal Sector (number 42) is specified"}},
+    {"thing-sector-negative", {"In Object 0, an illegal Sector (number -2) is specified"}},
     {"all-opened-at-once",
      {"Adjoin 1 does not mirror Adjoin 7", "an illegal Material (number 9)",
-      "an illegal Color Map (number 4)", "an illegal Sound (number 7)"}},
+      "an illegal Color Map (number 4)", "an illegal Sound (number 7)",
+      "In Object 1, an illegal Sector (number 42)"}},
 };
 
 struct CForm {
@@ -83,10 +86,7 @@ TEST(QzbenchCheckDamaged, ReportsTheDamageOfEachFileItOpens)
             }
             EXPECT_EQ(status, 0) << output;
             const auto it = kFindings.find(name);
-            if (it == kFindings.end()) {
-                EXPECT_TRUE(name.starts_with("thing-sector-")) << name << " has no finding listed";
-                continue;
-            }
+            ASSERT_NE(it, kFindings.end()) << name << " has no finding listed";
             for (const std::string& finding : it->second) {
                 if (!form.text || finding.find("Sound") == std::string::npos) {
                     EXPECT_NE(output.find(finding), std::string::npos) << finding << " in:\n"

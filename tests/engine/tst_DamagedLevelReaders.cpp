@@ -38,9 +38,11 @@ TEST_P(DamagedLevelReaders, RenderDataFramesPicksAndVisibility)
     CRecordingRenderDevice device;
     CFixtureEngine engine(MakeDamagedLevel(GetParam()));
     C3dView& view = engine.m_view;
-    ReadyToDraw(view, device);
-    // The rebuild places each thing in the sector around it; nothing else changes from here on.
+    // The indices as the file held them: the rebuild of the opened level keeps them (it places a
+    // thing in the sector around it only when the thing names a sector of the level), and nothing
+    // changes them from here on.
     const std::vector<std::int32_t> before = StoredIndices(engine.m_level);
+    ReadyToDraw(view, device);
     engine.m_clock.m_now = 100000;
 
     // Every visibility method, then frames with and without Collision through each.

@@ -318,25 +318,16 @@ TEST_F(CleanUpTest, CogSurplusValuesAreCut)
 
 // Every shared damaged level the loaders open is repaired: the checker finds nothing fatal
 // afterwards and the oracle passes (a wall whose link was illegal stays, as a solid wall). A thing
-// naming a sector that does not exist is placed already by the editor's opening of the level:
-// Clean Up then finds nothing to do.
+// naming a sector that does not exist keeps it through the editor's opening of the level (its
+// rebuild, which Clean Up's undo check runs first) and is placed by Clean Up.
 TEST_F(CleanUpTest, EveryDamagedLevelIsRepaired)
 {
     for (const CDamagedLevel& damage : DamagedLevels()) {
         if (!damage.m_opens)
             continue;
         SCOPED_TRACE(damage.m_name);
-        const std::string name = damage.m_name;
-        const bool changes = name != "thing-sector-beyond" && name != "thing-sector-negative";
-        C3dView& view = Open(MakeDamagedLevel(damage));
-        if (changes) {
-            CleanUp();
-        } else {
-            RebuildAll(view, false);
-            const std::vector<std::uint8_t> before = WriteLevelBytes(Level());
-            EXPECT_FALSE(CleanUpLevel(view));
-            EXPECT_EQ(WriteLevelBytes(Level()), before);
-        }
+        Open(MakeDamagedLevel(damage));
+        CleanUp();
         std::string text;
         EXPECT_EQ(Check(text), 0) << text;
         EXPECT_EQ(Level().m_surfaces.size(), 12u);

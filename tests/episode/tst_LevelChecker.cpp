@@ -297,12 +297,21 @@ std::vector<CFindingCase> FindingCases()
         {"ColorMapBeyond", [](CQzlSections& l, Models&) { l.m_sectors[0]->m_colormap = 4; },
          Line("In Sector 0, an illegal Color Map (number 4) is specified\n"),
          Entries({0, -1, -1, -1}), 1},
+        // A thing naming a sector the level lacks: fatal as the other indices out of range, and
+        // the sector holding it (if any) is the one shown.
         {"ThingSectorBeyond",
          [](CQzlSections& l, Models&) {
              AddCrate(l, 42, {1.5f, 0.5f, 0.5f});
          },
-         Line("Object 0 resides in sector 1, but has Sector #42 as parameter\n"),
-         Entries({1, -1, -1, 0}), 0},
+         Line("In Object 0, an illegal Sector (number 42) is specified\n"), Entries({1, -1, -1, 0}),
+         1},
+        {"ThingSectorNegativeOutside",
+         [](CQzlSections& l, Models&) {
+             AddCrate(l, 0, {0.5f, 0.5f, 0.5f});
+             AddCrate(l, -2, {5.0f, 0.5f, 0.5f});
+         },
+         Line("In Object 1, an illegal Sector (number -2) is specified\n"),
+         Entries({-1, -1, -1, 1}), 1},
         {"NoGameArchive",
          [](CQzlSections& l, Models&) {
              AddTestCog(l, {"0", "1", "-1"});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -98,7 +99,7 @@ TEST_F(FileIOTest, WritingThroughALinkWritesItsFileAndKeepsTheLink)
 
 TEST_F(FileIOTest, AReplacedFileKeepsItsPermissionBits)
 {
-    for (const unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
+    for (const unsigned mode : {0600u, 0640u, 0755u, 0660u}) {
         SCOPED_TRACE(mode);
         const fs::path file = m_dir / ("mode" + std::to_string(mode) + ".qze");
         WriteFileAtomic(file, Bytes{1});
@@ -112,6 +113,82 @@ TEST_F(FileIOTest, AReplacedFileKeepsItsPermissionBits)
     WriteFileAtomic(m_dir / "fresh.qze", Bytes{1});
     ::umask(mask);
     EXPECT_EQ(Mode(m_dir / "fresh.qze"), 0644u);
+}
+
+// Plays a user whom every file's permissions shut out (as another user's file of mode 0644 does).
+bool DeniedToEveryFile(const fs::path&)
+{
+    return false;
+}
+
+TEST_F(FileIOTest, AReadOnlyFileIsNotReplaced)
+{
+    const struct {
+        const char* name;
+        unsigned mode;
+        bool deniedToTheUser;
+        bool throughALink;
+    } cases[] = {
+        {"no write permission bit", 0444, false, false},
+        {"none, but executable", 0555, false, false},
+        {"no write permission bit, through a link", 0444, false, true},
+        {"permissions that shut the user out", 0644, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir / "level.qze";
+        WriteFileAtomic(file, Bytes{1, 2});
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        // A time the write would change.
+        const ::timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        const fs::path path = c.throughALink ? m_dir / "link.qze" : file;
+        if (c.throughALink)
+            fs::create_symlink("level.qze", path);
+
+        const CWriteAccessCheck before =
+            c.deniedToTheUser ? SetWriteAccessCheck(&DeniedToEveryFile) : nullptr;
+        std::string message;
+        try {
+            WriteFileAtomic(path, Bytes{3});
+        } catch (const CFileException& e) {
+            message = e.what();
+        }
+        if (c.deniedToTheUser)
+            SetWriteAccessCheck(before);
+        EXPECT_EQ(message, "Cannot write \"" + path.string() + "\": the file is read-only.");
+
+        // The file as it was, and nothing else left in the folder.
+        EXPECT_EQ(ReadFileBytes(file), (Bytes{1, 2}));
+        EXPECT_EQ(Mode(file), c.mode);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), c.throughALink ? 2 : 1);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        fs::remove(file);
+        fs::remove(m_dir / "link.qze");
+    }
+    // A file the user may write is replaced as before.
+    const fs::path file = m_dir / "open.qze";
+    WriteFileAtomic(file, Bytes{1});
+    WriteFileAtomic(file, Bytes{2});
+    EXPECT_EQ(ReadFileBytes(file), Bytes{2});
+}
+
+TEST_F(FileIOTest, TheLongestNamesAreWritten)
+{
+    // 244 and 255 bytes: the longest names the file system allows, also with a folder name's
+    // worth of bytes less.
+    for (const std::size_t length : {244u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path file = m_dir / (std::string(length - 4, 'n') + ".qze");
+        WriteFileAtomic(file, Bytes{1});
+        WriteFileAtomic(file, Bytes{2, 3});
+        EXPECT_EQ(ReadFileBytes(file), (Bytes{2, 3}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 1);
+        fs::remove(file);
+    }
 }
 
 TEST_F(FileIOTest, AFileLargerThanItsStatedSizeIsReadWhole)

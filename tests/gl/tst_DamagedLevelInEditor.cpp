@@ -1,10 +1,10 @@
 // Damaged levels in the running editor on a real OpenGL context (label "gl": run under Xvfb): each
 // damaged level the loaders open is written as a level file and opened as a user opens it. The
 // status bar points to the checker, the 3D view draws the rooms, "E&rrors..." reports the damage
-// that is still there after opening (the opening itself places each thing in the sector holding
-// it; the text file names sounds, so a sound beyond the
-// list is read as none), and Clean Up, answered Yes, leaves a level the checker finds nothing
-// fatal in and the level oracle passes, still drawn.
+// that is still there after opening (all of it: a thing naming a sector the level lacks keeps it
+// through the opening's rebuild; the text file names sounds, so a sound beyond the list is read as
+// none), and Clean Up, answered Yes, leaves a level the checker finds nothing fatal in and the
+// level oracle passes, still drawn.
 
 #include "EditorTestSupport.h"
 
@@ -51,7 +51,7 @@ TEST_P(DamagedLevelInEditorTest, OpensIsDrawnCheckedAndCleanedUp)
 
     const bool soundOnly = name == "sound-beyond" || name == "sound-negative";
     const QString status = m_app->m_pMainFrame->statusBar()->currentMessage();
-    const bool repairedByOpening = soundOnly || name.starts_with("thing-sector-");
+    const bool repairedByOpening = soundOnly;
     EXPECT_EQ(status == QString::fromUtf8(CQzEditDoc::kLevelHasErrorsText), !repairedByOpening)
         << status.toStdString();
 

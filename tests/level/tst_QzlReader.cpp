@@ -1,21 +1,27 @@
 // The text level reader: a hand-written file with every section, the format's reading rules as
 // one table, and damaged or hostile files.
 
+#include "GridLevel.h"
+
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"
+#include "framework/StringUtil.h"
 #include "level/GameResources.h"
 #include "level/QzlLines.h"
 #include "level/QzlReader.h"
 #include "level/QzlWriter.h"
 #include "level/VertexUses.h"
 #include "support/FixtureLevels.h"
+#include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <span>
 #include <string>
@@ -868,7 +874,7 @@ std::string MissingFrom(const std::string& text)
 }
 
 // The written L corridor with two things: three sectors, 18 surfaces.
-std::string WrittenCorridor()
+std::string WrittenCorridor(int product = 0)
 {
     CQzlSections level = MakeLCorridor();
     for (const char* name : {"walker", "watcher"}) {
@@ -878,7 +884,7 @@ std::string WrittenCorridor()
         thing->m_sector = 1;
         level.m_things.push_back(std::move(thing));
     }
-    return WriteQzl(level, CGameResources{}, 0);
+    return WriteQzl(level, CGameResources{}, product);
 }
 
 // The text up to where `after` occurs (searched from the occurrence of `from`), plus extra
@@ -890,6 +896,17 @@ std::string CutAfter(const std::string& text, const std::string& from, const std
     const std::size_t at = text.find(after, start == std::string::npos ? 0 : start);
     EXPECT_NE(at, std::string::npos) << after;
     return text.substr(0, at + after.size() + extra);
+}
+
+// The number of the line on which text ends (its last line), or, with at, of the line where at
+// first occurs.
+std::size_t LineOf(const std::string& text, const std::string& at = {})
+{
+    const std::size_t end = at.empty() ? text.size() : text.find(at);
+    EXPECT_NE(end, std::string::npos) << at;
+    const std::string_view before = std::string_view(text).substr(0, end);
+    std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    return at.empty() && !text.empty() && text.back() == '\n' ? line : line + 1;
 }
 
 TEST(QzlReader, ATextCutShortSaysWhatIsMissing)
@@ -906,40 +923,194 @@ TEST(QzlReader, ATextCutShortSaysWhatIsMissing)
         const char* name;
         std::string text;
         const char* missing;
+        // The line the message names: where this text begins, or the text's last line.
+        std::string lineOf;
     } cases[] = {
-        {"inside the header", CutAfter(whole, "SECTION: HEADER", "Version"),
-         "The file ends inside the HEADER section."},
-        {"inside a vertex line", CutAfter(whole, "World vertices", "\n2: ", 3),
-         "The file ends inside the GEORESOURCE section: 2 of 16 world vertices."},
-        {"after four whole surface lines", CutAfter(whole, "World surfaces", "\n4:", -2),
-         "The file ends inside the GEORESOURCE section: 4 of 18 surfaces."},
-        {"inside a surface's corners", CutAfter(whole, "World surfaces", "\n5:", 40),
-         "The file ends inside the GEORESOURCE section."},
-        {"before the normals", CutAfter(whole, "World surfaces", "\n#--- Surface normals", -20),
-         "The file ends inside the GEORESOURCE section: 0 of 18 surface normals."},
-        {"inside the count line of the sectors", CutAfter(whole, "Section: SECTORS", "World sec"),
-         "The file ends inside the SECTORS section."},
-        {"inside sector 1", CutAfter(whole, "SECTOR    1", "AMBIENT LIGHT"),
-         "The file ends inside the SECTORS section: 1 of 3 sectors."},
-        {"inside a thing line", CutAfter(whole, "World things", "1: ghost", 2),
-         "The file ends inside the THINGS section: things 1 read, no \"end\" line."},
-        {"before the end line of the things", CutAfter(whole, "watcher", "\n"),
-         "The file ends inside the THINGS section: things 2 read, no \"end\" line."},
+        {"inside the header",
+         CutAfter(whole, "SECTION: HEADER", "Version"),
+         "the file ends inside the HEADER section.",
+         {}},
+        {"inside a vertex line",
+         CutAfter(whole, "World vertices", "\n2: ", 3),
+         "the file ends inside the GEORESOURCE section: 2 of 16 world vertices.",
+         {}},
+        {"after four whole surface lines",
+         CutAfter(whole, "World surfaces", "\n4:", -2),
+         "the file ends inside the GEORESOURCE section: 4 of 18 surfaces.",
+         {}},
+        {"inside a surface's corners",
+         CutAfter(whole, "World surfaces", "\n5:", 40),
+         "the file ends inside the GEORESOURCE section, in the middle of a line.",
+         {}},
+        {"before the normals",
+         CutAfter(whole, "World surfaces", "\n#--- Surface normals", -20),
+         "the file ends inside the GEORESOURCE section: 0 of 18 surface normals.",
+         {}},
+        {"inside the count line of the sectors",
+         CutAfter(whole, "Section: SECTORS", "World sec"),
+         "the file ends inside the SECTORS section.",
+         {}},
+        {"inside sector 1",
+         CutAfter(whole, "SECTOR    1", "AMBIENT LIGHT"),
+         "the file ends inside the SECTORS section: 1 of 3 sectors.",
+         {}},
+        {"inside a thing line",
+         CutAfter(whole, "World things", "1: ghost", 2),
+         "the file ends inside the THINGS section: things 1 read, no \"end\" line.",
+         {}},
+        {"before the end line of the things",
+         CutAfter(whole, "watcher", "\n"),
+         "the file ends inside the THINGS section: things 2 read, no \"end\" line.",
+         {}},
         {"a section line in place of a sector", fewSectors,
-         "The SECTORS section ends early: 2 of 3 sectors."},
+         "the SECTORS section ends early: 2 of 3 sectors.", "Section: AICLASS"},
         {"a count line in place of a vertex", longVertices,
-         "The GEORESOURCE section ends early: 16 of 18 world vertices."},
+         "the GEORESOURCE section ends early: 16 of 18 world vertices.", "World texture vertices"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MissingFrom(c.text).substr(0, std::string(c.missing).size()), c.missing)
-            << MissingFrom(c.text);
+        const std::string missing =
+            "Line " + std::to_string(LineOf(c.text, c.lineOf)) + ": " + c.missing;
+        EXPECT_EQ(MissingFrom(c.text).substr(0, missing.size()), missing) << MissingFrom(c.text);
         // Read as a whole level, it is refused with that text.
         try {
             ReadWholeQzl(Bytes(c.text), 0);
             ADD_FAILURE() << "the text was taken for a whole level";
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.missing, 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(missing, 0), 0u) << e.what();
+        }
+    }
+}
+
+// What reading text gives: the level (its stored records, notice lines and game tag) or the
+// message it is refused with.
+struct CReadOutcome {
+    bool accepted = false;
+    std::string level;
+    std::string message;
+};
+
+CReadOutcome ReadOutcome(std::string_view text, int product)
+{
+    try {
+        const CQzlSections level = ReadWholeQzl(
+            {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, product);
+        const std::vector<std::uint8_t> bytes = SnapshotBytes(level);
+        std::string print(bytes.begin(), bytes.end());
+        for (const std::string& notice : level.m_notices)
+            print += notice;
+        return {true, print + level.m_gameTag, {}};
+    } catch (const CArchiveException& e) {
+        return {false, {}, e.what()};
+    }
+}
+
+// Where the first section line that begins at or after p begins (text's end when none does).
+std::size_t NextSectionLine(const std::string& text, std::size_t p)
+{
+    std::size_t start = p;
+    if (p != 0 && text[p - 1] != '\n') {
+        start = text.find('\n', p);
+        start = start == std::string::npos ? text.size() : start + 1;
+    }
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = ToUpperAscii(std::string_view(text).substr(start, end - start));
+        if (!line.starts_with('#') && line.find("SECTION") != std::string::npos)
+            return start;
+        start = end + 1;
+    }
+    return text.size();
+}
+
+// Levels written by the editor for both products: the L corridor with things, and a grid with
+// things, cogs and templates; and the hand-written file with every section.
+std::vector<std::string> TextsToCut(int product)
+{
+    CQzlSections grid;
+    GenerateGridLevel(grid, 3);
+    return {WrittenCorridor(product), WriteQzl(grid, CGameResources{}, product),
+            FixtureText(product == 1)};
+}
+
+TEST(QzlReader, ATextCutAnywhereButAfterAWholeSectionIsRefusedOnItsLastLine)
+{
+    for (const int product : {0, 1}) {
+        for (const std::string& text : TextsToCut(product)) {
+            SCOPED_TRACE(text.substr(0, text.find('\n')) + ", product " + std::to_string(product));
+            ASSERT_TRUE(ReadOutcome(text, product).accepted);
+            // Each line cut at its start, one character in, in its middle and before its line
+            // end.
+            std::vector<std::size_t> cuts;
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = text.find('\n', start);
+                for (const std::size_t cut : {start, start + 1, (start + end) / 2, end})
+                    if (cuts.empty() || cut > cuts.back())
+                        cuts.push_back(std::min(cut, end));
+                start = end + 1;
+            }
+            std::map<std::size_t, CReadOutcome> wholeSections;
+            for (const std::size_t cut : cuts) {
+                const std::string_view prefix = std::string_view(text).substr(0, cut);
+                SCOPED_TRACE("cut after \"" +
+                             std::string(prefix.substr(prefix.rfind('\n', cut - 1) + 1)) +
+                             "\" at " + std::to_string(cut));
+                // The same text up to where the next section begins: a cut after whole sections
+                // gives what these hold.
+                const std::size_t next = NextSectionLine(text, cut);
+                if (!wholeSections.contains(next))
+                    wholeSections[next] =
+                        ReadOutcome(std::string_view(text).substr(0, next), product);
+                const CReadOutcome& sections = wholeSections[next];
+                const CReadOutcome got = ReadOutcome(prefix, product);
+                if (got.accepted) {
+                    EXPECT_TRUE(sections.accepted) << sections.message;
+                    EXPECT_TRUE(got.level == sections.level) << "not the level of whole sections";
+                } else if (got.message != sections.message) {
+                    const std::string line =
+                        "Line " + std::to_string(LineOf(std::string(prefix))) + ": the file ends ";
+                    EXPECT_TRUE(got.message.starts_with(line)) << got.message;
+                }
+                // A cut at a section line, after comments and blank lines, leaves whole sections.
+                if (next == cut) {
+                    EXPECT_TRUE(got.accepted) << got.message;
+                }
+            }
+        }
+    }
+}
+
+TEST(QzlReader, WholeSectionsOpenWithoutTheOthersAndWithTrailingLines)
+{
+    for (const int product : {0, 1}) {
+        SCOPED_TRACE(product);
+        const std::string whole = WrittenCorridor(product);
+        const CReadOutcome expected = ReadOutcome(whole, product);
+        ASSERT_TRUE(expected.accepted);
+        // Left out: the things, or the sections from the models to the cogs (the templates after
+        // them are kept).
+        const std::size_t models = whole.find("\n######### Models");
+        const std::size_t cogsEnd = whole.find("\n##### Templates");
+        const std::size_t things = whole.find("\n######## Thing placement");
+        ASSERT_NE(things, std::string::npos);
+        const struct {
+            const char* name;
+            std::string text;
+            bool sameLevel;
+        } cases[] = {
+            {"no line end after the end line", whole.substr(0, whole.size() - 1), true},
+            {"blank lines and comments after the end", whole + "\n  \n# written by hand\n", true},
+            {"a comment without a line end", whole + "# written by hand", true},
+            {"blanks without a line end", whole + "\n \t ", true},
+            {"without the things", whole.substr(0, things), false},
+            {"without the models to the cogs", whole.substr(0, models) + whole.substr(cogsEnd),
+             false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const CReadOutcome got = ReadOutcome(c.text, product);
+            EXPECT_TRUE(got.accepted) << got.message;
+            EXPECT_EQ(got.level == expected.level, c.sameLevel);
         }
     }
 }
