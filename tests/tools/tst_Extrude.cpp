@@ -245,6 +245,24 @@ TEST(ExtrudeSurface, ChosenVerticesTiltTheEndSurfaceThroughTheirFarPoints)
             << "corner " << i;
 }
 
+TEST(ExtrudeSurface, ThreeDepthsOffTheDecimalGridAreUndoneAndRedoneExactly)
+{
+    // Corners 0, 1 and 2 of a wall take depths that put the far corners off the grid of five
+    // decimals: the new sector's build rounds them, and its normals are those of the rounded
+    // corners, which the rebuild after Undo and Redo leaves as they are.
+    for (const EBoxSide side : {kBoxCeiling, kBoxXLow, kBoxZHigh}) {
+        SCOPED_TRACE(side);
+        CFixtureEngine engine(MakeRooms({{{0, 0, 0}, {2, 2, 1.5f}}}));
+        CExtrudeParams params = Params(EExtrudeType::NewSector, 1.13f);
+        params.m_vertex1 = 0;
+        params.m_vertex2 = 1;
+        params.m_vertex3 = 2;
+        params.m_depth2 = 0.77f;
+        params.m_depth3 = 0.41f;
+        ExtrudeChecked(engine, 0, BoxSurface(engine.m_level, 0, side), params);
+    }
+}
+
 TEST(ExtrudeSurface, UndefinedChoicesAreRefusedBeforeAnyChange)
 {
     struct {
