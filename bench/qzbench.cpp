@@ -29,7 +29,7 @@
 //                                      WHERE moves the camera: "outside" (beyond a corner of the
 //                                      level box and above it, looking at its centre) or
 //                                      X,Y,Z,FX,FY,FZ (a position and a forward direction)
-//   qzbench apply [--varnok] IN OUT [undo|redo] OP [WORD...]
+//   qzbench apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...]
 //                                      load a level as read does and open it as the editor does
 //                                      (all render data built), set the selection from the words
 //                                      sector=N surface=N vertex=N (a corner of the current
@@ -42,9 +42,11 @@
 //                                      game), run the editing operation OP with its own words and
 //                                      save the result as roundtrip does; undo OP then undoes
 //                                      it, redo OP undoes and redoes it (the restores alone: the
-//                                      file shows what the undo step gave back). A refused
-//                                      operation prints its message and exits 2 without writing
-//                                      anything
+//                                      file shows what the undo step gave back); undo-command and
+//                                      redo-command do the same through the editor's Undo and
+//                                      Redo commands (each restore followed by the full rebuild
+//                                      of the render data). A refused operation prints its
+//                                      message and exits 2 without writing anything
 //   qzbench check [--varnok] FILE [GAME]
 //                                      load a level as apply does, with the game of folder GAME
 //                                      (default: no game, and the cog parameters go unchecked),
@@ -715,10 +717,17 @@ std::string SelectionMisfit(const CQzlSections& level, const CSelection& selecti
     return text;
 }
 
+// The words of apply that undo the operation (and redo it) before the level is saved.
+constexpr std::string_view kApplyModes[] = {"undo", "redo", "undo-command", "redo-command"};
+constexpr const char* kApplyModeUsage = "[undo|redo|undo-command|redo-command]";
+
 int Apply(const std::vector<std::string>& args)
 {
     std::size_t next = 2;
-    const std::string mode = args[next] == "undo" || args[next] == "redo" ? args[next++] : "";
+    const std::string mode = std::find(std::begin(kApplyModes), std::end(kApplyModes),
+                                       args[next]) != std::end(kApplyModes)
+                                 ? args[next++]
+                                 : "";
     const CApplyOperation* operation =
         next < args.size() ? FindApplyOperation(args[next]) : nullptr;
     if (operation == nullptr) {
@@ -738,8 +747,8 @@ int Apply(const std::vector<std::string>& args)
                                         args.end());
     if (!TakeSharedWords(rest, selection, answers, picks, gameFolder, own, error) ||
         !ParseApplyArgs(*operation, own, words, error)) {
-        std::fprintf(stderr, "qzbench: apply: %s\nusage: qzbench apply IN OUT [undo|redo] %s\n",
-                     error.c_str(), ApplyUsage(*operation).c_str());
+        std::fprintf(stderr, "qzbench: apply: %s\nusage: qzbench apply IN OUT %s %s\n",
+                     error.c_str(), kApplyModeUsage, ApplyUsage(*operation).c_str());
         return 1;
     }
 
@@ -782,12 +791,17 @@ int Apply(const std::vector<std::string>& args)
     }
     for (const std::string& message : engine->m_host.m_messages)
         std::printf("message: %s\n", OneLine(message).c_str());
-    // The restores alone, without the rebuild of the Undo and Redo commands: the file then shows
-    // exactly what the snapshot gave back.
-    if (!mode.empty())
+    // undo and redo: the restores alone, without the rebuild of the Undo and Redo commands, so
+    // that the file shows exactly what the snapshot gave back. undo-command and redo-command: the
+    // editor's Undo and Redo commands, each restore followed by the full rebuild.
+    if (mode == "undo" || mode == "redo")
         Undo(view);
     if (mode == "redo")
         Redo(view);
+    if (mode == "undo-command" || mode == "redo-command")
+        UndoCommand(view);
+    if (mode == "redo-command")
+        RedoCommand(view);
 
     file.m_contents.m_level = std::move(engine->m_level);
     SaveLevelAs(args[1], file);
@@ -1278,7 +1292,8 @@ const Command kCommands[] = {
 #if QZ_BENCH_FRAME
     {"frame", 4, "frame [--varnok] [--camera=WHERE] FILE W H N [GAME]", FrameBench, 1},
 #endif
-    {"apply", 3, "apply [--varnok] IN OUT [undo|redo] OP [WORD...]", Apply, 10000},
+    {"apply", 3, "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...]",
+     Apply, 10000},
     {"check", 1, "check [--varnok] FILE [GAME]", CheckBench, 1},
     {"episode-archive", 2, "episode-archive [--varnok] LIST.qml OUT.gob [GAME]",
      EpisodeArchiveBench, 1},

@@ -140,7 +140,7 @@ public:
         view.m_selection = m_selection;
         view.GetDocument() = m_document;
         view.m_work = m_work;
-        RebuildAll(view, false, ERebuildAll::Restore);
+        RebuildAll(view, false, ERebuildAll::Snapshot);
     }
 
 private:

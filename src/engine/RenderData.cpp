@@ -65,11 +65,23 @@ std::uint32_t ChannelByte(float channel, float scale)
     return std::min(static_cast<std::uint32_t>(value), 255u);
 }
 
+// Rounds the world vertex of each of the surface's corners to 5 decimals in the level.
+void RoundCorners(CQzlSections& level, const CQzlSurface& surface)
+{
+    for (const CQzlVertex& corner : surface.m_vertices) {
+        if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+            continue;
+        CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
+        w.x = RoundToStep(w.x, 100000.0f);
+        w.y = RoundToStep(w.y, 100000.0f);
+        w.z = RoundToStep(w.z, 100000.0f);
+    }
+}
+
 // Fills the surface's lit vertices from its corners: position, colour (VertexColor, also as the
 // specular colour), u and v over the texture size, in reverse corner order; grows the surface box
-// by each point. With round, each world vertex is first rounded to 5 decimals in the level and
-// its use count goes up by 1.
-void FillRenderVertices(C3dView& view, int sectorIndex, int surfaceIndex, bool round)
+// by each point. With count, each corner's world vertex has its use count raised by 1.
+void FillRenderVertices(C3dView& view, int sectorIndex, int surfaceIndex, bool count)
 {
     CQzlSections& level = view.GetLevel();
     CQzlSurface& surface = *At(level.m_surfaces, surfaceIndex);
@@ -79,14 +91,9 @@ void FillRenderVertices(C3dView& view, int sectorIndex, int surfaceIndex, bool r
         const CQzlVertex& corner = surface.m_vertices[j];
         if (!InRange(level.m_worldVertices, corner.m_worldVertex))
             continue;
-        CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
-        if (round) {
-            w.x = RoundToStep(w.x, 100000.0f);
-            w.y = RoundToStep(w.y, 100000.0f);
-            w.z = RoundToStep(w.z, 100000.0f);
-            if (InRange(level.m_useCounts, corner.m_worldVertex))
-                ++At(level.m_useCounts, corner.m_worldVertex);
-        }
+        if (count && InRange(level.m_useCounts, corner.m_worldVertex))
+            ++At(level.m_useCounts, corner.m_worldVertex);
+        const CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
         const CVector3 p{w.x, w.y, w.z};
         const std::uint32_t color =
             VertexColor(view, sectorIndex, surfaceIndex, static_cast<int>(j));
@@ -241,7 +248,18 @@ std::uint32_t VertexColor(const C3dView& view, int sectorIndex, int surfaceIndex
            ChannelByte(rgb[2], scale);
 }
 
-void BuildSectorSurfaces(C3dView& view, int sectorIndex)
+namespace {
+
+// What a sector build does with the values the level files store.
+enum class EStoredValues {
+    // Computed: world vertices rounded, normals, the sector's box, centre and radius and the
+    // adjoin distances.
+    Compute,
+    // Kept as the level holds them; the render data is built around them.
+    Keep,
+};
+
+void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sectorIndex))
@@ -256,7 +274,15 @@ void BuildSectorSurfaces(C3dView& view, int sectorIndex)
     // Textures come from the game's archive; without it surfaces keep no texture.
     const bool loadTextures = game.m_archive != nullptr && view.m_textureCache != nullptr;
 
-    sector.m_boundBox = kEmptyBox;
+    const bool compute = stored == EStoredValues::Compute;
+    // Every corner is rounded before any plane is computed, so that each normal is that of the
+    // corners the level keeps.
+    if (compute) {
+        for (const std::int32_t surfaceIndex : sector.m_surfaces)
+            if (InRange(level.m_surfaces, surfaceIndex))
+                RoundCorners(level, *At(level.m_surfaces, surfaceIndex));
+        sector.m_boundBox = kEmptyBox;
+    }
     for (const std::int32_t surfaceIndex : sector.m_surfaces) {
         if (!InRange(level.m_surfaces, surfaceIndex))
             continue;
@@ -265,7 +291,10 @@ void BuildSectorSurfaces(C3dView& view, int sectorIndex)
         surface.m_yTile = 1.0f;
         surface.m_textureWidth = kNoTextureSize;
         surface.m_textureHeight = kNoTextureSize;
-        CalcSurfacePlane(level, surface);
+        if (compute)
+            CalcSurfacePlane(level, surface);
+        else
+            SetPlaneFromNormal(level, surface);
         surface.m_box = kEmptyBox;
         surface.m_texture = nullptr;
         if (InRange(level.m_materials, surface.m_material)) {
@@ -283,8 +312,11 @@ void BuildSectorSurfaces(C3dView& view, int sectorIndex)
             }
         }
         FillRenderVertices(view, sectorIndex, surfaceIndex, true);
-        GrowBox(sector.m_boundBox, surface.m_box);
+        if (compute)
+            GrowBox(sector.m_boundBox, surface.m_box);
     }
+    if (!compute)
+        return;
 
     const CBoundingBox& box = sector.m_boundBox;
     sector.m_center = {(box.min.x + box.max.x) / 2.0f, (box.min.y + box.max.y) / 2.0f,
@@ -302,6 +334,13 @@ void BuildSectorSurfaces(C3dView& view, int sectorIndex)
         ProjectPointOnSurfacePlane(level, surfaceIndex, sector.m_center, foot, distance);
         At(level.m_adjoins, adjoin)->m_dist = distance;
     }
+}
+
+}  // namespace
+
+void BuildSectorSurfaces(C3dView& view, int sectorIndex)
+{
+    BuildSector(view, sectorIndex, EStoredValues::Compute);
 }
 
 void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
@@ -336,10 +375,15 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
             level.m_surfaces[s]->m_material = m;
     }
 
+    // A level given back by a snapshot is shown as the snapshot holds it: every value the level
+    // files store stays as it was given back, also one that a build would compute otherwise.
+    const EStoredValues stored =
+        kind == ERebuildAll::Snapshot ? EStoredValues::Keep : EStoredValues::Compute;
     view.m_levelBox = kEmptyBox;
     for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
-        level.m_sectors[i]->m_number = static_cast<std::int32_t>(i);
-        BuildSectorSurfaces(view, static_cast<int>(i));
+        if (stored == EStoredValues::Compute)
+            level.m_sectors[i]->m_number = static_cast<std::int32_t>(i);
+        BuildSector(view, static_cast<int>(i), stored);
         host.StepProgress();
         GrowBox(view.m_levelBox, level.m_sectors[i]->m_boundBox);
     }
@@ -357,13 +401,15 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     for (std::size_t i = 0; i < level.m_things.size(); ++i) {
         CQzlThing& thing = *level.m_things[i];
         thing.m_model = nullptr;
+        // Making the model also files the thing under the last sector holding its position; a
+        // restored thing stays in the sector the snapshot names. A sector that the level does not
+        // have is damage the file brought: the thing keeps it, as the other damaged indices stay,
+        // for Check to report and Clean Up to repair (placing the thing in the sector around it
+        // would mend the file without a word).
         const std::int32_t sector = thing.m_sector;
         if (CreateThingModel(view, static_cast<int>(i), colorMap, resetCamera, &grid) != 0)
             placed = true;
-        // A sector that the level does not have is damage the file brought: the thing keeps it,
-        // as the other damaged indices stay, for Check to report and Clean Up to repair (placing
-        // the thing in the sector around it would mend the file without a word).
-        if (!InRange(level.m_sectors, sector))
+        if (stored == EStoredValues::Keep || !InRange(level.m_sectors, sector))
             thing.m_sector = sector;
         host.StepProgress();
     }

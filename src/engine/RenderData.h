@@ -44,26 +44,35 @@ void SnapPoint(const C3dView& view, CVector3& out, float x, float y, float z);
 // vertices of a sector's surfaces calls it; the builders below do.
 void MarkSectorChanged(CQzlSector& sector);
 
-// Builds one sector's render data: for each of its surfaces the plane, tiling, texture (through
-// the engine's texture cache and the sector's colour map, when the game's archive is open), box
-// and lit vertices, rounding each world vertex to 5 decimals in the level and adding 1 to its use
-// count; then the sector's box, centre and radius and the distance of each of its adjoins.
-// Surface and world-vertex indices out of range are passed over.
+// Builds one sector's render data: first every corner's world vertex rounded to 5 decimals in the
+// level, then for each of its surfaces the plane (from the rounded corners), tiling, texture
+// (through the engine's texture cache and the sector's colour map, when the game's archive is
+// open), box and lit vertices, adding 1 to each corner's use count; then the sector's box, centre
+// and radius and the distance of each of its adjoins. Surface and world-vertex indices out of
+// range are passed over.
 void BuildSectorSurfaces(C3dView& view, int sector);
 
 // Builds everything after a load, undo or redo: clears the thing models, textures and markers,
-// recounts the use counts, compacts the material list (not after an undo or redo, whose level must
-// stay exactly as the snapshot held it), builds every sector and the level box,
-// runs the visibility pass (not for Resources) and makes every thing's model, which places the
-// thing in the sector around it (a thing naming a sector the level lacks keeps it). With
-// resetCamera the scroll positions go to 0 and the camera goes to the player start (a "walkplayer"
-// thing) or else to the middle of the level looking along +z; the saved camera follows. The focus
-// points always become the camera position. Progress: "Parsing Sector Definitions..." (a step per
-// sector), then "Parsing 3DO Definitions..." (a step per thing), under the wait cursor. The status
-// messages of the visibility pass are cleared at the end.
+// recounts the use counts, compacts the material list (only after a load), numbers the sectors by
+// their places and builds every sector and the level box, runs the visibility pass (not for
+// Resources) and makes every thing's model, which places the thing in the sector around it (a
+// thing naming a sector the level lacks keeps it). After an undo or redo (Snapshot) nothing the
+// level files store changes: the sectors keep their numbers, the things their sectors, and every
+// sector is built around the world vertices, normals, box, centre, radius and adjoin distances
+// the snapshot gave back. With resetCamera the scroll positions go to 0 and the camera goes to the
+// player start (a "walkplayer" thing) or else to the middle of the level looking along +z; the
+// saved camera follows. The focus points always become the camera position. Progress: "Parsing
+// Sector Definitions..." (a step per sector), then "Parsing 3DO Definitions..." (a step per
+// thing), under the wait cursor. The status messages of the visibility pass are cleared at the
+// end.
 enum class ERebuildAll {
-    Load,     // a level read from a file
-    Restore,  // a level given back by undo or redo: its material list is kept as it is
+    Load,  // a level read from a file
+    // A level built anew as it stands, its material list kept as it is (after Clean Up, which
+    // compacts it in its own way).
+    Restore,
+    // A level given back by undo or redo, or by an edit taken back half way: every value the
+    // level files store stays as the snapshot holds it, the material list too.
+    Snapshot,
     // The game's files changed under a level that did not: the material list is kept and the
     // visibility pass is not run again (the visible sets are the level's own and still hold).
     Resources,

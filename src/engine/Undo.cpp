@@ -85,7 +85,7 @@ void ShowRestoredLevel(C3dView& view)
 {
     CEngineHost& host = view.GetHost();
     host.SwitchPropertyView(PropertyView::kSurface);
-    RebuildAll(view, false, ERebuildAll::Restore);
+    RebuildAll(view, false, ERebuildAll::Snapshot);
     host.UpdateAllViews(0);
 }
 

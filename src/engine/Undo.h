@@ -68,9 +68,11 @@ bool Undo(C3dView& view);
 bool Redo(C3dView& view);
 
 // The Undo and Redo commands of the document: Undo or Redo, then everything the restored level
-// needs to be shown: the Surface view in the property pane, all render data rebuilt (the camera
-// stays where the snapshot put it) and every view updated. False, with nothing done, when there
-// is nothing to restore. The application runs them inside the 3D view's device scope.
+// needs to be shown: the Surface view in the property pane, all render data rebuilt around the
+// values the snapshot holds (the rebuild changes none of them, so the level is exactly the one
+// the snapshot stored; the camera stays where the snapshot put it) and every view updated. False,
+// with nothing done, when there is nothing to restore. The application runs them inside the 3D
+// view's device scope.
 bool UndoCommand(C3dView& view);
 bool RedoCommand(C3dView& view);
 

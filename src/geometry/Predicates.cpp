@@ -86,6 +86,12 @@ void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface)
         return static_cast<float>(std::trunc(v * 1000000.0) / 1000000.0);
     };
     surface.m_normal = {truncate6(nx), truncate6(ny), truncate6(nz)};
+    SetPlaneFromNormal(level, surface);
+}
+
+void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface)
+{
+    const std::size_t n = surface.m_vertices.size();
     surface.m_plane[0] = -surface.m_normal.x;
     surface.m_plane[1] = -surface.m_normal.y;
     surface.m_plane[2] = -surface.m_normal.z;

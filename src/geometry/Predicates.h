@@ -29,6 +29,9 @@ inline constexpr float kFarDistance = 1e11f;
 // stored in it. A surface without area keeps a zero normal and the plane 0, 0, 0, 0.
 void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface);
 void CalcSurfacePlane(CQzlSections& level, int surface);
+// The plane of the surface from the normal it holds, as CalcSurfacePlane makes it from the
+// normal it computes; the normal stays as it is.
+void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface);
 
 // True, with t, when p lies on the line a-b within tolerance. Axes along which a-b is flat
 // (|d| < tolerance) require p to be flat there too; the parameters of the other axes must agree

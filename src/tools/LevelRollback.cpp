@@ -17,7 +17,7 @@ void CLevelRollback::Restore()
     m_snapshot.LoadLevel(level);
     level.m_useCounts = m_useCounts;
     m_view.GetDocument() = m_document;
-    RebuildAll(m_view, false, ERebuildAll::Restore);
+    RebuildAll(m_view, false, ERebuildAll::Snapshot);
     // The rebuild empties the picked grid nodes: the selection comes back after it.
     m_view.m_selection = m_selection;
 }

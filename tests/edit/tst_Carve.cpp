@@ -274,6 +274,25 @@ TEST(Carve, SectorModeRefusals)
     }
 }
 
+TEST(Carve, ASplitRefusedHalfWayGivesBackACornerOffTheDecimalGrid)
+{
+    // An edit leaves a corner of the neighbour off the grid of five decimals until its sector is
+    // built again; the carve refused half way gives it back unrounded, with every other byte.
+    auto engine = Engine(MakeBoxWithShortNeighbour(), true, -1, kRectangle);
+    C3dView& view = engine->m_view;
+    const CSelection selection = view.m_selection;
+    RebuildAll(view, false);
+    view.m_selection = selection;
+    CQzlSections& level = engine->m_level;
+    const CQzlSurface& ceiling =
+        *level.m_surfaces[static_cast<std::size_t>(BoxSurface(level, 1, kBoxCeiling))];
+    level.m_worldVertices[static_cast<std::size_t>(ceiling.m_vertices[0].m_worldVertex)].y =
+        4.0000012f;
+    const Bytes before = WriteLevelBytes(level);
+    EXPECT_FALSE(RunUndoable(view, [&] { return CarveSector(view, false, CCarveLook{}); }));
+    EXPECT_EQ(WriteLevelBytes(level), before);
+}
+
 TEST(Carve, SurfaceModeAnglesLeanTheCarveDirection)
 {
     // The floor is current; its outline is carved along its normal (up), leaning by the angles

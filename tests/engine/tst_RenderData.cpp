@@ -6,13 +6,16 @@
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
 #include "engine/Texture.h"
+#include "geometry/Predicates.h"
 #include "level/LevelValidator.h"
 #include "math/Rounding.h"
 #include "support/FixtureLevels.h"
+#include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,6 +68,70 @@ TEST(RenderData, RebuildAllRoundsWorldVerticesToFiveDecimalsInTheLevel)
             EXPECT_EQ(lit.z, w.z);
         }
     }
+}
+
+TEST(RenderData, NormalsAreThoseOfTheRoundedCornersSoABuiltLevelBuildsTheSameAgain)
+{
+    // The sloped ceiling's high edge a little above y = 1.5: the build rounds it to 1.5, and the
+    // ceiling's normal is that of the corners the level keeps.
+    CQzlSections level = MakeSlopedCeilingRoom();
+    for (CWorldVertex& w : level.m_worldVertices)
+        if (w.y == 1.5f)
+            w.y = 1.5000049f;
+    CFixtureEngine f(std::move(level));
+    RebuildAll(f.m_view, true);
+    const CQzlSurface& ceiling = Surface(f.m_level, 1);
+    CQzlSurface kept(ceiling, true, false);
+    CalcSurfacePlane(f.m_level, kept);
+    EXPECT_EQ(ceiling.m_normal, kept.m_normal);
+
+    // A look at the sector builds it again and finds nothing to change; nor does a full build.
+    const std::vector<std::uint8_t> built = SnapshotBytes(f.m_level);
+    f.m_host.Clear();
+    RebuildSector(f.m_view, 0, ERebuildCause::View);
+    EXPECT_EQ(f.m_host.Count(ECall::SetModifiedFlag), 0u);
+    RebuildAll(f.m_view, false);
+    EXPECT_TRUE(SnapshotBytes(f.m_level) == built);
+}
+
+TEST(RenderData, ASnapshotRebuildKeepsEveryStoredValueAndBuildsTheRenderData)
+{
+    CQzlSections level = MakeTwoJoinedRooms();
+    AddCrate(level, 0, {0.5f, 0.5f, 0.5f});
+    CFixtureEngine f(std::move(level));
+    RebuildAll(f.m_view, true);
+    // Stored values that a build would compute otherwise, as an edit can leave them.
+    CQzlSections& built = f.m_level;
+    built.m_worldVertices[0].x = 0.123456789f;
+    Surface(built, 0).m_normal = {0.0f, 0.999f, 0.001f};
+    CQzlSector& room = Sector(built, 1);
+    room.m_number = 7;
+    room.m_boundBox = {{1, 0, 0}, {2, 1.25f, 1}};
+    room.m_center = {1.5f, 0.625f, 0.5f};
+    room.m_radius = 2.0f;
+    built.m_adjoins[0]->m_dist = 0.25f;
+    built.m_things[0]->m_sector = 1;
+    const std::vector<std::uint8_t> stored = SnapshotBytes(built);
+
+    RebuildAll(f.m_view, false, ERebuildAll::Snapshot);
+    EXPECT_TRUE(SnapshotBytes(built) == stored);
+    // Drawn around the stored values: a lit vertex per corner, the plane of the stored normal, the
+    // crate's model, the level box of the stored sector boxes.
+    for (const auto& surface : built.m_surfaces)
+        EXPECT_EQ(surface->m_renderVertices.size(), surface->m_vertices.size());
+    EXPECT_EQ(Surface(built, 0).m_plane[1], -0.999f);
+    EXPECT_EQ(Surface(built, 0).m_renderVertices.back().x, 0.123456789f);
+    EXPECT_NE(built.m_things[0]->m_model, nullptr);
+    EXPECT_EQ(f.m_view.m_levelBox, (CBoundingBox{{0, 0, 0}, {2, 1.25f, 1}}));
+    EXPECT_TRUE(UseCountProblems(built).empty());
+
+    // Any other build computes them anew.
+    RebuildAll(f.m_view, false, ERebuildAll::Restore);
+    EXPECT_EQ(room.m_number, 1);
+    EXPECT_EQ(room.m_boundBox, (CBoundingBox{{1, 0, 0}, {2, 1, 1}}));
+    EXPECT_FLOAT_EQ(built.m_adjoins[0]->m_dist, 0.5f);
+    EXPECT_EQ(built.m_things[0]->m_sector, 0);
+    EXPECT_FLOAT_EQ(built.m_worldVertices[0].x, 0.12346f);
 }
 
 TEST(RenderData, UseCountsEqualTheCornersThatUseEachVertex)

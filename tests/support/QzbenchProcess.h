@@ -116,20 +116,25 @@ protected:
         return LoadLevelFile(Out(), 0).m_contents.m_level;
     }
 
-    // "apply words" writes a sound level of sectors sectors, and "apply undo words" the level as
-    // it was opened.
+    // "apply words" writes a sound level of sectors sectors; through the editor's Undo and Redo
+    // commands (each a restore and the full rebuild), "apply undo-command words" writes the level
+    // as it was opened and "apply redo-command words" the level "apply words" wrote.
     void ExpectBuildsAndUndoes(const std::string& words, std::size_t sectors) const
     {
         SCOPED_TRACE(words);
         int status = -1;
         std::string output = Run(words, status);
         ASSERT_EQ(status, 0) << output;
+        const std::vector<std::uint8_t> done = ReadFileBytes(Out());
         const CQzlSections out = LoadLevelFile(Out(), 0).m_contents.m_level;
         EXPECT_TRUE(LevelIsSound(out));
         EXPECT_EQ(out.m_sectors.size(), sectors);
-        output = Run("undo " + words, status);
+        output = Run("undo-command " + words, status);
         ASSERT_EQ(status, 0) << output;
-        EXPECT_EQ(ReadFileBytes(Out()), OpenedLevelBytes(In()));
+        EXPECT_TRUE(ReadFileBytes(Out()) == OpenedLevelBytes(In())) << "undo-command";
+        output = Run("redo-command " + words, status);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_TRUE(ReadFileBytes(Out()) == done) << "redo-command";
     }
 
     CTempFolder m_temp;

@@ -222,19 +222,26 @@ TEST(ExtrudeSurface, HiddenKeepsTheSurfacesLookAndKeepWithSectorGrowsTheSector)
     }
 }
 
+// A new sector whose end surface runs through the far points of corners 0, 1 and 2 at the
+// depths given.
+CExtrudeParams FirstThreeCornersAt(float depth1, float depth2, float depth3)
+{
+    CExtrudeParams params = Params(EExtrudeType::NewSector, depth1);
+    params.m_vertex1 = 0;
+    params.m_vertex2 = 1;
+    params.m_vertex3 = 2;
+    params.m_depth2 = depth2;
+    params.m_depth3 = depth3;
+    return params;
+}
+
 TEST(ExtrudeSurface, ChosenVerticesTiltTheEndSurfaceThroughTheirFarPoints)
 {
     // The box floor's corners 0, 1 and 2 take depths 1, 1 and 2: corner 3 lands on their plane.
     CFixtureEngine engine(MakeBoxRoom());
     CQzlSections& level = engine.m_level;
     const int floor = BoxSurface(level, 0, kBoxFloor);
-    CExtrudeParams params = Params(EExtrudeType::NewSector, 1.0f);
-    params.m_vertex1 = 0;
-    params.m_vertex2 = 1;
-    params.m_vertex3 = 2;
-    params.m_depth2 = 1.0f;
-    params.m_depth3 = 2.0f;
-    ExtrudeChecked(engine, 0, floor, params);
+    ExtrudeChecked(engine, 0, floor, FirstThreeCornersAt(1.0f, 1.0f, 2.0f));
     const CQzlSurface& f = SurfaceOf(level, floor);
     const CQzlSurface& t = SurfaceOf(level, engine.m_view.m_selection.m_surface);
     const float expected[] = {1.0f, 1.0f, 2.0f, 2.0f};
@@ -243,6 +250,19 @@ TEST(ExtrudeSurface, ChosenVerticesTiltTheEndSurfaceThroughTheirFarPoints)
                         CornerPosition(level, t.m_vertices[i]).y,
                     expected[i], 1e-4f)
             << "corner " << i;
+}
+
+TEST(ExtrudeSurface, ThreeDepthsOffTheDecimalGridAreUndoneAndRedoneExactly)
+{
+    // Corners 0, 1 and 2 of a wall take depths that put the far corners off the grid of five
+    // decimals: the new sector's build rounds them, and its normals are those of the rounded
+    // corners, which the rebuild after Undo and Redo leaves as they are.
+    for (const EBoxSide side : {kBoxCeiling, kBoxXLow, kBoxZHigh}) {
+        SCOPED_TRACE(side);
+        CFixtureEngine engine(MakeRooms({{{0, 0, 0}, {2, 2, 1.5f}}}));
+        ExtrudeChecked(engine, 0, BoxSurface(engine.m_level, 0, side),
+                       FirstThreeCornersAt(1.13f, 0.77f, 0.41f));
+    }
 }
 
 TEST(ExtrudeSurface, UndefinedChoicesAreRefusedBeforeAnyChange)

@@ -1,6 +1,6 @@
 // A builder's rollback: after a cut of a floor, a changed selection and changed switches, Restore
-// gives back the stored bytes, the use counts, the selection with its grid nodes and the
-// switches.
+// gives back the stored bytes (also a value a build would compute otherwise), the use counts, the
+// selection with its grid nodes and the switches.
 
 #include "tools/LevelRollback.h"
 
@@ -32,6 +32,15 @@ TEST(LevelRollback, RestoreGivesBackTheLevelTheSelectionAndTheSwitches)
     view.m_selection.m_pickedNodes = {{1, 0, 1}, {3, 0, 1}};
     engine.m_document.m_gridOn = 1;
     engine.m_document.m_editMode = 2;
+    // An edit leaves a corner off the grid of five decimals until its sector is built again: the
+    // rollback gives it back where it was, unrounded.
+    const int ceiling = BoxSurface(engine.m_level, 0, kBoxCeiling);
+    engine.m_level
+        .m_worldVertices[static_cast<std::size_t>(
+            engine.m_level.m_surfaces[static_cast<std::size_t>(ceiling)]
+                ->m_vertices[0]
+                .m_worldVertex)]
+        .y = 4.0000012f;
     const std::vector<std::uint8_t> bytes = WriteLevelBytes(engine.m_level);
     const std::vector<std::int32_t> uses = engine.m_level.m_useCounts;
 
