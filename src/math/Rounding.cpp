@@ -5,12 +5,11 @@
 
 namespace {
 
-// Truncates t + 0.5 (t >= 0) or t - 0.5 (t < 0) toward zero into n. The half is added in double,
-// so that a float just below a half does not round up. Returns false when the result does not
-// fit an int32 (or t is NaN); n is then untouched.
-bool RoundHalfAway(float t, std::int32_t& n)
+// Truncates dt + 0.5 (dt >= 0) or dt - 0.5 (dt < 0) toward zero into n. The half is added in
+// double, so that a float just below a half does not round up. Returns false when the result does
+// not fit an int32 (or t is NaN); n is then untouched.
+bool RoundHalfAway(double dt, std::int32_t& n)
 {
-    const double dt = static_cast<double>(t);
     const double r = dt >= 0.0 ? dt + 0.5 : dt - 0.5;
     // Truncation toward zero fits int32 exactly when -2^31 - 1 < r < 2^31; NaN fails both tests.
     if (!(r > -2147483649.0 && r < 2147483648.0))
@@ -23,7 +22,7 @@ void RoundOneToThousandth(float& x)
 {
     const float t = x * 1000.0f;  // stored as float first
     std::int32_t n = 0;
-    if (!RoundHalfAway(t, n))
+    if (!RoundHalfAway(static_cast<double>(t), n))
         return;  // out of int32 range: left unchanged (already on the 0.001 grid)
     // In double, n / 1000 narrows to the correctly rounded float of the decimal value.
     const float r = static_cast<float>(static_cast<double>(n) / 1000.0);
@@ -40,9 +39,8 @@ void RoundToThousandth(float& u, float& v)
 
 float RoundToStep(float v, float s)
 {
-    const float t = v * s;
     std::int32_t n = 0;
-    if (!RoundHalfAway(t, n))
+    if (!RoundHalfAway(static_cast<double>(v) * static_cast<double>(s), n))
         return v;  // out of int32 range (or NaN): left unchanged
     return static_cast<float>(static_cast<double>(n) / static_cast<double>(s));
 }

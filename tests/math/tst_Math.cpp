@@ -124,6 +124,27 @@ TEST(Rounding, JustBelowHalfDoesNotRoundUp)
     EXPECT_EQ(RoundToStep(-0.49999997f, 1.0f), 0.0f);
 }
 
+// A value already on the grid stays where it is: every rebuild rounds the stored corners again,
+// so a rounding that moved a rounded value would walk a vertex by one step at every build. With
+// the product taken in float, about one value in ten thousand between 32 and 256 moved.
+TEST(Rounding, RoundingAgainChangesNothing)
+{
+    const float scales[] = {100000.0f, 10000.0f, 100.0f};
+    for (const float scale : scales) {
+        int moved = 0;
+        float first = 0.0f;
+        for (int i = -300000; i <= 300000; ++i) {
+            // Spread over every binade from 1e-3 to a few hundred, both signs.
+            const float v = static_cast<float>(i) * 0.0009765625f *
+                            (1.0f + std::abs(static_cast<float>(i)) / 1000.0f);
+            const float once = RoundToStep(v, scale);
+            if (RoundToStep(once, scale) != once && moved++ == 0)
+                first = once;
+        }
+        EXPECT_EQ(moved, 0) << "scale " << scale << ", first at " << first;
+    }
+}
+
 TEST(Rounding, WholeSizeShiftBringsTheMinimumWithinOneSize)
 {
     constexpr float kInf = std::numeric_limits<float>::infinity();
