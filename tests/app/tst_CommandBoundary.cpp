@@ -23,8 +23,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMdiArea>
 #include <QEvent>
+#include <QMdiArea>
 #include <QTest>
 
 #include <algorithm>
