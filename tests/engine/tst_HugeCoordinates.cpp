@@ -13,6 +13,7 @@
 #include "engine/Picking.h"
 #include "engine/RenderData.h"
 #include "episode/LevelChecker.h"
+#include "level/FiniteValues.h"
 #include "level/QzeFile.h"
 #include "level/QzlReader.h"
 #include "level/QzlWriter.h"
@@ -162,6 +163,9 @@ TEST(HugeCoordinates, TheLevelOpensDrawsIsPickedInAndChecked)
             const CQzlSections& level = engine->m_level;
             for (const auto& sector : level.m_sectors)
                 EXPECT_FALSE(sector->m_visible.empty());
+            // What the rebuild stores (boxes, centres, radii, normals, adjoin distances, texture
+            // coordinates) stays finite.
+            EXPECT_EQ(CountNonFiniteValues(level), 0u);
 
             for (const CEye& eye : eyes) {
                 SetCameraAxes(view, eye.forward.x, eye.forward.y, eye.forward.z, 0.0f, 1.0f, 0.0f);
