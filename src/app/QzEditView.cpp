@@ -429,8 +429,7 @@ bool CQzEditView::PaintEngineFrame()
 
 void CQzEditView::FrameFailed(const std::exception_ptr& failure)
 {
-    m_framesStopped = true;
-    m_frameReady = false;
+    StopFrames();
     m_doc.EndEngineWaits();
     const QString text = FailureMessage(kFrameFailedText, failure);
     QPointer<CQzEditDoc> doc(&m_doc);

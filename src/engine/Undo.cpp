@@ -162,8 +162,8 @@ void ShowRolledBackLevel(C3dView& view)
 }  // namespace
 
 const char* const kNonFiniteEditText =
-    "The command would store a number too large for the level (a position, direction, texture "
-    "coordinate or light beyond what a level can hold). Nothing was changed.";
+    "The command would store a position, direction, texture coordinate or light beyond the "
+    "largest number a level can hold. Nothing was changed.";
 
 void SaveUndoState(C3dView& view)
 {
@@ -228,7 +228,7 @@ void CUndoStep::Drop()
 
 void CUndoStep::Commit()
 {
-    // The edit changed the document, with or without undo ("UndoRedo" 0 keeps no snapshot).
+    // The edit changed the document, with or without undo ("UndoRedo" 0 keeps no history).
     m_view.GetHost().SetModifiedFlag(true);
     m_snapshot = nullptr;
     m_own.reset();
