@@ -981,7 +981,7 @@ void CQzEditDoc::ShowLevelAsItIs()
     try {
         if (m_pEngine != nullptr) {
             const CQzEditView::CDeviceScope device(View3d());
-            RebuildAll(*m_pEngine, false, ERebuildAll::Restore);
+            RebuildAll(*m_pEngine, false, ERebuildAll::Snapshot);
         }
         UpdateAllViews(nullptr, 0);
     } catch (...) {
