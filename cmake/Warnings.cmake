@@ -11,9 +11,12 @@ if(QZ_WERROR)
   target_compile_options(qz_warnings INTERFACE -Werror)
 endif()
 
+# GCC's undefined-behaviour set leaves out a float converted to an integer it does not fit
+# (float-cast-overflow); the sizes and indices computed from coordinates are checked for it too.
 add_library(qz_sanitize INTERFACE)
 if(QZ_SANITIZE)
-  target_compile_options(qz_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                               -fno-sanitize-recover=undefined)
-  target_link_options(qz_sanitize INTERFACE -fsanitize=address,undefined)
+  target_compile_options(qz_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                               -fno-omit-frame-pointer
+                                               -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(qz_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()

@@ -31,7 +31,7 @@ public:
         const auto it = m_commands.find(id);
         if (it == m_commands.end() || !it->second.m_run)
             return false;
-        it->second.m_run();
+        RunHandler(it->second.m_run);
         return true;
     }
 
@@ -52,6 +52,10 @@ public:
     bool HandlesCommand(int id) const { return m_commands.contains(id); }
 
 protected:
+    // Runs a command handler of this target. A target may put its handlers inside a boundary of
+    // its own (the document and its 3D view catch what escapes them).
+    virtual void RunHandler(const std::function<void()>& handler) { handler(); }
+
     // Registers the handler of id and, optionally, its update handler.
     void AddCommand(int id, std::function<void()> run, std::function<void(CCmdUI&)> update = {})
     {

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/ColorsPage.h"
+#include "app/CommandFailure.h"
 #include "app/ConfigurationPage.h"
 #include "app/DocView.h"
 #include "app/FindItemDlg.h"
@@ -693,11 +694,16 @@ bool CQzEditDoc::AskYesNo(std::string_view text)
 
 void CQzEditDoc::BeginWaitCursor()
 {
+    ++m_waitCursors;
     QzBeginWaitCursor();
 }
 
 void CQzEditDoc::EndWaitCursor()
 {
+    // Only those the engine began: a command that threw has had its own ended already.
+    if (m_waitCursors == 0)
+        return;
+    --m_waitCursors;
     QzEndWaitCursor();
 }
 
@@ -933,9 +939,64 @@ bool CQzEditDoc::RunOnEngine(const std::function<bool(C3dView&)>& command)
 {
     if (m_pEngine == nullptr)
         return false;
-    // The rebuilds release and make device objects in the 3D view's context.
-    const CQzEditView::CDeviceScope device(View3d());
-    return command(*m_pEngine);
+    bool result = false;
+    RunGuarded([&] {
+        // The rebuilds release and make device objects in the 3D view's context.
+        const CQzEditView::CDeviceScope device(View3d());
+        result = command(*m_pEngine);
+    });
+    return result;
+}
+
+// ---- The command boundary ----
+
+void CQzEditDoc::RunHandler(const std::function<void()>& handler)
+{
+    if (CQzEditView* view = View3d())
+        view->ResumeFrames();
+    RunGuarded(handler);
+}
+
+bool CQzEditDoc::RunGuarded(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        CommandFailed(std::current_exception());
+    }
+    return false;
+}
+
+void CQzEditDoc::CommandFailed(const std::exception_ptr& failure)
+{
+    EndEngineWaits();
+    ShowLevelAsItIs();
+    QzMessageBox(FailureMessage(kCommandFailedText, failure), QMessageBox::Ok, DialogParent());
+}
+
+void CQzEditDoc::ShowLevelAsItIs()
+{
+    bool shown = true;
+    try {
+        if (m_pEngine != nullptr) {
+            const CQzEditView::CDeviceScope device(View3d());
+            RebuildAll(*m_pEngine, false, ERebuildAll::Snapshot);
+        }
+        UpdateAllViews(nullptr, 0);
+    } catch (...) {
+        shown = false;
+        EndEngineWaits();
+    }
+    if (CQzEditView* view = View3d(); view != nullptr && !shown)
+        view->StopFrames();
+}
+
+void CQzEditDoc::EndEngineWaits()
+{
+    EndProgress();
+    while (m_waitCursors > 0)
+        EndWaitCursor();
 }
 
 void CQzEditDoc::OnCogEditor(const char* name, const char* title, int command)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -165,6 +166,20 @@ public:
     // The document's Errors window, null while none is open.
     CErrorsDlg* ErrorsWindow() const;
 
+    // ---- The command boundary ----
+    // Runs work, a command or mouse edit on this document: an exception that escapes it ends the
+    // work, never the program. The edit's undo step has put the level back as it was before the
+    // edit (CUndoStep); the wait cursor and the progress window the work left behind go, every
+    // sector is rebuilt, every view updated, and the message (CommandFailure.h) is shown. Other
+    // documents are not touched. False when work threw.
+    bool RunGuarded(const std::function<void()>& work);
+    // Runs command on the engine inside the 3D view's device scope and RunGuarded; its result,
+    // false without an engine or when it threw.
+    bool RunOnEngine(const std::function<bool(C3dView&)>& command);
+    // The engine's wait cursors and progress window that are still up (work that threw began
+    // them), gone.
+    void EndEngineWaits();
+
     // ---- CEngineHost ----
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
@@ -202,6 +217,11 @@ public:
 signals:
     void TitleChanged();
     void ModifiedChanged(bool modified);
+
+protected:
+    // Every command of the document runs inside RunGuarded, after the 3D view's frames go on
+    // again (a frame that threw stopped them).
+    void RunHandler(const std::function<void()>& handler) override;
 
 private:
     enum class EFileType {
@@ -271,8 +291,6 @@ private:
     // builder with its shape in an undo step. Enabled while the command's Create rule holds.
     void OnCreateShape(int id);
     bool CreateShapeEnabled(int id) const;
-    // Runs command on the engine inside the 3D view's device scope; false without an engine.
-    bool RunOnEngine(const std::function<bool(C3dView&)>& command);
     // The start or goals cog editor: the user's copy of name (else the program's default) in the
     // text editor titled title; OK writes the user's copy. A file that cannot be read or written
     // is reported.
@@ -331,4 +349,12 @@ private:
     QPointer<QWidget> m_cogsInLevel;   // the Cogs in Level window
     QPointer<QWidget> m_errors;        // the Errors window
     bool m_openedWithErrors = false;   // the file opened had damaged indices
+    int m_waitCursors = 0;             // the engine's wait cursors that are not ended yet
+
+    // After work threw: what it began and left (wait cursor, progress window) ends, the level is
+    // shown as it is, and the message is given.
+    void CommandFailed(const std::exception_ptr& failure);
+    // Every sector rebuilt and every view updated; a rebuild that throws again stops the 3D view's
+    // frames (they would throw too) until the next command.
+    void ShowLevelAsItIs();
 };

@@ -1,5 +1,6 @@
 #include "app/QzEditView.h"
 
+#include "app/CommandFailure.h"
 #include "app/MainFrame.h"
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
@@ -225,11 +226,13 @@ void CQzEditView::OnScrollAction(bool horizontal, int action)
         return;
     }
     QScrollBar* bar = horizontal ? m_scrollH : m_scrollV;
-    const CDeviceScope scope(*this);
-    if (horizontal)
-        PanCameraHorizontal(*m_engine, code, bar->sliderPosition());
-    else
-        PanCameraVertical(*m_engine, code, bar->sliderPosition());
+    m_doc.RunGuarded([&] {
+        const CDeviceScope scope(*this);
+        if (horizontal)
+            PanCameraHorizontal(*m_engine, code, bar->sliderPosition());
+        else
+            PanCameraVertical(*m_engine, code, bar->sliderPosition());
+    });
 }
 
 CMainFrame* CQzEditView::MainFrame()
@@ -322,7 +325,12 @@ bool CQzEditView::CreateEngine()
     m_doc.m_pEngine = m_engine.get();
     UpdateViewRect();
     m_setUpNeeded = true;
-    RebuildAll(*m_engine, true);
+    try {
+        RebuildAll(*m_engine, true);
+    } catch (...) {
+        // The level is open but cannot be shown: the document stays, without frames.
+        FrameFailed(std::current_exception());
+    }
     m_doc.ShowOpenedLevelStatus(true);
 
     m_doc.TakePendingTitle();
@@ -378,28 +386,11 @@ void CQzEditView::PaintGl()
     }
 
     bool presented = false;
-    if (m_engine && m_device) {
-        if (m_engine->m_device == nullptr)
-            AttachDevice();
-        // The rebuild's progress window paints itself at once, which can leave another
-        // window's context current: the frame goes into this surface's again.
-        m_surface->makeCurrent();
-        bool render = !m_frameReady;
-        if (m_setUpNeeded) {
-            SetUpDevice();
-            render = true;
-        }
-        if (render)
-            RenderFrame(*m_engine, 1);
-        m_frameReady = false;
-        // Walk mode animates from the idle loop: a paint brings it back after the loop stopped
-        // (while the surface could not draw, say).
-        if (m_engine->m_walk.m_on != 0)
-            m_doc.m_app.WakeIdle();
-        if (m_engine->m_viewport.m_renderWidth > 0 && m_engine->m_viewport.m_renderHeight > 0 &&
-            m_device->RenderWidth() > 0) {
-            m_device->PresentTo(m_surface->defaultFramebufferObject(), PixelWidth(), PixelHeight());
-            presented = true;
+    if (m_engine && m_device && !m_framesStopped) {
+        try {
+            presented = PaintEngineFrame();
+        } catch (...) {
+            FrameFailed(std::current_exception());
         }
     }
     if (!presented)
@@ -407,6 +398,61 @@ void CQzEditView::PaintGl()
     m_creating = false;
     m_painting = false;
     ++m_paintCount;
+}
+
+bool CQzEditView::PaintEngineFrame()
+{
+    if (m_engine->m_device == nullptr)
+        AttachDevice();
+    // The rebuild's progress window paints itself at once, which can leave another window's
+    // context current: the frame goes into this surface's again.
+    m_surface->makeCurrent();
+    bool render = !m_frameReady;
+    if (m_setUpNeeded) {
+        SetUpDevice();
+        render = true;
+    }
+    if (render)
+        RenderFrame(*m_engine, 1);
+    m_frameReady = false;
+    // Walk mode animates from the idle loop: a paint brings it back after the loop stopped (while
+    // the surface could not draw, say).
+    if (m_engine->m_walk.m_on != 0)
+        m_doc.m_app.WakeIdle();
+    if (m_engine->m_viewport.m_renderWidth > 0 && m_engine->m_viewport.m_renderHeight > 0 &&
+        m_device->RenderWidth() > 0) {
+        m_device->PresentTo(m_surface->defaultFramebufferObject(), PixelWidth(), PixelHeight());
+        return true;
+    }
+    return false;
+}
+
+void CQzEditView::FrameFailed(const std::exception_ptr& failure)
+{
+    StopFrames();
+    m_doc.EndEngineWaits();
+    const QString text = FailureMessage(kFrameFailedText, failure);
+    QPointer<CQzEditDoc> doc(&m_doc);
+    QTimer::singleShot(0, &m_doc, [doc, text] {
+        QzMessageBox(text, QMessageBox::Ok, doc ? doc->m_app.m_pMainFrame : nullptr);
+    });
+}
+
+void CQzEditView::StopFrames()
+{
+    m_framesStopped = true;
+    m_frameReady = false;
+}
+
+void CQzEditView::ResumeFrames()
+{
+    m_framesStopped = false;
+}
+
+void CQzEditView::RunHandler(const std::function<void()>& handler)
+{
+    ResumeFrames();
+    m_doc.RunGuarded(handler);
 }
 
 void CQzEditView::paintEvent(QPaintEvent*)
@@ -461,18 +507,24 @@ void CQzEditView::OnUpdate(CDocView* sender, long)
     // drew it, needs no second frame.
     if (sender == this || m_painting || !m_engine)
         return;
+    ResumeFrames();
     m_frameReady = false;
     RequestPaint();
 }
 
 int CQzEditView::IdleFrame()
 {
-    if (!m_engine || !m_device || m_engine->m_device == nullptr || m_surface == nullptr ||
-        !m_surface->isValid())
+    if (m_framesStopped || !m_engine || !m_device || m_engine->m_device == nullptr ||
+        m_surface == nullptr || !m_surface->isValid())
         return 0;
     m_surface->makeCurrent();
     m_painting = true;
-    const int answer = RenderFrame(*m_engine, 0);
+    int answer = 0;
+    try {
+        answer = RenderFrame(*m_engine, 0);
+    } catch (...) {
+        FrameFailed(std::current_exception());
+    }
     m_painting = false;
     m_surface->doneCurrent();
     if (answer != 0) {
@@ -486,6 +538,7 @@ void CQzEditView::RequestFrame(bool forced)
 {
     if (m_painting)
         return;
+    ResumeFrames();
     m_frameReady = false;
     RequestPaint();
     if (!forced)
@@ -556,8 +609,11 @@ void CQzEditView::EngineMouseMove(int buttons, int x, int y)
 {
     if (!m_engine || m_engine->m_walk.m_on != 0)
         return;
-    const CDeviceScope scope(*this);
-    HandleMouseMove(*m_engine, buttons, x, y);
+    // A drag moves what the edit mode drags: an edit like any other.
+    m_doc.RunGuarded([&] {
+        const CDeviceScope scope(*this);
+        HandleMouseMove(*m_engine, buttons, x, y);
+    });
 }
 
 void CQzEditView::UpdateCursor(Qt::MouseButtons buttons)
@@ -621,8 +677,13 @@ void CQzEditView::OnScrollLock()
     const CDeviceScope scope(*this);
     engine.m_walk.m_on = m_scrollLock ? 1 : 0;
     m_painting = true;  // the set-up draws its own frame
-    SetWalkMode(engine);
+    const bool set = m_doc.RunGuarded([&] { SetWalkMode(engine); });
     m_painting = false;
+    if (!set) {
+        // Walk mode could not be set up: it stays off.
+        engine.m_walk.m_on = 0;
+        m_scrollLock = false;
+    }
     m_walkMouseKnown = false;
     if (engine.m_walk.m_on != 0) {
         engine.m_walkMouse.Acquire();
@@ -644,8 +705,10 @@ void CQzEditView::mousePressEvent(QMouseEvent* event)
             int x = 0;
             int y = 0;
             DevicePoint(*event, x, y);
-            const CDeviceScope scope(*this);
-            PickAtPoint(*m_engine, x, y);
+            m_doc.RunGuarded([&] {
+                const CDeviceScope scope(*this);
+                PickAtPoint(*m_engine, x, y);
+            });
         }
     } else if (event->button() == Qt::RightButton && !m_rightDrag) {
         grabMouse();
@@ -852,12 +915,16 @@ void CQzEditView::OnCameraTimer()
         StopCameraKeys();
         return;
     }
-    const CDeviceScope scope(*this);
     bool stepping = false;
-    for (CCameraKeyStepper& stepper : m_steppers)
-        if (stepper.IsActive())
-            stepping = stepper.Tick(*engine) || stepping;
-    if (!stepping)
+    const bool ticked = m_doc.RunGuarded([&] {
+        const CDeviceScope scope(*this);
+        for (CCameraKeyStepper& stepper : m_steppers)
+            if (stepper.IsActive())
+                stepping = stepper.Tick(*engine) || stepping;
+    });
+    if (!ticked)
+        StopCameraKeys();  // one message, not one per tick
+    else if (!stepping)
         m_cameraTimer.stop();
 }
 

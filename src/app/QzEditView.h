@@ -35,6 +35,7 @@
 #include <QWidget>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,13 @@ public:
     // What the device set-up follows changed (the Options): the set-up runs again for the
     // window's size, and a frame is drawn, at the next paint. Nothing happens without an engine.
     void RecreateDevice();
+
+    // A frame that throws (idle or in a paint) gives its message once and stops the frames: the
+    // idle loop draws none and a paint shows the background, until the next command on the
+    // document (ResumeFrames) or the next update of the views or request for a frame.
+    void StopFrames();
+    void ResumeFrames();
+    bool FramesStopped() const { return m_framesStopped; }
 
     // The render device on the surface's current OpenGL context; null before the context was
     // made or when no device could be made on it (DeviceError() then says why).
@@ -125,6 +133,9 @@ public:
     bool IsScrollLockOn() const { return m_scrollLock; }
 
 protected:
+    // Every command of the view runs inside the document's command boundary.
+    void RunHandler(const std::function<void()>& handler) override;
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -144,6 +155,12 @@ private:
     bool WantsEngine() const;
     // First paint with a loaded level: engine, device, RebuildAll, pending title, active view.
     bool CreateEngine();
+    // The engine's part of a paint: device set-up and the frame, shown in the surface. True when
+    // a frame was shown.
+    bool PaintEngineFrame();
+    // A frame threw: the frames stop and the message is posted (a box inside a paint would paint
+    // again beneath it).
+    void FrameFailed(const std::exception_ptr& failure);
     // No device for the first paint with a level: the message, then the document closes (both
     // posted, once).
     void ReportNoDevice();
@@ -227,10 +244,11 @@ private:
     std::unique_ptr<CGlRenderDevice> m_device;  // outlives the engine (declared first)
     std::unique_ptr<C3dView> m_engine;
     std::string m_deviceError;
-    bool m_frameReady = false;    // an idle frame was drawn and waits to be shown
-    bool m_setUpNeeded = true;    // the device set-up must run at the next paint
-    bool m_painting = false;      // inside a paint or a frame: requests for paints are dropped
-    bool m_deviceFailed = false;  // the first paint found no device; the document is closing
+    bool m_frameReady = false;     // an idle frame was drawn and waits to be shown
+    bool m_setUpNeeded = true;     // the device set-up must run at the next paint
+    bool m_painting = false;       // inside a paint or a frame: requests for paints are dropped
+    bool m_deviceFailed = false;   // the first paint found no device; the document is closing
+    bool m_framesStopped = false;  // a frame threw (StopFrames)
     int m_paintCount = 0;
     CMainFrame* m_watchedFrame = nullptr;
     bool m_frameGone = false;

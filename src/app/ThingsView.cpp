@@ -15,12 +15,15 @@
 #include "ui/FormControls.h"
 #include "ui/FormFields.h"
 #include "ui/ScrollingForm.h"
+#include "ui/UiServices.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -178,8 +181,23 @@ bool CThingsView::UpdateThing()
     C3dView& engine = *Document().m_pEngine;
     CQzlSections& level = *Document().m_level;
     CQzlThing& thing = *At(level.m_things, m_thingIndex);
+    // The path moves with the thing; a frame that would go beyond the largest coordinate refuses
+    // the whole apply.
+    const CVector3 moved = CVector3{m_x, m_y, m_z} - thing.m_position;
+    std::vector<CWorldVertex> frames = m_frames;
+    for (CWorldVertex& frame : frames) {
+        frame.x += moved.x;
+        frame.y += moved.y;
+        frame.z += moved.z;
+    }
+    if (std::ranges::any_of(frames, [](const CWorldVertex& frame) {
+            return !IsFinite(CVector3{frame.x, frame.y, frame.z});
+        })) {
+        QzMessageBox(QString::fromLatin1(kFramesTooFarText), QMessageBox::Ok, this);
+        OnUpdate(nullptr, 0);
+        return false;
+    }
     m_template = ToUpperAscii(m_template);
-    const CVector3 before = thing.m_position;
     thing.m_template = m_template;
     thing.m_name = m_template;
     thing.m_thingFlags = m_flags;
@@ -188,17 +206,9 @@ bool CThingsView::UpdateThing()
     thing.m_pitch = m_pitch;
     thing.m_position = {m_x, m_y, m_z};
     thing.m_sector = m_sector;
-    // The path moves with the thing.
-    const CVector3 moved = thing.m_position - before;
-    thing.m_frames.clear();
-    for (CWorldVertex frame : m_frames) {
-        frame.x += moved.x;
-        frame.y += moved.y;
-        frame.z += moved.z;
-        thing.m_frames.push_back(frame);
-    }
+    thing.m_frames = frames;
     // The form's copy follows the record: the next apply starts from the path as it now is.
-    m_frames = thing.m_frames;
+    m_frames = std::move(frames);
 
     if (engine.GetGame().m_archive != nullptr) {
         const std::string colorMap =

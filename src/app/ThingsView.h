@@ -30,9 +30,13 @@ public:
     // anew when the game's archive is open. Nothing is written when a field does not read (an
     // angle outside -180..180 and a sector that is not the level's are refused with the range
     // message), when there is no engine or no current thing, or when the form shows another
-    // thing than the current one. True when the record was written; the document is then
-    // modified.
+    // thing than the current one. A move that would take a frame of the path beyond the largest
+    // coordinate is refused with kFramesTooFarText, the form filled again from the record. True
+    // when the record was written; the document is then modified.
     bool UpdateThing();
+    static constexpr const char* kFramesTooFarText =
+        "The frames of the thing cannot be moved that far: a coordinate would go beyond what a "
+        "level can hold.";
 
     // The Object Frames window's Apply: the form filled again from the current thing, the path
     // replaced by frames, then the apply.

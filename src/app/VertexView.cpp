@@ -257,9 +257,9 @@ bool CVertexView::MoveAlong(EAxis axis)
         return false;
     // The current vertex moves with the corners marked beside it (a pick marks it; make sure).
     current.corner->m_marked = 1;
-    C3dView& engine = *Document().m_pEngine;
-    const CQzEditView::CDeviceScope scope(Document().View3d());
-    return RunUndoable(engine, [&] { return MoveVertices(engine, axis, delta); });
+    return Document().RunOnEngine([&](C3dView& engine) {
+        return RunUndoable(engine, [&] { return MoveVertices(engine, axis, delta); });
+    });
 }
 
 void CVertexView::ShowPosition()

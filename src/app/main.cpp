@@ -10,6 +10,7 @@
 // prints where it found its files and game and what set-up made of them, and quits (exit status 0
 // when set-up found the game, 1 otherwise). The settings are read, not written.
 
+#include "app/QzApplication.h"
 #include "app/QzEditApp.h"
 #include "app/ShellOpen.h"
 #include "engine/SoundDevice.h"
@@ -81,7 +82,8 @@ QStringList CommandLineFiles()
 
 int main(int argc, char* argv[])
 {
-    QApplication qt(argc, argv);
+    // An exception that escapes every command's own handling is shown, never the end.
+    CQzApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QzEdit"));
     QApplication::setOrganizationName(QStringLiteral("Korvath & Varnok Editor"));
     // The desktop finds the entry (and its icon) by this name; the windows carry the icon too.

@@ -198,13 +198,16 @@ bool LevelIsFlat(CQzlSections& level)
             const auto b = static_cast<double>(surface.m_plane[1]);
             const auto c = static_cast<double>(surface.m_plane[2]);
             const auto d = static_cast<double>(surface.m_plane[3]);
-            bool flat = true;
+            // A corner that is not finite lies on no plane, nor does any corner of a plane that
+            // is not finite. A surface whose corners give no direction (all on one line) has no
+            // plane to be off.
+            const double norm = a * a + b * b + c * c;
+            bool flat = std::isfinite(norm) && std::isfinite(d);
             for (const CQzlVertex& corner : surface.m_vertices) {
                 const CVector3 q = WorldPosition(level, corner.m_worldVertex);
                 const CDVector3 p(q.x, q.y, q.z);
-                const double off =
-                    std::fabs(a * p.x + b * p.y + c * p.z + d) / (a * a + b * b + c * c);
-                flat = flat && !(off > kFlatness);
+                const double off = std::fabs(a * p.x + b * p.y + c * p.z + d) / norm;
+                flat = flat && IsFinite(q) && (norm == 0.0 || off <= kFlatness);
             }
             surface.m_normal = normal;
             std::copy(std::begin(plane), std::end(plane), surface.m_plane);
@@ -332,6 +335,12 @@ bool MoveVertices(C3dView& view, EAxis axis, float amount)
                 return false;
         } else {
             Coordinate(p, axis) += amount;
+        }
+        if (!IsFinite(p)) {
+            // The step went beyond the largest coordinate (or solving the plane did).
+            putBack();
+            view.GetHost().ShowMessage(kMoveVerticesTooFarText);
+            return false;
         }
         SetPosition(At(level.m_worldVertices, e.vertex), p);
     }

@@ -5,7 +5,8 @@
 //
 // The operations take the signed step (units, or degrees for the rotations); the commands take
 // it from the modifier keys held when they run (MoveStep, RotateStep). An operation that refuses
-// returns false with the level as it was; none of them shows a message or changes the selection.
+// returns false with the level as it was; none of them changes the selection, and only
+// MoveVertices shows a message (for a move beyond the largest coordinate).
 // The render data of every sector whose corners moved is rebuilt.
 
 #include "math/Vector3.h"
@@ -50,10 +51,15 @@ bool MoveSurface(C3dView& view, EAxis axis, float step);
 // corner alone slides in its surface's plane (StepPointOnPlane); several move straight. The move
 // is refused, with every vertex put back, when the single corner cannot stay in its plane, or
 // when afterwards a corner of any surface of the level lies more than 0.00005 off its surface's
-// plane (a level that already holds such a surface refuses every move). Otherwise each surface
-// with a marked corner gets its plane, its floor flag and its texture fitted anew. False when
-// refused, when no corner is marked, or for an amount of 0. The marks stay.
+// plane (a level that already holds such a surface refuses every move; a corner or a plane that
+// is not finite lies off). Otherwise each surface with a marked corner gets its plane, its floor
+// flag and its texture fitted anew. False when refused, when no corner is marked, or for an
+// amount of 0. The marks stay. The one refusal with a message: a corner whose new coordinates are
+// not finite (the amount, or the plane solved, goes beyond the largest float) gives
+// kMoveVerticesTooFarText.
 bool MoveVertices(C3dView& view, EAxis axis, float amount);
+inline constexpr const char* kMoveVerticesTooFarText =
+    "The vertices cannot be moved that far: a coordinate would go beyond what a level can hold.";
 
 // Moves the current thing and its frames by step along axis; its sector becomes the last sector
 // that contains its new position (it keeps its sector when none does). False without a current

@@ -319,8 +319,7 @@ void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
         return;
 
     const CBoundingBox& box = sector.m_boundBox;
-    sector.m_center = {(box.min.x + box.max.x) / 2.0f, (box.min.y + box.max.y) / 2.0f,
-                       (box.min.z + box.max.z) / 2.0f};
+    sector.m_center = BoxCentre(box);
     sector.m_radius = BoxRadius(box);
 
     for (const std::int32_t surfaceIndex : sector.m_surfaces) {

@@ -2,7 +2,8 @@
 // Whole-level undo and redo of the engine: every edit is preceded by a snapshot of the level's
 // records with the selection and the camera (CUndoSnapshot); Undo and Redo swap whole snapshots.
 // The undo and redo lists live in the level, oldest first, each holding at most "UndoRedo"
-// snapshots; with "UndoRedo" 0 (or below) nothing here does anything.
+// snapshots; with "UndoRedo" 0 (or below) the lists stay empty and an edit's snapshot lives only
+// as long as its step (CUndoStep), which can still take the edit back.
 //
 // After Undo, Redo or RestoreState have restored a snapshot the level's use counts are current,
 // the clipboard surface and thing are empty (their indices may not fit the restored level) and
@@ -25,7 +26,10 @@ void SaveUndoState(C3dView& view);
 // SaveUndoState does, Commit keeps it, and a step that is not committed (the edit was refused,
 // or it threw) is dropped again by the destructor: the undo list, the redo list and the modified
 // flag are then exactly as they were before the constructor. The edit itself refuses before it
-// changes the level.
+// changes the level; an edit that throws may have changed it halfway, and the destructor then
+// puts the level, the selection and the camera back as the snapshot holds them (the render data
+// are left to the code that handles the exception). With "UndoRedo" 0 the step keeps its snapshot
+// to itself, for that and for RollBack.
 //
 //     CUndoStep step(view);
 //     if (!Operation(view, ...))
@@ -42,8 +46,25 @@ public:
     // document is marked modified (also with undo switched off).
     void Commit();
 
+    // Whether the level now holds more numbers that are not finite than when the step was taken
+    // (CountNonFiniteValues): the edit made one. Quick when the level holds none.
+    [[nodiscard]] bool MadeNonFinite() const;
+    // Takes the edit back: the level, the selection and the camera as the snapshot holds them,
+    // the step dropped as a refused one is, every sector rebuilt and the views updated.
+    void RollBack();
+
 private:
+    // The step goes: the lists as they were before the constructor.
+    void Drop();
+
     C3dView& m_view;
+    // Exceptions in flight when the step was taken: more at its end mean the edit threw.
+    int m_uncaught = 0;
+    // The state the edit starts from; null once committed or dropped.
+    const CUndoSnapshot* m_snapshot = nullptr;
+    // The snapshot, held by the step itself when undo is off.
+    std::unique_ptr<CUndoSnapshot> m_own;
+    // The snapshot is on the undo list.
     bool m_open = false;
     // What taking the snapshot pushed aside, given back when the step is dropped: the oldest
     // undo snapshots beyond "UndoRedo" and the redo list.
@@ -51,7 +72,13 @@ private:
     std::vector<std::unique_ptr<CUndoSnapshot>> m_redo;
 };
 
-// Runs operation (false: refused) inside an undo step; its result.
+// The message of an edit refused because it would store a number that is not finite.
+extern const char* const kNonFiniteEditText;
+
+// Runs operation (false: refused) inside an undo step; its result. An operation that went through
+// but left the level holding a number that is not finite (an infinite or undefined position,
+// direction, texture coordinate or light) is taken back (CUndoStep::RollBack) and refused with
+// kNonFiniteEditText.
 bool RunUndoable(C3dView& view, const std::function<bool()>& operation);
 
 // Replaces the level, the selection and the camera by the newest undo snapshot and removes it
@@ -71,8 +98,9 @@ bool Redo(C3dView& view);
 // needs to be shown: the Surface view in the property pane, all render data rebuilt around the
 // values the snapshot holds (the rebuild changes none of them, so the level is exactly the one
 // the snapshot stored; the camera stays where the snapshot put it) and every view updated. False,
-// with nothing done, when there is nothing to restore. The application runs them inside the 3D
-// view's device scope.
+// with nothing done, when there is nothing to restore. When showing the restored level throws,
+// the level, the selection, the camera and both lists are put back as they were before the
+// command and the exception goes on. The application runs them inside the 3D view's device scope.
 bool UndoCommand(C3dView& view);
 bool RedoCommand(C3dView& view);
 

@@ -153,6 +153,7 @@ int CLevelChecker::CheckLevel(const CQzlSections& level, const CGameResources& g
     CheckSectors(level, text, host);
     CheckAdjoins(level, text, host);
     CheckThings(level, text, host);
+    CheckNonFinitePositions(level, text);
     CheckMaterials(models, text, host);
     Title(host, "Checking Cog Parameters...");
     CheckCogs(level, nullptr, game, text, host);
@@ -409,6 +410,46 @@ void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CE
                            thing->m_sector),
                    -1, -1, -1, t);
         Step(host);
+    }
+}
+
+void CLevelChecker::CheckNonFinitePositions(const CQzlSections& level, std::string& text)
+{
+    // Once for each world vertex, at the first corner that uses it, sector by sector.
+    std::vector<char> reported(level.m_worldVertices.size(), 0);
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+        if (level.m_sectors[s] == nullptr)
+            continue;
+        for (const std::int32_t f : level.m_sectors[s]->m_surfaces) {
+            const CQzlSurface* surface = Record(level.m_surfaces, f);
+            if (surface == nullptr)
+                continue;
+            for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
+                const std::int32_t w = surface->m_vertices[i].m_worldVertex;
+                if (!InRange(level.m_worldVertices, w) || At(reported, w) != 0 ||
+                    IsFinite(WorldPosition(level, w)))
+                    continue;
+                At(reported, w) = 1;
+                Report(text, true,
+                       FormatC("In Sector %d, Surface %d, Vertex %d has a coordinate that is not "
+                               "a finite number\n",
+                               static_cast<int>(s), f, static_cast<int>(i)),
+                       static_cast<int>(s), f, static_cast<int>(i), -1);
+            }
+        }
+    }
+    for (std::size_t t = 0; t < level.m_things.size(); ++t) {
+        const CQzlThing* thing = level.m_things[t].get();
+        if (thing == nullptr ||
+            (IsFinite(thing->m_position) &&
+             std::ranges::all_of(thing->m_frames, [](const CWorldVertex& frame) {
+                 return IsFinite(CVector3{frame.x, frame.y, frame.z});
+             })))
+            continue;
+        Report(
+            text, true,
+            FormatC("Object %d has a position that is not a finite number\n", static_cast<int>(t)),
+            -1, -1, -1, static_cast<int>(t));
     }
 }
 

@@ -3,8 +3,10 @@
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -259,6 +261,26 @@ bool ProjectPointOnPlane(float a, float b, float c, float d, const CVector3& p, 
     }
     out = p - CVector3(a, b, c) * (s / m);
     distance = VectorLength(p - out);
+    if (std::isfinite(distance) && IsFinite(out))
+        return true;
+    // Far out the float sums overflow: the same in double, the distance limited to the largest
+    // float and the foot kept within the float range (a point and a plane that are finite have a
+    // finite distance).
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    const double da = a;
+    const double db = b;
+    const double dc = c;
+    const double ds = da * static_cast<double>(p.x) + db * static_cast<double>(p.y) +
+                      dc * static_cast<double>(p.z) + static_cast<double>(d);
+    const double dm = da * da + db * db + dc * dc;
+    if (!std::isfinite(ds) || !(dm > 0.0))
+        return true;  // a point or a plane that is not finite: no better answer
+    const double k = ds / dm;
+    const auto foot = [&](float v, double n) {
+        return static_cast<float>(std::clamp(static_cast<double>(v) - n * k, -kLargest, kLargest));
+    };
+    out = {foot(p.x, da), foot(p.y, db), foot(p.z, dc)};
+    distance = static_cast<float>(std::min(std::fabs(ds) / std::sqrt(dm), kLargest));
     return true;
 }
 

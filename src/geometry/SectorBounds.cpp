@@ -99,7 +99,7 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
             box.max = VectorMax(box.max, surfaceBox.max);
         }
         sector->m_boundBox = box;
-        sector->m_center = (box.min + box.max) * 0.5f;
+        sector->m_center = BoxCentre(box);
         sector->m_radius = BoxRadius(box);
         // The collide box grows from the centre just computed, inside the planes just computed.
         if (withCollideBoxes)

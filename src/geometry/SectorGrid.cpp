@@ -14,6 +14,8 @@ namespace {
 constexpr double kSlack = 0.001;
 // A sector whose box covers more cells than this is asked for every point instead.
 constexpr std::int64_t kMaxCellsPerSector = 64;
+// Cells along one axis at most.
+constexpr double kMaxCellsPerAxis = 4096.0;
 
 bool FiniteAndOrdered(const CBoundingBox& box)
 {
@@ -67,10 +69,11 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
         axes == 0 ? 1.0 : std::pow(volume / target, 1.0 / static_cast<double>(axes));
     std::int64_t total = 1;
     for (int a = 0; a < 3; ++a) {
-        double cells = std::ceil(extent[a] / size);
-        if (!std::isfinite(cells) || cells < 1.0)
-            cells = 1.0;
-        m_cells[a] = std::min<std::int64_t>(static_cast<std::int64_t>(cells), 1 << 12);
+        // Limited in double: a level of huge coordinates asks for more cells than an integer
+        // holds.
+        const double cells = std::ceil(extent[a] / size);
+        m_cells[a] = static_cast<std::int64_t>(
+            std::isfinite(cells) ? std::clamp(cells, 1.0, kMaxCellsPerAxis) : 1.0);
         total *= m_cells[a];
     }
     while (total > static_cast<std::int64_t>(4 * n + 64)) {
@@ -83,7 +86,12 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
     }
     for (int a = 0; a < 3; ++a) {
         m_origin[a] = lo[a];
+        m_end[a] = hi[a];
         m_cellSize[a] = extent[a] / static_cast<double>(m_cells[a]);
+        // Boxes flat at a coordinate too large for the slack to widen have no extent: one cell
+        // of any size holds them.
+        if (!(m_cellSize[a] > 0.0))
+            m_cellSize[a] = 1.0;
     }
 
     // The cell range of each sector's box; counted first, then filled in index order.
@@ -104,12 +112,8 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
         CRange& r = ranges[s];
         std::int64_t cover = 1;
         for (int a = 0; a < 3; ++a) {
-            const auto index = [&](double v) {
-                const double c = std::floor((v - m_origin[a]) / m_cellSize[a]);
-                return std::clamp<std::int64_t>(static_cast<std::int64_t>(c), 0, m_cells[a] - 1);
-            };
-            r.from[a] = index(Axis(box.min, a) - kSlack);
-            r.to[a] = index(Axis(box.max, a) + kSlack);
+            r.from[a] = CellIndex(a, Axis(box.min, a) - kSlack);
+            r.to[a] = CellIndex(a, Axis(box.max, a) + kSlack);
             cover *= r.to[a] - r.from[a] + 1;
         }
         if (cover > kMaxCellsPerSector) {
@@ -140,14 +144,23 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
     }
 }
 
+std::int64_t CSectorGrid::CellIndex(int axis, double v) const
+{
+    // Limited in double, then converted: the last cell also takes the grid's far face, which at
+    // coordinates too large for the slack to widen is a face of a box.
+    const double c = std::floor((v - m_origin[axis]) / m_cellSize[axis]);
+    const double last = static_cast<double>(m_cells[axis] - 1);
+    return static_cast<std::int64_t>(c >= 0.0 ? std::min(c, last) : 0.0);
+}
+
 bool CSectorGrid::CellOf(const CVector3& p, std::int64_t& cell) const
 {
     std::int64_t index[3];
     for (int a = 0; a < 3; ++a) {
-        const double c = std::floor((Axis(p, a) - m_origin[a]) / m_cellSize[a]);
-        if (!(c >= 0.0) || c >= static_cast<double>(m_cells[a]))
+        const double v = Axis(p, a);
+        if (!(v >= m_origin[a] && v <= m_end[a]))
             return false;  // outside the grid (or not a number): no gridded box holds it
-        index[a] = static_cast<std::int64_t>(c);
+        index[a] = CellIndex(a, v);
     }
     cell = (index[2] * m_cells[1] + index[1]) * m_cells[0] + index[0];
     return true;

@@ -22,9 +22,12 @@ public:
 
 private:
     bool CellOf(const CVector3& p, std::int64_t& cell) const;
+    // The cell along axis of coordinate v, by one formula for the boxes and the points.
+    std::int64_t CellIndex(int axis, double v) const;
 
-    // Computed in double, by one formula for the boxes and the points.
+    // Computed in double: the grid spans m_origin to m_end.
     double m_origin[3] = {0, 0, 0};
+    double m_end[3] = {0, 0, 0};
     double m_cellSize[3] = {1, 1, 1};
     std::int64_t m_cells[3] = {0, 0, 0};
     // Sectors of each cell, ascending: m_items[m_start[c]] to m_items[m_start[c + 1]].

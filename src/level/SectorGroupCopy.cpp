@@ -199,7 +199,11 @@ public:
 private:
     static std::int64_t Cell(float c)
     {
-        return static_cast<std::int64_t>(std::floor(static_cast<double>(c) / kSameCorner));
+        // Limited in double, then converted, with room for the cells around: corners beyond the
+        // limit share the outermost cells, one that is no number the lowest.
+        constexpr double kLimit = 4e18;
+        const double cell = std::floor(static_cast<double>(c) / kSameCorner);
+        return static_cast<std::int64_t>(cell >= -kLimit ? std::min(cell, kLimit) : -kLimit);
     }
     using CKey = std::array<std::int64_t, 3>;
     struct CKeyHash {

@@ -31,8 +31,13 @@ static_assert(sizeof(CBoundingBox) == 24);
            within(box.min.z, p.z, box.max.z);
 }
 
-// Half the diagonal: the larger of the distances from the centre (min+max)/2 to the min corner
-// and to the max corner.
+// The centre (min+max)/2. Where the sum would leave the float range (a box far out), the middle is
+// taken in double: the centre of a finite box is finite.
+[[nodiscard]] CVector3 BoxCentre(const CBoundingBox& box);
+
+// Half the diagonal: the larger of the distances from the centre (BoxCentre) to the min corner
+// and to the max corner. Where that distance leaves the float range it is taken in double and
+// limited to the largest float: the radius of a finite box is finite.
 [[nodiscard]] float BoxRadius(const CBoundingBox& box);
 
 // (max.x-min.x) * (max.y-min.y) * (max.z-min.z); negative when min lies above max on one axis.

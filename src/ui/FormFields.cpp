@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+#include <limits>
+
 CFieldExchange::CFieldExchange(QWidget& form, EDirection direction)
     : m_form(form), m_direction(direction)
 {}
@@ -67,15 +70,26 @@ void CFieldExchange::Float(int id, double& value)
         SetControlText(id, QString::fromStdString(FloatFieldText(value)));
         return;
     }
-    if (!ReadFloatField(ControlText(id).toStdString(), value))
+    // "inf" and "nan" read as numbers, and so does a number too large for a double; the level
+    // stores none of them.
+    double read = value;
+    if (!ReadFloatField(ControlText(id).toStdString(), read) || !std::isfinite(read))
         Fail(id, QStringLiteral("Please enter a number."));
+    else
+        value = read;
 }
 
 void CFieldExchange::Float(int id, float& value)
 {
     double wide = value;
     Float(id, wide);
-    value = static_cast<float>(wide);
+    if (!Ok() || !Saving())
+        return;
+    // Compared in double: beyond the largest float the member would become infinite.
+    if (std::fabs(wide) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(id, QStringLiteral("Please enter a number."));
+    else
+        value = static_cast<float>(wide);
 }
 
 void CFieldExchange::FloatRange(int id, float value, double low, double high)

@@ -35,7 +35,9 @@ public:
 
     // Decimal integer; message "Please enter an integer." when the text is none.
     void Int(int id, int& value);
-    // Six significant digits; message "Please enter a number." when the text is none.
+    // Six significant digits; message "Please enter a number." when the text is none, or a number
+    // that is not finite ("inf", "nan", "1e999"), or for a float one beyond the float range
+    // ("1e39"): a level stores only finite floats.
     void Float(int id, float& value);
     void Float(int id, double& value);
     // After the field's exchange, when reading: value within low..high (both included), else the

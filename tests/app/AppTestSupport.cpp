@@ -3,6 +3,7 @@
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
+#include "app/QzApplication.h"
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "resources/ui/TemplateDlg.h"
@@ -191,11 +192,11 @@ void EnsureQApplication()
     static int argc = 1;
     static char name[] = "qz_test_app";
     static char* argv[] = {name, nullptr};
-    // Made once and kept to the end of the process: destroying it at static exit, after the
-    // platform plugin is gone, would crash.
+    // The editor's own application class. Made once and kept to the end of the process:
+    // destroying it at static exit, after the platform plugin is gone, would crash.
     static QApplication* app = nullptr;
     if (QApplication::instance() == nullptr)
-        app = new QApplication(argc, argv);
+        app = new CQzApplication(argc, argv);
     (void)app;
 }
 

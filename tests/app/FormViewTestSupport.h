@@ -77,6 +77,19 @@ protected:
         Leave(edit);
     }
 
+    // text typed into the edit id of form through key events, over what the edit held (the
+    // focus entering it selects the whole text), then the edit left.
+    void KeyInAndLeave(QWidget& form, int id, const QString& text)
+    {
+        QLineEdit& edit = Edit(form, id);
+        edit.setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 2000));
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&edit, text);
+        EXPECT_EQ(edit.text(), text);
+        Leave(edit);
+    }
+
     Bytes LevelBytes() { return WriteLevelBytes(*m_doc->m_level); }
 
     CQzEditDoc* m_doc = nullptr;

@@ -104,6 +104,11 @@ TEST_F(FormFields, ABadNumberStopsTheReadAtItsFieldWithItsMessage)
         {10, "3x", "Please enter an integer."},
         {13, "bright", "Please enter a number."},
         {13, "", "Please enter a number."},
+        // Numbers a level cannot store: not finite, or beyond the range of a float.
+        {13, "inf", "Please enter a number."},
+        {13, "-NaN", "Please enter a number."},
+        {13, "1e39", "Please enter a number."},
+        {13, "-1e999", "Please enter a number."},
     };
     for (const Case& c : cases) {
         Record record;
@@ -177,7 +182,9 @@ TEST_F(FormFields, ARangeCheckStopsTheReadOutsideItsEndsOnly)
         {"500", true, nullptr},
         {"0.05", false, "Please enter a number between 0.1 and 500."},
         {"500.5", false, "Please enter a number between 0.1 and 500."},
-        {"nan", false, "Please enter a number between 0.1 and 500."},
+        // A number that is not finite is no number to the read, before any range.
+        {"nan", false, "Please enter a number."},
+        {"inf", false, "Please enter a number."},
     };
     for (const auto& c : cases) {
         Record record;

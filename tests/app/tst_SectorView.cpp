@@ -205,6 +205,31 @@ TEST_F(SectorViewTest, AFieldThatDoesNotReadWritesNothing)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+// A number that is not finite, or beyond the range of a float, is refused as no number.
+TEST_F(SectorViewTest, NumbersThatAreNotFiniteAreRefused)
+{
+    const struct {
+        int id;
+        const char* text;
+    } cases[] = {
+        {Ctl::kSectorAmbientLight, "inf"},
+        {Ctl::kSectorExtraLight, "nan"},
+        {Ctl::kSectorVolume, "1e39"},
+    };
+    StartOnSector0();
+    CSectorView& view = View();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Select(0);
+        m_messages.clear();
+        const Bytes before = LevelBytes();
+        KeyInAndLeave(view, c.id, QString::fromLatin1(c.text));
+        EXPECT_EQ(m_messages, QStringList{QStringLiteral("Please enter a number.")});
+        EXPECT_TRUE(LevelBytes() == before);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
+}
+
 TEST_F(SectorViewTest, NothingIsWrittenWithoutTheSectorTheFormShows)
 {
     StartOnSector0();

@@ -387,6 +387,23 @@ TEST_F(SurfaceViewTest, FlagButtonsEditTheirFlagWords)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+// A number that is not finite, or beyond the range of a float, is refused as no number.
+TEST_F(SurfaceViewTest, NumbersThatAreNotFiniteAreRefused)
+{
+    StartOnWall();
+    CSurfaceView& view = View();
+    for (const char* text : {"inf", "-nan", "3.5e38"}) {
+        SCOPED_TRACE(text);
+        SelectWall();
+        m_messages.clear();
+        const Bytes before = LevelBytes();
+        KeyInAndLeave(view, Ctl::kSurfaceExtraLight, QString::fromLatin1(text));
+        EXPECT_EQ(m_messages, QStringList{QStringLiteral("Please enter a number.")});
+        EXPECT_TRUE(LevelBytes() == before);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
+}
+
 TEST_F(SurfaceViewTest, AFieldThatDoesNotReadWritesNothing)
 {
     StartOnWall();

@@ -241,6 +241,45 @@ TEST_F(ThingsViewTest, AFieldThatDoesNotReadWritesNothing)
     }
 }
 
+// A number that is not finite, or beyond the range of a float, is refused as no number; a
+// position that would take a frame of the path beyond the largest coordinate is refused with its
+// message and the form shows the thing as it stays. Either way nothing is written.
+TEST_F(ThingsViewTest, NumbersThatAreNotFiniteOrWouldMakeOneAreRefused)
+{
+    const QString noNumber = QStringLiteral("Please enter a number.");
+    const QString tooFar = QString::fromLatin1(CThingsView::kFramesTooFarText);
+    const struct {
+        int id;
+        const char* text;
+        QString message;
+    } cases[] = {
+        {Ctl::kThingX, "inf", noNumber},
+        {Ctl::kThingY, "NaN", noNumber},
+        {Ctl::kThingZ, "-1e39", noNumber},
+        {Ctl::kThingYaw, "nan", noNumber},
+        // A frame of the path stands at x = 3e38, the thing at x = 1: a thing at 3e38 would take
+        // that frame to 6e38.
+        {Ctl::kThingX, "3e38", tooFar},
+    };
+    StartOnThing();
+    CThingsView& view = View();
+    Thing().m_position.x = 1.0f;
+    Thing().m_frames[1].x = 3e38f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " \"" << c.text << "\"");
+        SelectThing(0);
+        m_messages.clear();
+        const Bytes before = LevelBytes();
+        KeyInAndLeave(view, c.id, QString::fromLatin1(c.text));
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_TRUE(LevelBytes() == before);
+        EXPECT_FALSE(m_doc->IsModified());
+        if (c.message == tooFar) {
+            EXPECT_EQ(Text(view, Ctl::kThingX), "1");
+        }
+    }
+}
+
 TEST_F(ThingsViewTest, NothingIsWrittenWithoutTheThingTheFormShows)
 {
     StartOnThing();

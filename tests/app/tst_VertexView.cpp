@@ -7,6 +7,7 @@
 #include "FormViewTestSupport.h"
 
 #include "app/VertexView.h"
+#include "edit/Nudge.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "level/QzlSector.h"
@@ -309,6 +310,45 @@ TEST_F(VertexViewTest, AFieldThatDoesNotReadWritesNothing)
         EXPECT_EQ(LevelBytes(), before);
         EXPECT_FALSE(m_doc->IsModified());
         EXPECT_EQ(UndoSteps(), 0u);
+    }
+}
+
+// A number that is not finite, or beyond the range of a float, is refused as no number; a
+// position that is a number but would move the vertex beyond the largest coordinate is refused
+// by the move with its message. Either way nothing is written.
+TEST_F(VertexViewTest, NumbersThatAreNotFiniteOrWouldMakeOneAreRefused)
+{
+    const QString noNumber = QStringLiteral("Please enter a number.");
+    const QString tooFar = QString::fromLatin1(kMoveVerticesTooFarText);
+    const struct {
+        int id;
+        const char* text;
+        QString message;
+    } cases[] = {
+        {Ctl::kVertexX, "inf", noNumber},
+        {Ctl::kVertexY, "nan", noNumber},
+        {Ctl::kVertexZ, "1e39", noNumber},
+        {Ctl::kVertexU, "-1e39", noNumber},
+        {Ctl::kVertexV, "-inf", noNumber},
+        {Ctl::kIntensityMono, "1e400", noNumber},
+        // The corner stands at x = 3e38: the move to -3e38 is a step beyond every float.
+        {Ctl::kVertexX, "-3e38", tooFar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " \"" << c.text << "\"");
+        StartOnTetrahedron();
+        Vertex(kMoved).x = 3e38f;
+        m_doc->UpdateAllViews(nullptr);
+        CVertexView& view = View();
+        const Bytes before = LevelBytes();
+        KeyInAndLeave(view, c.id, QString::fromLatin1(c.text));
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_EQ(LevelBytes(), before);
+        EXPECT_FALSE(m_doc->IsModified());
+        EXPECT_EQ(UndoSteps(), 0u);
+        if (c.message == tooFar) {
+            EXPECT_EQ(Text(view, Ctl::kVertexX), "3e+38");
+        }
     }
 }
 

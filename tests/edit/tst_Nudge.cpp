@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -524,6 +525,15 @@ TEST(MoveVertices, KeepsEverySurfaceFlat)
                 w.y = 1.01f;
         return Finished(std::move(level));
     };
+    // A corner that is no number lies on no plane: its surface counts as bent.
+    const auto boxWithCornerNoNumber = [] {
+        CQzlSections level = MakeTetrahedron();
+        AddBoxSector(level, {2, 0, 0}, {3, 1, 1});
+        for (CWorldVertex& w : level.m_worldVertices)
+            if (w.x == 3 && w.y == 1 && w.z == 1)
+                w.y = std::numeric_limits<float>::quiet_NaN();
+        return Finished(std::move(level));
+    };
     // clang-format off
     const VertexCase cases[] = {
         {"one floor corner along x", MakeTetrahedron, {{0, {1, 0, 0}}}, EAxis::X, 0.05f, true,
@@ -552,6 +562,8 @@ TEST(MoveVertices, KeepsEverySurfaceFlat)
         // A level that already holds a bent surface refuses every move.
         {"a bent surface elsewhere", boxAndBentRoom, {{0, {1, 0, 0}}}, EAxis::X, 0.05f, false,
          {}},
+        {"a corner elsewhere that is no number", boxWithCornerNoNumber, {{0, {1, 0, 0}}},
+         EAxis::X, 0.05f, false, {}},
         {"no corner marked", MakeBoxRoom, {}, EAxis::X, 0.05f, false, {}},
         {"an amount of 0", MakeTetrahedron, {{0, {1, 0, 0}}}, EAxis::X, 0.0f, false, {}},
     };
@@ -570,6 +582,45 @@ TEST(MoveVertices, KeepsEverySurfaceFlat)
         ExpectDone(*engine, move);
         const auto& [surface, p] = c.marks.front();
         ExpectNear(CornerPosition(level, surface, CornerAt(level, surface, c.after)), c.after);
+    }
+}
+
+// A move whose corners would leave the range of a float (the amount is too large, or the plane a
+// single corner slides in is solved beyond it) is refused with its own message, the level as it
+// was.
+TEST(MoveVertices, AMoveBeyondTheLargestCoordinateIsRefusedWithItsMessage)
+{
+    const float huge = std::numeric_limits<float>::max();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto slope = [] {
+        return MakePyramid({{0, 0, 0}, {1, 0.5f, 0}, {1, 0.75f, 1}, {0, 0.25f, 1}});
+    };
+    const auto farCorner = [&] {
+        CQzlSections level = MakeTetrahedron();
+        for (CWorldVertex& w : level.m_worldVertices)
+            w.x = w.x * huge / 2;
+        return Finished(std::move(level));
+    };
+    // clang-format off
+    const VertexCase cases[] = {
+        // On y = 0.5 x + 0.25 z a corner sent down along y solves x beyond the largest float.
+        {"one corner of a slope far along y", slope, {{0, {1, 0.5f, 0}}}, EAxis::Y, -3e38f, false,
+         {}},
+        {"one corner of a slope by an infinite amount", slope, {{0, {1, 0.5f, 0}}}, EAxis::X, inf,
+         false, {}},
+        {"two corners by an infinite amount", MakeBoxRoom, {{0, {1, 0, 0}}, {0, {1, 0, 1}}},
+         EAxis::Y, -inf, false, {}},
+        {"a far corner farther", farCorner, {{0, {huge / 2, 0, 0}}}, EAxis::X, huge, false, {}},
+    };
+    // clang-format on
+    for (const VertexCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto engine = Open(c.level());
+        for (const auto& [surface, p] : c.marks)
+            Mark(engine->m_level, surface, p);
+        engine->m_host.Clear();
+        ExpectRefused(*engine, [&] { return MoveVertices(engine->m_view, c.axis, c.amount); });
+        EXPECT_EQ(engine->m_host.Messages(), std::vector<std::string>{kMoveVerticesTooFarText});
     }
 }
 

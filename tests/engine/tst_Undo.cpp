@@ -2,6 +2,7 @@
 
 #include "SyntheticGame.h"
 #include "engine/CommandIds.h"
+#include "engine/RenderData.h"
 #include "framework/Exceptions.h"
 #include "level/DeleteRenumber.h"
 #include "level/LevelValidator.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -331,7 +333,9 @@ TEST(UndoStep, ARefusedEditLeavesBothListsAndTheModifiedFlag)
         {"an undo list full to the depth", 2, 3, 0, 2, false},
         {"the depth lowered below the undo list", 20, 4, 1, 1, false},
         {"the edit throws", 20, 2, 1, 20, true},
+        {"the edit throws with an undo list full to the depth", 2, 3, 0, 2, true},
         {"undo off", 0, 2, 0, 0, false},
+        {"undo off, the edit throws", 0, 2, 0, 0, true},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,11 +348,18 @@ TEST(UndoStep, ARefusedEditLeavesBothListsAndTheModifiedFlag)
         engine->m_settings.m_undoRedo = c.depthAtEdit;
         const CLists lists = Lists(engine->m_level);
         const Bytes before = LevelBytes(engine->m_level);
+        const CViewState state = ViewState(view);
         engine->m_host.Clear();
 
+        // An edit that throws may do so halfway: the level, the selection and the camera have
+        // changed by then.
         const auto refuse = [&] {
-            if (c.throws)
+            if (c.throws) {
+                DeleteSurface(engine->m_level, engine->m_game, 3);
+                engine->m_level.m_worldVertices[1].y = -7.0f;
+                SetViewState(view, {0, 3, -1, -1, -1, {9, 9, 9}, {0, 0, 1}, {0, 1, 0}});
                 throw std::runtime_error("refused by throwing");
+            }
             view.GetHost().ShowMessage("No.");
             return false;
         };
@@ -360,6 +371,8 @@ TEST(UndoStep, ARefusedEditLeavesBothListsAndTheModifiedFlag)
         EXPECT_EQ(Lists(engine->m_level), lists);
         EXPECT_EQ(engine->m_host.Count(ECall::SetModifiedFlag), 0u);
         EXPECT_EQ(LevelBytes(engine->m_level), before);
+        EXPECT_EQ(ViewState(view), state);
+        ExpectValid(engine->m_level);
     }
 }
 
@@ -401,6 +414,91 @@ TEST(UndoStep, WithUndoOffAnEditStillMarksTheDocumentModified)
     EXPECT_EQ(engine->m_host.Numbers(ECall::SetModifiedFlag), std::vector<int>{1});
     EXPECT_TRUE(engine->m_level.m_undoList.empty());
     EXPECT_FALSE(CanUndo(view));
+}
+
+// An edit that would store a number that is not finite is taken back and refused with its
+// message, with undo on and off: the level keeps its bytes, the lists stay as they were. Each
+// record that a file stores numbers of is tried.
+TEST(UndoStep, AnEditThatStoresANumberThatIsNotFiniteIsRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct CWrite {
+        const char* what;
+        std::function<void(CQzlSections&)> write;
+    };
+    const CWrite writes[] = {
+        {"a world vertex", [&](CQzlSections& l) { l.m_worldVertices[2].x = -inf; }},
+        {"a surface normal", [&](CQzlSections& l) { l.m_surfaces[1]->m_normal.y = nan; }},
+        {"a texture coordinate",
+         [&](CQzlSections& l) { l.m_surfaces[4]->m_vertices[2].m_u = inf; }},
+        {"a corner's light",
+         [&](CQzlSections& l) { l.m_surfaces[0]->m_vertices[0].m_intensity[3] = nan; }},
+        {"a surface's texture offset", [&](CQzlSections& l) { l.m_surfaces[2]->m_vOffset = inf; }},
+        {"a sector's light", [&](CQzlSections& l) { l.m_sectors[1]->m_extraLight = nan; }},
+        {"a sector's box", [&](CQzlSections& l) { l.m_sectors[0]->m_boundBox.max.z = inf; }},
+        {"a thing's position", [&](CQzlSections& l) { l.m_things[0]->m_position.z = inf; }},
+        {"a thing's frame",
+         [&](CQzlSections& l) {
+             l.m_things[0]->m_frames.push_back({1.0f, 2.0f, 3.0f, {0.0f, nan}});
+         }},
+        {"an adjoin's distance", [&](CQzlSections& l) { l.m_adjoins[0]->m_dist = -inf; }},
+        {"the header", [&](CQzlSections& l) { l.m_header.m_lodDistances[1] = nan; }},
+        {"a new surface",
+         [&](CQzlSections& l) {
+             l.m_surfaces.push_back(std::make_unique<CQzlSurface>(*l.m_surfaces[0], true, false));
+             l.m_surfaces.back()->m_angle = inf;
+         }},
+    };
+    for (const std::int32_t depth : {20, 0}) {
+        for (const CWrite& w : writes) {
+            SCOPED_TRACE(std::string(w.what) + (depth == 0 ? ", undo off" : ""));
+            auto engine = MakeEngine(depth);
+            C3dView& view = engine->m_view;
+            Edit(*engine, 2.0f);
+            RebuildAll(view, true);  // the level as the editor shows it
+            const CLists lists = Lists(engine->m_level);
+            const Bytes before = LevelBytes(engine->m_level);
+            engine->m_host.Clear();
+
+            EXPECT_FALSE(RunUndoable(view, [&] {
+                engine->m_level.m_worldVertices[0].x = 5.0f;  // and an ordinary change
+                w.write(engine->m_level);
+                return true;
+            }));
+            EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
+            EXPECT_EQ(LevelBytes(engine->m_level), before);
+            EXPECT_EQ(Lists(engine->m_level), lists);
+            ExpectValid(engine->m_level);
+        }
+    }
+}
+
+// A level that holds such a number already (a file brought it) can still be edited; only an
+// edit that adds another is refused.
+TEST(UndoStep, NumbersThatWereNotFiniteBeforeTheEditDoNotRefuseIt)
+{
+    auto engine = MakeEngine(20);
+    C3dView& view = engine->m_view;
+    CQzlSections& level = engine->m_level;
+    level.m_worldVertices[3].y = std::numeric_limits<float>::infinity();
+    RebuildAll(view, true);  // opened as it is
+
+    EXPECT_TRUE(RunUndoable(view, [&] {
+        level.m_surfaces[0]->m_extraLight = 0.5f;
+        return true;
+    }));
+    EXPECT_TRUE(engine->m_host.Messages().empty());
+    EXPECT_EQ(level.m_undoList.size(), 1u);
+
+    const Bytes before = LevelBytes(level);
+    EXPECT_FALSE(RunUndoable(view, [&] {
+        level.m_worldVertices[4].z = std::numeric_limits<float>::quiet_NaN();
+        return true;
+    }));
+    EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
+    EXPECT_EQ(LevelBytes(level), before);
+    EXPECT_EQ(level.m_undoList.size(), 1u);
 }
 
 // ---- Undo gives back the exact stored bytes ----
@@ -547,6 +645,37 @@ TEST(Undo, TheCommandsRestoreAndShowTheLevel)
     engine->m_settings.m_undoRedo = 0;
     EXPECT_FALSE(CanUndo(view));
     EXPECT_FALSE(CanRedo(view));
+}
+
+// When showing the restored level throws (here the views' update, at the end of the rebuild),
+// the Undo and Redo commands put the level, the selection, the camera and both lists back as
+// they were before the command, and the exception goes on to the command's caller. The next
+// try succeeds.
+TEST(Undo, TheCommandsPutEverythingBackWhenShowingTheLevelThrows)
+{
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "Undo" : "Redo");
+        auto engine = MakeEngine(2);
+        C3dView& view = engine->m_view;
+        CQzlSections& level = engine->m_level;
+        for (const float x : {1.0f, 2.0f, 3.0f})
+            Edit(*engine, x);
+        ASSERT_TRUE(Undo(view));  // one step on each list, the undo list full
+        SetViewState(view, {1, 7, 0, 2, 7, {0.5f, 0.5f, 0.25f}, {1, 0, 0}, {0, 1, 0}});
+        const CViewState state = ViewState(view);
+        const CLists lists = Lists(level);
+        const Bytes before = LevelBytes(level);
+
+        engine->m_host.m_throwAt = ECall::UpdateAllViews;
+        EXPECT_THROW(undo ? UndoCommand(view) : RedoCommand(view), std::runtime_error);
+        EXPECT_EQ(LevelBytes(level), before);
+        EXPECT_EQ(ViewState(view), state);
+        EXPECT_EQ(Lists(level), lists);
+
+        ASSERT_TRUE(undo ? UndoCommand(view) : RedoCommand(view));
+        EXPECT_EQ(level.m_worldVertices[0].x, undo ? 1.0f : 3.0f);
+        ExpectValid(level);
+    }
 }
 
 }  // namespace

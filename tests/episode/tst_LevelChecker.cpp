@@ -2,15 +2,22 @@
 #include "engine/3doModel.h"
 #include "episode/LevelChecker.h"
 #include "level/GameResources.h"
+#include "level/QzeFile.h"
+#include "level/QzlReader.h"
 #include "level/QzlSections.h"
+#include "level/QzlWriter.h"
 #include "support/FixtureLevels.h"
 #include "support/RecordingEngineHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -437,4 +444,66 @@ TEST(LevelChecker, ProgressStepsOncePerSectorAdjoinThingModelAndCog)
     EXPECT_EQ(host.Count(Call::EndProgress), 1u);
     EXPECT_EQ(host.Count(Call::BeginWaitCursor), 1u);
     EXPECT_EQ(host.Count(Call::EndWaitCursor), 1u);
+}
+
+// A level file may bring positions that are not finite numbers: the readers take them as they
+// are (the archive its raw floats, the text reader "nan", "inf" and numbers beyond the float
+// range), and the level opens. The checker reports each such world vertex once, at the first
+// corner that uses it, and each thing whose position or path holds one; both are fatal.
+TEST(LevelChecker, PositionsThatAreNotFiniteNumbersAreFatal)
+{
+    CQzlSections written = MakeTwoJoinedRooms();
+    const CQzlSurface& floor = Surface(written, 0, kBoxFloor);
+    written.m_worldVertices[static_cast<std::size_t>(floor.m_vertices[1].m_worldVertex)].y =
+        std::numeric_limits<float>::quiet_NaN();
+    AddCrate(written, 0, {0.5f, 0.5f, 0.5f});
+    AddCrate(written, 1, {1.5f, 0.5f, 0.5f});
+    written.m_things[0]->m_position.x = std::numeric_limits<float>::infinity();
+    written.m_things[1]->m_frames = {{1.5f, 0.5f, 0.5f, {}},
+                                     {1.5f, -std::numeric_limits<float>::infinity(), 0.5f, {}}};
+    int version = 0;
+    const CQzlSections fromArchive = ReadLevelBytes(WriteLevelBytes(written), version);
+    const std::string text = WriteQzl(written, Game(), 0);
+    ASSERT_NE(text.find("nan"), std::string::npos);
+    const CQzlSections fromText =
+        ReadWholeQzl(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0);
+
+    struct CFinding {
+        std::string line;
+        std::vector<int> entries;
+    };
+    const CFinding corner{
+        "In Sector 0, Surface 0, Vertex 1 has a coordinate that is not a finite number\n",
+        {0, 0, 1, -1}};
+    const CFinding position{"Object 0 has a position that is not a finite number\n",
+                            {-1, -1, -1, 0}};
+    const CFinding path{"Object 1 has a position that is not a finite number\n", {-1, -1, -1, 1}};
+    const struct {
+        const char* form;
+        const CQzlSections& level;
+        std::vector<CFinding> findings;
+    } cases[] = {
+        {"archive", fromArchive, {corner, position, path}},
+        {"text", fromText, {corner, position}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const auto run = Check(c.level, Game());
+        EXPECT_EQ(run->result, 1);
+        const CLevelChecker& checker = run->checker;
+        for (const CFinding& finding : c.findings) {
+            const auto at = std::ranges::find(run->lines, finding.line);
+            ASSERT_NE(at, run->lines.end()) << "report:\n" << run->text;
+            const auto n = static_cast<std::size_t>(at - run->lines.begin());
+            EXPECT_EQ((std::vector<int>{checker.GetSectorList()[n], checker.GetSurfaceList()[n],
+                                        checker.GetVertexList()[n], checker.GetThingList()[n]}),
+                      finding.entries);
+        }
+        // Once each: the vertex that four corners use, too.
+        EXPECT_EQ(std::ranges::count_if(run->lines,
+                                        [](const std::string& line) {
+                                            return line.find("finite") != std::string::npos;
+                                        }),
+                  static_cast<std::ptrdiff_t>(c.findings.size()));
+    }
 }

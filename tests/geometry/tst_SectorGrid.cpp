@@ -83,3 +83,50 @@ TEST(SectorGrid, AnEmptyLevelListsNothing)
     grid.Candidates({0.0f, 0.0f, 0.0f}, candidates);
     EXPECT_TRUE(candidates.empty());
 }
+
+// Coordinates as large as a float holds, beside ordinary ones: the grid is made (the cell count
+// of an axis a huge box stretches is limited before it becomes an integer) and still lists every
+// sector whose box holds a point, also for boxes flat at a huge coordinate.
+TEST(SectorGrid, HugeCoordinatesStillListEverySectorHoldingThePoint)
+{
+    const float huge = std::numeric_limits<float>::max();
+    struct CCase {
+        const char* name;
+        CVector3 lo;
+        CVector3 hi;
+    };
+    const CCase cases[] = {
+        {"reaching far along x", {0.0f, 0.0f, 0.0f}, {1e30f, 2.0f, 2.0f}},
+        {"spanning every float", {-huge, -huge, -huge}, {huge, huge, huge}},
+        {"far off in every axis", {huge / 2, -huge, huge / 2}, {huge, -huge / 2, huge}},
+        {"flat at the largest float", {huge, 0.0f, huge}, {huge, 1.0f, huge}},
+        {"a point at the smallest float", {-huge, -huge, -huge}, {-huge, -huge, -huge}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQzlSections level = MakeEmptyLevel();
+        for (int i = 0; i < 20; ++i) {
+            const CVector3 lo{static_cast<float>(i % 5) * 2.0f, 0.0f,
+                              static_cast<float>(i / 5) * 2.0f};
+            AddBoxSector(level, lo, lo + CVector3{2.0f, 2.0f, 2.0f});
+        }
+        FinishFixture(level);
+        // Only the box is huge: the sector's own corners stay ordinary.
+        level.m_sectors.back()->m_boundBox = {c.lo, c.hi};
+        level.m_sectors.front()->m_boundBox = {c.lo, c.lo};
+
+        const CSectorGrid grid(level);
+        std::vector<CVector3> points{c.lo, c.hi, (c.lo + c.hi) * 0.5f, {1.0f, 1.0f, 1.0f}};
+        for (const auto& sector : level.m_sectors) {
+            points.push_back(sector->m_boundBox.min);
+            points.push_back(sector->m_boundBox.max);
+        }
+        std::vector<std::int32_t> candidates;
+        for (const CVector3& p : points) {
+            grid.Candidates(p, candidates);
+            EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end()));
+            EXPECT_TRUE(Within(BoxesHolding(level, p), candidates))
+                << p.x << " " << p.y << " " << p.z;
+        }
+    }
+}

@@ -4,12 +4,14 @@
 #include "level/GameResources.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "level/VertexUses.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -203,6 +205,31 @@ TEST(SectorGroupCopy, CopyJoinsTheSectorItTouches)
             EXPECT_EQ(level.m_adjoins.size(), adjoins + 2);
         }
     }
+}
+
+// Corners far beyond the range of an integer cell, and a corner that is no number, in the
+// destination: the copy still finds the room it touches out there and joins it.
+TEST(SectorGroupCopy, CopyJoinsTheSectorItTouchesFarOut)
+{
+    // The piece and the room with x and z stretched from 0, 1, 2 to 0, 1e30, 2e30.
+    const float half = 1e30f;
+    CQzlSections source = MakePieceSource();
+    for (CWorldVertex& w : source.m_worldVertices) {
+        w.x *= half;
+        w.z *= half;
+    }
+    FinishFixture(source);
+    CQzlSections saved = ThroughBytes(source);
+
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {half, 0, half}, {2 * half, 1, 2 * half});
+    level.m_worldVertices.push_back({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, {}});
+    CountVertexUses(level);
+    FinishFixture(level);
+    const CSectorGroupCopy result = CopySectorGroup(level, saved, "piece", CGameResources());
+    EXPECT_EQ(result.m_problem, "");
+    EXPECT_EQ(result.m_sectors, 2);
+    EXPECT_EQ(result.m_adjoinPairs, 2);
 }
 
 TEST(SectorGroupCopy, NamesAreFoundOrAppended)

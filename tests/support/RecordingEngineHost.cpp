@@ -3,10 +3,21 @@
 #include "framework/Settings.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+void CRecordingEngineHost::Record(CCall call)
+{
+    const ECall kind = call.kind;
+    m_calls.push_back(std::move(call));
+    if (m_throwAt == kind) {
+        m_throwAt.reset();
+        throw std::runtime_error("the host failed");
+    }
+}
 
 void CRecordingEngineHost::ShowMessage(std::string_view text)
 {
-    m_calls.push_back({ECall::ShowMessage, std::string(text), 0});
+    Record({ECall::ShowMessage, std::string(text), 0});
 }
 
 bool CRecordingEngineHost::AskYesNo(std::string_view text)
@@ -16,53 +27,53 @@ bool CRecordingEngineHost::AskYesNo(std::string_view text)
         answer = m_answers.front();
         m_answers.pop_front();
     }
-    m_calls.push_back({ECall::AskYesNo, std::string(text), answer ? 1 : 0});
+    Record({ECall::AskYesNo, std::string(text), answer ? 1 : 0});
     return answer;
 }
 
 void CRecordingEngineHost::BeginWaitCursor()
 {
-    m_calls.push_back({ECall::BeginWaitCursor, {}, 0});
+    Record({ECall::BeginWaitCursor, {}, 0});
 }
 
 void CRecordingEngineHost::EndWaitCursor()
 {
-    m_calls.push_back({ECall::EndWaitCursor, {}, 0});
+    Record({ECall::EndWaitCursor, {}, 0});
 }
 
 void CRecordingEngineHost::BeginProgress(std::string_view title, int steps)
 {
-    m_calls.push_back({ECall::BeginProgress, std::string(title), steps});
+    Record({ECall::BeginProgress, std::string(title), steps});
 }
 
 void CRecordingEngineHost::StepProgress()
 {
-    m_calls.push_back({ECall::StepProgress, {}, 0});
+    Record({ECall::StepProgress, {}, 0});
 }
 
 void CRecordingEngineHost::EndProgress()
 {
-    m_calls.push_back({ECall::EndProgress, {}, 0});
+    Record({ECall::EndProgress, {}, 0});
 }
 
 void CRecordingEngineHost::SetStatusText(std::string_view text)
 {
-    m_calls.push_back({ECall::SetStatusText, std::string(text), 0});
+    Record({ECall::SetStatusText, std::string(text), 0});
 }
 
 void CRecordingEngineHost::ViewsChanged()
 {
-    m_calls.push_back({ECall::ViewsChanged, {}, 0});
+    Record({ECall::ViewsChanged, {}, 0});
 }
 
 void CRecordingEngineHost::SetModifiedFlag(bool modified)
 {
-    m_calls.push_back({ECall::SetModifiedFlag, {}, modified ? 1 : 0});
+    Record({ECall::SetModifiedFlag, {}, modified ? 1 : 0});
 }
 
 void CRecordingEngineHost::RequestFrame(bool forced)
 {
-    m_calls.push_back({ECall::RequestFrame, {}, forced ? 1 : 0});
+    Record({ECall::RequestFrame, {}, forced ? 1 : 0});
 }
 
 void CRecordingEngineHost::SetStatusPanes(std::span<const std::string> texts)
@@ -74,14 +85,14 @@ void CRecordingEngineHost::SetStatusPanes(std::span<const std::string> texts)
             joined += '|';
         joined += texts[i];
     }
-    m_calls.push_back({ECall::SetStatusPanes, std::move(joined), static_cast<int>(texts.size())});
+    Record({ECall::SetStatusPanes, std::move(joined), static_cast<int>(texts.size())});
 }
 
 void CRecordingEngineHost::SetScrollBars(int low, int high, int page, int horizontalPosition,
                                          int verticalPosition)
 {
     m_scrollBars = {low, high, page, horizontalPosition, verticalPosition};
-    m_calls.push_back({ECall::SetScrollBars, {}, page});
+    Record({ECall::SetScrollBars, {}, page});
 }
 
 void CRecordingEngineHost::SetGridSetting(float grid)
@@ -89,17 +100,17 @@ void CRecordingEngineHost::SetGridSetting(float grid)
     m_gridSetting = grid;
     if (m_settings != nullptr)
         m_settings->m_grid = grid;
-    m_calls.push_back({ECall::SetGridSetting, {}, 0});
+    Record({ECall::SetGridSetting, {}, 0});
 }
 
 void CRecordingEngineHost::SwitchPropertyView(int id)
 {
-    m_calls.push_back({ECall::SwitchPropertyView, {}, id});
+    Record({ECall::SwitchPropertyView, {}, id});
 }
 
 void CRecordingEngineHost::UpdateAllViews(long hint)
 {
-    m_calls.push_back({ECall::UpdateAllViews, {}, static_cast<int>(hint)});
+    Record({ECall::UpdateAllViews, {}, static_cast<int>(hint)});
 }
 
 namespace {
@@ -120,26 +131,26 @@ std::optional<T> NextChoice(std::deque<std::optional<T>>& script)
 std::optional<CMaterialChoice> CRecordingEngineHost::PickMaterial(std::string_view initial,
                                                                   int mode)
 {
-    m_calls.push_back({ECall::PickMaterial, std::string(initial), mode});
+    Record({ECall::PickMaterial, std::string(initial), mode});
     return NextChoice(m_materialChoices);
 }
 
 std::optional<CTemplateChoice> CRecordingEngineHost::PickTemplate(std::string_view initial,
                                                                   int mode)
 {
-    m_calls.push_back({ECall::PickTemplate, std::string(initial), mode});
+    Record({ECall::PickTemplate, std::string(initial), mode});
     return NextChoice(m_templateChoices);
 }
 
 std::optional<std::string> CRecordingEngineHost::PickColorMap(std::string_view initial, int mode)
 {
-    m_calls.push_back({ECall::PickColorMap, std::string(initial), mode});
+    Record({ECall::PickColorMap, std::string(initial), mode});
     return NextChoice(m_colorMapChoices);
 }
 
 std::optional<std::string> CRecordingEngineHost::PickSound(std::string_view initial, int mode)
 {
-    m_calls.push_back({ECall::PickSound, std::string(initial), mode});
+    Record({ECall::PickSound, std::string(initial), mode});
     return NextChoice(m_soundChoices);
 }
 

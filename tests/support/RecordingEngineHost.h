@@ -82,6 +82,9 @@ public:
     // The numbers of the calls of one kind, in order (e.g. the hints of UpdateAllViews).
     std::vector<int> Numbers(ECall kind) const;
     void Clear() { m_calls.clear(); }
+    // The next call of this kind is recorded, then throws (once): a host whose window system fails
+    // in the middle of an operation.
+    std::optional<ECall> m_throwAt;
 
     std::vector<CCall> m_calls;
     // The pane texts of the last SetStatusPanes (the call's text holds them joined by '|').
@@ -104,6 +107,10 @@ public:
     std::deque<std::optional<CTemplateChoice>> m_templateChoices;
     std::deque<std::optional<std::string>> m_colorMapChoices;
     std::deque<std::optional<std::string>> m_soundChoices;
+
+private:
+    // Appends call, then throws when m_throwAt asks for it.
+    void Record(CCall call);
 };
 
 // A recording host that also notes the engine's camera-jump (camera-placed) flag at each frame it
