@@ -20,6 +20,10 @@ class CQzlSurface;
 inline constexpr float kTolerance = 1e-5f;
 // Start value of nearest-hit searches: nothing found yet.
 inline constexpr float kFarDistance = 1e11f;
+// A surface is flat when none of its corners lies farther than this from its plane (SurfaceBend).
+// The rebuild rounds world vertices to 5 decimals, which moves a corner of a flat surface off its
+// plane by less than 0.00001.
+inline constexpr double kFlatness = 0.00005;
 
 // Position of world vertex index; the origin for an index the level does not hold.
 [[nodiscard]] CVector3 WorldPosition(const CQzlSections& level, int worldVertex);
@@ -29,6 +33,16 @@ inline constexpr float kFarDistance = 1e11f;
 // stored in it. A surface without area keeps a zero normal and the plane 0, 0, 0, 0.
 void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface);
 void CalcSurfacePlane(CQzlSections& level, int surface);
+
+// How far the surface is bent: the corner farthest from the plane through the mean of its
+// corners with the unit normal of its winding (Newell sums), both in double, and its distance;
+// the first of corners equally far (within 1e-9). Corner -1 and distance 0 for a surface without
+// area.
+struct CSurfaceBend {
+    int corner = -1;
+    double distance = 0.0;
+};
+[[nodiscard]] CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface);
 
 // True, with t, when p lies on the line a-b within tolerance. Axes along which a-b is flat
 // (|d| < tolerance) require p to be flat there too; the parameters of the other axes must agree
