@@ -305,6 +305,26 @@ bool ProjectPointOnSurfacePlane(const CQzlSections& level, int surface, const CV
                                distance);
 }
 
+CVector3 AlongAxisOntoSurfacePlane(const CQzlSections& level, int surface, const CVector3& p)
+{
+    const CQzlSurface* s = SurfaceAt(level, surface);
+    if (s == nullptr)
+        return p;
+    const float* plane = s->m_plane;
+    const float off = plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
+    // The axis along which the plane rises least: its normal's largest component.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(plane[k]) > std::fabs(plane[axis]))
+            axis = k;
+    if (!(std::fabs(plane[axis]) > 0.0f) || !(std::fabs(off) > kTolerance))
+        return p;
+    CVector3 out = p;
+    float& moved = axis == 0 ? out.x : (axis == 1 ? out.y : out.z);
+    moved -= off / plane[axis];
+    return out;
+}
+
 bool IntersectSegmentPlane(float a, float b, float c, float d, const CVector3& p0,
                            const CVector3& p1, CVector3& out, float& t)
 {

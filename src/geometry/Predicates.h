@@ -86,6 +86,12 @@ bool ProjectPointOnPlane(float a, float b, float c, float d, const CVector3& p, 
 bool ProjectPointOnSurfacePlane(const CQzlSections& level, int surface, const CVector3& p,
                                 CVector3& out, float& distance);
 
+// p moved onto the surface's plane along the axis of the plane normal's largest component, so that
+// a point snapped to the grid keeps its two other coordinates; p itself when it lies within
+// kTolerance of the plane, or for a surface out of range or without a normal.
+[[nodiscard]] CVector3 AlongAxisOntoSurfacePlane(const CQzlSections& level, int surface,
+                                                 const CVector3& p);
+
 // True, with the crossing point and its parameter t along p0-p1, when the segment crosses the
 // plane (t within [-kTolerance, 1 + kTolerance]). A segment that starts on the plane never
 // crosses it; one that ends on it does. A segment parallel to the plane does not.
