@@ -42,6 +42,8 @@ namespace {
 struct CFixture {
     const char* name;
     CQzlSections (*make)();
+    // The surfaces swept, the first ones of the level; the others are like them.
+    std::size_t surfaces = SIZE_MAX;
 };
 
 CQzlSections SplitFloorRoom()
@@ -70,7 +72,9 @@ CQzlSections GableRoofRoom()
     return level;
 }
 
-// A floor and a ceiling of twelve corners and twelve narrow walls, most at a slant to the axes.
+// A floor and a ceiling of twelve corners and twelve narrow walls at a slant to the axes: the
+// first three walls stand at the three slants there are (15, 45 and 75 degrees), the others
+// repeat them.
 CQzlSections TwelveSidedRoom()
 {
     return MakePrismRoom(12);
@@ -85,7 +89,7 @@ const CFixture kFixtures[] = {
     {"hexagonal room", MakeHexRoom},
     {"sloped ceiling", MakeSlopedCeilingRoom},
     {"gable roof", GableRoofRoom},
-    {"twelve-sided room", TwelveSidedRoom},
+    {"twelve-sided room", TwelveSidedRoom, 5},
 };
 
 // A surface of a fixture and the grid nodes the runs pick on it: its centroid, a point 0.1 from
@@ -194,6 +198,8 @@ void Sweep(const CSweep& sweep, const std::vector<CRun>& runs)
     CTally tally;
     for (const CFixture& fixture : kFixtures) {
         for (const CSpot& spot : Spots(fixture.make())) {
+            if (static_cast<std::size_t>(spot.surface) >= fixture.surfaces)
+                continue;
             for (const CRun& run : runs) {
                 CFixtureEngine engine(fixture.make());
                 if (game)
