@@ -96,6 +96,71 @@ bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVecto
     return false;
 }
 
+// How near a point of the polygon may come to the surface's outline, to another point or to the
+// line between its neighbours before it counts as lying on it: the cuts would otherwise leave
+// slivers thinner than their own tolerances.
+constexpr float kOnOutline = 0.001f;
+
+// Puts each point of the polygon within kOnOutline of the surface's outline onto it: onto the
+// outline's corner when it is that near one, else onto the nearest point of the edge.
+void PutOntoOutline(const CQzlSections& level, const CQzlSurface& surface,
+                    std::vector<CVector3>& polygon)
+{
+    const std::size_t n = surface.m_vertices.size();
+    for (CVector3& q : polygon) {
+        float nearest = kOnOutline;
+        CVector3 onto = q;
+        for (std::size_t k = 0; k < n; ++k) {
+            const CVector3 a = WorldPosition(level, surface.m_vertices[k].m_worldVertex);
+            const CVector3 b = WorldPosition(level, surface.m_vertices[(k + 1) % n].m_worldVertex);
+            if (VectorLength(q - a) < kOnOutline) {
+                onto = a;
+                break;
+            }
+            // Beyond the edge's ends the distance is that of an end, which is not this near.
+            CVector3 foot;
+            const float distance = PointLineDistance(a, b, q, &foot);
+            if (distance < nearest) {
+                nearest = distance;
+                onto = foot;
+            }
+        }
+        if (VectorLength(onto - q) > kTolerance)
+            q = onto;
+    }
+}
+
+// Passes over the points that do not make a corner of the convex outline the polygon runs
+// round (seen along normal): a point less than kOnOutline off the line between its neighbours
+// (a point that near the one before it is one), or dented in, one after another until every
+// point left turns the outline the same way. Snapping the corners to the grid or clipping them
+// to the surface leaves such points.
+void KeepConvexCorners(std::vector<CVector3>& polygon, const CVector3& normal)
+{
+    float turning = 0.0f;  // twice the area, signed by the way the polygon runs
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        turning += Dot(VectorCross(polygon[i], polygon[(i + 1) % polygon.size()]), normal);
+    const float way = turning < 0.0f ? -1.0f : 1.0f;
+    for (bool passedOver = true; passedOver && polygon.size() >= 3;) {
+        passedOver = false;
+        for (std::size_t i = 0; i < polygon.size() && polygon.size() >= 3;) {
+            const std::size_t count = polygon.size();
+            const CVector3& before = polygon[(i + count - 1) % count];
+            const CVector3& after = polygon[(i + 1) % count];
+            const CVector3& p = polygon[i];
+            const float chord = VectorLength(after - before);
+            const float turn = Dot(VectorCross(p - before, after - p), normal) * way;
+            // turn / chord: how far p stands out of the line between its neighbours.
+            if (!(turn >= kOnOutline * chord)) {
+                polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(i));
+                passedOver = true;
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, const CVector3& d,
@@ -118,13 +183,21 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
     return cuts;
 }
 
-bool CutSurfaceToPolygon(C3dView& view, int sector, int surface,
-                         const std::vector<CVector3>& polygon, CVector3 d)
+bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVector3> polygon,
+                         CVector3 d)
 {
     CQzlSections& level = view.GetLevel();
     if (polygon.size() < 3 || sector < 0 ||
         static_cast<std::size_t>(sector) >= level.m_sectors.size() || surface < 0 ||
         static_cast<std::size_t>(surface) >= level.m_surfaces.size())
+        return false;
+
+    const CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
+    const CVector3 normal = f.m_normal;
+    const float plane[4] = {f.m_plane[0], f.m_plane[1], f.m_plane[2], f.m_plane[3]};
+    PutOntoOutline(level, f, polygon);
+    KeepConvexCorners(polygon, normal);
+    if (polygon.size() < 3)
         return false;
 
     const CBorrowedState borrowed(view);
@@ -133,9 +206,6 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface,
     view.GetDocument().m_sectorMode = 0;
     selection.m_sector = sector;
     selection.m_surface = surface;
-    const CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
-    const CVector3 normal = f.m_normal;
-    const float plane[4] = {f.m_plane[0], f.m_plane[1], f.m_plane[2], f.m_plane[3]};
 
     CVector3 lo(1e11f, 1e11f, 1e11f);
     CVector3 hi(-1e11f, -1e11f, -1e11f);

@@ -27,7 +27,11 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
 
 // Cuts surface of sector to polygon (three or more points of a convex outline in the surface's
 // plane, in order) with d a unit direction in the plane (the direction of the polygon's first
-// edge, as Split Surface passes it):
+// edge, as Split Surface passes it). The polygon is first tidied so that no sliver thinner than
+// 0.001 is cut off: a point within 0.001 of the surface's outline goes onto it (onto the
+// outline's corner when it is that near one), and a point less than 0.001 off the line between
+// its neighbours or dented in (as snapping to the grid leaves them) is passed over, until the
+// points left are the corners of a convex outline.
 // 1. When the surface's plane has a strictly largest normal component, four cuts trim it to the
 //    polygon's bounding rectangle in the two other axes.
 // 2. Then every polygon edge (OrderPolygonCuts) that is not yet an edge of the piece (both ends
@@ -38,6 +42,7 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
 // current surface is that piece; the current sector, the grid switch and the split-sector switch
 // are as they were before the call; nothing is rebuilt. The picked grid nodes hold what the last
 // cut left there.
-// Refused (false, nothing changed): fewer than 3 points, or a sector or surface out of range.
-bool CutSurfaceToPolygon(C3dView& view, int sector, int surface,
-                         const std::vector<CVector3>& polygon, CVector3 d);
+// Refused (false, nothing changed): fewer than 3 points (after the tidying), or a sector or
+// surface out of range.
+bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVector3> polygon,
+                         CVector3 d);

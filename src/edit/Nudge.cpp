@@ -30,9 +30,6 @@
 
 namespace {
 
-// Corners lying farther than this off their surface's plane make a vertex move go back.
-constexpr double kFlatness = 0.00005;
-
 float& Coordinate(CVector3& p, EAxis axis)
 {
     return axis == EAxis::X ? p.x : (axis == EAxis::Y ? p.y : p.z);

@@ -120,8 +120,12 @@ std::optional<std::vector<CVector3>> ComputeSplitPolygon(const C3dView& view, co
     for (int k = 0; k < values.m_sides; ++k) {
         const float angle = (static_cast<float>(k) + 0.5f) * step;
         CVector3 p = a + w * (r * std::cos(angle)) + u * (r * std::sin(angle));
-        if (values.m_snap)
+        // A corner snapped to the grid goes back onto the surface, keeping what it can of the
+        // grid.
+        if (values.m_snap) {
             SnapPoint(view, p, p.x, p.y, p.z);
+            p = AlongAxisOntoSurfacePlane(level, surface, p);
+        }
         polygon.push_back(p);
     }
 

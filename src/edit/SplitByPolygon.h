@@ -44,7 +44,8 @@ SplitPolygonValuesRefusal(const CSplitPolygonValues& values);
 
 // The polygon's corners for centre a and direction point b on the current surface S (normal n):
 // u = unit(b - a), w = n x u, R = radius / cos(pi / sides); corner k at
-// a + R cos((k + 0.5) step) w + R sin((k + 0.5) step) u, snapped to the grid when asked. Clipped
+// a + R cos((k + 0.5) step) w + R sin((k + 0.5) step) u, snapped to the grid when asked (and then
+// put back onto S's plane along the axis of its normal's largest component). Clipped
 // to S: each corner inside S (or within 0.001 of its edges) is kept, and where a side leaves or
 // enters S its crossing with S's edge is added. The list starts at its first side running along u
 // (within 0.1), else at its first corner.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -259,8 +260,10 @@ void CLevelChecker::CheckSector(const CQzlSections& level, int s, std::string& t
             hasAdjoin = true;
         }
 
-        if (cornersExist)
+        if (cornersExist) {
             CheckSurfaceCorners(level, s, k, text);
+            CheckSurfaceFlat(level, s, f, text);
+        }
 
         if (surface->m_material < -1 ||
             (surface->m_material >= 0 && !InRange(level.m_materials, surface->m_material)))
@@ -271,6 +274,7 @@ void CLevelChecker::CheckSector(const CQzlSections& level, int s, std::string& t
                    s, f, -1, -1);
     }
 
+    CheckSharedEdges(level, s, text);
     if (!hasAdjoin)
         Report(text, false, FormatC("Sector %d is not connected to other sectors\n", s), s, -1, -1,
                -1);
@@ -352,6 +356,68 @@ void CLevelChecker::CheckSurfaceCorners(const CQzlSections& level, int s, std::s
                 text, false,
                 FormatC("In Sector %d, Surface %d at Vertex %d is not connected\n", s, f, corner),
                 s, f, corner, -1);
+    }
+}
+
+void CLevelChecker::CheckSurfaceFlat(const CQzlSections& level, int s, int f, std::string& text)
+{
+    const CSurfaceBend bend = SurfaceBend(level, *At(level.m_surfaces, f));
+    if (bend.distance > kFlatness)
+        Report(text, false,
+               FormatC("In Sector %d, Surface %d is not flat at Vertex %d\n", s, f, bend.corner), s,
+               f, bend.corner, -1);
+}
+
+void CLevelChecker::CheckSharedEdges(const CQzlSections& level, int s, std::string& text)
+{
+    // Every edge of the sector's usable surfaces in the sector's order: its two points, the lower
+    // first, and whether it runs from the lower to the higher.
+    struct CEdge {
+        std::tuple<float, float, float, float, float, float> ends;
+        bool upwards;
+        int surface;
+        int corner;
+    };
+    std::vector<CEdge> edges;
+    for (const std::int32_t f : At(level.m_sectors, s)->m_surfaces) {
+        if (!InRange(m_cornersExist, f) || At(m_cornersExist, f) == 0)
+            continue;
+        const CQzlSurface& surface = *At(level.m_surfaces, f);
+        const std::size_t n = surface.m_vertices.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const CVector3 a = Position(level, surface, i);
+            const CVector3 b = Position(level, surface, (i + 1) % n);
+            // A point that is no number has no place in the order below.
+            if (a == b || !IsFinite(a) || !IsFinite(b))
+                continue;
+            const bool upwards = std::tuple(a.x, a.y, a.z) < std::tuple(b.x, b.y, b.z);
+            const CVector3& low = upwards ? a : b;
+            const CVector3& high = upwards ? b : a;
+            edges.push_back(
+                {{low.x, low.y, low.z, high.x, high.y, high.z}, upwards, f, static_cast<int>(i)});
+        }
+    }
+    // The uses of one edge lie together, in the sector's order.
+    std::vector<std::size_t> order(edges.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::sort(order, [&](std::size_t x, std::size_t y) {
+        return std::tie(edges[x].ends, x) < std::tie(edges[y].ends, y);
+    });
+    for (std::size_t begin = 0; begin < order.size();) {
+        const CEdge& first = edges[order[begin]];
+        std::size_t end = begin + 1;
+        int thisWay = 1;
+        for (; end < order.size() && edges[order[end]].ends == first.ends; ++end)
+            thisWay += edges[order[end]].upwards == first.upwards ? 1 : 0;
+        const int uses = static_cast<int>(end - begin);
+        if (uses > 2 || thisWay > 1 || uses - thisWay > 1)
+            Report(text, false,
+                   FormatC("In Sector %d, Surface %d at Vertex %d has an edge used %d times, %d of "
+                           "them this way\n",
+                           s, first.surface, first.corner, uses, thisWay),
+                   s, first.surface, first.corner, -1);
+        begin = end;
     }
 }
 

@@ -68,6 +68,13 @@ private:
     void CheckSectors(const CQzlSections& level, std::string& text, CEngineHost* host);
     void CheckSector(const CQzlSections& level, int s, std::string& text);
     void CheckSurfaceCorners(const CQzlSections& level, int s, std::size_t k, std::string& text);
+    // A surface whose corners do not lie in one plane (SurfaceBend beyond kFlatness), named at
+    // its corner farthest from it.
+    void CheckSurfaceFlat(const CQzlSections& level, int s, int f, std::string& text);
+    // Edges of the sector, pairs of exactly stored points, used more than twice by its surfaces,
+    // or twice the same way: surfaces that overlap or a sector folded onto itself. Each such edge
+    // is named once, at its first corner in the order of the sector's surfaces.
+    void CheckSharedEdges(const CQzlSections& level, int s, std::string& text);
     void CheckAdjoins(const CQzlSections& level, std::string& text, CEngineHost* host);
     void CheckThings(const CQzlSections& level, std::string& text, CEngineHost* host);
     // A thing naming a sector the level does not have (kept as the file stored it): fatal, as

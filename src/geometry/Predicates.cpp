@@ -105,6 +105,42 @@ void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface)
     surface.m_plane[3] = n > 0 ? d / static_cast<float>(n) : 0.0f;
 }
 
+CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface)
+{
+    constexpr double kEquallyFar = 1e-9;
+    const std::size_t n = surface.m_vertices.size();
+    std::vector<CDVector3> corners;
+    corners.reserve(n);
+    CDVector3 mean;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector3 p = Corner(level, surface, i);
+        const CDVector3& q = corners.emplace_back(p.x, p.y, p.z);
+        mean = {mean.x + q.x, mean.y + q.y, mean.z + q.z};
+    }
+    CDVector3 normal;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CDVector3& p = corners[i];
+        const CDVector3& q = corners[(i + 1) % n];
+        normal.x += (q.y - p.y) * (p.z + q.z);
+        normal.y += (q.z - p.z) * (p.x + q.x);
+        normal.z += (q.x - p.x) * (p.y + q.y);
+    }
+    const double length = std::sqrt(DotProduct(normal, normal));
+    CSurfaceBend bend;
+    if (!(length > 0.0) || !std::isfinite(length))
+        return bend;
+    const double count = static_cast<double>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CDVector3 d(corners[i].x - mean.x / count, corners[i].y - mean.y / count,
+                          corners[i].z - mean.z / count);
+        const double off = std::fabs(DotProduct(normal, d)) / length;
+        // The first of the corners equally far (those of a bent quad all are).
+        if (bend.corner < 0 || off > bend.distance + kEquallyFar)
+            bend = {static_cast<int>(i), off};
+    }
+    return bend;
+}
+
 void CalcSurfacePlane(CQzlSections& level, int surface)
 {
     if (surface < 0 || static_cast<std::size_t>(surface) >= level.m_surfaces.size())
@@ -295,6 +331,26 @@ bool ProjectPointOnSurfacePlane(const CQzlSections& level, int surface, const CV
     }
     return ProjectPointOnPlane(s->m_plane[0], s->m_plane[1], s->m_plane[2], s->m_plane[3], p, out,
                                distance);
+}
+
+CVector3 AlongAxisOntoSurfacePlane(const CQzlSections& level, int surface, const CVector3& p)
+{
+    const CQzlSurface* s = SurfaceAt(level, surface);
+    if (s == nullptr)
+        return p;
+    const float* plane = s->m_plane;
+    const float off = plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3];
+    // The axis along which the plane rises least: its normal's largest component.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(plane[k]) > std::fabs(plane[axis]))
+            axis = k;
+    if (!(std::fabs(plane[axis]) > 0.0f) || !(std::fabs(off) > kTolerance))
+        return p;
+    CVector3 out = p;
+    float& moved = axis == 0 ? out.x : (axis == 1 ? out.y : out.z);
+    moved -= off / plane[axis];
+    return out;
 }
 
 bool IntersectSegmentPlane(float a, float b, float c, float d, const CVector3& p0,

@@ -20,6 +20,10 @@ class CQzlSurface;
 inline constexpr float kTolerance = 1e-5f;
 // Start value of nearest-hit searches: nothing found yet.
 inline constexpr float kFarDistance = 1e11f;
+// A surface is flat when none of its corners lies farther than this from its plane (SurfaceBend).
+// The rebuild rounds world vertices to 5 decimals, which moves a corner of a flat surface off its
+// plane by less than 0.00001.
+inline constexpr double kFlatness = 0.00005;
 
 // Position of world vertex index; the origin for an index the level does not hold.
 [[nodiscard]] CVector3 WorldPosition(const CQzlSections& level, int worldVertex);
@@ -32,6 +36,16 @@ void CalcSurfacePlane(CQzlSections& level, int surface);
 // The plane of the surface from the normal it holds, as CalcSurfacePlane makes it from the
 // normal it computes; the normal stays as it is.
 void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface);
+
+// How far the surface is bent: the corner farthest from the plane through the mean of its
+// corners with the unit normal of its winding (Newell sums), both in double, and its distance;
+// the first of corners equally far (within 1e-9). Corner -1 and distance 0 for a surface without
+// area.
+struct CSurfaceBend {
+    int corner = -1;
+    double distance = 0.0;
+};
+[[nodiscard]] CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface);
 
 // True, with t, when p lies on the line a-b within tolerance. Axes along which a-b is flat
 // (|d| < tolerance) require p to be flat there too; the parameters of the other axes must agree
@@ -74,6 +88,12 @@ bool ProjectPointOnPlane(float a, float b, float c, float d, const CVector3& p, 
                          float& distance);
 bool ProjectPointOnSurfacePlane(const CQzlSections& level, int surface, const CVector3& p,
                                 CVector3& out, float& distance);
+
+// p moved onto the surface's plane along the axis of the plane normal's largest component, so that
+// a point snapped to the grid keeps its two other coordinates; p itself when it lies within
+// kTolerance of the plane, or for a surface out of range or without a normal.
+[[nodiscard]] CVector3 AlongAxisOntoSurfacePlane(const CQzlSections& level, int surface,
+                                                 const CVector3& p);
 
 // True, with the crossing point and its parameter t along p0-p1, when the segment crosses the
 // plane (t within [-kTolerance, 1 + kTolerance]). A segment that starts on the plane never

@@ -1,6 +1,7 @@
 #include "tools/BuiltShape.h"
 
 #include "framework/Indices.h"
+#include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr double kSamePoint = 1e-4;
-constexpr double kOnPlane = 1e-4;
+constexpr double kOnPlane = 1e-4;  // convexity and points on edges
 
 struct CPoint {
     double x = 0.0;
@@ -90,7 +91,7 @@ bool SectorIsSound(const CQzlSections& level, const CQzlSector& sector)
         const auto n = static_cast<double>(face.size());
         middle = {middle.x / n, middle.y / n, middle.z / n};
         for (const int c : face)
-            if (std::fabs(Dot(normal, p[static_cast<std::size_t>(c)] - middle)) > kOnPlane)
+            if (std::fabs(Dot(normal, p[static_cast<std::size_t>(c)] - middle)) > kFlatness)
                 return false;
         bool front = false;
         bool back = false;

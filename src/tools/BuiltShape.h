@@ -1,6 +1,7 @@
 #pragma once
 // The last look a builder takes at what it made before it keeps it: the sectors it touched must
-// each still be a closed convex room of flat surfaces. Some shapes (a wall meeting its neighbours
+// each still be a closed convex room of flat surfaces (no corner farther than kFlatness from its
+// surface's plane, geometry/Predicates.h). Some shapes (a wall meeting its neighbours
 // at an angle, a surface shared with the sector behind a portal) would take a builder's cuts to a
 // shape the engine cannot show or walk; the builder then takes its work back and refuses.
 

@@ -55,13 +55,20 @@ bool UsesTypeOfNewSector(EExtrudeType type)
     return type == EExtrudeType::NewSector || type == EExtrudeType::NewSectorHidden;
 }
 
-// The world vertex copied from source's, at position, appended with a use count of 1.
+// Places a new far corner at position rounded to 5 decimals, as the rebuild rounds every world
+// vertex: the planes computed from it before the rebuild are then those the rebuild computes.
+void PlaceRounded(CWorldVertex& v, const CVector3& position)
+{
+    v.x = RoundToStep(position.x, 100000.0f);
+    v.y = RoundToStep(position.y, 100000.0f);
+    v.z = RoundToStep(position.z, 100000.0f);
+}
+
+// The world vertex copied from source's, at position (rounded), appended with a use count of 1.
 std::int32_t AppendWorldVertex(CQzlSections& level, std::int32_t source, const CVector3& position)
 {
     CWorldVertex v = At(level.m_worldVertices, source);
-    v.x = position.x;
-    v.y = position.y;
-    v.z = position.z;
+    PlaceRounded(v, position);
     level.m_worldVertices.push_back(v);
     level.m_useCounts.push_back(1);
     return static_cast<std::int32_t>(level.m_worldVertices.size()) - 1;
@@ -128,16 +135,26 @@ std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, con
     return std::nullopt;
 }
 
-// The far corner of V moved by the indent (see CExtrudeParams::m_indentAcross).
-CVector3 Indented(CVector3 w, const CVector3& v, const CVector3& centroid,
+// The largest distance of a corner from the centroid.
+float Reach(const std::vector<CVector3>& v, const CVector3& centroid)
+{
+    float reach = 0.0f;
+    for (const CVector3& corner : v)
+        reach = std::max(reach, VectorLength(corner - centroid));
+    return reach;
+}
+
+// The far corner of V moved by the indent (see CExtrudeParams::m_indentAcross). The pull towards
+// the centroid scales the end surface about it, the corner farthest from it (reach away) moving
+// by the indent: pulled each by the indent, the corners of a surface that is no regular polygon
+// would bend the side surfaces.
+CVector3 Indented(CVector3 w, const CVector3& v, const CVector3& centroid, float reach,
                   const CExtrudeParams& params, const std::optional<CVector3>& g, const CVector3& n)
 {
     const float indent = params.m_indent;
     if (params.m_indentAcross && params.m_indentAlong) {
-        const CVector3 r = centroid - v;
-        const float length = VectorLength(r);
-        if (length > indent)
-            w = w + r * (indent / length);
+        if (reach > indent)
+            w = w + (centroid - v) * (indent / reach);
         return w;
     }
     if ((!params.m_indentAcross && !params.m_indentAlong) || !g)
@@ -296,6 +313,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     for (std::size_t i = 0; i < k; ++i)
         v.push_back(CornerAt(level, f, i));
     const CVector3 centroid = SurfaceCentroid(level, surface);
+    const float reach = Reach(v, centroid);
     const std::vector<CVector3>& nodes = selection.m_pickedNodes;
     std::optional<CVector3> g;
     if (nodes.size() >= 2) {
@@ -384,7 +402,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         } else {
             w[i] = v[i] - n * depths[i];
             if (UsesTypeOfNewSector(type)) {
-                w[i] = Indented(w[i], v[i], centroid, params, g, n);
+                w[i] = Indented(w[i], v[i], centroid, reach, params, g, n);
                 if (twoNodes) {
                     const CVector3 h = VectorCross(n, *g);
                     w[i] = w[i] + *g * (TanDegrees(params.m_upDownAngle) * depths[i]);
@@ -420,10 +438,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             CVector3 foot;
             PointLineDistance(e, v[i], m, &foot);
             const CVector3 moved = foot * 2.0f - v[i];
-            CWorldVertex& wv = At(level.m_worldVertices, t->m_vertices[i].m_worldVertex);
-            wv.x = moved.x;
-            wv.y = moved.y;
-            wv.z = moved.z;
+            PlaceRounded(At(level.m_worldVertices, t->m_vertices[i].m_worldVertex), moved);
         }
     }
 

@@ -30,8 +30,10 @@ struct CExtrudeParams {
     int m_vertex2 = -1;     // corner taking m_depth2
     int m_vertex3 = -1;     // corner taking m_depth3
     int m_shape = 0;        // 0 parallelogram, 1 end surface turned towards the sweep
-    // How the indent pulls the far corners in: both set, towards the surface's centroid; only
-    // the first, across the grid nodes; only the second, along them; neither, not at all.
+    // How the indent pulls the far corners in: both set, towards the surface's centroid, the end
+    // surface scaled about it so that the corner farthest from it moves by the indent (the side
+    // surfaces stay flat whatever the surface's shape); only the first, across the grid nodes;
+    // only the second, along them; neither, not at all.
     bool m_indentAcross = true;
     bool m_indentAlong = true;
 };
@@ -63,15 +65,16 @@ inline constexpr std::string_view kExtrudePlaneText =
 //   outline (CutSurfaceToPolygon) and the piece G gets a corner at each point its outline lacks.
 //   When G already lies in F's plane facing it, G is linked to F and nothing else is made.
 //
-// Made: the end surface T (F's copy, on the far corners, each a new world vertex); per edge i a
-// side surface on F's corners i, i + 1 and T's corners i + 1, i, which continues the texture of
-// the first surface along edge i (FindEdgeNeighbours; the material too when it has one) or else
-// gets the 320 x 320 coordinates. Type 1: the side surfaces go into S, F takes T's corners and T
-// is dropped. Other types: a new sector NS (S's attributes) of the back surface B (F reversed),
-// T and the side surfaces; F and B are joined by a new adjoin pair and take the portal look
-// (type 3: F keeps its look); NS joins S's visible set and S NS's; type 2 links G and T.
-// Afterwards the visibility pass runs and the sectors are rebuilt; for types 0, 2 and 3 NS and
-// T are current and the current vertex is cleared.
+// Made: the end surface T (F's copy, on the far corners, each a new world vertex rounded to 5
+// decimals as the rebuild rounds it, so that the planes are those of the rounded corners); per
+// edge i a side surface on F's corners i, i + 1 and T's corners i + 1, i, which continues the
+// texture of the first surface along edge i (FindEdgeNeighbours; the material too when it has
+// one) or else gets the 320 x 320 coordinates. Type 1: the side surfaces go into S, F takes T's
+// corners and T is dropped. Other types: a new sector NS (S's attributes) of the back surface B
+// (F reversed), T and the side surfaces; F and B are joined by a new adjoin pair and take the
+// portal look (type 3: F keeps its look); NS joins S's visible set and S NS's; type 2 links G and
+// T. Afterwards the visibility pass runs and the sectors are rebuilt; for types 0, 2 and 3 NS
+// and T are current and the current vertex is cleared.
 //
 // Refused with a message before any change: a current surface with an adjoin
 // (kExtrudeAdjoinedText); chosen vertices that are not three different corners of F

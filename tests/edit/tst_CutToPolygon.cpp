@@ -237,6 +237,52 @@ TEST(CutToPolygon, AnAdjoinedWallIsCutWithItsTwin)
     }
 }
 
+// Polygons as snapping and clipping leave them, cut into the floor of the box room: a corner a
+// hair inside the floor's edge, beside it or on a corner of the floor, a corner on the line
+// between its neighbours, one dented in, one a hair from the next. No sliver is cut off: each
+// cut leaves a sound room, and the piece is the convex outline of the polygon.
+TEST(CutToPolygon, CornersNearTheOutlineOrOffTheConvexOutlineCutNoSliver)
+{
+    struct CCase {
+        const char* name;
+        Points polygon;
+        Points piece;
+    };
+    const CCase cases[] = {
+        {"a corner 0.00008 inside the edge z = 1",
+         {{0.2f, 0, 0.95f}, {0.5f, 0, 0.99992f}, {0.8f, 0, 0.95f}, {0.5f, 0, 0.5f}},
+         {{0.2f, 0, 0.95f}, {0.5f, 0, 1}, {0.8f, 0, 0.95f}, {0.5f, 0, 0.5f}}},
+        {"a corner 0.0005 beyond the edge x = 1",
+         {{0.6f, 0, 0.3f}, {1.0005f, 0, 0.5f}, {0.6f, 0, 0.7f}},
+         {{0.6f, 0, 0.3f}, {1, 0, 0.5f}, {0.6f, 0, 0.7f}}},
+        {"a corner 0.0005 from the floor's corner",
+         {{0.5f, 0, 0.5f}, {0.9996f, 0, 0.9997f}, {0.4f, 0, 0.9f}},
+         {{0.5f, 0, 0.5f}, {1, 0, 1}, {0.4f, 0, 0.9f}}},
+        {"a corner on the line between its neighbours",
+         {{0.2f, 0, 0.2f}, {0.5f, 0, 0.2f}, {0.8f, 0, 0.2f}, {0.8f, 0, 0.8f}, {0.2f, 0, 0.8f}},
+         {{0.2f, 0, 0.2f}, {0.8f, 0, 0.2f}, {0.8f, 0, 0.8f}, {0.2f, 0, 0.8f}}},
+        {"a corner dented in",
+         {{0.2f, 0, 0.2f}, {0.8f, 0, 0.2f}, {0.8f, 0, 0.8f}, {0.5f, 0, 0.6f}, {0.2f, 0, 0.8f}},
+         {{0.2f, 0, 0.2f}, {0.8f, 0, 0.2f}, {0.8f, 0, 0.8f}, {0.2f, 0, 0.8f}}},
+        {"two corners 0.0005 apart",
+         {{0.2f, 0, 0.2f}, {0.8f, 0, 0.2f}, {0.8f, 0, 0.8f}, {0.7995f, 0, 0.8f}, {0.2f, 0, 0.8f}},
+         {{0.2f, 0, 0.2f}, {0.8f, 0, 0.2f}, {0.8f, 0, 0.8f}, {0.2f, 0, 0.8f}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQzlSections level = MakeBoxRoom();
+        const int floor = BoxSurface(level, 0, kBoxFloor);
+        auto owner = EngineOn(std::move(level), 0, floor);
+        CFixtureEngine& engine = *owner;
+        C3dView& view = engine.m_view;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            return CutAndRebuild(view, 0, floor, c.polygon, Unit(c.polygon[1] - c.polygon[0]), {0});
+        }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        EXPECT_TRUE(SameOutline(Corners(engine.m_level, view.m_selection.m_surface), c.piece));
+    }
+}
+
 TEST(CutToPolygon, FewerThanThreePointsAreRefused)
 {
     for (const Points& polygon :

@@ -139,6 +139,34 @@ TEST(SplitByPolygon, SnappedCornersAndRefusals)
     EXPECT_FALSE(ComputeSplitPolygon(engine->m_view, OnWall(0, 0), OnWall(1, 0), {}).has_value());
 }
 
+// The floor of a box lies at y = -0.03, off the grid of 0.1: snapped corners go back onto it
+// along y, and the surface is cut to them as to any polygon. Left at y = 0, they cut it to
+// pieces that overlap along the lines between them.
+TEST(SplitByPolygon, SnappedCornersGoBackOntoTheSurface)
+{
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {0.02f, -0.03f, 0.05f}, {0.63f, 0.57f, 0.76f});
+    FinishFixture(level);
+    CFixtureEngine engine(std::move(level));
+    C3dView& view = engine.m_view;
+    view.m_selection.m_sector = 0;
+    view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
+    engine.m_document.m_gridOn = 1;
+
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        const std::optional<Points> corners =
+            ComputeSplitPolygon(view, {0.269979f, -0.03f, 0.517229f},
+                                {-0.715112f, -0.03f, 0.345191f}, {20, 0.4438f, true});
+        if (!corners)
+            return false;
+        for (const CVector3& corner : *corners)
+            EXPECT_EQ(corner.y, -0.03f);
+        ShowSplitPolygon(view, *corners);
+        return RunSplitByPolygon(view);
+    }));
+    EXPECT_TRUE(LevelIsSound(engine.m_level));
+}
+
 TEST(SplitByPolygon, SpinArrowsWrapAround)
 {
     struct CSidesCase {

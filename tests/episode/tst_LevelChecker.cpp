@@ -214,6 +214,29 @@ std::vector<CFindingCase> FindingCases()
          },
          Line("In Sector 0, an illegal Sound (number 0) is specified\n"), Entries({0, -1, -1, -1}),
          1},
+        // One corner of a quad 0.001 above the plane of the other three: each corner lies a
+        // quarter of that off the quad's plane, and the first of them is named.
+        {"NotFlat",
+         [](CQzlSections& l, Models&) {
+             for (const CQzlVertex& corner : Surface(l, 0, kBoxCeiling).m_vertices) {
+                 CWorldVertex& v =
+                     l.m_worldVertices[static_cast<std::size_t>(corner.m_worldVertex)];
+                 if (v.x == 0.0f && v.z == 0.0f)
+                     v.y += 0.001f;
+             }
+         },
+         Line("In Sector 0, Surface 1 is not flat at Vertex 0\n"), Entries({0, 1, 0, -1}), 0},
+        // A copy of the floor in the sector: each edge of the floor is used by the floor and the
+        // copy one way and by a wall the other; the first use in the sector's order names it.
+        {"SharedEdge",
+         [](CQzlSections& l, Models&) {
+             l.m_surfaces.push_back(
+                 std::make_unique<CQzlSurface>(Surface(l, 1, kBoxFloor), true, false));
+             l.m_sectors[1]->m_surfaces.push_back(static_cast<std::int32_t>(l.m_surfaces.size()) -
+                                                  1);
+         },
+         Line("In Sector 1, Surface 6 at Vertex 0 has an edge used 3 times, 2 of them this way\n"),
+         Entries({1, 6, 0, -1}), 0},
         {"A1", [](CQzlSections& l, Models&) { Surface(l, 0, kBoxFloor).m_adjoin = 0; },
          Line("Surface 0 and Surface 3 uses same adjoin 0\n"), AdjoinEntries(0), 1},
         {"A2", [](CQzlSections& l, Models&) { l.m_adjoins[1]->m_mirror = 1; },

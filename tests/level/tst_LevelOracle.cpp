@@ -187,7 +187,7 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
              level.m_sectors[1]->m_surfaces.push_back(BoxSurface(level, 0, kBoxFloor));
              return level;
          },
-         {SurfaceListed, Closed, Convex, Checker}},
+         {SurfaceListed, Closed, SharedEdge, Convex, Checker}},
         {"an adjoin two surfaces own, its mirror none",
          [] {
              CQzlSections level = MakeTwoJoinedRooms();
@@ -205,7 +205,7 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
          {AdjoinOwned, Checker}},
         {"a surface of two corners",
          [] { return BoxWithFloorCopy(2, true); },
-         {Corners, Closed, Normal, Checker}},
+         {Corners, Closed, SharedEdge, Normal, Checker}},
         {"a corner named twice in a row",
          [] {
              CQzlSections level = MakeBoxRoom();
@@ -240,7 +240,22 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
              CountVertexUses(level);
              return level;
          },
-         {Convex, Checker}},
+         {Flat, Convex, Checker}},
+        // A quarter of 0.0003 at each corner: bent beyond kFlatness, not enough to dent the room.
+        {"a surface bent a little",
+         [] {
+             CQzlSections level = MakeBoxRoom();
+             const int corner = level.AddVertexXYZ(1, 1, 1);
+             level.m_worldVertices[static_cast<std::size_t>(corner)].y += 0.0003f;
+             for (auto& surface : level.m_surfaces)
+                 CalcSurfacePlane(level, *surface);
+             CountVertexUses(level);
+             return level;
+         },
+         {Flat, Checker}},
+        {"a copy of the floor in the room",
+         [] { return BoxWithFloorCopy(4, true); },
+         {SharedEdge, Closed, Checker}},
         {"a normal turned round",
          [] {
              CQzlSections level = MakeBoxRoom();

@@ -218,13 +218,19 @@ CQzlSections MakeTwoSquareFloor(const CTwoSquareFloor& shape)
 
 CQzlSections MakeHexRoom()
 {
+    return MakePrismRoom(6);
+}
+
+CQzlSections MakePrismRoom(int corners)
+{
     CQzlSections level = MakeEmptyLevel();
     const int s = AddEmptySector(level);
     const CVector3 in{1, 0.5f, 1};
     std::vector<CVector3> low;
     std::vector<CVector3> high;
-    for (int k = 0; k < 6; ++k) {
-        const double angle = std::numbers::pi * static_cast<double>(k) / 3.0;
+    for (int k = 0; k < corners; ++k) {
+        const double angle =
+            2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(corners);
         const float x = 1.0f + static_cast<float>(std::cos(angle));
         const float z = 1.0f + static_cast<float>(std::sin(angle));
         low.push_back({x, 0, z});
@@ -232,8 +238,8 @@ CQzlSections MakeHexRoom()
     }
     AddFacingSurface(level, s, in, low);
     AddFacingSurface(level, s, in, high);
-    for (std::size_t k = 0; k < 6; ++k) {
-        const std::size_t next = (k + 1) % 6;
+    for (std::size_t k = 0; k < low.size(); ++k) {
+        const std::size_t next = (k + 1) % low.size();
         AddFacingSurface(level, s, in, {low[k], low[next], high[next], high[k]});
     }
     FinishFixture(level);

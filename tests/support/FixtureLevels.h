@@ -102,6 +102,9 @@ CQzlSections MakeTwoSquareFloor(const CTwoSquareFloor& shape = {});
 // A hexagonal room: the prism over the regular hexagon of radius 1 around (1, y, 1) with corners
 // at (1 + cos 60k, 1 + sin 60k), from y = 0 to 1. Surfaces: floor, ceiling, then the six walls.
 CQzlSections MakeHexRoom();
+// The same prism over the regular polygon of corners corners (corner k at the angle 360 k /
+// corners): a floor and a ceiling of that many corners, then the walls.
+CQzlSections MakePrismRoom(int corners);
 
 // A box over (0..1, 0..1) in x and z whose ceiling slopes from y = 1 at x = 0 to y = 1.5 at
 // x = 1. Surfaces: floor, ceiling, walls x = 0, x = 1, z = 0, z = 1.

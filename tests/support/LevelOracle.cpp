@@ -3,6 +3,7 @@
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
 #include "episode/LevelChecker.h"
+#include "geometry/Predicates.h"
 #include "level/LevelValidator.h"
 #include "level/QzlSections.h"
 
@@ -12,12 +13,13 @@
 #include <map>
 #include <numeric>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 constexpr double kSamePoint = 1e-4;   // corners closer than this are one point
-constexpr double kOnPlane = 1e-4;     // flatness, convexity and points on edges
+constexpr double kOnPlane = 1e-4;     // convexity and points on edges
 constexpr double kThingSlack = 1e-3;  // things may stand this far outside a face
 constexpr double kNormalAgree = 0.999;
 constexpr std::size_t kMaxPerRule = 20;
@@ -262,6 +264,7 @@ private:
         centre = {centre.x / count, centre.y / count, centre.z / count};
 
         CheckClosed(sector, points, where);
+        CheckSharedEdges(sector, where);
         for (const std::int32_t f : sector.m_surfaces)
             CheckFace(f, points, centre, where);
     }
@@ -313,6 +316,40 @@ private:
         }
     }
 
+    // Every edge of the sector between two exactly stored points: once each way at the most. A
+    // short edge the point merging above would hide counts too.
+    void CheckSharedEdges(const CQzlSector& sector, const std::string& where)
+    {
+        using CKey = std::tuple<float, float, float>;
+        const auto key = [this](std::int32_t v) {
+            const CWorldVertex& w = m_level.m_worldVertices[Index(v)];
+            return CKey{w.x, w.y, w.z};
+        };
+        std::map<std::pair<CKey, CKey>, int> uses;
+        for (const std::int32_t f : sector.m_surfaces) {
+            const auto& corners = m_level.m_surfaces[Index(f)]->m_vertices;
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                const CKey a = key(corners[i].m_worldVertex);
+                const CKey b = key(corners[(i + 1) % corners.size()].m_worldVertex);
+                if (a != b)
+                    ++uses[{a, b}];
+            }
+        }
+        for (const auto& [edge, forward] : uses) {
+            const auto back = uses.find({edge.second, edge.first});
+            const int backward = back == uses.end() ? 0 : back->second;
+            if ((forward > 1 || forward + backward > 2) &&
+                (edge.first < edge.second || backward == 0)) {
+                const auto [ax, ay, az] = edge.first;
+                const auto [bx, by, bz] = edge.second;
+                Add(EOracleRule::SharedEdge, where + ": the edge " + Text({ax, ay, az}) + " - " +
+                                                 Text({bx, by, bz}) + " is used " +
+                                                 std::to_string(forward) + " times this way and " +
+                                                 std::to_string(backward) + " times back");
+            }
+        }
+    }
+
     void CheckFace(std::int32_t f, const std::vector<std::int32_t>& points, const CPoint& centre,
                    const std::string& where)
     {
@@ -331,11 +368,13 @@ private:
         if (Dot(normal, centre - middle) <= kOnPlane)
             Add(EOracleRule::Normal, face + " faces out of " + where);
 
-        for (const CQzlVertex& corner : surface.m_vertices) {
-            const double d = Dot(normal, Position(corner.m_worldVertex) - middle);
-            if (std::fabs(d) > kOnPlane) {
-                Add(EOracleRule::Convex,
-                    face + " is not flat: a corner lies " + std::to_string(d) + " off its plane");
+        for (std::size_t i = 0; i < surface.m_vertices.size(); ++i) {
+            const double d = Dot(normal, Position(surface.m_vertices[i].m_worldVertex) - middle);
+            if (std::fabs(d) > kFlatness) {
+                char off[32];
+                std::snprintf(off, sizeof off, "%.3g", d);
+                Add(EOracleRule::Flat, face + " of " + where + " is not flat: its corner " +
+                                           std::to_string(i) + " lies " + off + " off its plane");
                 break;
             }
         }
@@ -423,6 +462,10 @@ const char* OracleRuleName(EOracleRule rule)
         return "corners";
     case EOracleRule::Closed:
         return "closed";
+    case EOracleRule::SharedEdge:
+        return "shared edge";
+    case EOracleRule::Flat:
+        return "flat";
     case EOracleRule::Convex:
         return "convex";
     case EOracleRule::Normal:

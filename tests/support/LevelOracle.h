@@ -8,8 +8,11 @@
 // - every surface has at least three corners and no edge of length 0;
 // - every sector is closed: each edge of its surfaces, cut at the sector's corners that lie on it
 //   (a split surface leaves such T-junctions legally), is used exactly once in each direction;
-// - every sector is convex: its surfaces are flat and all its corners lie on one side of each
-//   surface's plane;
+// - no edge of a sector, a pair of world points taken exactly as stored however short it is, is
+//   used by two of its surfaces the same way or by more than two in all;
+// - every surface is flat: no corner lies farther than kFlatness (geometry/Predicates.h) from
+//   the plane through the mean of its corners with the normal of its winding;
+// - every sector is convex: all its corners lie on one side of each surface's plane;
 // - every surface's stored normal is the unit normal of its corners' winding and points into the
 //   sector;
 // - every thing lies inside the sector it names;
@@ -22,7 +25,7 @@
 //     "Sector %d is not connected to other sectors": a level of one room, or a sector not yet
 //     joined to the others, is where every level starts; the editor cannot avoid it while
 //     building.
-// Corners closer than 0.0001 count as one point.
+// Apart from the shared edges, corners closer than 0.0001 count as one point.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,8 @@ enum class EOracleRule : std::uint8_t {
     AdjoinOwned,
     Corners,
     Closed,
+    SharedEdge,
+    Flat,
     Convex,
     Normal,
     ThingInside,

@@ -2,8 +2,8 @@
 // parameter sets each, run inside an undo step as the editor runs it. A run either refuses, and
 // then the stored level bytes are exactly as before and no undo step is left, or it builds, and
 // then the level oracle finds nothing and undo gives back the exact bytes. Rooms the builders'
-// own tests do not use (a hexagon, a split floor, a sloped ceiling, joined rooms) are where such
-// faults show.
+// own tests do not use (a hexagon, a split floor, a sloped ceiling, joined rooms, a gable roof,
+// a room of twelve sides) are where such faults show.
 
 #include "SyntheticGame.h"
 #include "engine/C3dView.h"
@@ -18,6 +18,7 @@
 #include "support/UndoCheck.h"
 #include "tools/ConveyorBelt.h"
 #include "tools/Dome.h"
+#include "tools/Extrude.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
 #include "tools/SpecialSurfaces.h"
@@ -41,11 +42,42 @@ namespace {
 struct CFixture {
     const char* name;
     CQzlSections (*make)();
+    // The surfaces swept, the first ones of the level; the others are like them.
+    std::size_t surfaces = SIZE_MAX;
 };
 
 CQzlSections SplitFloorRoom()
 {
     return MakeTwoSquareFloor();
+}
+
+// A room 2 wide under a gable roof: the two halves of the roof rise from y = 1 at x = 0 and x = 2
+// to the ridge at y = 1.4, x = 1; the end walls are pentagons.
+CQzlSections GableRoofRoom()
+{
+    CQzlSections level = MakeEmptyLevel();
+    const int s = AddEmptySector(level);
+    const CVector3 in{1, 0.5f, 0.5f};
+    const auto end = [](float z) {
+        return std::vector<CVector3>{{0, 0, z}, {2, 0, z}, {2, 1, z}, {1, 1.4f, z}, {0, 1, z}};
+    };
+    AddFacingSurface(level, s, in, {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}});
+    AddFacingSurface(level, s, in, {{0, 1, 0}, {1, 1.4f, 0}, {1, 1.4f, 1}, {0, 1, 1}});
+    AddFacingSurface(level, s, in, {{1, 1.4f, 0}, {2, 1, 0}, {2, 1, 1}, {1, 1.4f, 1}});
+    AddFacingSurface(level, s, in, {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}});
+    AddFacingSurface(level, s, in, {{2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}});
+    AddFacingSurface(level, s, in, end(0));
+    AddFacingSurface(level, s, in, end(1));
+    FinishFixture(level);
+    return level;
+}
+
+// A floor and a ceiling of twelve corners and twelve narrow walls at a slant to the axes: the
+// first three walls stand at the three slants there are (15, 45 and 75 degrees), the others
+// repeat them.
+CQzlSections TwelveSidedRoom()
+{
+    return MakePrismRoom(12);
 }
 
 const CFixture kFixtures[] = {
@@ -56,6 +88,8 @@ const CFixture kFixtures[] = {
     {"split floor", SplitFloorRoom},
     {"hexagonal room", MakeHexRoom},
     {"sloped ceiling", MakeSlopedCeilingRoom},
+    {"gable roof", GableRoofRoom},
+    {"twelve-sided room", TwelveSidedRoom, 5},
 };
 
 // A surface of a fixture and the grid nodes the runs pick on it: its centroid, a point 0.1 from
@@ -164,6 +198,8 @@ void Sweep(const CSweep& sweep, const std::vector<CRun>& runs)
     CTally tally;
     for (const CFixture& fixture : kFixtures) {
         for (const CSpot& spot : Spots(fixture.make())) {
+            if (static_cast<std::size_t>(spot.surface) >= fixture.surfaces)
+                continue;
             for (const CRun& run : runs) {
                 CFixtureEngine engine(fixture.make());
                 if (game)
@@ -230,6 +266,28 @@ TEST(BuilderSweep, CreateDome)
         }
     }
     Sweep({"CreateDome"}, runs);
+}
+
+// The end surface pulled in by the indent, or pushed out and tilted along the grid nodes: on a
+// surface that is no regular polygon (a gable end, a sloped ceiling's walls) the side surfaces
+// stay flat.
+TEST(BuilderSweep, ExtrudeSurface)
+{
+    std::vector<CRun> runs;
+    for (const bool tilted : {false, true}) {
+        CExtrudeParams params;
+        params.m_depth = 0.3f;
+        params.m_indent = tilted ? -0.05f : 0.05f;
+        params.m_upDownAngle = tilted ? 20.0f : 0.0f;
+        params.m_leftRightAngle = tilted ? 10.0f : 0.0f;
+        runs.push_back({tilted ? "indent -0.05, tilted 20 and 10 degrees" : "indent 0.05",
+                        [params, tilted](CFixtureEngine& engine, const CSpot& spot) {
+                            if (tilted)
+                                PickTwo(engine, spot.centroid, spot.towardsEdge);
+                            return ExtrudeSurface(engine.m_view, params);
+                        }});
+    }
+    Sweep({"ExtrudeSurface"}, runs);
 }
 
 TEST(BuilderSweep, CreateStairs)
