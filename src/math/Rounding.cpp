@@ -39,10 +39,18 @@ void RoundToThousandth(float& u, float& v)
 
 float RoundToStep(float v, float s)
 {
+    const double ds = static_cast<double>(s);
+    // A value that already is the float of a multiple of the step stays as it is.
     std::int32_t n = 0;
-    if (!RoundHalfAway(static_cast<double>(v) * static_cast<double>(s), n))
+    if (!RoundHalfAway(static_cast<double>(v) * ds, n))
         return v;  // out of int32 range (or NaN): left unchanged
-    return static_cast<float>(static_cast<double>(n) / static_cast<double>(s));
+    if (static_cast<float>(static_cast<double>(n) / ds) == v)
+        return v;
+    // Otherwise the product as float, as the stored values have always been rounded: it takes a
+    // decimal half typed as text (0.255 at 0.01) to the half it stands for.
+    if (!RoundHalfAway(static_cast<double>(v * s), n))
+        return v;
+    return static_cast<float>(static_cast<double>(n) / ds);
 }
 
 double WholeSizeShift(float minimum, float size, bool down)

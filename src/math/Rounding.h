@@ -11,10 +11,11 @@
 // divide by 1000. A result of magnitude below 0.001 is stored as +0 (never -0).
 void RoundToThousandth(float& u, float& v);
 
-// The nearest multiple of 1/s to v (half away from zero): t = v*s; truncate t + 0.5 (t >= 0) or
-// t - 0.5 (t < 0) toward zero to int32; return that integer divided by s. The product is taken in
-// double: in float it can land on a half that v*s is not, and rounding a rounded value again then
-// moves it by a step (every build rounds the stored corners again).
+// The nearest multiple of 1/s to v (half away from zero): t = v*s as float; truncate t + 0.5
+// (t >= 0) or t - 0.5 (t < 0) toward zero to int32; return that integer divided by s. A v that
+// already is the float nearest to a multiple of 1/s is returned as it is: the float product can
+// land on a half that v*s is not, and rounding a rounded value again would then move it by a step
+// (every build rounds the stored corners again).
 [[nodiscard]] float RoundToStep(float v, float s);
 
 // The whole number of sizes that brings minimum into [0, size): what adding size while
