@@ -26,6 +26,8 @@ packages=(
   libxcb1-dev
   # headless display for OpenGL tests and for run.sh without a display; Mesa's software renderer
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils x11-utils
+  # the screen tests that need a desktop's window frames, placement and focus
+  openbox
   fonts-dejavu-core
   # the locale tests need a locale whose decimal separator is a comma
   locales
