@@ -171,13 +171,13 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
         return false;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kPyramidFailedText);
 
     // The surface cut to the base polygon; the piece inside becomes current.
     document.m_gridOn = 1;
     document.m_sectorMode = 0;
     if (!SplitSurface(view, true)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
 
@@ -189,13 +189,12 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     int crossed = -1;
     if (IntersectSegmentSector(level, selection.m_sector, centre + lift, Apex(shape, centre) + lift,
                                hit, crossed, true, true)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kPyramidTooHigh);
+        rollback.Refuse(kPyramidTooHigh);
         return false;
     }
 
     if (!BuildPyramid(view, shape, {})) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     ProcessSectors(view);
@@ -211,11 +210,12 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     const int base = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
         return false;
-    CLevelRollback rollback(view);
-    const auto refuse = [&](bool message) {
-        rollback.Restore();
-        if (message)
-            view.GetHost().ShowMessage(kPyramidNoWedges);
+    CLevelRollback rollback(view, kPyramidFailedText);
+    const auto refuse = [&](bool ownReason) {
+        if (ownReason)
+            rollback.Refuse(kPyramidNoWedges);
+        else
+            rollback.Refuse();
         return false;
     };
     const CVector3& n = shape.m_normal;
