@@ -227,6 +227,15 @@ TEST_F(LevelDialogsTest, FindItemOpensWithTheLastCurrentItemSelected)
     QTest::keyClick(sectorEdit, Qt::Key_7);
     EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSectorNumber), -1);
     EXPECT_EQ(dialog.Chosen(), std::make_pair(EFindItem::None, -1));
+    // A click in the sector list, then one in the object list, which clears the sector again.
+    ASSERT_TRUE(ClickRow(*Control<QListWidget>(dialog, Ctl::kFindSectorNumber), 0));
+    EXPECT_EQ(dialog.Chosen(), std::make_pair(EFindItem::Sector, 0));
+    EXPECT_EQ(Field(dialog, Ctl::kFindSectorNumber), QStringLiteral("0"));
+    ASSERT_TRUE(ClickRow(*Control<QListWidget>(dialog, Ctl::kFindObjectNumber), 2));
+    EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSectorNumber), -1);
+    EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSurfaceNumber), -1);
+    EXPECT_EQ(Field(dialog, Ctl::kFindSectorNumber), QString());
+    EXPECT_EQ(dialog.Chosen(), std::make_pair(EFindItem::Thing, 2));
 }
 
 void ExpectNear(const CVector3& got, const CVector3& want)
