@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -146,26 +145,13 @@ TEST_F(MergeDlgTest, OpensWithTheFirstNumberChosenAndOkOffered)
         QPushButton* ok = Control<QPushButton>(dialog, Ctl::kOk);
         ASSERT_NE(list, nullptr);
         ASSERT_NE(ok, nullptr);
-        // The entry the list marks is the one chosen, and OK takes it. The row is drawn in the
-        // colour of a selection (the style shades it a little).
+        // The entry the list marks is the one chosen, drawn as a selection, and OK takes it.
         EXPECT_EQ(list->currentRow(), 0);
         EXPECT_TRUE(list->item(0)->isSelected());
         EXPECT_TRUE(ok->isEnabled());
         const QImage image = list->viewport()->grab().toImage();
         const QRect row = list->visualItemRect(list->item(0)).intersected(image.rect());
-        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
-        const auto near = [&highlight](const QColor& colour) {
-            return std::abs(colour.red() - highlight.red()) < 16 &&
-                   std::abs(colour.green() - highlight.green()) < 16 &&
-                   std::abs(colour.blue() - highlight.blue()) < 16;
-        };
-        int marked = 0;
-        for (int y = row.top(); y <= row.bottom(); ++y)
-            for (int x = row.left(); x <= row.right(); ++x)
-                if (near(image.pixelColor(x, y)))
-                    ++marked;
-        EXPECT_GT(marked, row.width() * row.height() / 2);
-
+        EXPECT_GT(SelectionPixels(image, row, *list), row.width() * row.height() / 2);
         Click(dialog, Ctl::kOk);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.m_chosen, c.items.front().toInt());

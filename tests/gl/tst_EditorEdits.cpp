@@ -21,8 +21,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <cstdlib>
-
 #include <cstdio>
 
 namespace {
@@ -177,18 +175,8 @@ TEST_F(MergeDialogUnderWindowManager, TheOnlyPartnerIsChosenAndOkFromTheMouseMer
         const QRect row = list->visualItemRect(list->item(0));
         const QPoint topLeft = list->viewport()->mapToGlobal(row.topLeft());
         const QRect onScreen = QRect(topLeft, row.size()).intersected(screen.rect());
-        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
-        int marked = 0;
-        for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-            for (int x = onScreen.left(); x <= onScreen.right(); ++x) {
-                const QColor c = screen.pixelColor(x, y);
-                marked += std::abs(c.red() - highlight.red()) < 16 &&
-                                  std::abs(c.green() - highlight.green()) < 16 &&
-                                  std::abs(c.blue() - highlight.blue()) < 16
-                              ? 1
-                              : 0;
-            }
-        EXPECT_GT(marked, onScreen.width() * onScreen.height() / 2);
+        EXPECT_GT(SelectionPixels(screen, onScreen, *list),
+                  onScreen.width() * onScreen.height() / 2);
         EXPECT_TRUE(list->item(0)->isSelected());
         EXPECT_TRUE(ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
