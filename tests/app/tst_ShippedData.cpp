@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,41 @@ TEST(ShippedData, HoldsWhatEveryBuilderAndWalkModeLookFor)
             EXPECT_TRUE(Has(r.m_treeCogs, name)) << name;
         for (const char* name : walkSounds)
             EXPECT_TRUE(Has(r.m_treeSounds, name)) << name;
+    }
+}
+
+// Walk mode opens doors only with collision and "3DO Collision Detect" on, both off as installed:
+// its tip, the 3D view's help page (the walk-mode part) and the tutorial's walk step name the
+// switch and the option, and the tip and help page tell what "3DO Distance" does.
+TEST(ShippedData, WalkModeTextsSayWhatDoorsNeed)
+{
+    const std::string tips = ShippedText("tips.txt");
+    std::string tip;
+    for (std::size_t at = 0; at < tips.size();) {
+        const std::size_t end = std::min(tips.find('\n', at), tips.size());
+        const std::string line = tips.substr(at, end - at);
+        if (line.find("Scroll Lock") != std::string::npos)
+            tip = line;
+        at = end + 1;
+    }
+    const std::string help = ShippedText("help/50081.htm");
+    const std::string tutorial = ShippedText("help/tutorial.htm");
+    struct Text {
+        const char* name;
+        const std::string& text;
+        bool tellsDistance;
+    };
+    for (const Text& t : {Text{"tip", tip, true}, Text{"help page", help, true},
+                          Text{"tutorial", tutorial, false}}) {
+        SCOPED_TRACE(t.name);
+        ASSERT_NE(t.text.find("Scroll Lock"), std::string::npos);
+        EXPECT_NE(t.text.find("Collision Detection"), std::string::npos);
+        EXPECT_NE(t.text.find("(Q, View menu)"), std::string::npos);
+        EXPECT_NE(t.text.find("3DO Collision Detect"), std::string::npos);
+        EXPECT_NE(t.text.find("Options"), std::string::npos);
+        if (t.tellsDistance) {
+            EXPECT_NE(t.text.find("3DO Distance"), std::string::npos);
+        }
     }
 }
 
