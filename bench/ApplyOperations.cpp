@@ -1425,7 +1425,8 @@ constexpr CApplyOperation kOperations[] = {
      RunMove},
     {"rotate", kNudgeWords,
      "the Rotate command: turns a surface without shared corners, the thing or the sector "
-     "(sector-mode=yes) by 6 degrees around the axis, 45 with shift=yes, 1 with ctrl=yes",
+     "(sector-mode=yes; the sectors beyond its portals stretch) by 6 degrees around the axis, 45 "
+     "with shift=yes, 1 with ctrl=yes",
      RunRotate},
     {"move-vertices", kMoveVerticesWords,
      "moves the marked corners (vertex=) by the amount along the axis, as the Vertex view does",
