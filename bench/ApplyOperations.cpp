@@ -675,8 +675,8 @@ constexpr CApplyWord kCopyGroupWords[] = {{"from", EApplyWord::Name, true},
 
 // The Extrude Surface command with the values its dialog hands over, checked as the command checks
 // them (ExtrudeParamsRefusal): type=new|keep|connect|hidden, shape=parallelogram|rotated, the
-// depths, angles and indent within their ranges and, with a single vertex1, three different
-// vertices.
+// depth, angles and indent within their ranges, depth2 and depth3 within -100 and 100 (0 touches
+// the surface at that corner) and, with a single vertex1, three different vertices.
 bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
 {
     CExtrudeDialogValues values;
