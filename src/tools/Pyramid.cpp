@@ -33,7 +33,7 @@ namespace {
 // Corners of the wedge's outline are matched against the footprint within this distance, the
 // top corners of a wall against the top triangles and the apex against the sloping faces within
 // kCornerMatch.
-constexpr float kFootprintMatch = 0.05f;
+constexpr float kFootprintMatch = 0.001f;
 constexpr float kCornerMatch = 0.001f;
 
 CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)

@@ -193,7 +193,6 @@ TEST(BuilderRanges, CreateLandscape)
             {"minimum below", [](CLandscapeParams& p) { p.m_minDepth = -100.01f; }, low},
             {"minimum above", [](CLandscapeParams& p) { p.m_minDepth = 0.01f; }, low},
             {"one split", [](CLandscapeParams& p) { p.m_splits = 1; }, ""},
-            // Too fine for the unit floor: refused by the build, not by the range.
             {"most splits", [](CLandscapeParams& p) { p.m_splits = 4; }, ""},
             {"flat", [](CLandscapeParams& p) { p.m_maxDepth = 0.0f; }, ""},
             {"greatest maximum", [](CLandscapeParams& p) { p.m_maxDepth = 100.0f; }, ""},
