@@ -1561,8 +1561,9 @@ constexpr CApplyOperation kOperations[] = {
     {"create-dome", kCreateDomeWords,
      "the Create Dome command on the current surface (sector= surface=, two node= points for a "
      "vault): splits= (4) rings rising depth= (0.4), outside=yes (default) extruded and merged "
-     "into the sector with the indent modes curve-up= and curve-plane= (yes), outside=no as "
-     "layers inside it; the rings take material= (the surface's own)",
+     "into the sector with the indent modes curve-up= and curve-plane= (yes; curve-up alone "
+     "draws the rings in towards the nodes' line), outside=no as layers inside it; the rings take "
+     "material= (the surface's own)",
      RunCreateDome},
     // Create Landscape.
     {"create-landscape", kCreateLandscapeWords,

@@ -175,12 +175,14 @@ float Reach(const std::vector<CVector3>& v, const CVector3& centroid)
     return reach;
 }
 
-// The far corner of V moved by the indent (see CExtrudeParams::m_indentAcross). The pull towards
+// The far corner of V moved by the indent (see CExtrudeParams::m_indentAcross and
+// m_indentTowardsNodes; node0 is grid node 0, or the centroid without two nodes). The pull towards
 // the centroid scales the end surface about it, the corner farthest from it (reach away) moving
 // by the indent: pulled each by the indent, the corners of a surface that is no regular polygon
 // would bend the side surfaces.
 CVector3 Indented(CVector3 w, const CVector3& v, const CVector3& centroid, float reach,
-                  const CExtrudeParams& params, const std::optional<CVector3>& g, const CVector3& n)
+                  const CExtrudeParams& params, const std::optional<CVector3>& g, const CVector3& n,
+                  const CVector3& node0)
 {
     const float indent = params.m_indent;
     if (params.m_indentAcross && params.m_indentAlong) {
@@ -191,7 +193,8 @@ CVector3 Indented(CVector3 w, const CVector3& v, const CVector3& centroid, float
     if ((!params.m_indentAcross && !params.m_indentAlong) || !g)
         return w;
     const CVector3 u = params.m_indentAcross ? VectorCross(*g, n) : *g;
-    const CVector3 r = v - centroid;
+    const CVector3 r =
+        v - (params.m_indentAcross && params.m_indentTowardsNodes ? node0 : centroid);
     const float s = Dot(u, r);
     if (s > 0.0f && Dot(u, r - u * indent) > 0.0f)
         w = w - u * indent;
@@ -434,7 +437,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
         w[i] = v[i] - n * depths[i];
         if (UsesTypeOfNewSector(type)) {
-            w[i] = Indented(w[i], v[i], centroid, reach, params, g, n);
+            w[i] = Indented(w[i], v[i], centroid, reach, params, g, n, g ? nodes[0] : centroid);
             if (twoNodes) {
                 const CVector3 h = VectorCross(n, *g);
                 w[i] = w[i] + *g * (TanDegrees(params.m_upDownAngle) * depths[i]);

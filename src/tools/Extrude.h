@@ -36,6 +36,9 @@ struct CExtrudeParams {
     // only the second, along them; neither, not at all.
     bool m_indentAcross = true;
     bool m_indentAlong = true;
+    // With only m_indentAcross, draw the corners in towards the line through the grid nodes
+    // instead of towards the centroid: a corner on that line stays where it is.
+    bool m_indentTowardsNodes = false;
 };
 
 // The messages of the refusals.
