@@ -1497,7 +1497,9 @@ constexpr CApplyOperation kOperations[] = {
      RunCutCommandWords},
     // Extrude Surface
     {"extrude-surface", kExtrudeWords,
-     "the Extrude Surface command: the volume swept out of the current surface",
+     "the Extrude Surface command: the volume swept out of the current surface; with vertex1= "
+     "vertex2= vertex3= the three corners take depth, depth2 and depth3 (0: the end surface "
+     "touches the surface at that corner) and the others reach the plane of their far points",
      RunExtrudeSurface},
     // Expand Surface.
     {"expand-surface", kExpandWords,
@@ -1569,7 +1571,8 @@ constexpr CApplyOperation kOperations[] = {
     {"create-landscape", kCreateLandscapeWords,
      "the Create Landscape command: the current surface cut splits= times (2) into fans of "
      "wedges, from node 0 towards node 1, each centre then moved by a random depth from min= (0) "
-     "to max= (0.2); seed= seeds the generator (else the clock)",
+     "to max= (0.2); seed= seeds the generator (else the clock); refused when a split would "
+     "reach corners within 0.002 of each other",
      RunCreateLandscapeWords},
     // Surface effects and the conveyor belt: no words of their own; the game (game=) gives the
     // effects their materials.
