@@ -76,6 +76,10 @@ struct CMainFrame::CPrivate {
     std::vector<std::pair<QShortcut*, QKeyCombination>> m_shortcuts;
     QTimer* m_autosaveTimer = nullptr;
     QTimer* m_updateTimer = nullptr;
+    // ShowPlaced: the outer rectangle, and the timer that waits for the window manager's frame.
+    QRect m_placement;
+    QTimer* m_placeTimer = nullptr;
+    QElapsedTimer m_placing;
     // The pictograms are drawn for a dark palette (light outlines).
     bool m_darkIcons = false;
     // Watches the active view's widget: a view that is destroyed is no longer active.
@@ -669,6 +673,40 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
     event->accept();
+}
+
+void CMainFrame::ShowPlaced(const QRect& outer)
+{
+    d->m_placement = outer;
+    move(outer.topLeft());
+    resize(outer.size());
+    show();
+    if (FitFrameToPlacement())
+        return;
+    // The frame comes some milliseconds after the window is shown; a window that has none after
+    // a few seconds (no window manager) keeps the placement as it is.
+    constexpr int kFrameWaitMs = 3000;
+    if (d->m_placeTimer == nullptr) {
+        d->m_placeTimer = new QTimer(this);
+        d->m_placeTimer->setInterval(10);
+        connect(d->m_placeTimer, &QTimer::timeout, this, [this] {
+            if (!isVisible() || isMaximized() || isMinimized() || isFullScreen() ||
+                FitFrameToPlacement() || d->m_placing.elapsed() > kFrameWaitMs)
+                d->m_placeTimer->stop();
+        });
+    }
+    d->m_placing.start();
+    d->m_placeTimer->start();
+}
+
+bool CMainFrame::FitFrameToPlacement()
+{
+    const QSize borders = frameGeometry().size() - size();
+    if (borders.width() <= 0 && borders.height() <= 0)
+        return false;
+    resize(d->m_placement.size() - borders);
+    move(d->m_placement.topLeft());
+    return true;
 }
 
 void CMainFrame::StoreWindowRect()
