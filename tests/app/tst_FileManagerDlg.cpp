@@ -14,12 +14,14 @@
 #include "resources/ui/DragTreeCtrl.h"
 #include "resources/ui/FileDataSource.h"
 #include "resources/ui/FileManagerDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <filesystem>
@@ -398,6 +400,60 @@ TEST_F(FileManagerTest, HostileNamesNeverWriteOutsideTheChosenFolder)
     Click(*m_dialog, Ctl::kFileManagerSaveAs);
     EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("The file \"")));
     EXPECT_EQ(ReadFileBytes(out / "plain.cog"), Text("mine"));
+}
+
+// Each folder of an archive is one item, under its own parent, whatever the order of the entries
+// (a tool that sorts them by name puts a sub-folder among its folder's files) and the letter case
+// of the folder names; clicking it lists all its files.
+TEST_F(FileManagerTest, EachFolderIsShownOnceWithAllItsFiles)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        QStringList tree;
+        std::vector<QStringList> lists;  // the files each folder lists, in tree order
+    } cases[] = {
+        {"sorted by name",
+         {"mat\\a.mat", "mat\\anim\\x.mat", "mat\\wall.mat"},
+         {"t.gob", "  mat", "    anim"},
+         {{}, {"a.mat", "wall.mat"}, {"x.mat"}}},
+        {"letter case",
+         {"MAT\\A.MAT", "mat\\b.mat", "Mat\\Anim\\x.mat", "mat\\anim\\y.mat"},
+         {"t.gob", "  MAT", "    Anim"},
+         {{}, {"A.MAT", "b.mat"}, {"x.mat", "y.mat"}}},
+        {"same name in two places",
+         {"3do\\a.3do", "3do\\mat\\m.mat", "mat\\x.mat", "top.qz"},
+         {"t.gob", "  3do", "    mat", "  mat"},
+         {{"top.qz"}, {"a.3do"}, {"m.mat"}, {"x.mat"}}},
+        {"a folder of folders only",
+         {"misc\\ai\\x.ai", "misc\\cmp\\y.cmp", "misc\\ai\\z.ai"},
+         {"t.gob", "  misc", "    ai", "    cmp"},
+         {{}, {}, {"x.ai", "z.ai"}, {"y.cmp"}}},
+    };
+    m_dialog->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path archive = Temp() / "t.gob";
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const std::string& path : c.paths)
+            entries.emplace_back(path, "x");
+        WriteRawArchive(archive, entries);
+        ASSERT_TRUE(m_dialog->OpenArchive(archive));
+        EXPECT_EQ(TreeLabels(), c.tree);
+        std::vector<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(&Tree()); *it != nullptr; ++it) {
+            (*it)->setExpanded(true);
+            items.push_back(*it);
+        }
+        ASSERT_EQ(items.size(), c.lists.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ASSERT_TRUE(ClickTreeItem(Tree(), items[i]));
+            QStringList names;
+            for (int row = 0; row < List().topLevelItemCount(); ++row)
+                names.push_back(List().topLevelItem(row)->text(0));
+            EXPECT_EQ(names, c.lists[i]) << items[i]->text(0).toStdString();
+        }
+    }
 }
 
 // A material saved through the BMP filter is the bitmap of its first cel in the game's colours; the

@@ -326,14 +326,12 @@ void CFileManagerDlg::FillList(int folderItem)
     const bool root = folderItem == 0;
     const std::string_view directory = root ? std::string_view() : DirectoryOf(folder.m_path);
     const std::uint32_t depth = root ? 0 : folder.m_size;
+    // Every entry of the folder, also those that stand apart from its first one.
     const std::vector<CGobEntry>& entries = m_archive.GetEntries();
-    std::size_t first = 0;
-    if (folder.m_offset >= CGobArchive::kHeaderSize)
-        first = (folder.m_offset - CGobArchive::kHeaderSize) / CGobArchive::kRecordSize;
-    for (std::size_t i = first; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const CGobEntry& entry = entries[i];
-        if (Depth(entry.m_path) != depth || DirectoryOf(entry.m_path) != directory)
-            break;
+        if (Depth(entry.m_path) != depth || !EqualsNoCase(DirectoryOf(entry.m_path), directory))
+            continue;
         m_list->AddRow({Text(FileNameOf(entry.m_path)), QString::number(entry.m_offset),
                         QString::number(entry.m_size)},
                        static_cast<qint64>(i));
