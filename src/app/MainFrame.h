@@ -83,6 +83,8 @@ public:
     // yaw, tilt, X, Y, Z, frame rate; they leave the message as it is.
     void SetMessageText(const QString& text);
     void SetStatusPanes(std::span<const std::string> texts);
+    // Empties every pane (the device's name and the view's values).
+    void ClearStatusPanes();
 
     // One tick of timer 100: the autosave rule for every open document.
     void OnAutosaveTimer();
