@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -110,7 +112,17 @@ bool ChooseComboItem(QComboBox& combo, int index)
         ADD_FAILURE() << "no entry " << index << " in " << combo.objectName().toStdString();
         return false;
     }
-    QTest::mouseClick(&combo, Qt::LeftButton);
+    // An editable combo box opens its list from its arrow; a click on its text edits it.
+    QPoint where = combo.rect().center();
+    if (combo.isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        option.editable = true;
+        where = combo.style()
+                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo)
+                    .center();
+    }
+    QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, where);
     QAbstractItemView* popup = combo.view();
     if (!QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the list of " << combo.objectName().toStdString() << " did not open";
