@@ -456,6 +456,36 @@ TEST_F(FileManagerTest, EachFolderIsShownOnceWithAllItsFiles)
     }
 }
 
+// An archive that is not one, or is cut short, is named in the message with what is wrong with it;
+// the dialog keeps what it showed.
+TEST_F(FileManagerTest, ADamagedArchiveIsNamedWithWhatIsWrong)
+{
+    const std::filesystem::path good = Temp() / "good.gob";
+    WriteRawArchive(good, {{"cog\\a.cog", "1"}});
+    ASSERT_TRUE(m_dialog->OpenArchive(good));
+    std::vector<std::uint8_t> image = ReadFileBytes(good);
+    image.resize(40);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* words;
+    } cases[] = {
+        {"text.gob", Text("hello, world"), "it is damaged, or it is not a game archive."},
+        {"cut.gob", image, "it is damaged, or it is not a game archive."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = Temp() / c.name;
+        WriteFileAtomic(path, c.bytes);
+        m_messages.clear();
+        EXPECT_FALSE(m_dialog->OpenArchive(path));
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_EQ(m_messages[0].section(QStringLiteral("\n\n"), 0, 0).toStdString(),
+                  "Cannot open \"" + path.string() + "\": " + c.words);
+        EXPECT_EQ(m_dialog->ArchivePath(), good);
+    }
+}
+
 // A material saved through the BMP filter is the bitmap of its first cel in the game's colours; the
 // bitmap added back becomes a material in the "mat" folder, in the palette of "dflt.cmp", that
 // saves as the same picture; a bitmap cut short is reported and adds nothing.

@@ -16,6 +16,7 @@
 #include "resources/ui/DragTreeCtrl.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
+#include "ui/OpenFailureText.h"
 #include "ui/UiServices.h"
 
 #include <QHBoxLayout>
@@ -269,7 +270,9 @@ bool CFileManagerDlg::OpenArchive(const std::filesystem::path& path)
         m_archivePath = path;
         m_archive = std::move(archive);
     } catch (const std::exception& failure) {
-        ShowFailure(this, failure);
+        QzMessageBox(OpenFailureText(QString::fromStdString(path.string()),
+                                     QStringLiteral("a game archive"), failure),
+                     QMessageBox::Ok, this);
         return false;
     }
     setWindowTitle(QStringLiteral("File Manager - ") + QString::fromStdString(path.string()));
