@@ -548,7 +548,10 @@ TEST_F(FileManagerTest, MaterialsGoOutAsBitmapsAndComeBackAsMaterials)
     WriteFileAtomic(Temp() / "disk" / "cut.bmp", Bytes(bmp.begin(), bmp.begin() + 60));
     m_messages.clear();
     m_dialog->AddFile(Temp() / "disk" / "cut.bmp");
-    EXPECT_EQ(m_messages.size(), 1);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].section(QStringLiteral("\n\n"), 0, 0).toStdString(),
+              "Cannot open \"" + (Temp() / "disk" / "cut.bmp").string() +
+                  "\": part of it is missing: it was cut short or is damaged.");
     EXPECT_EQ(PathsOf(archive).size(), 2u);
 }
 

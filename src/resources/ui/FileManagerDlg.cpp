@@ -492,7 +492,10 @@ void CFileManagerDlg::AddFile(const std::filesystem::path& source)
         if (Contains(lowerName, ".bmp")) {
             CBitmapImage image;
             if (!image.ReadBmp(bytes, fileName)) {
-                QzMessageBox(QStringLiteral("%1 is not a BMP file.").arg(Text(fileName)),
+                const CArchiveException notABitmap(CArchiveException::badFormat,
+                                                   fileName + " is not a BMP file.");
+                QzMessageBox(OpenFailureText(QString::fromStdString(source.string()),
+                                             QStringLiteral("a BMP bitmap"), notABitmap),
                              QMessageBox::Ok, this);
                 return;
             }
@@ -502,7 +505,9 @@ void CFileManagerDlg::AddFile(const std::filesystem::path& source)
             name = MaterialNameForBitmap(fileName);
         }
     } catch (const std::exception& failure) {
-        ShowFailure(this, failure);
+        QzMessageBox(OpenFailureText(QString::fromStdString(source.string()),
+                                     QStringLiteral("a BMP bitmap"), failure),
+                     QMessageBox::Ok, this);
         return;
     }
     const std::string entryPath = FolderPrefix(name) + name;
