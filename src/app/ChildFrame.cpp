@@ -20,6 +20,8 @@ constexpr int kSectorRowHeight = 190;
 constexpr int kPropertyRowHeight = 235;
 constexpr int kDistanceRowHeight = 40;
 constexpr int kMinimumPane = 20;
+// What the column loses to the borders around its panes.
+constexpr int kColumnSlack = 4;
 
 // The left column's first width: the ideal one, or wider where a form's fields need more (a list
 // as wide as its longest entry), with room for the form's scroll bar.
@@ -32,7 +34,7 @@ int ColumnWidth(const QSplitter& column)
             continue;
         width = std::max(width, area->widget()->minimumSizeHint().width() +
                                     area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                                    2 * area->frameWidth());
+                                    2 * area->frameWidth() + kColumnSlack);
     }
     return width;
 }
