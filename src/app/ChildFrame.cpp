@@ -5,11 +5,7 @@
 #include "app/QzEditView.h"
 
 #include <QCloseEvent>
-#include <QScrollArea>
 #include <QSplitter>
-#include <QStyle>
-
-#include <algorithm>
 
 namespace {
 
@@ -20,24 +16,6 @@ constexpr int kSectorRowHeight = 190;
 constexpr int kPropertyRowHeight = 235;
 constexpr int kDistanceRowHeight = 40;
 constexpr int kMinimumPane = 20;
-// What the column loses to the borders around its panes.
-constexpr int kColumnSlack = 4;
-
-// The left column's first width: the ideal one, or wider where a form's fields need more (a list
-// as wide as its longest entry), with room for the form's scroll bar.
-int ColumnWidth(const QSplitter& column)
-{
-    int width = kColumnWidth;
-    for (int i = 0; i < column.count(); ++i) {
-        const auto* area = column.widget(i)->findChild<QScrollArea*>();
-        if (area == nullptr || area->widget() == nullptr)
-            continue;
-        width = std::max(width, area->widget()->minimumSizeHint().width() +
-                                    area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                                    2 * area->frameWidth() + kColumnSlack);
-    }
-    return width;
-}
 
 void SetMinimumPane(QWidget* pane)
 {
@@ -83,7 +61,7 @@ CChildFrame::CChildFrame(CQzEditDoc& doc, QWidget* parent) : QMdiSubWindow(paren
     // sizes when the window changes size.
     m_outer->setStretchFactor(0, 0);
     m_outer->setStretchFactor(1, 1);
-    m_outer->setSizes({ColumnWidth(*m_left), 1});
+    m_outer->setSizes({kColumnWidth, 1});
     m_left->setStretchFactor(0, 0);
     m_left->setStretchFactor(1, 0);
     m_left->setStretchFactor(2, 1);

@@ -61,6 +61,9 @@ constexpr int kAppliedOnLeave[] = {
     Ctl::kSurfaceExtraLight, Ctl::kSurfaceAdjoin, Ctl::kAdjoinFlags,
 };
 
+// The width of the mode lists' text, in characters, below which they do not shrink.
+constexpr int kListMinimumCharacters = 4;
+
 // Selects entry (-1 none) of list and shows its text.
 void SelectEntry(QComboBox& list, int entry)
 {
@@ -100,10 +103,9 @@ CSurfaceView::CSurfaceView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kI
     for (const int id : kAppliedOnLeave)
         OnFocusLeave(*form.findChild<QWidget*>(QString::number(id)), [this] { UpdateSurface(); });
     for (QComboBox* list : {m_geometryList, m_lightList, m_textureList}) {
-        // Each list is as wide as its longest entry in the form's font, so that no entry is cut;
-        // the form scrolls when its column is narrower.
-        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        list->setMinimumWidth(list->sizeHint().width());
+        // The lists may be narrower than their longest entry: the column is narrow.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(kListMinimumCharacters);
         OnFocusLeave(*list, [this, list] { OnModeListLeft(*list); });
     }
     const auto clicked = [this, &form](int id, void (CSurfaceView::*handler)()) {

@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QWindow>
 
@@ -76,17 +74,10 @@ TEST_F(ChildFrameTest, PanesAndTheirSizes)
     EXPECT_TRUE(IsView(*m_doc, frame.View3d()));
     EXPECT_EQ(m_doc->m_propertyViewId, PropertyView::kSurface);
 
-    // Column 230 wide, or as wide as the forms' fields need (the mode lists show their longest
-    // entries whole): no form scrolls sideways; rows 190 and 235, the distance row (at least 40)
-    // and the 3D view take the rest.
-    const int column = outer->sizes().at(0);
-    EXPECT_GE(column, 230);
+    // Column 230 wide; rows 190 and 235, the distance row (at least 40) and the 3D view take
+    // the rest.
+    EXPECT_EQ(outer->sizes().at(0), 230);
     EXPECT_GT(outer->sizes().at(1), 230);
-    for (int i = 0; i < 2; ++i) {
-        auto* area = left->widget(i)->findChild<QScrollArea*>();
-        ASSERT_NE(area, nullptr) << i;
-        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << i;
-    }
     EXPECT_EQ(left->sizes().at(0), 190);
     EXPECT_EQ(left->sizes().at(1), 235);
     EXPECT_GE(left->sizes().at(2), 40);
@@ -97,7 +88,7 @@ TEST_F(ChildFrameTest, PanesAndTheirSizes)
     // A larger window gives the extra room to the 3D view and the distance row only.
     m_app->m_pMainFrame->resize(1400, 1000);
     QApplication::processEvents();
-    EXPECT_EQ(outer->sizes().at(0), column);
+    EXPECT_EQ(outer->sizes().at(0), 230);
     EXPECT_EQ(left->sizes().at(0), 190);
     EXPECT_EQ(left->sizes().at(1), 235);
 }

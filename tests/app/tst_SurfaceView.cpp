@@ -16,9 +16,6 @@
 #include "widgets/ItemInput.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <functional>
@@ -114,35 +111,6 @@ TEST_F(SurfaceViewTest, ModeListsHoldTheirEntries)
             entries << list.itemText(i);
         EXPECT_EQ(entries, l.entries) << l.id;
     }
-}
-
-// Every entry of every list of the forms is shown whole in the list's field: none is cut ("4 - Draw
-// Te", "3 - Gourau"), whatever the width of the form's column.
-TEST_F(SurfaceViewTest, ListsAreWideEnoughForTheirLongestEntry)
-{
-    StartOnWall();
-    m_doc->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    int lists = 0;
-    for (QWidget* form : {&Pane(0), &Pane(1)}) {
-        for (QComboBox* list : form->findChildren<QComboBox*>()) {
-            ++lists;
-            QStyleOptionComboBox option;
-            option.initFrom(list);
-            option.editable = list->isEditable();
-            const QRect field =
-                list->isEditable()
-                    ? list->lineEdit()->geometry()
-                    : list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                    QStyle::SC_ComboBoxEditField, list);
-            for (int i = 0; i < list->count(); ++i) {
-                const QString entry = list->itemText(i);
-                EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(entry))
-                    << list->objectName().toStdString() << ": " << entry.toStdString();
-            }
-        }
-    }
-    EXPECT_GE(lists, 3);
 }
 
 // An entry chosen with the mouse from a mode list's open list is written on leaving the list.
