@@ -24,10 +24,10 @@
 
 namespace {
 
-// The wedge slicing finds the parts of a wedge by corners within 0.05 of the footprint's corners:
-// a surface whose corners, or its centre, lie closer together than twice that would have its
-// wedges mixed up, leaving sectors that are not closed.
-constexpr float kFinestCorners = 0.1f;
+// The wedge slicing finds the parts of a wedge by corners within 0.001 of the footprint's
+// corners: a surface whose corners, or its centre, lie closer together than twice that would have
+// its wedges mixed up, leaving sectors that are not closed.
+constexpr float kFinestCorners = 0.002f;
 
 bool TooFineToSplit(const CQzlSections& level, int surface)
 {

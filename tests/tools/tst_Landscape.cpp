@@ -46,13 +46,15 @@ void Seed(CFixtureEngine& engine, std::uint32_t seed)
     PlaySeededSequence(engine.m_random, seed, 4096);
 }
 
-// The floor current, the two nodes on it along z, and the values given.
-CLandscapeParams OnTheFloor(CFixtureEngine& engine, int splits, float minDepth, float maxDepth)
+// The floor current, the two nodes on it along z (within the first side x side of it), and the
+// values given.
+CLandscapeParams OnTheFloor(CFixtureEngine& engine, int splits, float minDepth, float maxDepth,
+                            float side = 1.0f)
 {
     CSelection& selection = engine.m_view.m_selection;
     selection.m_sector = 0;
     selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
-    selection.m_pickedNodes = {CVector3{0.5f, 0, 0.25f}, CVector3{0.5f, 0, 0.75f}};
+    selection.m_pickedNodes = {CVector3{0.5f, 0, 0.25f} * side, CVector3{0.5f, 0, 0.75f} * side};
     CLandscapeParams params = LandscapeDefaults(engine.m_view);
     params.m_splits = splits;
     params.m_minDepth = minDepth;
@@ -225,15 +227,36 @@ TEST(CreateLandscape, EachThingBelongsToThePartOfTheRoomAroundIt)
     EXPECT_EQ(std::unique(sectors.begin(), sectors.begin() + 4), sectors.begin() + 4);
 }
 
+// The dialog's whole range builds on a floor of 2 x 2: the fourth split's triangles, a few
+// hundredths across, are told apart.
+TEST(CreateLandscape, FourSplitsBuildOnATwoByTwoFloor)
+{
+    const struct {
+        float minDepth, maxDepth;
+    } cases[] = {{-0.3f, 0.3f}, {0.0f, 0.9f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxDepth);
+        CFixtureEngine engine(MakeRoom({0, 0, 0}, {2, 1, 2}));
+        Seed(engine, 5);
+        const CLandscapeParams params = OnTheFloor(engine, 4, c.minDepth, c.maxDepth, 2.0f);
+        EXPECT_TRUE(UndoGivesBackExactBytes(
+            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        EXPECT_TRUE(engine.m_host.Messages().empty());
+        EXPECT_EQ(engine.m_level.m_sectors.size(), 4u * 3u * 3u * 3u);
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+    }
+}
+
 // A split refused deeper down, after the levels above it were cut (here the fourth split of a
-// small floor, whose triangles would be too small to be told apart), takes the whole landscape
-// back: the level and the selection as they were, no undo step.
+// floor a few hundredths across, whose triangles would be too small to be told apart), takes
+// the whole landscape back: the level and the selection as they were, no undo step.
 TEST(CreateLandscape, SplitRefusedDeeperDownTakesEverythingBack)
 {
-    CFixtureEngine engine(MakeRoom({0, 0, 0}, {1, 1, 1}));
+    constexpr float kSide = 0.04f;
+    CFixtureEngine engine(MakeRoom({0, 0, 0}, {kSide, 1, kSide}));
     RebuildAll(engine.m_view, false, ERebuildAll::Restore);
     Seed(engine, 3);
-    const CLandscapeParams params = OnTheFloor(engine, 4, 0.0f, 0.3f);
+    const CLandscapeParams params = OnTheFloor(engine, 4, 0.0f, 0.3f, kSide);
     const CSelection before = engine.m_view.m_selection;
     const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
     EXPECT_FALSE(RunCreateLandscapeCommand(engine.m_view, params));
