@@ -225,9 +225,14 @@ TEST_F(FilesInLevelTest, TheSamePathAsksBeforeItIsReplacedAndBadBitmapsAreRefuse
     // A cut-short bitmap is refused with a message naming it and changes nothing.
     const Bytes bmp = SmallBmp();
     const int modified = m_modified;
-    dialog->AddFiles({HostFile("cut.bmp", Bytes(bmp.begin(), bmp.begin() + 60))});
+    const QString cut = HostFile("cut.bmp", Bytes(bmp.begin(), bmp.begin() + 60));
+    dialog->AddFiles({cut});
     ASSERT_EQ(m_messages.size(), 3);
-    EXPECT_TRUE(m_messages[2].contains(QStringLiteral("cut.bmp"))) << m_messages[2].toStdString();
+    // Named, with what is wrong in words first.
+    EXPECT_EQ(m_messages[2].section(QStringLiteral("\n\n"), 0, 0),
+              QStringLiteral("Cannot open \"%1\": part of it is missing: it was cut short or is "
+                             "damaged.")
+                  .arg(cut));
     EXPECT_EQ(Paths(), "cog\\x.cog;");
     EXPECT_EQ(m_modified, modified);
 }

@@ -14,15 +14,18 @@
 #include "resources/GobArchive.h"
 #include "support/EpisodeLevels.h"
 #include "ui/DialogIds.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,11 +208,66 @@ TEST_F(MultiLevelEditorDlgTest, SwitchingStoresEveryFieldOfTheLevel)
     EXPECT_EQ(item.m_lightPower, 5);
     EXPECT_EQ(item.m_darkPower, 7);
 
-    // An integer field left without a number keeps the level's value.
+    // An integer field left without a number keeps the level's value (and the level stays shown,
+    // with the field's message).
     titles->setCurrentIndex(1);
     Control<QLineEdit>(dialog, Ctl::kMultiLevelNumber)->setText(QStringLiteral("twenty"));
     titles->setCurrentIndex(2);
     EXPECT_EQ(dialog.List().m_items[1]->m_lineNumber, 25);
+    EXPECT_EQ(dialog.CurrentEntry(), 1);
+}
+
+// Letters typed into an integer field are refused with the message of every integer field, when
+// another level is chosen, on Save As, on Add and on Close: the level stays the one shown, the
+// field keeps the focus and what was typed, and the level keeps its numbers.
+TEST_F(MultiLevelEditorDlgTest, AnIntegerFieldWithoutANumberIsRefused)
+{
+    CMultiLevelEditorDlg dialog(m_game, 0);
+    AddThree(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox& titles = *List(dialog, Ctl::kMultiLevelTitles);
+    const struct {
+        int field;
+        std::function<void()> leave;
+        const char* how;
+    } cases[] = {
+        {Ctl::kMultiLevelNumber, [&] { ChooseComboItem(titles, 0); }, "another level"},
+        {Ctl::kMultiGotoA, [&] { Click(dialog, Ctl::kMultiSaveAs); }, "Save As"},
+        {Ctl::kMultiGotoB, [&] { Click(dialog, Ctl::kMultiAdd); }, "Add"},
+        {Ctl::kMultiLevelNumber, [&] { PressKey(dialog, Qt::Key_Escape); }, "Close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(ChooseComboItem(titles, 1));
+        ASSERT_EQ(dialog.CurrentEntry(), 1);
+        const CMultiLevelItem before = *dialog.List().m_items[1];
+        QLineEdit& field = *Control<QLineEdit>(dialog, c.field);
+        TypeInto(field, QStringLiteral("ten"));
+        m_messages.clear();
+        m_fileDialogs.clear();
+        c.leave();
+        EXPECT_EQ(m_messages, QStringList{QStringLiteral("Please enter an integer.")});
+        EXPECT_TRUE(m_fileDialogs.isEmpty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.CurrentEntry(), 1);
+        EXPECT_EQ(titles.currentIndex(), 1);
+        EXPECT_EQ(titles.currentText(), QStringLiteral("Beta"));
+        EXPECT_EQ(field.text(), QStringLiteral("ten"));
+        EXPECT_EQ(dialog.focusWidget(), &field);
+        EXPECT_EQ(dialog.List().m_items[1]->m_lineNumber, before.m_lineNumber);
+        EXPECT_EQ(dialog.List().m_items[1]->m_gotoA, before.m_gotoA);
+        EXPECT_EQ(dialog.List().m_items[1]->m_gotoB, before.m_gotoB);
+        // A number typed in its place is taken.
+        TypeInto(field, QStringLiteral("35"));
+        ASSERT_TRUE(ChooseComboItem(titles, 2));
+        EXPECT_EQ(dialog.CurrentEntry(), 2);
+        const CMultiLevelItem& after = *dialog.List().m_items[1];
+        EXPECT_EQ(c.field == Ctl::kMultiLevelNumber ? after.m_lineNumber
+                  : c.field == Ctl::kMultiGotoA     ? after.m_gotoA
+                                                    : after.m_gotoB,
+                  35);
+    }
 }
 
 TEST_F(MultiLevelEditorDlgTest, AddAfterDeleteTakesNumbersNotInUse)

@@ -277,6 +277,30 @@ TEST_F(TemplateDlgTest, AddModeListsTheProductsTemplatesAndKeepsAutoSize)
     EXPECT_EQ(Names().size(), 8U);
 }
 
+// The message that stands in for a preview is shown whole in the frame, in the level's dialog and
+// in the Add Template one: every line fits its width, and the six lines its height.
+TEST_F(TemplateDlgTest, ThePreviewMessageIsNotCut)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        CTemplateDlg dialog(m_engine.m_view, m_settings, "lamp", mode);
+        QWidget& message = *Control<QWidget>(dialog, Ctl::kTemplateMessage);
+        const QFontMetrics metrics(message.font());
+        const int margin = metrics.horizontalAdvance(QLatin1Char('t'));
+        for (const char* line :
+             {"The selected template references a", "3DO object not existing in your level.",
+              "material not existing in your level.", "You must insert the 3DO object into",
+              "your level using the Files in Level"}) {
+            EXPECT_GE(message.width(),
+                      2 * margin + metrics.horizontalAdvance(QString::fromLatin1(line)))
+                << line;
+        }
+        EXPECT_GE(message.height(), 7 * metrics.height());
+        // The picture takes the same frame.
+        EXPECT_EQ(Control<QWidget>(dialog, Ctl::kTemplatePreview)->size(), message.size());
+    }
+}
+
 }  // namespace
 
 // Damaged template lists: an empty name, a template based on itself, two based on each other,
