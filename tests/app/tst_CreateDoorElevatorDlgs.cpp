@@ -14,6 +14,7 @@
 #include "tools/ui/CreateDoorDlg.h"
 #include "tools/ui/CreateElevatorDlg.h"
 #include "tools/ui/TemplateModelPane.h"
+#include "widgets/ItemInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,12 +87,12 @@ protected:
             texts << list->itemText(i);
         return texts;
     }
+    // Chooses name from the open template list of dialog (shown first).
     static void Choose(QWidget& dialog, const char* name)
     {
-        QComboBox* list = Control<QComboBox>(dialog, Ctl::kModelTemplate);
-        const int at = list->findText(QString::fromLatin1(name));
-        ASSERT_GE(at, 0) << name;
-        list->setCurrentIndex(at);
+        dialog.show();
+        ChooseComboText(*Control<QComboBox>(dialog, Ctl::kModelTemplate),
+                        QString::fromLatin1(name));
     }
     // The position of the template name in the game's list.
     int Entry(const char* name) const

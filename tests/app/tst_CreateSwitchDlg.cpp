@@ -11,6 +11,7 @@
 #include "support/FixtureLevels.h"
 #include "tools/Switch.h"
 #include "tools/ui/CreateSwitchDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -108,11 +109,11 @@ TEST_F(CreateSwitchDlgTest, ListsTheSwitchGroupSortedAndShowsTheTextureSize)
     // brick.mat is 64 x 32, lava.mat 32 x 32.
     EXPECT_EQ(Text(dialog, Ctl::kSwitchX), QStringLiteral("64"));
     EXPECT_EQ(Text(dialog, Ctl::kSwitchY), QStringLiteral("32"));
-    Control<QComboBox>(dialog, Ctl::kSwitchList)->setCurrentIndex(2);
+    dialog.show();
+    ASSERT_TRUE(ChooseComboText(*Control<QComboBox>(dialog, Ctl::kSwitchList), "lava.mat"));
     EXPECT_EQ(Text(dialog, Ctl::kSwitchX), QStringLiteral("32"));
     EXPECT_EQ(Text(dialog, Ctl::kSwitchY), QStringLiteral("32"));
 
-    dialog.show();
     ASSERT_TRUE(PressOk(dialog, {}));
     const CSwitchParams& p = dialog.Params();
     EXPECT_EQ(p.m_switchMaterial, "lava.mat");
