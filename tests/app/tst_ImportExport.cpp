@@ -12,6 +12,7 @@
 #include "support/TwoLevelArchive.h"
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -57,7 +58,7 @@ protected:
                 QTest::keyClick(&dialog, Qt::Key_Escape);
                 return;
             }
-            list->setCurrentRow(row);
+            ASSERT_TRUE(ClickRow(*list, row));
             Click(dialog, Ctl::kOk);
         });
     }

@@ -189,7 +189,7 @@ TEST_F(TemplateManagerTest, AddShowsTheNewEntryAtTheEndAndRefusesADuplicate)
         EXPECT_TRUE(Control<QLineEdit>(editor, Ctl::kTplEntryBasedOn)->isReadOnly());
         EXPECT_EQ(Control<QPlainTextEdit>(editor, Ctl::kTplEntryParams)->font().family(),
                   "Courier New");
-        name->setText("bigcrate");
+        TypeInto(*name, QStringLiteral("bigcrate"));
         Click(editor, Ctl::kOk);
     });
     Click(*dialog, Ctl::kTplMgrAdd);
@@ -201,7 +201,7 @@ TEST_F(TemplateManagerTest, AddShowsTheNewEntryAtTheEndAndRefusesADuplicate)
 
     SelectRow(*dialog, 1);
     OnModal<CEditTemplateDlg>(m_app.get(), [](CEditTemplateDlg& editor) {
-        Control<QLineEdit>(editor, Ctl::kTplEntryName)->setText("LAMP");
+        TypeInto(*Control<QLineEdit>(editor, Ctl::kTplEntryName), QStringLiteral("LAMP"));
         Click(editor, Ctl::kOk);
     });
     Click(*dialog, Ctl::kTplMgrAdd);
