@@ -18,8 +18,6 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QPushButton>
-#include <QTest>
 
 #include <cstdint>
 #include <fstream>
@@ -86,7 +84,7 @@ protected:
                     ASSERT_TRUE(ClickRow(List(nested), row));
             }
             ASSERT_TRUE(ClickRow(List(nested), RowOf(List(nested), QStringLiteral("sky.mat"))));
-            QTest::mouseClick(Control<QPushButton>(nested, Ctl::kOk), Qt::LeftButton);
+            ClickOkToClose(nested);
         });
     }
     // Two joined rooms on "DFLT.MAT", "BRICK.MAT" (sector 1's floor) and "LAVA.MAT" (sector 0's
