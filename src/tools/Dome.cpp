@@ -69,6 +69,10 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         extrude.m_type = EExtrudeType::NewSector;
         extrude.m_indentAcross = params.m_curveAroundUp;
         extrude.m_indentAlong = params.m_curveAroundPlane;
+        // The ring sizes are distances from the line through the nodes: a vault curving across
+        // that line draws its far sides in towards it, whether the line runs through the middle
+        // of the surface or along its edge.
+        extrude.m_indentTowardsNodes = true;
         if (!ExtrudeSurface(view, extrude)) {
             // The refused ring keeps its look, and the rings after it would grow from the same
             // surface: the dome stops here.

@@ -45,8 +45,11 @@ struct CDomeRing {
 inline constexpr std::string_view kDomeShapeText =
     "Cannot create Dome.\n\nThe dome does not fit the shape of the current sector.";
 
-// Builds the dome on the current surface. True when the level changed. Refused with the message
-// of DomeParamsRefusal, nothing changed, for values the dialog does not take.
+// Builds the dome on the current surface. True when the level changed. Outside, with the indent
+// across the nodes alone, each ring is drawn in towards the line through the two nodes (the line
+// its radius is measured from), so a vault rises from that line wherever it runs on the surface.
+// Refused with the message of DomeParamsRefusal, nothing changed, for values the dialog does not
+// take.
 bool CreateDome(C3dView& view, const CDomeParams& params);
 
 // CreateDome inside an undo step (a refusal leaves no step).

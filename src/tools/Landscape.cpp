@@ -24,10 +24,10 @@
 
 namespace {
 
-// The wedge slicing finds the parts of a wedge by corners within 0.05 of the footprint's corners:
-// a surface whose corners, or its centre, lie closer together than twice that would have its
-// wedges mixed up, leaving sectors that are not closed.
-constexpr float kFinestCorners = 0.1f;
+// The wedge slicing finds the parts of a wedge by corners within 0.001 of the footprint's
+// corners: a surface whose corners, or its centre, lie closer together than twice that would have
+// its wedges mixed up, leaving sectors that are not closed.
+constexpr float kFinestCorners = 0.002f;
 
 bool TooFineToSplit(const CQzlSections& level, int surface)
 {
@@ -185,6 +185,9 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
         view.GetHost().ShowMessage(kLandscapeShapeText);
         return false;
     }
+
+    // The room's things stay in the part of it around them.
+    MoveThingsInto(level, start, made);
 
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);

@@ -15,6 +15,8 @@ class C3dView;
 
 inline constexpr std::string_view kPyramidTooHigh =
     "Cannot create Pyramid. The specified height exceeds the current sector.";
+inline constexpr std::string_view kPyramidLeansOut =
+    "Cannot create Pyramid. The specified angles lean the pyramid out of the current sector.";
 inline constexpr std::string_view kPyramidNoWedges =
     "Cannot create Pyramid. The sector above the surface cannot be divided into wedges.";
 
@@ -27,8 +29,11 @@ inline constexpr std::string_view kPyramidNoWedges =
 // (false, the level and the selection as they were) without a current sector and surface or with
 // fewer than 3 picked nodes (silently), when the surface cut refuses (its own message), with
 // kPyramidTooHigh when the segment from the base centre to 0.002 past the apex crosses a surface of
-// the sector (a portal too), and when BuildPyramid refuses (its message). Refused first, with the
-// message of RaisedShapeRefusal, for a height or angles the dialog does not take.
+// the sector (a portal too), with kPyramidLeansOut instead when only the lean carries the apex
+// across (upright it stays inside) or when a wall leaning from a corner of the base runs into
+// another surface of the sector than the same wall upright, and when BuildPyramid refuses (its
+// message). Refused first, with the message of RaisedShapeRefusal, for a height or angles the
+// dialog does not take.
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape);
 
 // The switches of BuildPyramid.

@@ -2,8 +2,8 @@
 // shown, a click on a row's box puts the row's value, OK rewrites and inserts the lines (a page
 // never shown leaves its lines alone), a value beyond the row's range keeps the sheet open with the
 // range message, and the product decides the bins. The document's command reads the installed
-// script, writes the user's copy on OK only, leaves the installed default alone and reports a
-// script it cannot read or write.
+// script, writes the user's copy only when the sheet ends with OK (Apply alone writes nothing),
+// leaves the installed default alone and reports a script it cannot read or write.
 
 #include "AppTestSupport.h"
 
@@ -18,8 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QPushButton>
 #include <QTest>
 
 #include <fstream>
@@ -52,15 +51,6 @@ constexpr const char* kScript = "startup:\n"
                                 "\tSetInv(player, 19, 3);\n"
                                 "\tSetInv(player, 20, 8);\n"
                                 "\treturn;\n";
-
-// A mouse click on the box's square, where a user clicks.
-void ClickBox(QCheckBox& box)
-{
-    QStyleOptionButton option;
-    option.initFrom(&box);
-    const QRect square = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
-    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, square.center());
-}
 
 class StartupEditorDlgTest : public AppTest {
 protected:
@@ -97,13 +87,13 @@ TEST_F(StartupEditorDlgTest, ReadsClicksAndWritesTheFirstPage)
     EXPECT_TRUE(Box(sheet, 0, kRowBin5)->isEnabled());
 
     // Clicks: bin 4 on takes its full value, bin 11 off takes 0, bin 5 (no edit) on.
-    ClickBox(*Box(sheet, 0, kRowBin4));
+    QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
     EXPECT_TRUE(Value(sheet, 0, kRowBin4)->isEnabled());
     EXPECT_EQ(Value(sheet, 0, kRowBin4)->text(), QStringLiteral("30"));
-    ClickBox(*Box(sheet, 0, kRowBin11));
+    QTest::mouseClick(Box(sheet, 0, kRowBin11), Qt::LeftButton);
     EXPECT_FALSE(Value(sheet, 0, kRowBin11)->isEnabled());
     EXPECT_EQ(Value(sheet, 0, kRowBin11)->text(), QStringLiteral("0"));
-    ClickBox(*Box(sheet, 0, kRowBin5));
+    QTest::mouseClick(Box(sheet, 0, kRowBin5), Qt::LeftButton);
 
     Click(sheet, Ctl::kOk);
     EXPECT_FALSE(sheet.isVisible());
@@ -147,13 +137,13 @@ TEST_F(StartupEditorDlgTest, TheSecondPageAndTheExpansionsBins)
     EXPECT_TRUE(Box(sheet, 1, 0)->isChecked());
     EXPECT_EQ(Value(sheet, 1, 0)->text(), QStringLiteral("8"));
     // Bin 21 may also be selected: its SetInvAvailable line comes with it. Bin 63 takes 2.
-    ClickBox(*Box(sheet, 1, 1));
+    QTest::mouseClick(Box(sheet, 1, 1), Qt::LeftButton);
     EXPECT_EQ(Value(sheet, 1, 1)->text(), QStringLiteral("4"));
-    ClickBox(*Box(sheet, 1, 23));
+    QTest::mouseClick(Box(sheet, 1, 23), Qt::LeftButton);
     EXPECT_EQ(Value(sheet, 1, 23)->text(), QStringLiteral("2"));
-    ClickBox(*Box(sheet, 1, 23));
+    QTest::mouseClick(Box(sheet, 1, 23), Qt::LeftButton);
     EXPECT_EQ(Value(sheet, 1, 23)->text(), QStringLiteral("1"));
-    ClickBox(*Box(sheet, 1, 23));
+    QTest::mouseClick(Box(sheet, 1, 23), Qt::LeftButton);
     Click(sheet, Ctl::kOk);
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(text, "\tSetGoalFlags(player, 0);\n"
@@ -164,7 +154,7 @@ TEST_F(StartupEditorDlgTest, TheSecondPageAndTheExpansionsBins)
                     "\tSetInv(player, 20, 8);\n");
 }
 
-TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyOnOkOrApply)
+TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
 {
     CQzEditDoc* doc = StartShownWithDocument();
     ASSERT_NE(doc, nullptr);
@@ -182,26 +172,52 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyOnOkOrApply)
     bool shownOn = false;
     OnModal<CStartupEditorDlg>(m_app.get(), [&shownOn](CStartupEditorDlg& sheet) {
         shownOn = Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox)->isChecked();
-        ClickBox(*Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
+        QTest::mouseClick(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4),
+                          Qt::LeftButton);
         Click(sheet, Ctl::kCancel);
     });
     run();
     EXPECT_TRUE(shownOn);
     EXPECT_FALSE(std::filesystem::exists(UserDataDir() / "qzedit_start.cog"));
 
-    // Apply, then Cancel: what Apply did is kept.
+    // Apply, then Cancel: the sheet ended without OK, so the file stays as it was (here: no
+    // user's copy).
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        ClickBox(*Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
-        Click(sheet, Ctl::kApplyNow);
-        Click(sheet, Ctl::kCancel);
+        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
     });
     run();
-    EXPECT_NE(ReadText(UserDataDir() / "qzedit_start.cog").find("\tSetInv(player, 4, 30);\n"),
-              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(UserDataDir() / "qzedit_start.cog"));
+
+    // Apply, then OK with one more row: both are written when the sheet ends with OK.
+    OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
+        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
+        QTest::mouseClick(Box(sheet, 0, kRowBin11), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kOk), Qt::LeftButton);
+    });
+    run();
+    const std::string applied = ReadText(UserDataDir() / "qzedit_start.cog");
+    EXPECT_NE(applied.find("\tSetInv(player, 4, 30);\n"), std::string::npos) << applied;
+    EXPECT_NE(applied.find("\tSetInv(player, 11, 500);\n"), std::string::npos) << applied;
+    std::filesystem::remove(UserDataDir() / "qzedit_start.cog");
+
+    // Apply, then Cancel over a user's copy: the copy is kept byte for byte.
+    std::filesystem::create_directories(UserDataDir());
+    std::ofstream(UserDataDir() / "qzedit_start.cog", std::ios::binary) << installed;
+    OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
+        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
+    });
+    run();
+    EXPECT_EQ(ReadText(UserDataDir() / "qzedit_start.cog"), installed);
     std::filesystem::remove(UserDataDir() / "qzedit_start.cog");
 
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        ClickBox(*Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
+        QTest::mouseClick(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4),
+                          Qt::LeftButton);
         Click(sheet, Ctl::kOk);
     });
     run();
@@ -221,7 +237,8 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyOnOkOrApply)
     std::filesystem::remove_all(UserDataDir());
     std::ofstream(UserDataDir()) << "in the way";
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        ClickBox(*Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
+        QTest::mouseClick(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4),
+                          Qt::LeftButton);
         Click(sheet, Ctl::kOk);
     });
     run();

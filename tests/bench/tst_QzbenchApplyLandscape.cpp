@@ -1,6 +1,7 @@
 // qzbench apply runs Create Landscape from a script: with a seed the same ground each run and
-// other ground with another seed, undo gives back the level as opened, and a depth beyond the
-// ceiling or values out of the dialog's ranges are refused and write nothing.
+// other ground with another seed, undo gives back the level as opened, four splits build on a
+// small floor, and a depth beyond the ceiling or values out of the dialog's ranges are refused
+// and write nothing.
 
 #include "framework/FileIO.h"
 #include "level/LevelFile.h"
@@ -38,6 +39,18 @@ TEST_F(QzbenchApplyLandscapeTest, SeededRunsRepeatAndUndoGivesBackTheOpenedLevel
     EXPECT_EQ(Apply(kFloor + " splits=2 max=1 seed=42"), first);
     EXPECT_NE(Apply(kFloor + " splits=2 max=1 seed=43"), first);
     EXPECT_EQ(Apply("undo " + kFloor + " splits=2 max=1 seed=42"), OpenedLevelBytes(In()));
+}
+
+// The dialog's greatest number of splits on a floor of 2 x 2.
+TEST_F(QzbenchApplyLandscapeTest, FourSplitsOnASmallFloor)
+{
+    SaveBoxRoom({0, 0, 0}, {2, 1, 2});
+    const std::string words = "create-landscape sector=0 surface=0 node=1,0,0.5 node=1,0,1.5 "
+                              "splits=4 min=-0.3 max=0.3 seed=7";
+    const CQzlSections out = Applied(words);
+    EXPECT_TRUE(LevelIsSound(out));
+    EXPECT_EQ(out.m_sectors.size(), 4u * 3u * 3u * 3u);
+    EXPECT_EQ(Apply("undo " + words), OpenedLevelBytes(In()));
 }
 
 TEST_F(QzbenchApplyLandscapeTest, RefusalsWriteNothing)
