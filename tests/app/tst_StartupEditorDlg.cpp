@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <fstream>
@@ -51,6 +53,16 @@ constexpr const char* kScript = "startup:\n"
                                 "\tSetInv(player, 19, 3);\n"
                                 "\tSetInv(player, 20, 8);\n"
                                 "\treturn;\n";
+
+// A mouse click on the box's square, where a user clicks: the middle of a box wider than its
+// text lies where a click does nothing.
+void ClickBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, square.center());
+}
 
 class StartupEditorDlgTest : public AppTest {
 protected:
@@ -87,13 +99,13 @@ TEST_F(StartupEditorDlgTest, ReadsClicksAndWritesTheFirstPage)
     EXPECT_TRUE(Box(sheet, 0, kRowBin5)->isEnabled());
 
     // Clicks: bin 4 on takes its full value, bin 11 off takes 0, bin 5 (no edit) on.
-    QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+    ClickBox(Box(sheet, 0, kRowBin4));
     EXPECT_TRUE(Value(sheet, 0, kRowBin4)->isEnabled());
     EXPECT_EQ(Value(sheet, 0, kRowBin4)->text(), QStringLiteral("30"));
-    QTest::mouseClick(Box(sheet, 0, kRowBin11), Qt::LeftButton);
+    ClickBox(Box(sheet, 0, kRowBin11));
     EXPECT_FALSE(Value(sheet, 0, kRowBin11)->isEnabled());
     EXPECT_EQ(Value(sheet, 0, kRowBin11)->text(), QStringLiteral("0"));
-    QTest::mouseClick(Box(sheet, 0, kRowBin5), Qt::LeftButton);
+    ClickBox(Box(sheet, 0, kRowBin5));
 
     Click(sheet, Ctl::kOk);
     EXPECT_FALSE(sheet.isVisible());
@@ -137,13 +149,13 @@ TEST_F(StartupEditorDlgTest, TheSecondPageAndTheExpansionsBins)
     EXPECT_TRUE(Box(sheet, 1, 0)->isChecked());
     EXPECT_EQ(Value(sheet, 1, 0)->text(), QStringLiteral("8"));
     // Bin 21 may also be selected: its SetInvAvailable line comes with it. Bin 63 takes 2.
-    QTest::mouseClick(Box(sheet, 1, 1), Qt::LeftButton);
+    ClickBox(Box(sheet, 1, 1));
     EXPECT_EQ(Value(sheet, 1, 1)->text(), QStringLiteral("4"));
-    QTest::mouseClick(Box(sheet, 1, 23), Qt::LeftButton);
+    ClickBox(Box(sheet, 1, 23));
     EXPECT_EQ(Value(sheet, 1, 23)->text(), QStringLiteral("2"));
-    QTest::mouseClick(Box(sheet, 1, 23), Qt::LeftButton);
+    ClickBox(Box(sheet, 1, 23));
     EXPECT_EQ(Value(sheet, 1, 23)->text(), QStringLiteral("1"));
-    QTest::mouseClick(Box(sheet, 1, 23), Qt::LeftButton);
+    ClickBox(Box(sheet, 1, 23));
     Click(sheet, Ctl::kOk);
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(text, "\tSetGoalFlags(player, 0);\n"
@@ -172,8 +184,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     bool shownOn = false;
     OnModal<CStartupEditorDlg>(m_app.get(), [&shownOn](CStartupEditorDlg& sheet) {
         shownOn = Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox)->isChecked();
-        QTest::mouseClick(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4),
-                          Qt::LeftButton);
+        ClickBox(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
         Click(sheet, Ctl::kCancel);
     });
     run();
@@ -183,7 +194,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     // Apply, then Cancel: the sheet ended without OK, so the file stays as it was (here: no
     // user's copy).
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin4));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
     });
@@ -192,9 +203,9 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
 
     // Apply, then OK with one more row: both are written when the sheet ends with OK.
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin4));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
-        QTest::mouseClick(Box(sheet, 0, kRowBin11), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin11));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kOk), Qt::LeftButton);
     });
     run();
@@ -207,7 +218,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     std::filesystem::create_directories(UserDataDir());
     std::ofstream(UserDataDir() / "qzedit_start.cog", std::ios::binary) << installed;
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin4));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
     });
@@ -216,8 +227,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     std::filesystem::remove(UserDataDir() / "qzedit_start.cog");
 
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4),
-                          Qt::LeftButton);
+        ClickBox(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
         Click(sheet, Ctl::kOk);
     });
     run();
@@ -237,8 +247,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     std::filesystem::remove_all(UserDataDir());
     std::ofstream(UserDataDir()) << "in the way";
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4),
-                          Qt::LeftButton);
+        ClickBox(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
         Click(sheet, Ctl::kOk);
     });
     run();
