@@ -688,11 +688,13 @@ QWidget* CQzEditDoc::DialogParent() const
 
 void CQzEditDoc::ShowMessage(std::string_view text)
 {
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     QzMessageBox(Text(text), QMessageBox::Ok, DialogParent());
 }
 
 bool CQzEditDoc::AskYesNo(std::string_view text)
 {
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     return QzMessageBox(Text(text), QMessageBox::Yes | QMessageBox::No, DialogParent()) ==
            QMessageBox::Yes;
 }

@@ -386,10 +386,10 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         if (touching != 0 && touching != k)
             return Refuse(view, kExtrudeNoOppositeText);
 
-        rollback.emplace(view);
+        rollback.emplace(view, kExtrudeNoOppositeText);
         const auto giveUp = [&] {
-            rollback->Restore();
-            return Refuse(view, kExtrudeNoOppositeText);
+            rollback->Refuse(kExtrudeNoOppositeText);
+            return false;
         };
         if (!CutSurfaceToPolygon(view, opposite, oppositeSurface, p, *g))
             return giveUp();
@@ -564,8 +564,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         selection.m_sector = sector;
         selection.m_surface = surface;
         if (!linked) {
-            rollback->Restore();
-            return Refuse(view, kExtrudeNoOppositeText);
+            rollback->Refuse(kExtrudeNoOppositeText);
+            return false;
         }
     }
 

@@ -205,13 +205,13 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
         return false;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kPyramidFailedText);
 
     // The surface cut to the base polygon; the piece inside becomes current.
     document.m_gridOn = 1;
     document.m_sectorMode = 0;
     if (!SplitSurface(view, true)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
 
@@ -228,18 +228,16 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     };
     if (crosses(Apex(shape, centre))) {
         const bool upright = crosses(Stored(centre + shape.m_normal * shape.m_height));
-        rollback.Restore();
-        view.GetHost().ShowMessage(upright ? kPyramidTooHigh : kPyramidLeansOut);
+        rollback.Refuse(upright ? kPyramidTooHigh : kPyramidLeansOut);
         return false;
     }
     if (WallsLeanOut(level, selection.m_sector, selection.m_surface, shape, lift)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kPyramidLeansOut);
+        rollback.Refuse(kPyramidLeansOut);
         return false;
     }
 
     if (!BuildPyramid(view, shape, {})) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     ProcessSectors(view);
@@ -255,11 +253,12 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     const int base = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
         return false;
-    CLevelRollback rollback(view);
-    const auto refuse = [&](bool message) {
-        rollback.Restore();
-        if (message)
-            view.GetHost().ShowMessage(kPyramidNoWedges);
+    CLevelRollback rollback(view, kPyramidFailedText);
+    const auto refuse = [&](bool ownReason) {
+        if (ownReason)
+            rollback.Refuse(kPyramidNoWedges);
+        else
+            rollback.Refuse();
         return false;
     };
     const CVector3& n = shape.m_normal;

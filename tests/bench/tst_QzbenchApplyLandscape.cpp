@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ TEST_F(QzbenchApplyLandscapeTest, RefusalsWriteNothing)
     }
     EXPECT_TRUE(ApplyRefuses(In(), Out(), "create-landscape sector=0 surface=0 node=1,0,1",
                              "create-landscape needs"));
+}
+
+TEST_F(QzbenchApplyLandscapeTest, UnderADomeTheLandscapeRefusesInItsOwnWords)
+{
+    // The dome over the room leaves no sector above the floor that the landscape's pyramid can
+    // divide into wedges: the landscape is refused after it has cut the floor, with one message
+    // of its own, and nothing is written.
+    CQzlSections box = MakeEmptyLevel();
+    AddBoxSector(box, {0, 0, 0}, {4, 3, 4});
+    FinishFixture(box);
+    const std::string dome =
+        "create-dome sector=0 surface=" + std::to_string(BoxSurface(box, 0, kBoxCeiling));
+    Apply(dome);
+    const std::filesystem::path domed = Out().parent_path() / "domed.qze";
+    std::filesystem::rename(Out(), domed);
+    const std::string message =
+        "Cannot create Landscape. The sector above the surface cannot be divided into wedges.";
+    EXPECT_TRUE(ApplyRefuses(domed, Out(), kFloor, message));
+    int status = -1;
+    const std::string output = RunQzbenchApply(domed, Out(), kFloor, status);
+    EXPECT_EQ(output.find("Cannot create Pyramid"), std::string::npos) << output;
 }
 
 }  // namespace

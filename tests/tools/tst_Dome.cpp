@@ -227,7 +227,8 @@ TEST(CreateDome, VaultFromTheSurfacesEdge)
 
 TEST(CreateDome, RefusedFirstRingLeavesTheLevel)
 {
-    // The lower room's ceiling is adjoined: the extrusion refuses it once, and no ring is made.
+    // The lower room's ceiling is adjoined: the extrusion refuses it once, and no ring is made. The
+    // dome says so with the extrusion's reason.
     CFixtureEngine engine(MakeRoomAboveRoom());
     RebuildAll(engine.m_view, false, ERebuildAll::Restore);
     CSelection& selection = engine.m_view.m_selection;
@@ -237,7 +238,7 @@ TEST(CreateDome, RefusedFirstRingLeavesTheLevel)
     EXPECT_FALSE(RunCreateDomeCommand(engine.m_view, Params(4, true)));
     EXPECT_EQ(SnapshotBytes(engine.m_level), before);
     EXPECT_EQ(engine.m_host.Messages(),
-              std::vector<std::string>{std::string(kExtrudeAdjoinedText)});
+              std::vector<std::string>{"Cannot create Dome.\n\nThe surface is already adjoined."});
     EXPECT_TRUE(engine.m_level.m_undoList.empty());
 }
 
