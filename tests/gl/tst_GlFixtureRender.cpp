@@ -109,7 +109,11 @@ protected:
     void Render(int renderMode)
     {
         m_engine.m_document.m_renderMode = renderMode;
+        // The camera stands outside the rooms and the test chooses the current sector: the walk
+        // step leaves it so.
+        m_engine.m_view.m_camera.m_jump = 1;
         RenderFrame(m_engine.m_view, 1);
+        m_engine.m_view.m_camera.m_jump = 0;
         m_gl.ReadBack();
     }
 
