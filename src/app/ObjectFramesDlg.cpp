@@ -147,7 +147,8 @@ CObjectFramesDlg::CObjectFramesDlg(std::vector<CWorldVertex> frames, int thing, 
     right->addWidget(buttons);
     top->addLayout(right);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { SelectionChange(); });
+    // The selection, not the current row: a click makes the row current before it selects it.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { SelectionChange(); });
     connect(&m_timer, &QTimer::timeout, this, [this] { PlaybackStep(); });
 
     Refill();
@@ -210,16 +211,22 @@ void CObjectFramesDlg::PushFields()
     DoDataExchange(exchange);
 }
 
+int CObjectFramesDlg::ListedFrame() const
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.front());
+}
+
 void CObjectFramesDlg::EnableFields()
 {
-    const bool selected = m_list->currentRow() >= 0;
+    const bool selected = ListedFrame() >= 0;
     EnableControls(*this, kFrameControls, selected);
     EnableControls(*this, kModelControls, selected && HasModel());
 }
 
 bool CObjectFramesDlg::SelectionChange()
 {
-    const int row = m_list->currentRow();
+    const int row = ListedFrame();
     if (row >= 0 && row < static_cast<int>(m_frames.size())) {
         if (m_selected >= 0 && m_selected < static_cast<int>(m_frames.size())) {
             if (!PullFields()) {
@@ -279,7 +286,7 @@ void CObjectFramesDlg::OnAdd()
 
 void CObjectFramesDlg::OnDelete()
 {
-    const int row = m_list->currentRow();
+    const int row = ListedFrame();
     if (row < 0 || row >= static_cast<int>(m_frames.size()))
         return;
     m_frames.erase(m_frames.begin() + row);

@@ -70,8 +70,10 @@ private:
     bool PullFields();
     void PushFields();
     // The shown frame's fields into it and the list's selected frame into the fields; false when
-    // the fields do not read (the list then keeps the frame it showed).
+    // the fields do not read (the list then keeps the frame it showed selected).
     bool SelectionChange();
+    // The frame selected in the list; -1 when none is.
+    int ListedFrame() const;
     // The list anew from the frames, the first selected.
     void Refill();
     void EnableFields();

@@ -186,6 +186,9 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
         return false;
     }
 
+    // The room's things stay in the part of it around them.
+    MoveThingsInto(level, start, made);
+
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);
     RebuildSector(view, start);

@@ -589,17 +589,11 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     level.LinkAdjoins();
 
     // The slab's things stay where a wedge or the upper sector holds them.
-    for (const auto& thing : level.m_things) {
-        if (thing->m_sector != slab)
-            continue;
-        const CVector3 at = thing->m_position;
-        if (PointInSector(level, upper, at, 0.0f))
-            thing->m_sector = upper;
-        for (const CWedge& wedge : wedges)
-            if (wedge.m_sector >= 0 && thing->m_sector == slab &&
-                PointInSector(level, wedge.m_sector, at, 0.0f))
-                thing->m_sector = wedge.m_sector;
-    }
+    std::vector<std::int32_t> holders{upper};
+    for (const CWedge& wedge : wedges)
+        if (wedge.m_sector >= 0)
+            holders.push_back(wedge.m_sector);
+    MoveThingsInto(level, slab, holders);
 
     // The slab goes with the base and whatever no wedge took.
     selection.m_sector = slab;

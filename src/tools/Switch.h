@@ -39,6 +39,10 @@ inline constexpr std::string_view kSwitchExceedsText =
 inline constexpr std::string_view kSwitchNoMaterialText =
     "Cannot create switch.\n\nNo switch material is selected. The switch materials are the group "
     "\"switch\" of \"materials.dat\".";
+// Shown by the dialog in place of the list when "materials.dat" names no switch material.
+inline constexpr std::string_view kNoSwitchMaterialsText =
+    "No switch material: the list shows the materials of the group \"switch\" of "
+    "\"materials.dat\".";
 // Shown when the cut or the recess fails half way; the level is then as it was.
 inline constexpr std::string_view kSwitchFailedText =
     "Cannot create switch.\n\nThe switch cannot be built on the current surface.";

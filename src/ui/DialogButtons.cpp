@@ -3,11 +3,13 @@
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QToolButton>
-
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 QDialogButtonBox* MakeDialogButtons(QDialog& dialog, Qt::Orientation orientation, const QString& ok,
@@ -33,6 +35,14 @@ QDialogButtonBox* MakeDialogButtons(QDialog& dialog, Qt::Orientation orientation
 {
     return MakeDialogButtons(dialog, orientation, ok, cancel, Ctl::kHelp,
                              [helpContext] { QzHelp(helpContext); });
+}
+
+void EnableWhileSelected(QPushButton& button, QAbstractItemView& view)
+{
+    QItemSelectionModel* selection = view.selectionModel();
+    const auto follow = [&button, selection] { button.setEnabled(selection->hasSelection()); };
+    follow();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, &button, follow);
 }
 
 QWidget* MakeSpinArrows(QWidget* parent, int id, const std::function<void(int)>& step,

@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QDialog;
+class QPushButton;
 class QWidget;
 
 // A button box in dialog with OK (the default button; its text ok), Cancel (its text cancel) and
@@ -20,6 +22,10 @@ QDialogButtonBox* MakeDialogButtons(QDialog& dialog, Qt::Orientation orientation
 QDialogButtonBox* MakeDialogButtons(QDialog& dialog, Qt::Orientation orientation, const QString& ok,
                                     const QString& cancel, int helpId,
                                     const std::function<void()>& help);
+
+// Keeps button enabled exactly while view holds a selected item: at once, for the selection the
+// view starts with, and after every change of it, whether a click, a key or the code made it.
+void EnableWhileSelected(QPushButton& button, QAbstractItemView& view);
 
 // A spin control named id in parent: an up and a down arrow (named "up" and "down", repeating
 // while held); step receives the control's delta: -1 up, +1 down, as a spin of the default range

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <system_error>
 #include <utility>
@@ -320,6 +321,22 @@ void SavePictures(std::initializer_list<std::pair<const char*, const QImage*>> p
         EXPECT_TRUE(image->save(QString::fromStdString(path))) << path;
         std::printf("%s\n", path.c_str());
     }
+}
+
+int SelectionPixels(const QImage& image, const QRect& area, const QWidget& list)
+{
+    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect inside = area.intersected(image.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - highlight.red()) < 16 &&
+                std::abs(c.green() - highlight.green()) < 16 &&
+                std::abs(c.blue() - highlight.blue()) < 16)
+                ++count;
+        }
+    return count;
 }
 
 void AppTest::CloseWithoutSaving(CQzEditDoc& doc)

@@ -129,6 +129,9 @@ std::filesystem::path TestResDir();
 std::filesystem::path TestOutputDir();
 // Saves each picture under its name in TestOutputDir and prints the path it was saved as.
 void SavePictures(std::initializer_list<std::pair<const char*, const QImage*>> pictures);
+// Pixels of image inside area (clipped to the image) in the colour of a selected row of list:
+// within 16 of its highlight colour in each channel, as styles shade the highlight a little.
+int SelectionPixels(const QImage& image, const QRect& area, const QWidget& list);
 
 class AppTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "tools/ui/CreateDoorDlg.h"
 #include "tools/ui/CreateElevatorDlg.h"
 #include "tools/ui/TemplateModelPane.h"
+#include "widgets/ItemInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,12 +87,12 @@ protected:
             texts << list->itemText(i);
         return texts;
     }
+    // Chooses name from the open template list of dialog (shown first).
     static void Choose(QWidget& dialog, const char* name)
     {
-        QComboBox* list = Control<QComboBox>(dialog, Ctl::kModelTemplate);
-        const int at = list->findText(QString::fromLatin1(name));
-        ASSERT_GE(at, 0) << name;
-        list->setCurrentIndex(at);
+        dialog.show();
+        ChooseComboText(*Control<QComboBox>(dialog, Ctl::kModelTemplate),
+                        QString::fromLatin1(name));
     }
     // The position of the template name in the game's list.
     int Entry(const char* name) const
@@ -119,11 +120,12 @@ TEST_F(ModelDialogTest, EachDialogListsItsTemplatesSortedWithTheirEntries)
     EXPECT_EQ(door.objectName(), Id(Dlg::kCreateDoor));
     EXPECT_EQ(door.windowTitle(), QStringLiteral("Create Door"));
     // "14d" only at the start, an excluded name only when equal, sorted.
-    EXPECT_EQ(Items(door), (QStringList{"14dhatch", "door", "doorframe2", "ghostdoor"}));
+    EXPECT_EQ(Items(door),
+              (QStringList{"14dhatch", "door", "doorframe2", "ghostdoor", "smalldoor"}));
     CCreateElevatorDlg elevator(m_engine.m_view);
     EXPECT_EQ(elevator.objectName(), Id(Dlg::kCreateElevator));
     EXPECT_EQ(elevator.windowTitle(), QStringLiteral("Create Elevator"));
-    EXPECT_EQ(Items(elevator), (QStringList{"cargoelevator", "flatlift", "lift"}));
+    EXPECT_EQ(Items(elevator), (QStringList{"cargoelevator", "elevator", "flatlift", "lift"}));
 
     for (QDialog* dialog : std::initializer_list<QDialog*>{&door, &elevator}) {
         const QComboBox* list = Control<QComboBox>(*dialog, Ctl::kModelTemplate);

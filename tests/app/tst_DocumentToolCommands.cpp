@@ -26,6 +26,7 @@
 #include "tools/ui/LibraryRenameDlg.h"
 #include "tools/ui/LibrarySaveDlg.h"
 #include "ui/DialogIds.h"
+#include "widgets/ItemInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,9 +55,7 @@ std::function<void(T&)> ChooseGroup(const QString& text, QStringList* listed = n
         if (listed != nullptr)
             for (int i = 0; i < list->count(); ++i)
                 listed->append(list->item(i)->text());
-        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-        if (!found.isEmpty())
-            list->setCurrentItem(found.front());
+        ClickRow(*list, RowOf(*list, text));
         Click(dialog, Ctl::kOk);
     };
 }
@@ -179,7 +178,7 @@ TEST_F(DocumentToolCommandsTest, LibraryRenameTakesTheDialogsNames)
     CQzEditDoc& doc = Start();
     OnModal<CLibraryRenameDlg>(m_app.get(), [](CLibraryRenameDlg& dialog) {
         EXPECT_EQ(Control<QLineEdit>(dialog, Ctl::kOldGroupName)->text(), QStringLiteral("Annex"));
-        Control<QLineEdit>(dialog, Ctl::kNewGroupName)->setText(QStringLiteral("Hall"));
+        TypeInto(*Control<QLineEdit>(dialog, Ctl::kNewGroupName), QStringLiteral("Hall"));
         Click(dialog, Ctl::kOk);
     });
     Run(Cmd::kLibraryRename);
@@ -461,7 +460,7 @@ TEST_F(DocumentToolCommandsTest, LoadingAGroupTheLevelHasReplacesItAndMarksTheDo
         OnModal<CLibraryLoadDlg>(m_app.get(), [](CLibraryLoadDlg& dialog) {
             QListWidget* list = Control<QListWidget>(dialog, Ctl::kGroupNames);
             ASSERT_EQ(list->count(), 1);
-            list->setCurrentRow(0);
+            ASSERT_TRUE(ClickRow(*list, 0));
             Click(dialog, Ctl::kOk);
         });
         Run(Cmd::kLibraryLoad);
@@ -483,17 +482,23 @@ TEST_F(DocumentToolCommandsTest, LibraryGroupDialogsOfferOkOnlyWithAGroupSelecte
             dialog = std::make_unique<CLibrarySaveDlg>("a.qze", names, nullptr);
         else
             dialog = std::make_unique<CLibraryLoadDlg>("a.qze", names, nullptr);
+        dialog->show();
         QPushButton* ok = Control<QPushButton>(*dialog, Ctl::kOk);
         QListWidget* list = Control<QListWidget>(*dialog, Ctl::kGroupNames);
         EXPECT_FALSE(ok->isEnabled());
         dialog->accept();
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
-        list->setCurrentRow(1);
+        EXPECT_TRUE(dialog->isVisible());
+        // A click on a group offers OK, a control-click that takes it back greys it again.
+        ASSERT_TRUE(ClickRow(*list, 1));
         EXPECT_TRUE(ok->isEnabled());
-        list->clearSelection();
+        ASSERT_TRUE(ClickRow(*list, 1, Qt::ControlModifier));
         EXPECT_FALSE(ok->isEnabled());
-        list->setCurrentRow(0);
-        dialog->accept();
+        Click(*dialog, Ctl::kOk);
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(ClickRow(*list, 0));
+        Click(*dialog, Ctl::kOk);
+        EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(dialog->m_groupName, "Annex");
     }

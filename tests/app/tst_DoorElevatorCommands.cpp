@@ -19,6 +19,7 @@
 #include "tools/ui/CreateDoorDlg.h"
 #include "tools/ui/CreateElevatorDlg.h"
 #include "tools/ui/CreateSwitchDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,8 +77,8 @@ protected:
         bool shown = false;
         OnModal<T>(&Frame(), [&](T& dialog) {
             shown = true;
-            auto* list = Control<QComboBox>(dialog, Ctl::kModelTemplate);
-            list->setCurrentIndex(list->findText(QString::fromLatin1(templateName)));
+            ChooseComboText(*Control<QComboBox>(dialog, Ctl::kModelTemplate),
+                            QString::fromLatin1(templateName));
             if (auto* close = dialog.template findChild<QAbstractButton*>(Id(button)))
                 close->click();
             if (dialog.isVisible())

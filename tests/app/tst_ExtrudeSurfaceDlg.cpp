@@ -12,6 +12,7 @@
 #include "level/QzeFile.h"
 #include "support/FixtureLevels.h"
 #include "tools/ui/ExtrudeSurfaceDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,14 @@ protected:
     void SetText(QWidget& dialog, int id, const char* text)
     {
         if (auto* edit = Control<QLineEdit>(dialog, id))
-            edit->setText(QString::fromLatin1(text));
+            TypeInto(*edit, QString::fromLatin1(text));
+    }
+    // Chooses the entry at index from the open list id of dialog (shown first).
+    void Choose(QWidget& dialog, int id, int index)
+    {
+        dialog.show();
+        if (auto* list = Control<QComboBox>(dialog, id))
+            ChooseComboItem(*list, index);
     }
 
     bool Enabled(QWidget& dialog, int id)
@@ -99,7 +107,7 @@ TEST_F(ExtrudeSurfaceDlgTest, ControlsAreEnabledByTypeFirstVertexAndNodes)
                      << "nodes " << c.twoNodes << ", type " << c.type << ", first " << c.first);
         CExtrudeSurfaceDlg dialog(m_engine.m_view, c.twoNodes);
         if (c.first != 0)
-            Control<QComboBox>(dialog, Ctl::kExtrudeFirstVertex)->setCurrentIndex(c.first);
+            Choose(dialog, Ctl::kExtrudeFirstVertex, c.first);
         Click(dialog, c.type);
         EXPECT_EQ(Enabled(dialog, Ctl::kExtrudeDepth), c.depth);
         EXPECT_EQ(Enabled(dialog, Ctl::kExtrudeConnectOpposite), c.connect);
@@ -132,7 +140,7 @@ TEST_F(ExtrudeSurfaceDlgTest, TypesResetTheAnglesTheShapeAndTheIndent)
     // A single first vertex sets the indent to 0 as well.
     CExtrudeSurfaceDlg single(m_engine.m_view, false);
     SetText(single, Ctl::kExtrudeIndent, "0.5");
-    Control<QComboBox>(single, Ctl::kExtrudeFirstVertex)->setCurrentIndex(1);
+    Choose(single, Ctl::kExtrudeFirstVertex, 1);
     EXPECT_EQ(Control<QLineEdit>(single, Ctl::kExtrudeIndent)->text(), QStringLiteral("0"));
 }
 
@@ -148,14 +156,18 @@ TEST_F(ExtrudeSurfaceDlgTest, FieldsOutOfRangeKeepTheDialogOpen)
         {Ctl::kExtrudeLeftRightAngle, "46", "Please enter a number between -45 and 45."},
         {Ctl::kExtrudeUpDownAngle, "-45.5", "Please enter a number between -45 and 45."},
         {Ctl::kExtrudeIndent, "1.1", "Please enter a number between -1 and 1."},
+        // The second and third depths are open to input with a single first vertex.
         {Ctl::kExtrudeDepth2, "-1", "Please enter a number between 0.01 and 100."},
         {Ctl::kExtrudeDepth3, "abc", "Please enter a number between 0.01 and 100."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         m_messages.clear();
-        CExtrudeSurfaceDlg dialog(m_engine.m_view, true);
+        const bool moreDepths = c.id == Ctl::kExtrudeDepth2 || c.id == Ctl::kExtrudeDepth3;
+        CExtrudeSurfaceDlg dialog(m_engine.m_view, !moreDepths);
         dialog.show();
+        if (moreDepths)
+            Choose(dialog, Ctl::kExtrudeFirstVertex, 1);
         SetText(dialog, c.id, c.text);
         Click(dialog, Ctl::kOk);
         EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(c.message)});
@@ -169,14 +181,14 @@ TEST_F(ExtrudeSurfaceDlgTest, ASingleFirstVertexNeedsThreeDifferentVertices)
 {
     CExtrudeSurfaceDlg dialog(m_engine.m_view, false);
     dialog.show();
-    Control<QComboBox>(dialog, Ctl::kExtrudeFirstVertex)->setCurrentIndex(1);  // vertex 0
-    Click(dialog, Ctl::kOk);  // the other two lists show vertex 0 too
+    Choose(dialog, Ctl::kExtrudeFirstVertex, 1);  // vertex 0
+    Click(dialog, Ctl::kOk);                      // the other two lists show vertex 0 too
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("You must select three different vertices.")});
     EXPECT_TRUE(dialog.isVisible());
 
     m_messages.clear();
-    Control<QComboBox>(dialog, Ctl::kExtrudeSecondVertex)->setCurrentIndex(2);
-    Control<QComboBox>(dialog, Ctl::kExtrudeThirdVertex)->setCurrentIndex(3);
+    Choose(dialog, Ctl::kExtrudeSecondVertex, 2);
+    Choose(dialog, Ctl::kExtrudeThirdVertex, 3);
     SetText(dialog, Ctl::kExtrudeDepth2, "2");
     SetText(dialog, Ctl::kExtrudeDepth3, "2.5");
     Click(dialog, Ctl::kExtrudeNewSectorHidden);
@@ -275,7 +287,7 @@ TEST_F(ExtrudeCommandTest, TheEKeyRunsTheDialogAndExtrudesOnOk)
         SCOPED_TRACE("OK");
         Refocus();
         const CModalAnswer answer([](QWidget& dialog) {
-            Control<QLineEdit>(dialog, Ctl::kExtrudeDepth)->setText(QStringLiteral("0.5"));
+            TypeInto(*Control<QLineEdit>(dialog, Ctl::kExtrudeDepth), QStringLiteral("0.5"));
             Click(dialog, Ctl::kOk);
         });
         QTest::keyClick(&view, Qt::Key_E);

@@ -29,9 +29,13 @@ TEST(ItemInput, ClicksDoubleClicksComboChoicesAndTyping)
     tree->expandAll();
     auto* combo = new QComboBox;
     combo->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    auto* editable = new QComboBox;
+    editable->setEditable(true);
+    editable->addItems({QStringLiteral("0 - none"), QStringLiteral("1 - some")});
     auto* field = new QLineEdit(QStringLiteral("old text"));
-    for (QWidget* widget : {static_cast<QWidget*>(list), static_cast<QWidget*>(tree),
-                            static_cast<QWidget*>(combo), static_cast<QWidget*>(field)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(list), static_cast<QWidget*>(tree), static_cast<QWidget*>(combo),
+          static_cast<QWidget*>(editable), static_cast<QWidget*>(field)})
         layout->addWidget(widget);
     window.resize(300, 400);
     window.show();
@@ -62,6 +66,10 @@ TEST(ItemInput, ClicksDoubleClicksComboChoicesAndTyping)
     EXPECT_EQ(combo->currentIndex(), 2);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.front().front().toInt(), 2);
+    // The list of an editable combo box opens at its arrow, not in its text.
+    ASSERT_TRUE(ChooseComboText(*editable, QStringLiteral("1 - some")));
+    EXPECT_EQ(editable->currentIndex(), 1);
+    EXPECT_EQ(editable->currentText(), QStringLiteral("1 - some"));
 
     TypeInto(*field, QStringLiteral("1.5"));
     EXPECT_EQ(field->text(), QStringLiteral("1.5"));

@@ -19,6 +19,7 @@
 #include "level/TextureFit.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "widgets/ItemInput.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -104,7 +105,7 @@ QString Field(QWidget& dialog, int id)
 
 void Type(QWidget& dialog, int id, const char* text)
 {
-    Control<QLineEdit>(dialog, id)->setText(QString::fromLatin1(text));
+    TypeInto(*Control<QLineEdit>(dialog, id), QString::fromLatin1(text));
 }
 
 // ---- Header ----
@@ -211,8 +212,11 @@ TEST_F(LevelDialogsTest, FindItemOpensWithTheLastCurrentItemSelected)
     // lacks selects none.
     m_engine->m_selection.m_thing = 3;
     CFindItemDlg dialog(*m_doc);
-    Control<QListWidget>(dialog, Ctl::kFindSurfaceNumber)->setCurrentRow(5);
+    dialog.show();
+    ASSERT_TRUE(ClickRow(*Control<QListWidget>(dialog, Ctl::kFindSurfaceNumber), 5));
+    EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSurfaceNumber), 5);
     EXPECT_EQ(SelectedRow(dialog, Ctl::kFindObjectNumber), -1);
+    EXPECT_EQ(Field(dialog, Ctl::kFindObjectNumber), QString());
     EXPECT_EQ(Field(dialog, Ctl::kFindSurfaceNumber), QStringLiteral("5"));
     QLineEdit* sectorEdit = Control<QLineEdit>(dialog, Ctl::kFindSectorNumber);
     sectorEdit->setFocus();
@@ -223,6 +227,15 @@ TEST_F(LevelDialogsTest, FindItemOpensWithTheLastCurrentItemSelected)
     QTest::keyClick(sectorEdit, Qt::Key_7);
     EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSectorNumber), -1);
     EXPECT_EQ(dialog.Chosen(), std::make_pair(EFindItem::None, -1));
+    // A click in the sector list, then one in the object list, which clears the sector again.
+    ASSERT_TRUE(ClickRow(*Control<QListWidget>(dialog, Ctl::kFindSectorNumber), 0));
+    EXPECT_EQ(dialog.Chosen(), std::make_pair(EFindItem::Sector, 0));
+    EXPECT_EQ(Field(dialog, Ctl::kFindSectorNumber), QStringLiteral("0"));
+    ASSERT_TRUE(ClickRow(*Control<QListWidget>(dialog, Ctl::kFindObjectNumber), 2));
+    EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSectorNumber), -1);
+    EXPECT_EQ(SelectedRow(dialog, Ctl::kFindSurfaceNumber), -1);
+    EXPECT_EQ(Field(dialog, Ctl::kFindSectorNumber), QString());
+    EXPECT_EQ(dialog.Chosen(), std::make_pair(EFindItem::Thing, 2));
 }
 
 void ExpectNear(const CVector3& got, const CVector3& want)
@@ -269,7 +282,7 @@ TEST_F(LevelDialogsTest, FindItemOkSelectsTheItemAndPlacesTheCamera)
         m_engine->m_selection.m_vertex = 0;
         m_engine->m_selection.m_vertexSurface = 0;
         const CModalAnswer answer([&c](QWidget& dialog) {
-            Control<QListWidget>(dialog, c.list)->setCurrentRow(c.row);
+            ClickRow(*Control<QListWidget>(dialog, c.list), c.row);
             Click(dialog, Ctl::kOk);
         });
         TriggerCommand(Frame(), Cmd::kFindItem);

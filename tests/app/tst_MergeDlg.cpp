@@ -1,11 +1,12 @@
 // The "Merge" dialog over an engine: its title, label and list in both modes, the refusal when
-// there is nothing to merge with, OK without a chosen entry, the number handed back, Help, and
-// the list as it is drawn.
+// there is nothing to merge with, the first number chosen from the start, choosing with the
+// mouse, OK without a chosen entry, the number handed back, Help, and the list as it is drawn.
 
 #include "AppTestSupport.h"
 
 #include "edit/ui/MergeDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,31 +15,14 @@
 #include <QPushButton>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 class MergeDlgTest : public AppTest {
 protected:
-    static std::unique_ptr<CFixtureEngine> EngineOn(CQzlSections level, int sector, int surface)
-    {
-        auto engine = std::make_unique<CFixtureEngine>(std::move(level));
-        engine->m_view.m_selection.m_sector = sector;
-        engine->m_view.m_selection.m_surface = surface;
-        return engine;
-    }
-
-    static QStringList Items(QListWidget& list)
-    {
-        QStringList items;
-        for (int i = 0; i < list.count(); ++i)
-            items << list.item(i)->text();
-        return items;
-    }
-};
-
-TEST_F(MergeDlgTest, ListsThePartnersOfEachMode)
-{
-    struct CCase {
+    // A dialog of each mode over a level, and what it shows.
+    struct CModeCase {
         const char* name;
         CQzlSections (*make)();
         int sector;
@@ -48,25 +32,69 @@ TEST_F(MergeDlgTest, ListsThePartnersOfEachMode)
         QString label;
         QStringList items;
     };
-    const CCase cases[] = {
-        {"surfaces",
-         [] { return MakeTwoSquareFloor(); },
-         0,
-         1,
-         EMergeMode::Surfaces,
-         QStringLiteral("Merge Surfaces"),
-         QStringLiteral("Surface Number"),
-         {QStringLiteral("0")}},
-        {"sectors",
-         MakeLCorridor,
-         1,
-         -1,
-         EMergeMode::Sectors,
-         QStringLiteral("Merge Sectors"),
-         QStringLiteral("Sector Number"),
-         {QStringLiteral("0"), QStringLiteral("2")}},
-    };
-    for (const CCase& c : cases) {
+    static std::vector<CModeCase> Cases()
+    {
+        return {
+            {"surfaces",
+             [] { return MakeTwoSquareFloor(); },
+             0,
+             1,
+             EMergeMode::Surfaces,
+             QStringLiteral("Merge Surfaces"),
+             QStringLiteral("Surface Number"),
+             {QStringLiteral("0")}},
+            {"sectors",
+             MakeLCorridor,
+             1,
+             -1,
+             EMergeMode::Sectors,
+             QStringLiteral("Merge Sectors"),
+             QStringLiteral("Sector Number"),
+             {QStringLiteral("0"), QStringLiteral("2")}},
+        };
+    }
+
+    static std::unique_ptr<CFixtureEngine> EngineOn(CQzlSections level, int sector, int surface)
+    {
+        auto engine = std::make_unique<CFixtureEngine>(std::move(level));
+        engine->m_view.m_selection.m_sector = sector;
+        engine->m_view.m_selection.m_surface = surface;
+        return engine;
+    }
+
+    // A Merge Sectors dialog shown over the L corridor's middle sector (numbers 0 and 2).
+    CMergeDlg& ShowSectorDialog()
+    {
+        m_engines.push_back(EngineOn(MakeLCorridor(), 1, -1));
+        m_dialogs.push_back(
+            std::make_unique<CMergeDlg>(m_engines.back()->m_view, EMergeMode::Sectors));
+        m_dialogs.back()->show();
+        return *m_dialogs.back();
+    }
+    static QListWidget& List(CMergeDlg& dialog)
+    {
+        return *dialog.findChild<QListWidget*>(Id(Ctl::kMergeList));
+    }
+    static QPushButton& Ok(CMergeDlg& dialog)
+    {
+        return *dialog.findChild<QPushButton*>(Id(Ctl::kOk));
+    }
+
+    static QStringList Items(QListWidget& list)
+    {
+        QStringList items;
+        for (int i = 0; i < list.count(); ++i)
+            items << list.item(i)->text();
+        return items;
+    }
+
+    std::vector<std::unique_ptr<CFixtureEngine>> m_engines;
+    std::vector<std::unique_ptr<CMergeDlg>> m_dialogs;
+};
+
+TEST_F(MergeDlgTest, ListsThePartnersOfEachMode)
+{
+    for (const CModeCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         auto engine = EngineOn(c.make(), c.sector, c.surface);
         CMergeDlg dialog(engine->m_view, c.mode);
@@ -104,24 +132,66 @@ TEST_F(MergeDlgTest, NothingToMergeWithRefusesWithoutShowing)
     }
 }
 
+TEST_F(MergeDlgTest, OpensWithTheFirstNumberChosenAndOkOffered)
+{
+    // Also a list of one surface, which shows that one as chosen.
+    for (const CModeCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        auto engine = EngineOn(c.make(), c.sector, c.surface);
+        CMergeDlg dialog(engine->m_view, c.mode);
+        dialog.show();
+        QApplication::processEvents();
+        QListWidget* list = Control<QListWidget>(dialog, Ctl::kMergeList);
+        QPushButton* ok = Control<QPushButton>(dialog, Ctl::kOk);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(ok, nullptr);
+        // The entry the list marks is the one chosen, drawn as a selection, and OK takes it.
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_TRUE(list->item(0)->isSelected());
+        EXPECT_TRUE(ok->isEnabled());
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect row = list->visualItemRect(list->item(0)).intersected(image.rect());
+        EXPECT_GT(SelectionPixels(image, row, *list), row.width() * row.height() / 2);
+        Click(dialog, Ctl::kOk);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.m_chosen, c.items.front().toInt());
+    }
+}
+
+TEST_F(MergeDlgTest, TheMouseChoosesANumber)
+{
+    CMergeDlg& dialog = ShowSectorDialog();
+    ASSERT_TRUE(ClickRow(List(dialog), 1));
+    EXPECT_TRUE(List(dialog).item(1)->isSelected());
+    EXPECT_TRUE(Ok(dialog).isEnabled());
+    Click(dialog, Ctl::kOk);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_chosen, 2);
+
+    // A double-click takes the number it is on.
+    CMergeDlg& again = ShowSectorDialog();
+    ASSERT_TRUE(DoubleClickRow(List(again), 1));
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(again.m_chosen, 2);
+}
+
 TEST_F(MergeDlgTest, OkNeedsAChosenEntry)
 {
-    auto engine = EngineOn(MakeLCorridor(), 1, -1);
-    CMergeDlg dialog(engine->m_view, EMergeMode::Sectors);
-    dialog.show();
-    // Greyed until a number is selected: the focus frame on the first entry is no choice.
-    QPushButton* ok = Control<QPushButton>(dialog, Ctl::kOk);
-    ASSERT_NE(ok, nullptr);
-    EXPECT_FALSE(ok->isEnabled());
+    CMergeDlg& dialog = ShowSectorDialog();
+    // A control-click takes the chosen number back: OK is greyed and does nothing.
+    ASSERT_TRUE(ClickRow(List(dialog), 0, Qt::ControlModifier));
+    EXPECT_TRUE(List(dialog).selectedItems().isEmpty());
+    EXPECT_FALSE(Ok(dialog).isEnabled());
     Click(dialog, Ctl::kOk);
+    dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.m_chosen, -1);
     EXPECT_TRUE(m_messages.isEmpty());
 
-    QListWidget* list = Control<QListWidget>(dialog, Ctl::kMergeList);
-    ASSERT_NE(list, nullptr);
-    list->setCurrentRow(1);
-    EXPECT_TRUE(ok->isEnabled());
+    ASSERT_TRUE(ClickRow(List(dialog), 1));
+    EXPECT_TRUE(Ok(dialog).isEnabled());
     Click(dialog, Ctl::kOk);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -138,7 +208,7 @@ TEST_F(MergeDlgTest, CancelAndHelp)
     Click(dialog, Ctl::kHelp);
     EXPECT_EQ(context, 0x20000u + 5082u);
     EXPECT_TRUE(dialog.isVisible());
-    Control<QListWidget>(dialog, Ctl::kMergeList)->setCurrentRow(0);
+    ASSERT_TRUE(ClickRow(*Control<QListWidget>(dialog, Ctl::kMergeList), 1));
     Click(dialog, Ctl::kCancel);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.m_chosen, -1);

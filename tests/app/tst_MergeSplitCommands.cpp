@@ -11,6 +11,7 @@
 #include "edit/ui/SplitByPolygonDlg.h"
 #include "framework/DocumentState.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,7 +64,7 @@ protected:
     static void ChooseFirst(CMergeDlg& dialog)
     {
         if (auto* list = Control<QListWidget>(dialog, Ctl::kMergeList))
-            list->setCurrentRow(0);
+            ClickRow(*list, 0);
     }
 
     CQzEditDoc* m_doc = nullptr;

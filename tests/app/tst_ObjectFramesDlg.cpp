@@ -14,6 +14,7 @@
 #include "level/QzlThing.h"
 #include "support/FixtureLevels.h"
 #include "support/PathFrame.h"
+#include "widgets/ItemInput.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -128,7 +129,7 @@ TEST_F(ObjectFramesTest, OpensOnTheThingsPathWithTheFirstFrameShown)
     EXPECT_EQ(m_doc->m_state.m_objectFramesOpen, 1);
 
     // The second frame: its angles as roll (fourth float), pitch (fifth) and yaw (sixth).
-    List(window).setCurrentRow(1);
+    ASSERT_TRUE(ClickRow(List(window), 1));
     ExpectFields(window, {0.25f, 0.25f, 1.5f}, 20, 40, 10);
 
     // The document holds one window: opening it again replaces it.
@@ -198,14 +199,48 @@ TEST_F(ObjectFramesTest, AddAndDeleteFrames)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+TEST_F(ObjectFramesTest, AClickedFrameIsShownAndDeleteFollowsTheSelection)
+{
+    CObjectFramesDlg& window = Open();
+    Control<QLineEdit>(window, Ctl::kFrameX)->setText(QStringLiteral("0.75"));
+    ASSERT_TRUE(ClickRow(List(window), 1));
+    EXPECT_EQ(window.SelectedFrame(), 1);
+    ExpectFields(window, {0.25f, 0.25f, 1.5f}, 20, 40, 10);
+    EXPECT_EQ(window.Frames()[0], PathFrame(0.75f, 0.25f, 0.5f));
+    // A control-click takes the frame out of the selection: nothing to edit or delete.
+    ASSERT_TRUE(ClickRow(List(window), 1, Qt::ControlModifier));
+    EXPECT_TRUE(List(window).selectedItems().isEmpty());
+    for (const int id : kFrameFields)
+        EXPECT_FALSE(Enabled(window, id)) << id;
+    Click(window, Ctl::kDeleteFrame);
+    EXPECT_EQ(window.Frames().size(), 2u);
+    ASSERT_TRUE(ClickRow(List(window), 0));
+    ExpectFields(window, {0.75f, 0.25f, 0.5f}, 0, 0, 0);
+    for (const int id : kFrameFields)
+        EXPECT_TRUE(Enabled(window, id)) << id;
+    Click(window, Ctl::kDeleteFrame);
+    EXPECT_EQ(Lines(window), QStringList{"Frame 1"});
+    EXPECT_EQ(window.Frames()[0], PathFrame(0.25f, 0.25f, 1.5f, 10, 20, 40));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
 TEST_F(ObjectFramesTest, AFieldThatDoesNotReadKeepsTheFrameShown)
 {
     CObjectFramesDlg& window = Open();
     Control<QLineEdit>(window, Ctl::kFrameY)->setText(QStringLiteral("high"));
-    List(window).setCurrentRow(1);
+    ASSERT_TRUE(ClickRow(List(window), 1));
     EXPECT_EQ(m_messages, QStringList{"Please enter a number."});
     EXPECT_EQ(List(window).currentRow(), 0);
     EXPECT_EQ(window.Frames()[0], PathFrame(0.25f, 0.25f, 0.5f));
+    // The frame shown stays the one marked in the list, and Delete takes that one.
+    EXPECT_TRUE(List(window).item(0)->isSelected());
+    EXPECT_FALSE(List(window).item(1)->isSelected());
+    EXPECT_EQ(window.SelectedFrame(), 0);
+    Click(window, Ctl::kDeleteFrame);
+    ASSERT_EQ(window.Frames().size(), 1u);
+    EXPECT_EQ(window.Frames()[0], PathFrame(0.25f, 0.25f, 1.5f, 10, 20, 40));
+    ExpectFields(window, {0.25f, 0.25f, 1.5f}, 20, 40, 10);
+    EXPECT_EQ(m_messages, QStringList{"Please enter a number."});
 
     // The rate is 1 to 20 frames per second.
     m_messages.clear();
@@ -250,7 +285,7 @@ TEST_F(ObjectFramesTest, ProposalsFromTheThingItsModelAndTheCamera)
 
     // Proposals fill the fields only: a frame takes them at the next selection change.
     EXPECT_EQ(window.Frames()[0], PathFrame(0.25f, 0.25f, 0.5f));
-    List(window).setCurrentRow(1);
+    ASSERT_TRUE(ClickRow(List(window), 1));
     EXPECT_EQ(window.Frames()[0], PathFrame(1.25f, 0.5f, 0.75f, 20, 0, 40));
     EXPECT_FALSE(m_doc->IsModified());
 }
@@ -362,7 +397,7 @@ TEST_F(ObjectFramesTest, PlayCameraFliesForwardThenPutsTheCameraBack)
 TEST_F(ObjectFramesTest, ShowObjectAndShowCamera)
 {
     CObjectFramesDlg& window = Open();
-    List(window).setCurrentRow(1);
+    ASSERT_TRUE(ClickRow(List(window), 1));
     Click(window, Ctl::kShowObject);
     EXPECT_EQ(Thing().m_position, (CVector3{0.25f, 0.25f, 1.5f}));
     EXPECT_EQ(Thing().m_yaw, 40.0f);
@@ -392,7 +427,7 @@ TEST_F(ObjectFramesTest, ApplyGivesThePathToTheThing)
     EXPECT_TRUE(m_doc->IsModified());
 
     // A frame shown in the 3D view moved the thing: Apply keeps it there and the path unmoved.
-    List(window).setCurrentRow(1);
+    ASSERT_TRUE(ClickRow(List(window), 1));
     Click(window, Ctl::kShowObject);
     Click(window, Ctl::kFramesApply);
     EXPECT_EQ(Thing().m_position, (CVector3{0.25f, 0.25f, 1.5f}));

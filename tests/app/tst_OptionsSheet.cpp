@@ -17,6 +17,7 @@
 #include "level/QzlCog.h"
 #include "support/FixtureLevels.h"
 #include "ui/SheetDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -124,16 +126,19 @@ protected:
         return control;
     }
 
-    // Brings a page to the front as a click on its tab does.
+    // Brings a page to the front with a click on its tab.
     static void ShowPage(CSheetDlg& sheet, int index)
     {
-        Control<QTabWidget>(sheet, Ctl::kTabControl)->setCurrentIndex(index);
+        QTabBar* tabs = Control<QTabWidget>(sheet, Ctl::kTabControl)->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->currentIndex(), index);
     }
 
     static void Type(CSheetDlg& sheet, int id, const QString& text)
     {
         if (auto* edit = Control<QLineEdit>(sheet, id))
-            edit->setText(text);
+            TypeInto(*edit, text);
     }
 
     static QString Text(CSheetDlg& sheet, int id)
@@ -148,12 +153,8 @@ protected:
 
     static void Choose(CSheetDlg& sheet, int id, const QString& text)
     {
-        auto* list = Control<QComboBox>(sheet, id);
-        if (list == nullptr)
-            return;
-        const int index = list->findText(text);
-        EXPECT_GE(index, 0) << text.toStdString();
-        list->setCurrentIndex(index);
+        if (auto* list = Control<QComboBox>(sheet, id))
+            ChooseComboText(*list, text);
     }
 
     static QStringList Entries(CSheetDlg& sheet, int id)
@@ -488,7 +489,7 @@ TEST_F(OptionsSheetTest, ApplyFollowsChangesAndStoresWithoutClosing)
     };
     const auto pick = [](int id, int index) {
         return [id, index](CSheetDlg& sheet) {
-            Control<QComboBox>(sheet, id)->setCurrentIndex(index);
+            ChooseComboItem(*Control<QComboBox>(sheet, id), index);
         };
     };
     const auto click = [](int id) { return [id](CSheetDlg& sheet) { Click(sheet, id); }; };

@@ -13,6 +13,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "ui/FlagDialogs.h"
+#include "widgets/ItemInput.h"
 
 #include <QCheckBox>
 
@@ -110,6 +111,34 @@ TEST_F(SurfaceViewTest, ModeListsHoldTheirEntries)
             entries << list.itemText(i);
         EXPECT_EQ(entries, l.entries) << l.id;
     }
+}
+
+// An entry chosen with the mouse from a mode list's open list is written on leaving the list.
+TEST_F(SurfaceViewTest, AModeChosenFromTheOpenListIsWrittenOnLeavingIt)
+{
+    StartOnWall();
+    const struct {
+        int id;
+        const char* entry;
+        std::int32_t CQzlSurface::*mode;
+        int stored;
+    } cases[] = {
+        {Ctl::kSurfaceGeometry, "2 - Draw Wireframe", &CQzlSurface::m_geo, 2},
+        {Ctl::kSurfaceLightMode, "1 - Not Lit", &CQzlSurface::m_light, 1},
+        {Ctl::kSurfaceTexture, "3 - Perspective", &CQzlSurface::m_tex, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        m_doc->SetModifiedFlag(false);
+        QComboBox& list = List(c.id);
+        ASSERT_TRUE(ChooseComboText(list, QString::fromLatin1(c.entry)));
+        EXPECT_EQ(list.currentText(), QString::fromLatin1(c.entry));
+        Leave(list);
+        EXPECT_EQ(Surface(Wall()).*c.mode, c.stored);
+        EXPECT_TRUE(m_doc->IsModified());
+        EXPECT_TRUE(LevelIsSound(*m_doc->m_level));
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(SurfaceViewTest, FillShowsTheCurrentSurfaceAndEnablesItsFields)

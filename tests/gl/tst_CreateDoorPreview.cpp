@@ -14,6 +14,7 @@
 #include "tools/ui/CreateElevatorDlg.h"
 #include "tools/ui/CreateSwitchDlg.h"
 #include "tools/ui/TemplateModelPane.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -94,7 +95,9 @@ TEST_F(CreateDoorPreviewTest, TheDoorDialogShowsTheDoorsModel)
     CCreateDoorDlg dialog(m_source.m_view);
     auto* list = dialog.findChild<QComboBox*>(Id(Ctl::kModelTemplate));
     ASSERT_NE(list, nullptr);
-    list->setCurrentIndex(list->findText(QStringLiteral("door")));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(ChooseComboText(*list, QStringLiteral("door")));
     CPreviewWidget& preview = dialog.Pane().Preview();
     ASSERT_NE(preview.Engine().m_previewModel, nullptr);
     EXPECT_EQ(preview.Engine().m_previewModel->m_fileName, "door.3do");
@@ -122,7 +125,7 @@ TEST_F(CreateDoorPreviewTest, TheElevatorsCameraAtHeightPointFourMovesTheModelOf
     CCreateElevatorDlg dialog(m_source.m_view);
     auto* list = dialog.findChild<QComboBox*>(Id(Ctl::kModelTemplate));
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 0);  // the synthetic game has no elevator template
+    ASSERT_GT(list->count(), 0);  // the synthetic game's elevators; the crate stands in for them
     // The crate in the elevator dialog's preview, and in a plain preview for comparison.
     CPreviewWidget& preview = dialog.Pane().Preview();
     ASSERT_TRUE(preview.ShowModel("crate.3do", "dflt.cmp", 0));
@@ -160,7 +163,7 @@ TEST_F(CreateDoorPreviewTest, TheSwitchDialogShowsTheChosenSwitchMaterial)
     const QImage brick = Shot(dialog, preview, "create_switch_preview_brick.png");
     const QImage whole = dialog.grab().toImage();
     SavePictures({{"create_switch_dialog.png", &whole}});
-    list->setCurrentIndex(list->findText(QStringLiteral("lava.mat")));
+    ASSERT_TRUE(ChooseComboText(*list, QStringLiteral("lava.mat")));
     const int drawn = preview.FramesDrawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.FramesDrawn() > drawn + 1; }, kWaitMs));
     const QImage lava = preview.GrabFrame().convertToFormat(QImage::Format_RGB32);

@@ -2,16 +2,23 @@
 // a wall picked with the mouse, Delete asks its question and removes it (the background shows
 // where it stood), and Ctrl+Z gives back the saved bytes and the picture; Split asks its question
 // and cuts the picked wall along the diagonal between its two marked corners, which the wireframe
-// picture shows as a new edge through the wall's middle.
+// picture shows as a new edge through the wall's middle. Under a window manager, Merge Surfaces
+// with one partner opens with that partner marked and OK offered, and OK from the mouse merges.
 
 #include "EditorTestSupport.h"
 
 #include "app/MainFrame.h"
+#include "edit/ui/MergeDlg.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "support/FixtureLevels.h"
+#include "support/LevelOracle.h"
 
 #include <QAction>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
@@ -132,6 +139,61 @@ TEST_F(EditorEditsTest, SplitCutsThePickedWallAlongItsDiagonal)
     // The new edge runs through the wall's middle, and the picture has more of the wireframe.
     EXPECT_GT(WireframeNear(pictureSplit, middle, 4), 0);
     EXPECT_GT(CountColor(pictureSplit, kWireframe), CountColor(pictureBefore, kWireframe));
+    m_doc->SetModifiedFlag(false);
+}
+
+class MergeDialogUnderWindowManager : public EditorEditsTest {};
+
+TEST_F(MergeDialogUnderWindowManager, TheOnlyPartnerIsChosenAndOkFromTheMouseMergesIt)
+{
+    // The floor of two squares: Merge Surfaces on the second has the first as its only partner.
+    Open(MakeTwoSquareFloor(), 1);
+    CQzlSections& level = Engine().GetLevel();
+    Engine().m_selection.m_sector = 0;
+    Engine().m_selection.m_surface = 1;
+    m_doc->UpdateAllViews(nullptr);
+    const std::size_t surfaces = level.m_surfaces.size();
+    const Bytes before = SavedBytes(*m_doc);
+
+    bool shown = false;
+    const CModalAnswer answer([&](QWidget& widget) {
+        auto* dialog = qobject_cast<CMergeDlg*>(&widget);
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, kEditorWaitMs));
+        auto* list = dialog->findChild<QListWidget*>(Id(Ctl::kMergeList));
+        auto* ok = dialog->findChild<QPushButton*>(Id(Ctl::kOk));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        // On the screen the list's one row is drawn as a selection, and OK is offered for it.
+        QApplication::processEvents();
+        QTest::qWait(100);
+        const QImage screen =
+            dialog->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        Save(screen, "qzedit_merge_one_partner.png");
+        const QRect row = list->visualItemRect(list->item(0));
+        const QPoint topLeft = list->viewport()->mapToGlobal(row.topLeft());
+        const QRect onScreen = QRect(topLeft, row.size()).intersected(screen.rect());
+        EXPECT_GT(SelectionPixels(screen, onScreen, *list),
+                  onScreen.width() * onScreen.height() / 2);
+        EXPECT_TRUE(list->item(0)->isSelected());
+        EXPECT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    TriggerCommand(*m_app->m_pMainFrame, Cmd::kMergeSurfaces);
+    ASSERT_TRUE(shown);
+
+    // One rectangle in place of the two squares, one undo step that gives the bytes back.
+    EXPECT_EQ(level.m_surfaces.size(), surfaces - 1);
+    EXPECT_TRUE(LevelIsSound(level));
+    EXPECT_TRUE(m_doc->IsModified());
+    KeyAndPaint(*m_view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(level.m_surfaces.size(), surfaces);
+    EXPECT_EQ(SavedBytes(*m_doc), before);
     m_doc->SetModifiedFlag(false);
 }
 

@@ -16,6 +16,7 @@
 #include "level/QzlWriter.h"
 #include "support/FixtureLevels.h"
 #include "ui/SheetDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,7 +166,8 @@ TEST_F(OptionsScreenTest, SheetShowsOverTheEditorAndItsChoicesReachTheView)
 
         auto* tabs = sheet.findChild<QTabWidget*>(Id(Ctl::kTabControl));
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(1);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabBar()->tabRect(1).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.Page(1)->isVisible(); }, kWaitMs));
         QTest::qWait(100);
         const QImage screen = GrabScreen(sheet);
@@ -215,8 +217,10 @@ TEST_F(OptionsScreenTest, SheetShowsOverTheEditorAndItsChoicesReachTheView)
 
         // A new background colour, and the smallest stretch factor.
         sheet.findChild<QAbstractButton*>(Id(Ctl::kColorBackground))->click();
-        tabs->setCurrentIndex(0);
-        modes->setCurrentIndex(1);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabBar()->tabRect(0).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.Page(0)->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(ChooseComboItem(*modes, 1));
         sheet.findChild<QAbstractButton*>(Id(Ctl::kOk))->click();
         EXPECT_FALSE(sheet.isVisible());
     });

@@ -1,15 +1,17 @@
 // Create Landscape on the floor of a box room: the fans of wedges level after level (their count
 // follows from the floor's corners), the centres moved by the seeded generator (the same seed the
 // same ground, another seed other ground; min = max = 0 leaves the floor flat and the room's
-// volume as it was; a negative minimum sinks centres below the floor), the refusal of a depth
-// that leaves the room, and a split refused deeper down that takes the whole landscape back. The
-// level oracle holds after every build and undo gives the level back exactly.
+// volume as it was; a negative minimum sinks centres below the floor), the things of the room kept
+// in the part around them, the refusal of a depth that leaves the room, and a split refused deeper
+// down that takes the whole landscape back. The level oracle holds after every build and undo gives
+// the level back exactly.
 
 #include "engine/Random.h"
 #include "engine/RenderData.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
+#include "level/QzlThing.h"
 #include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,6 +188,41 @@ TEST(CreateLandscape, DepthBeyondTheSectorIsRefused)
     CFixtureEngine engine(MakeRoom({0, 0, 0}, {4, 3, 4}));
     EXPECT_TRUE(CreateLandscape(engine.m_view, OnTheFloor(engine, 1, 0.0f, 2.97f)));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
+}
+
+// The wedges cut the room into several sectors: a thing in a corner of the room, and one in the
+// middle above the centre, each belong to the sector around them afterwards (as the checker
+// and the game want); undo gives back the room with its things.
+TEST(CreateLandscape, EachThingBelongsToThePartOfTheRoomAroundIt)
+{
+    CFixtureEngine engine(MakeRoom({0, 0, 0}, {4, 3, 4}));
+    Seed(engine, 7);
+    const CVector3 places[] = {{0.5f, 0.5f, 0.5f},
+                               {3.5f, 0.5f, 0.5f},
+                               {0.5f, 0.5f, 3.5f},
+                               {3.5f, 0.5f, 3.5f},
+                               {2.1f, 2.5f, 1.9f}};
+    for (const CVector3& place : places) {
+        auto thing = std::make_unique<CQzlThing>();
+        thing->m_template = thing->m_name = "crate";
+        thing->m_position = place;
+        engine.m_level.m_things.push_back(std::move(thing));
+    }
+    const CLandscapeParams params = OnTheFloor(engine, 2, 0.0f, 0.5f);
+    EXPECT_TRUE(UndoGivesBackExactBytes(
+        engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+    const CQzlSections& level = engine.m_level;
+    ASSERT_EQ(level.m_sectors.size(), 12u);
+    EXPECT_TRUE(LevelIsSound(level));
+    std::vector<std::int32_t> sectors;
+    for (const auto& thing : level.m_things) {
+        EXPECT_TRUE(PointInSector(level, thing->m_sector, thing->m_position, 0.0f))
+            << thing->m_position.x << " " << thing->m_position.z << " in " << thing->m_sector;
+        sectors.push_back(thing->m_sector);
+    }
+    // The corners lie in four different wedges.
+    std::sort(sectors.begin(), sectors.begin() + 4);
+    EXPECT_EQ(std::unique(sectors.begin(), sectors.begin() + 4), sectors.begin() + 4);
 }
 
 // A split refused deeper down, after the levels above it were cut (here the fourth split of a

@@ -42,13 +42,12 @@ CMergeDlg::CMergeDlg(C3dView& engine, EMergeMode mode, QWidget* parent)
     QDialogButtonBox* buttons = MakeDialogButtons(*this, Qt::Horizontal, QStringLiteral("OK"),
                                                   QStringLiteral("Cancel"), kHelpContext);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CMergeDlg::accept);
-    // OK takes the selected number: it stays greyed until one is selected, so a focus frame on
-    // the first entry never looks like a choice that OK then ignores.
-    if (auto* ok = buttons->findChild<QPushButton*>(QString::number(Ctl::kOk))) {
-        ok->setEnabled(false);
-        connect(m_list, &QListWidget::itemSelectionChanged, ok,
-                [this, ok] { ok->setEnabled(!m_list->selectedItems().isEmpty()); });
-    }
+    // The dialog opens with the first number chosen: the entry the list shows as chosen when it
+    // takes the focus is the one OK takes. OK is offered exactly while a number is selected.
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    if (auto* ok = buttons->findChild<QPushButton*>(QString::number(Ctl::kOk)))
+        EnableWhileSelected(*ok, *m_list);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
@@ -70,9 +69,9 @@ int CMergeDlg::exec()
 
 void CMergeDlg::accept()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || !m_list->currentItem()->isSelected())
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
         return;
-    m_chosen = m_candidates[static_cast<std::size_t>(row)];
+    m_chosen = m_candidates[static_cast<std::size_t>(m_list->row(selected.front()))];
     QDialog::accept();
 }

@@ -2,7 +2,8 @@
 // The "Merge" dialog (5082) of the Merge Surfaces and Merge Sectors commands: lists the surfaces
 // of the current sector that share an edge with the current surface, or the sectors the current
 // sector adjoins (edit/Merge.h, MergeCandidates), and hands back the number chosen. The list
-// (5080) is always shown; its label (5081) reads "Surface Number" or "Sector Number".
+// (5080) is always shown; its label (5081) reads "Surface Number" or "Sector Number". It opens
+// with its first number selected; OK is offered while a number is selected.
 //
 // Every control's object name is its id (ui/DialogIds.h): the label, the list, and the buttons
 // OK, Cancel and Help.
@@ -30,7 +31,7 @@ public:
     // showing the dialog; otherwise runs it.
     int exec() override;
 
-    // OK: without a chosen entry nothing happens and the dialog stays open; otherwise the entry's
+    // OK: without a selected entry nothing happens and the dialog stays open; otherwise the entry's
     // number becomes m_chosen and the dialog closes.
     void accept() override;
 

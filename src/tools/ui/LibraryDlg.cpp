@@ -1,5 +1,6 @@
 #include "tools/ui/LibraryDlg.h"
 
+#include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
 #include "ui/UiServices.h"
@@ -82,16 +83,14 @@ CLibraryGroupDlg::CLibraryGroupDlg(int dialogId, const QString& caption, const Q
     m_list = AddGroupList(groupNames);
     m_ok = AddButtons();
     // Without a chosen group OK would save or load the sectors that have no group name.
-    m_ok->setEnabled(false);
-    connect(m_list, &QListWidget::itemSelectionChanged, this,
-            [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
+    EnableWhileSelected(*m_ok, *m_list);
 }
 
 void CLibraryGroupDlg::accept()
 {
-    const QListWidgetItem* item = m_list->currentItem();
-    if (item == nullptr || !item->isSelected())
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
         return;
-    m_groupName = item->text().toStdString();
+    m_groupName = selected.front()->text().toStdString();
     QDialog::accept();
 }

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -110,7 +112,16 @@ bool ChooseComboItem(QComboBox& combo, int index)
         ADD_FAILURE() << "no entry " << index << " in " << combo.objectName().toStdString();
         return false;
     }
-    QTest::mouseClick(&combo, Qt::LeftButton);
+    // A click on the arrow: it opens the list of every combo box, where a click into the text of
+    // an editable one only places the cursor.
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    const QRect arrow = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxArrow, &combo);
+    QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier,
+                      arrow.isValid() ? arrow.center() : combo.rect().center());
     QAbstractItemView* popup = combo.view();
     if (!QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the list of " << combo.objectName().toStdString() << " did not open";
@@ -126,6 +137,18 @@ bool ChooseComboItem(QComboBox& combo, int index)
     if (!QTest::qWaitFor([popup] { return !popup->isVisible(); }, 2000)) {
         ADD_FAILURE() << "the list of " << combo.objectName().toStdString() << " stayed open";
         return false;
+    }
+    // The combo box's window is the active one again, as a desktop makes it once the list is
+    // gone (the headless platform leaves the closed list active, once its events have come).
+    QTest::qWait(1);
+    QWidget* window = combo.window();
+    if (window->isVisible() && QApplication::activeWindow() != window) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window, 2000)) {
+            ADD_FAILURE() << "the window of " << combo.objectName().toStdString()
+                          << " is not active again";
+            return false;
+        }
     }
     QApplication::processEvents();
     return true;
