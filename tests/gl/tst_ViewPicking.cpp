@@ -256,6 +256,9 @@ TEST_F(ViewPickingTest, WithCollisionOnTheArrowKeysWalkStopAtAWallAndShowTheNext
     ASSERT_FALSE(after.isNull());
     EXPECT_TRUE(after.save(output.filePath("qzedit_walk_second_room.png")));
     EXPECT_NE(after.pixel(middle) & 0xFFFFFFu, 0x604020u);
+    // The background showed through the second room's far portal; the third room now fills it.
+    EXPECT_GT(CountColor(before, kEditorBackground), before.width() * before.height() / 20);
+    EXPECT_EQ(CountColor(after, kEditorBackground), 0);
     EXPECT_GT(ChangedPixels(before, after, QRect(middle - QPoint(4, 4), QSize(9, 9)), 16), 40);
     EXPECT_FALSE(m_doc->IsModified());
 }
