@@ -78,6 +78,7 @@ protected:
     {
         AppTest::SetUp();
         m_dialog = std::make_unique<CFileManagerDlg>(m_settings, nullptr);
+        m_dialog->show();
         m_dialog->m_archiveWritten = [this](const std::filesystem::path& archive) {
             m_written.push_back(PathsOf(archive));
         };
@@ -112,20 +113,26 @@ protected:
         EXPECT_EQ(found.size(), 1) << label.toStdString();
         return found.value(0);
     }
-    // Selects the folder as a user does and gives the list's names.
+    // Clicks the folder and gives the list's names.
     QStringList SelectFolder(const QString& label)
     {
-        if (QTreeWidgetItem* item = FindFolder(label))
-            Tree().setCurrentItem(item);
+        if (QTreeWidgetItem* item = FindFolder(label)) {
+            EXPECT_TRUE(ClickTreeItem(Tree(), item));
+            EXPECT_TRUE(item->isSelected()) << label.toStdString();
+        }
         QStringList names;
         for (int i = 0; i < List().topLevelItemCount(); ++i)
             names.push_back(List().topLevelItem(i)->text(0));
         return names;
     }
+    // Clicks the first row and Ctrl+clicks the others, in that order.
     void SelectRows(std::initializer_list<int> rows)
     {
-        for (const int row : rows)
-            List().topLevelItem(row)->setSelected(true);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const int row : rows) {
+            EXPECT_TRUE(ClickTreeItem(List(), List().topLevelItem(row), modifiers));
+            modifiers = Qt::ControlModifier;
+        }
     }
     std::filesystem::path MakeFile(const std::string& name, const std::string& text)
     {

@@ -160,8 +160,9 @@ TEST_F(MultiLevelEditorDlgTest, AddNumbersAndLinksTheLevelsFromTheirFields)
     EXPECT_EQ(List(dialog, Ctl::kMultiLightPower)->currentIndex(), 8);
     EXPECT_TRUE(Control<QPushButton>(dialog, Ctl::kMultiDelete)->isEnabled());
 
-    // Selecting another line shows it.
-    titles->setCurrentIndex(0);
+    // Choosing another line shows it.
+    dialog.show();
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
     EXPECT_EQ(dialog.CurrentEntry(), 0);
     EXPECT_EQ(Text(dialog, Ctl::kMultiGotoA), QStringLiteral("20"));
     EXPECT_EQ(Text(dialog, Ctl::kMultiGoals), QStringLiteral("Goal of a\n"));
@@ -172,9 +173,10 @@ TEST_F(MultiLevelEditorDlgTest, SwitchingStoresEveryFieldOfTheLevel)
 {
     CMultiLevelEditorDlg dialog(m_game, 0);
     AddThree(dialog);
+    dialog.show();
     QComboBox* titles = List(dialog, Ctl::kMultiLevelTitles);
-    titles->setCurrentIndex(1);
-    titles->setEditText(QStringLiteral("Beta Two"));
+    ASSERT_TRUE(ChooseComboItem(*titles, 1));
+    TypeInto(*titles->lineEdit(), QStringLiteral("Beta Two"));
     Control<QLineEdit>(dialog, Ctl::kMultiLevelFile)->setText(QStringLiteral("beta2"));
     Control<QLineEdit>(dialog, Ctl::kMultiLevelPath)->setText(QStringLiteral("/x/beta2.qze"));
     Control<QLineEdit>(dialog, Ctl::kMultiLevelNumber)->setText(QStringLiteral("25"));
@@ -184,10 +186,10 @@ TEST_F(MultiLevelEditorDlgTest, SwitchingStoresEveryFieldOfTheLevel)
     Control<QLineEdit>(dialog, Ctl::kMultiCogsBase)->setText(QStringLiteral("none"));
     Control<QTextEdit>(dialog, Ctl::kMultiGoals)->setPlainText(QStringLiteral("a\n\nb"));
     Control<QTextEdit>(dialog, Ctl::kMultiCogs)->clear();
-    List(dialog, Ctl::kMultiLevelType)->setCurrentIndex(2);
-    List(dialog, Ctl::kMultiLightPower)->setCurrentIndex(5);
-    List(dialog, Ctl::kMultiDarkPower)->setCurrentIndex(7);
-    titles->setCurrentIndex(0);
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiLevelType), 2));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiLightPower), 5));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiDarkPower), 7));
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
 
     const CMultiLevelItem& item = *dialog.List().m_items[1];
     EXPECT_EQ(item.m_levelTitle, "Beta Two");
@@ -274,15 +276,16 @@ TEST_F(MultiLevelEditorDlgTest, AddAfterDeleteTakesNumbersNotInUse)
 {
     CMultiLevelEditorDlg dialog(m_game, 0);
     AddThree(dialog);
+    dialog.show();
     QComboBox* titles = List(dialog, Ctl::kMultiLevelTitles);
-    titles->setCurrentIndex(0);
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
     Click(dialog, Ctl::kMultiDelete);
     EXPECT_EQ(Items(*titles), (QStringList{"Beta", "Gamma"}));
     EXPECT_EQ(dialog.CurrentEntry(), -1);
     EXPECT_EQ(titles->currentIndex(), -1);
     EXPECT_FALSE(Control<QPushButton>(dialog, Ctl::kMultiDelete)->isEnabled());
     // Any line, also the one shown before, can be chosen again.
-    titles->setCurrentIndex(0);
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
     EXPECT_EQ(dialog.CurrentEntry(), 0);
     EXPECT_EQ(Text(dialog, Ctl::kMultiLevelFile), QStringLiteral("b"));
 
@@ -297,7 +300,7 @@ TEST_F(MultiLevelEditorDlgTest, AddAfterDeleteTakesNumbersNotInUse)
 
     // The last Delete clears the fields.
     for (int i = 0; i < 3; ++i) {
-        titles->setCurrentIndex(0);
+        ASSERT_TRUE(ChooseComboItem(*titles, 0));
         Click(dialog, Ctl::kMultiDelete);
     }
     EXPECT_TRUE(dialog.List().m_items.empty());
@@ -318,7 +321,8 @@ TEST_F(MultiLevelEditorDlgTest, QmlFileWrittenAndReadBackGivesTheSameList)
         CMultiLevelEditorDlg dialog(m_game, 0);
         AddThree(dialog);
         Control<QLineEdit>(dialog, Ctl::kMultiMasterTitle)->setText(QStringLiteral("The Mines"));
-        List(dialog, Ctl::kMultiMasterType)->setCurrentIndex(3);
+        dialog.show();
+        ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiMasterType), 3));
         Control<QTextEdit>(dialog, Ctl::kMultiGoals)->setPlainText(QStringLiteral("a\n\nb"));
         m_fileAnswers.push_back(qml);
         Click(dialog, Ctl::kMultiSaveAs);
