@@ -19,8 +19,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CMainFrame;
@@ -62,6 +64,9 @@ struct CAppOptions {
     QStringList m_openFiles;
     // Take the open requests of later editors of this user and display (ShellOpen.h).
     bool m_listenForOpenRequests = false;
+    // The seed of Create Landscape's generator; none: the clock's seconds, so that each run
+    // gives other ground (tests fix it to build the same ground each time).
+    std::optional<std::uint32_t> m_landscapeSeed;
 };
 
 // The program folder of an executable in exeDir: exeDir itself when it holds the program's files

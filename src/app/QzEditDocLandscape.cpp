@@ -1,3 +1,4 @@
+#include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
@@ -28,9 +29,12 @@ void CQzEditDoc::RegisterLandscapeCommand()
             const bool modified = IsModified();
             const CWaitCursor wait;
             const CLandscapeParams params = dialog.m_params;
-            const bool built = RunOnEngine([&params](C3dView& engine) {
-                // Each run gives other ground: the generator starts from the clock.
-                engine.GetRandom().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+            const std::uint32_t seed = m_app.Options().m_landscapeSeed.value_or(
+                static_cast<std::uint32_t>(std::time(nullptr)));
+            const bool built = RunOnEngine([&params, seed](C3dView& engine) {
+                // Each run gives other ground: the generator starts from the clock (or the
+                // options' seed).
+                engine.GetRandom().Seed(seed);
                 return RunCreateLandscapeCommand(engine, params);
             });
             if (!built)

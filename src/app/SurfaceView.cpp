@@ -103,7 +103,8 @@ CSurfaceView::CSurfaceView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kI
     for (const int id : kAppliedOnLeave)
         OnFocusLeave(*form.findChild<QWidget*>(QString::number(id)), [this] { UpdateSurface(); });
     for (QComboBox* list : {m_geometryList, m_lightList, m_textureList}) {
-        // The lists may be narrower than their longest entry: the column is narrow.
+        // Each list spans the form, wide enough for its longest entry in the column's width; its
+        // size hint does not ask for more, so that a narrower column scrolls no form sideways.
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(kListMinimumCharacters);
         OnFocusLeave(*list, [this, list] { OnModeListLeft(*list); });

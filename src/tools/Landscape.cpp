@@ -12,14 +12,17 @@
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzlSections.h"
+#include "level/QzlThing.h"
 #include "math/Rounding.h"
 #include "tools/BuiltShape.h"
 #include "tools/Column.h"
 #include "tools/LevelRollback.h"
 #include "tools/Pyramid.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -77,6 +80,66 @@ bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVect
             slopes.push_back(surface);
         }
     return true;
+}
+
+// Where the line p + t * n runs inside sector, as the range [low, high] of t; empty (low > high)
+// when it misses it.
+void LineInSector(const CQzlSections& level, std::int32_t sector, const CVector3& p,
+                  const CVector3& n, double& low, double& high)
+{
+    low = -std::numeric_limits<double>::max();
+    high = std::numeric_limits<double>::max();
+    for (const std::int32_t f : At(level.m_sectors, sector)->m_surfaces) {
+        if (!InRange(level.m_surfaces, f) || At(level.m_surfaces, f)->m_vertices.empty())
+            continue;
+        const CQzlSurface& surface = *At(level.m_surfaces, f);
+        const CVector3 corner = WorldPosition(level, surface.m_vertices.front().m_worldVertex);
+        const double a = static_cast<double>(Dot(p - corner, surface.m_normal));
+        const double b = static_cast<double>(Dot(n, surface.m_normal));
+        if (std::fabs(b) < 1e-9) {
+            if (a < 0.0)
+                high = low - 1.0;
+        } else if (b > 0.0) {
+            low = std::max(low, -a / b);
+        } else {
+            high = std::min(high, -a / b);
+        }
+    }
+}
+
+// The things of the room that the raised ground now covers: each moves along the ground's normal
+// n to stand as high above the new ground as it stood above the surface (clearance), or half way
+// up the part when that would take it through the part's top. A thing the ground did not reach
+// stays where it is.
+void LiftCoveredThings(CQzlSections& level, std::int32_t start,
+                       const std::vector<std::int32_t>& parts, const CVector3& n,
+                       const std::vector<float>& clearances)
+{
+    for (std::size_t t = 0; t < level.m_things.size() && t < clearances.size(); ++t) {
+        CQzlThing& thing = *level.m_things[t];
+        if (thing.m_sector != start ||
+            std::any_of(parts.begin(), parts.end(), [&](std::int32_t part) {
+                return PointInSector(level, part, thing.m_position, 0.0f);
+            }))
+            continue;
+        for (const std::int32_t part : parts) {
+            double low = 0.0;
+            double high = 0.0;
+            LineInSector(level, part, thing.m_position, n, low, high);
+            // Only upwards, out of the ground, and into a part the line really runs through.
+            if (!(low > 0.0) || !(high - low > 1e-4))
+                continue;
+            double lift = low + static_cast<double>(std::max(At(clearances, t), 0.0f));
+            if (!(lift < high - 1e-4))
+                lift = (low + high) / 2.0;
+            const CVector3 lifted = thing.m_position + n * static_cast<float>(lift);
+            if (!PointInSector(level, part, lifted, 0.0f))
+                continue;
+            thing.m_position = lifted;
+            thing.m_sector = part;
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -140,6 +203,12 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
         return false;
     }
 
+    // How high above the surface each thing of the room stands, to keep it above the new ground.
+    const CVector3 ground = SurfaceCentroid(level, surface);
+    std::vector<float> clearances;
+    for (const auto& thing : level.m_things)
+        clearances.push_back(Dot(thing->m_position - ground, n));
+
     // A split refused deeper down would leave the levels above it half cut: all of it goes back.
     CLevelRollback rollback(view, kLandscapeFailedText);
     const CSoundnessCheck soundness(level, start);
@@ -185,7 +254,8 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
         return false;
     }
 
-    // The room's things stay in the part of it around them.
+    // The room's things stay in the part of it around them, above the ground.
+    LiftCoveredThings(level, start, made, n, clearances);
     MoveThingsInto(level, start, made);
 
     ProcessSectors(view);

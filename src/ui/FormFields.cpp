@@ -237,8 +237,11 @@ QComboBox* CFormLayout::Combo(const QString& caption, int id, const QStringList&
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(entries);
     label->setBuddy(combo);
-    m_grid->addWidget(label, m_row, 0);
-    m_grid->addWidget(combo, m_row, 1);
+    // The caption above the list, the list across both columns: the column beside a caption is
+    // too narrow for entries such as "3 - Draw Solid Color".
+    m_grid->addWidget(label, m_row, 0, 1, 2);
+    ++m_row;
+    m_grid->addWidget(combo, m_row, 0, 1, 2);
     ++m_row;
     return combo;
 }

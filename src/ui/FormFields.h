@@ -64,7 +64,8 @@ private:
 void OnFocusLeave(QWidget& control, std::function<void()> apply);
 
 // Builds a form as rows of a caption (a label, or a button that opens the field's dialog) and a
-// field, in a grid laid on form. Every control is named by its id.
+// field, in a grid laid on form (a list takes a row of its own under its caption). Every control is
+// named by its id.
 class CFormLayout {
 public:
     explicit CFormLayout(QWidget& form);
@@ -72,7 +73,8 @@ public:
     QLineEdit* Edit(const QString& caption, int id, bool readOnly = false);
     // A button captioned caption in place of the label, the edit beside it.
     QLineEdit* ButtonEdit(const QString& caption, int buttonId, int editId);
-    // A drop-down list with editable text holding entries.
+    // A drop-down list with editable text holding entries, on the row below its caption and as
+    // wide as the form.
     QComboBox* Combo(const QString& caption, int id, const QStringList& entries);
     // A button across both columns.
     QPushButton* Button(const QString& caption, int id);

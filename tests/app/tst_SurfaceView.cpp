@@ -15,7 +15,11 @@
 #include "ui/FlagDialogs.h"
 #include "widgets/ItemInput.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <functional>
@@ -111,6 +115,58 @@ TEST_F(SurfaceViewTest, ModeListsHoldTheirEntries)
             entries << list.itemText(i);
         EXPECT_EQ(entries, l.entries) << l.id;
     }
+}
+
+// Every entry of every list of the left column's forms shows whole, in the closed list's field
+// and in its open list, at the column's width in the document window (no "4 - Draw Te" or
+// "3 - Gourau"); the column keeps its width, which the 3D view's picks rely on.
+TEST_F(SurfaceViewTest, EveryListShowsEachEntryWholeInTheColumn)
+{
+    StartOnWall();
+    m_doc->Frame()->resize(900, 700);
+    QApplication::processEvents();
+    // A line edit keeps this much room on either side of its text.
+    constexpr int kLineEditMargin = 2;
+    int lists = 0;
+    for (const int propertyView :
+         {PropertyView::kSurface, PropertyView::kThings, PropertyView::kVertex}) {
+        m_doc->SwitchPropertyView(propertyView);
+        QApplication::processEvents();
+        EXPECT_EQ(
+            m_doc->Frame()->findChild<QSplitter*>(QStringLiteral("OuterSplitter"))->sizes().at(0),
+            230);
+        for (QWidget* form : {&Pane(0), &Pane(1), &Pane(2)}) {
+            for (QComboBox* list : form->findChildren<QComboBox*>()) {
+                ++lists;
+                SCOPED_TRACE(list->objectName().toStdString());
+                ASSERT_TRUE(list->isVisible());
+                QStyleOptionComboBox option;
+                option.initFrom(list);
+                option.editable = list->isEditable();
+                const QRect field = list->style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+                int room = field.width();
+                if (list->lineEdit() != nullptr) {
+                    const QMargins margins = list->lineEdit()->textMargins();
+                    room -= margins.left() + margins.right() + 2 * kLineEditMargin;
+                    EXPECT_EQ(list->lineEdit()->width(), field.width());
+                }
+                list->showPopup();
+                QApplication::processEvents();
+                const QAbstractItemView& open = *list->view();
+                for (int i = 0; i < list->count(); ++i) {
+                    const QString entry = list->itemText(i);
+                    SCOPED_TRACE(entry.toStdString());
+                    EXPECT_GE(room, list->fontMetrics().horizontalAdvance(entry));
+                    EXPECT_GE(open.viewport()->width(),
+                              open.sizeHintForIndex(open.model()->index(i, 0)).width());
+                }
+                list->hidePopup();
+                QApplication::processEvents();
+            }
+        }
+    }
+    EXPECT_EQ(lists, 3);
 }
 
 // An entry chosen with the mouse from a mode list's open list is written on leaving the list.

@@ -130,6 +130,8 @@ void FreshInstallTest::StartFresh(int product)
     }
     CAppOptions options = TestOptions();
     options.m_defaultGameDir = ProgramDir() / "game";
+    // The same ground each run: this seed raises the new level's floor above the player's feet.
+    options.m_landscapeSeed = 10;
     CQzEditApp& app = MakeApp(options);
     ASSERT_EQ(app.m_settings.m_product, product);
     CMainFrame& frame = *app.m_pMainFrame;

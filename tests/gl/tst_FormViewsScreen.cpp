@@ -257,3 +257,75 @@ TEST_F(FormViewsScreenTest, ObjectAndVertexModesShowTheCurrentThingAndCorner)
                        {Ctl::kVertexY, y.c_str()},
                        {Ctl::kVertexZ, z.c_str()}});
 }
+
+// The surface form's mode lists as a user sees them on a desktop, each scrolled into view: the
+// longest entries ("3 - Draw Solid Color", "3 - Gouraud", "1 - Perspective") are drawn whole in
+// the closed lists' fields, their text ending before the field does (its last columns show only
+// the field's background), and the column keeps its width beside the 3D view.
+class FormViewsUnderWindowManager : public FormViewsScreenTest {};
+
+TEST_F(FormViewsUnderWindowManager, ModeListsShowTheirLongestEntriesWhole)
+{
+    CQzlSections level = MakeTwoJoinedRooms();
+    const int wall = BoxSurface(level, 0, kBoxZLow);
+    CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(wall)];
+    surface.m_geo = 3;
+    surface.m_light = 3;
+    surface.m_tex = 1;
+    Open(std::move(level), 1);
+    ASSERT_FALSE(HasFatalFailure());
+    C3dView& engine = Engine();
+    engine.m_selection.m_sector = 0;
+    engine.m_selection.m_surface = wall;
+    UpdateAndPaint();
+    ASSERT_FALSE(HasFatalFailure());
+
+    QSplitter* column = m_doc->Frame()->LeftSplitter();
+    EXPECT_EQ(m_doc->Frame()->findChild<QSplitter*>(QStringLiteral("OuterSplitter"))->sizes().at(0),
+              230);
+    auto* surfaceView = dynamic_cast<CSurfaceView*>(column->widget(1));
+    ASSERT_NE(surfaceView, nullptr);
+    auto* scroll = surfaceView->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const struct {
+        int id;
+        const char* text;
+        const char* picture;
+    } lists[] = {
+        {Ctl::kSurfaceGeometry, "3 - Draw Solid Color", "form_views_geometry_list.png"},
+        {Ctl::kSurfaceLightMode, "3 - Gouraud", "form_views_light_list.png"},
+        {Ctl::kSurfaceTexture, "1 - Perspective", "form_views_texture_list.png"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.text);
+        auto* list = surfaceView->findChild<QComboBox*>(Id(l.id));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->lineEdit(), nullptr);
+        EXPECT_EQ(list->currentText(), l.text);
+        scroll->ensureWidgetVisible(list);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list->visibleRegion().boundingRect() == list->rect(); }, kEditorWaitMs));
+        QTest::qWait(100);
+        const QImage screen = GrabScreen(*column);
+        SaveColumn(screen, l.picture);
+
+        // The text's dark pixels, column by column, inside the field.
+        const QRect field = OnScreen(*list->lineEdit(), screen);
+        int first = -1;
+        int last = -1;
+        for (int x = field.left(); x <= field.right(); ++x) {
+            if (DarkPixels(screen, QRect(x, field.top(), 1, field.height())) == 0)
+                continue;
+            first = first < 0 ? x : first;
+            last = x;
+        }
+        ASSERT_GE(first, 0) << "no text drawn";
+        // The whole text is drawn: as wide as its entry in the list's font, and ending before
+        // the field's last columns, which show the background.
+        const double ratio = screen.devicePixelRatio();
+        const int advance = list->fontMetrics().horizontalAdvance(QString::fromLatin1(l.text));
+        EXPECT_GE(last - first + 1, static_cast<int>((advance - 3) * ratio));
+        EXPECT_LT(last, field.right() - static_cast<int>(2 * ratio));
+        EXPECT_EQ(DarkPixels(screen, QRect(field.right() - 1, field.top(), 2, field.height())), 0);
+    }
+}

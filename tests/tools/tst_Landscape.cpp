@@ -227,6 +227,57 @@ TEST(CreateLandscape, EachThingBelongsToThePartOfTheRoomAroundIt)
     EXPECT_EQ(std::unique(sectors.begin(), sectors.begin() + 4), sectors.begin() + 4);
 }
 
+// Ground raised over a thing lifts it: it stands as high above the new ground as it stood above
+// the floor, in the part around it. The room and the player start of the shipped new level with
+// the dialog's defaults, over many seeds (about one in six raised the ground beneath the player
+// above its feet), and things on the wedges' boundaries and high up, which the ground does not
+// reach and which stay where they are.
+TEST(CreateLandscape, GroundRaisedOverAThingLiftsIt)
+{
+    const CVector3 places[] = {
+        {0.0f, 0.1f, -0.8f},  // the player start
+        {0.5f, 0.1f, 0.5f},   // on a wedge's side (the room's diagonal)
+        {0.0f, 0.1f, 0.0f},   // over the first centre
+        {0.3f, 0.9f, -0.6f},  // near the ceiling
+    };
+    int lifted = 0;
+    for (std::uint32_t seed = 0; seed < 24; ++seed) {
+        SCOPED_TRACE(seed);
+        CFixtureEngine engine(MakeRoom({-1, 0, -1}, {1, 1, 1}));
+        for (const CVector3& place : places) {
+            auto thing = std::make_unique<CQzlThing>();
+            thing->m_template = thing->m_name = "player";
+            thing->m_position = place;
+            engine.m_level.m_things.push_back(std::move(thing));
+        }
+        Seed(engine, seed);
+        CSelection& selection = engine.m_view.m_selection;
+        selection.m_sector = 0;
+        selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
+        selection.m_pickedNodes = {{0.05f, 0.0f, 0.05f}, {0.05f, 0.0f, 0.55f}};
+        const CLandscapeParams params = LandscapeDefaults(engine.m_view);
+        ASSERT_TRUE(UndoGivesBackExactBytes(
+            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        const CQzlSections& level = engine.m_level;
+        ASSERT_TRUE(LevelIsSound(level));
+        for (std::size_t t = 0; t < std::size(places); ++t) {
+            const CQzlThing& thing = *level.m_things[t];
+            EXPECT_TRUE(PointInSector(level, thing.m_sector, thing.m_position, 0.0f)) << t;
+            EXPECT_EQ(thing.m_position.x, places[t].x) << t;
+            EXPECT_EQ(thing.m_position.z, places[t].z) << t;
+            if (thing.m_position.y == places[t].y)
+                continue;
+            // Lifted: the ground beneath rose above the thing's feet, no higher than the
+            // maximum depth; the thing stands its old height above it.
+            ++lifted;
+            EXPECT_GT(thing.m_position.y, places[t].y) << t;
+            EXPECT_LE(thing.m_position.y, params.m_maxDepth + places[t].y + 1e-4f) << t;
+        }
+    }
+    // The seeds raise the ground over the player now and then, never over the high thing.
+    EXPECT_GT(lifted, 0);
+}
+
 // The dialog's whole range builds on a floor of 2 x 2: the fourth split's triangles, a few
 // hundredths across, are told apart.
 TEST(CreateLandscape, FourSplitsBuildOnATwoByTwoFloor)
