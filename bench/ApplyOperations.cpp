@@ -675,8 +675,8 @@ constexpr CApplyWord kCopyGroupWords[] = {{"from", EApplyWord::Name, true},
 
 // The Extrude Surface command with the values its dialog hands over, checked as the command checks
 // them (ExtrudeParamsRefusal): type=new|keep|connect|hidden, shape=parallelogram|rotated, the
-// depths, angles and indent within their ranges and, with a single vertex1, three different
-// vertices.
+// depth, angles and indent within their ranges, depth2 and depth3 within -100 and 100 (0 touches
+// the surface at that corner) and, with a single vertex1, three different vertices.
 bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
 {
     CExtrudeDialogValues values;
@@ -1425,7 +1425,8 @@ constexpr CApplyOperation kOperations[] = {
      RunMove},
     {"rotate", kNudgeWords,
      "the Rotate command: turns a surface without shared corners, the thing or the sector "
-     "(sector-mode=yes) by 6 degrees around the axis, 45 with shift=yes, 1 with ctrl=yes",
+     "(sector-mode=yes; the sectors beyond its portals stretch) by 6 degrees around the axis, 45 "
+     "with shift=yes, 1 with ctrl=yes",
      RunRotate},
     {"move-vertices", kMoveVerticesWords,
      "moves the marked corners (vertex=) by the amount along the axis, as the Vertex view does",
@@ -1496,7 +1497,9 @@ constexpr CApplyOperation kOperations[] = {
      RunCutCommandWords},
     // Extrude Surface
     {"extrude-surface", kExtrudeWords,
-     "the Extrude Surface command: the volume swept out of the current surface",
+     "the Extrude Surface command: the volume swept out of the current surface; with vertex1= "
+     "vertex2= vertex3= the three corners take depth, depth2 and depth3 (0: the end surface "
+     "touches the surface at that corner) and the others reach the plane of their far points",
      RunExtrudeSurface},
     // Expand Surface.
     {"expand-surface", kExpandWords,
@@ -1560,14 +1563,16 @@ constexpr CApplyOperation kOperations[] = {
     {"create-dome", kCreateDomeWords,
      "the Create Dome command on the current surface (sector= surface=, two node= points for a "
      "vault): splits= (4) rings rising depth= (0.4), outside=yes (default) extruded and merged "
-     "into the sector with the indent modes curve-up= and curve-plane= (yes), outside=no as "
-     "layers inside it; the rings take material= (the surface's own)",
+     "into the sector with the indent modes curve-up= and curve-plane= (yes; curve-up alone "
+     "draws the rings in towards the nodes' line), outside=no as layers inside it; the rings take "
+     "material= (the surface's own)",
      RunCreateDome},
     // Create Landscape.
     {"create-landscape", kCreateLandscapeWords,
      "the Create Landscape command: the current surface cut splits= times (2) into fans of "
      "wedges, from node 0 towards node 1, each centre then moved by a random depth from min= (0) "
-     "to max= (0.2); seed= seeds the generator (else the clock)",
+     "to max= (0.2); seed= seeds the generator (else the clock); refused when a split would "
+     "reach corners within 0.002 of each other",
      RunCreateLandscapeWords},
     // Surface effects and the conveyor belt: no words of their own; the game (game=) gives the
     // effects their materials.

@@ -72,6 +72,10 @@ constexpr TemplateLine kTemplates[] = {
     {"+crateburst", "_fx", "timer=0.2 creatething=+smoke"},
     {"lamp", "_decor", "model3d=lamp.3do material=red.mat"},
     {"door", "_decor", "model3d=door.3do cog=door.cog soundclass=door.snd"},
+    // What Create Door and Create Elevator offer besides "door", with the sounds walk mode gives
+    // their movers.
+    {"smalldoor", "_decor", "model3d=smalldoor.3do soundclass=sm_door.snd"},
+    {"elevator", "_decor", "model3d=elevator.3do soundclass=sm_elev.snd"},
     {"ranger", "_actor",
      "model3d=ranger.3do puppet=ranger.pup soundclass=player.snd aiclass=noweapon.ai "
      "fleshhit=+bloodspray"},
@@ -98,6 +102,9 @@ constexpr TemplateLine kTemplates[] = {
 
 constexpr TemplateLine kExpansionTemplates[] = {
     {"relic", "_item", "model3d=relic.3do cog=relic.cog soundclass=relic.snd"},
+    // A door named by its number and a wide lift.
+    {"14dvault", "_decor", "model3d=vault.3do soundclass=sm_door.snd"},
+    {"cargolift", "_decor", "model3d=cargolift.3do soundclass=sm_elev.snd"},
     {"shockcaster", "_weapon", "model3d=fpshock.3do projectile=+shockbolt"},
     {"+shockbolt", "_fx", "model3d=bolt.3do explode=+shockhit"},
 };
@@ -119,10 +126,18 @@ struct ModelShape {
 };
 
 constexpr ModelShape kShapes[] = {
-    {"crate", 0.05f, 0.05f, 0.05f},   {"lamp", 0.02f, 0.02f, 0.08f},
-    {"door", 0.1f, 0.01f, 0.15f},     {"ranger", 0.03f, 0.02f, 0.09f},
-    {"warden", 0.03f, 0.02f, 0.09f},  {"brute", 0.045f, 0.03f, 0.1f},
+    {"crate", 0.05f, 0.05f, 0.05f},
+    {"lamp", 0.02f, 0.02f, 0.08f},
+    {"door", 0.1f, 0.01f, 0.15f},
+    {"ranger", 0.03f, 0.02f, 0.09f},
+    {"warden", 0.03f, 0.02f, 0.09f},
+    {"brute", 0.045f, 0.03f, 0.1f},
     {"relic", 0.015f, 0.015f, 0.03f},
+    // Doors stand upright (z), elevators lie flat.
+    {"smalldoor", 0.08f, 0.01f, 0.12f},
+    {"vault", 0.15f, 0.015f, 0.2f},
+    {"elevator", 0.2f, 0.2f, 0.02f},
+    {"cargolift", 0.3f, 0.3f, 0.03f},
 };
 
 struct ModelMaterial {
@@ -529,11 +544,19 @@ struct WavFile {
     int m_tone;
 };
 
-// The last is the sound of the water builder's sector.
+// 00underwater.wav is the sound of the water builder's sector; the vx_ sounds are those walk mode
+// gives the movers of the small door and elevator sound classes, with the click of a switch and
+// the hum of a force field.
 constexpr WavFile kSounds[] = {
-    {"dooropen.wav", 600, 8, 3}, {"doorclose.wav", 441, 8, 5},  {"doormove.wav", 800, 8, 7},
-    {"step1.wav", 200, 8, 11},   {"step2.wav", 201, 8, 13},     {"jump.wav", 300, 16, 4},
-    {"switch.wav", 150, 8, 9},   {"cratebreak.wav", 500, 8, 2}, {"00underwater.wav", 400, 8, 15},
+    {"dooropen.wav", 600, 8, 3},         {"doorclose.wav", 441, 8, 5},
+    {"doormove.wav", 800, 8, 7},         {"step1.wav", 200, 8, 11},
+    {"step2.wav", 201, 8, 13},           {"jump.wav", 300, 16, 4},
+    {"switch.wav", 150, 8, 9},           {"cratebreak.wav", 500, 8, 2},
+    {"00underwater.wav", 400, 8, 15},    {"vx_door1-1.wav", 300, 8, 4},
+    {"vx_door1-2.wav", 600, 8, 6},       {"vx_door1-3.wav", 250, 8, 8},
+    {"vx_elev1-1.wav", 300, 8, 5},       {"vx_elev1-2.wav", 700, 8, 7},
+    {"vx_elev1-3.wav", 250, 8, 9},       {"lvrclik1.wav", 120, 8, 12},
+    {"forcefieldhum01.wav", 500, 8, 10},
 };
 constexpr WavFile kExpansionSounds[] = {
     {"relichum.wav", 700, 8, 6},
@@ -1144,6 +1167,10 @@ CSyntheticArchives BuildSyntheticArchives(int product)
             SoundClass("sm_door.snd - sounds of a small door", {{"startmove", "dooropen.wav"},
                                                                 {"moving", "doormove.wav"},
                                                                 {"stopmove", "doorclose.wav"}}));
+    addText("misc\\snd\\sm_elev.snd", SoundClass("sm_elev.snd - sounds of a small elevator",
+                                                 {{"startmove", "dooropen.wav"},
+                                                  {"moving", "doormove.wav"},
+                                                  {"stopmove", "doorclose.wav"}}));
     addText(
         "misc\\snd\\player.snd",
         SoundClass("player.snd - sounds of the player",

@@ -9,8 +9,8 @@
 //   resource/res1hi.gob     Korvath sounds            resource/qzvsndhi.goo   Varnok sounds
 //   korvath.dat             Korvath template list     varnok.dat              Varnok template list
 //
-// The template lists stand at the top of the game folder; an editor that uses this folder as its
-// game reads them from there in place of its program folder.
+// The template lists stand at the top of the game folder, for the tests that load the game from
+// there (LoadSyntheticGame); the editor reads the copies in its program folder (below).
 //
 // A main archive holds (Varnok has everything of Korvath, plus the entries marked V):
 //
@@ -26,9 +26,8 @@
 //               00_surfanim.cog, 01_neonsign.cog: the cogs walk mode reads;
 //               00_breakingglass.cog, 00_slashgrate.cog: the surface effects' cogs;
 //               00_lampbank.cog: sixteen symbols, each with a default
-//   misc\snd\   door.snd, sm_door.snd, player.snd, crate.snd: sound classes naming .wav files of
-//   the sound
-//               archive; V relic.snd
+//   misc\snd\   door.snd, sm_door.snd, sm_elev.snd, player.snd, crate.snd: sound classes naming
+//               .wav files of the sound archive; V relic.snd
 //   misc\pup\   ranger.pup: naming stand.key, walk.key and run.key;
 //               strider.pup: naming strwalk.key and strstand.key
 //   3do\        a box model for every "model3d=" of the product's template list and every fixed
@@ -40,14 +39,21 @@
 //               strwalk.key (12 frames), strstand.key (1 frame): keyframes of the strider's nodes
 //
 // A sound archive holds small PCM WAV files under sound\ (8-bit mono, one 16-bit, one of odd
-// length with its pad byte).
+// length with its pad byte), among them the sounds walk mode plays: the small door's and small
+// elevator's start, move and stop sounds (vx_door1-1.wav to vx_elev1-3.wav), the switch click
+// lvrclik1.wav and the force field's hum forcefieldhum01.wav.
 //
 // The template lists begin with a hand-made part (based-on chains, "=+" references, model3d=,
 // debris=, explode=, fleshhit=, creatething=, puppet=, soundclass=, cog=, material=; the template
-// "strider" gives strider.3do with strider.pup; for walk mode "healthsmall" below "_powerup", the
-// fans "fan0" and "fan1" with "angvel=", "shutter" with "sm_door.snd"), followed by every built-in
-// template of the product (GetBuiltInTemplates) that the hand-made part lacks. Their first lines,
-// in order: _base, _decor, _item, _actor, _weapon, _fx, crate, +cratechunk, +crateburst.
+// "strider" gives strider.3do with strider.pup; the doors "door" and "smalldoor" and the elevator
+// "elevator" that Create Door and Create Elevator offer, V with the door "14dvault" and the lift
+// "cargolift"; for walk mode "healthsmall" below "_powerup", the fans "fan0" and "fan1" with
+// "angvel=", "shutter" with "sm_door.snd"), followed by every built-in template of the product
+// (GetBuiltInTemplates) that the hand-made part lacks. Their first lines, in order: _base, _decor,
+// _item, _actor, _weapon, _fx, crate, +cratechunk, +crateburst.
+//
+// The editor ships these two lists as its program folder's korvath.dat and varnok.dat (res/), the
+// lists a fresh install reads; a test holds the shipped files to SyntheticTemplateList.
 
 #include "level/GameResources.h"
 #include "resources/GameArchive.h"

@@ -168,6 +168,10 @@ using Clock = std::chrono::steady_clock;
 int g_product = 0;
 // The camera of the frame bench ("--camera="): none for where the editor puts it.
 std::optional<std::string> g_frameCamera;
+// The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
+// when cogs' values cannot be renumbered (No without the word).
+bool g_keepCogValues = false;
+constexpr std::string_view kKeepCogValuesWord = "keep-cog-values=";
 
 // Reads count comma-separated numbers (C locale, whatever the user's) into out: false unless the
 // text is exactly that and every number is finite as a float.
@@ -193,6 +197,31 @@ std::string OneLine(std::string text)
         if (c == '\n' || c == '\r')
             c = ' ';
     return text;
+}
+
+// The question of the text level's writers, answered by the word keep-cog-values and printed
+// with its answer, as apply prints the operation's questions.
+bool AnswerCogValuesQuestion(std::string_view question)
+{
+    std::printf("question: %s -> %s\n", OneLine(std::string(question)).c_str(),
+                g_keepCogValues ? "yes" : "no");
+    return g_keepCogValues;
+}
+
+// The question answered No: nothing was written.
+[[noreturn]] void NothingWritten()
+{
+    throw CArchiveException(CArchiveException::badIndex,
+                            "nothing written: the values of the cogs named above cannot be "
+                            "renumbered (keep-cog-values=yes writes them as they are)");
+}
+
+// SaveQzlFile with the question answered by the word keep-cog-values.
+void SaveQzlAnswering(const std::filesystem::path& path, CQzlSections& level,
+                      const CGameResources& game)
+{
+    if (!SaveQzlFile(path, level, game, g_product, AnswerCogValuesQuestion))
+        NothingWritten();
 }
 
 double MsSince(Clock::time_point start)
@@ -281,22 +310,24 @@ int WriteQzlFile(const std::vector<std::string>& args)
     const double loadMs = MsSince(start);
     start = Clock::now();
     const CGameResources game;
-    SaveQzlFile(args[1], level, game, g_product);
+    SaveQzlAnswering(args[1], level, game);
     const double writeMs = MsSince(start);
     PrintCounts(level);
     std::printf("load_ms=%.1f write_ms=%.1f\n", loadMs, writeMs);
     return 0;
 }
 
-// Saves a level read from a file as OUT, in the form its name asks for: text for ".qzl", else the
-// archive form (with the episode fields the file carried, or the defaults of a new document).
-void SaveLevelAs(const std::string& path, CLevelFile& file)
+// Saves a level read from a file as OUT, in the form its name asks for: text for ".qzl" (the cog
+// scripts of game), else the archive form (with the episode fields the file carried, or the
+// defaults of a new document).
+void SaveLevelAs(const std::string& path, CLevelFile& file,
+                 const CGameResources& game = CGameResources())
 {
     CQzeContents& contents = file.m_contents;
     if (file.m_form == ELevelForm::text || contents.m_version < 3)
         contents.m_document = DefaultDocumentFields();
     if (EndsWithNoCase(path, ".qzl"))
-        SaveQzlFile(path, contents.m_level, CGameResources(), g_product);
+        SaveQzlAnswering(path, contents.m_level, game);
     else
         SaveQzeFile(path, contents.m_level, contents.m_document);
 }
@@ -804,7 +835,7 @@ int Apply(const std::vector<std::string>& args)
         RedoCommand(view);
 
     file.m_contents.m_level = std::move(engine->m_level);
-    SaveLevelAs(args[1], file);
+    SaveLevelAs(args[1], file, engine->m_game);
     PrintCounts(file.m_contents.m_level);
     return 0;
 }
@@ -1209,10 +1240,12 @@ int TestArchiveBench(const std::vector<std::string>& args)
         }
     };
     const CTestArchiveCogs cogs{readCog(kStartCogScript), readCog(kGoalsCogScript)};
-    const std::vector<std::string> skipped =
+    const CTestArchive built =
         SaveTestArchive(args[1], file.m_contents.m_level, fields, cogs, product.m_resources,
-                        g_product)
-            .m_skipped;
+                        g_product, AnswerCogValuesQuestion);
+    if (built.m_cancelled)
+        NothingWritten();
+    const std::vector<std::string>& skipped = built.m_skipped;
     const CGobDirectory directory = CGobArchive::ReadDirectory(std::filesystem::path(args[1]));
     for (const CGobEntry& entry : directory.m_entries)
         std::printf("%s %u\n", entry.m_path.c_str(), entry.m_size);
@@ -1261,8 +1294,10 @@ int ExportProjectBench(const std::vector<std::string>& args)
     CDocumentFields fields = file.m_form == ELevelForm::archive && contents.m_version >= 3
                                  ? contents.m_document
                                  : DefaultDocumentFields();
-    const CProjectExport result =
-        WriteProject(args[1], fields, contents.m_level, CGameResources(), g_product, {});
+    const CProjectExport result = WriteProject(args[1], fields, contents.m_level, CGameResources(),
+                                               g_product, {}, AnswerCogValuesQuestion);
+    if (result.m_cancelled)
+        NothingWritten();
     for (const std::string& item : result.m_skipped)
         std::printf("left out: %s\n", OneLine(item).c_str());
     std::printf("project=%s left_out=%zu\n", ProjectFolder(args[1]).string().c_str(),
@@ -1282,8 +1317,8 @@ const Command kCommands[] = {
     {"generate", 2, "generate SECTORS OUT.qze", Generate},
     {"generate-boxes", 2, "generate-boxes [--varnok] SECTORS OUT.qzl", GenerateBoxes},
     {"read", 1, "read [--varnok] FILE", Read},
-    {"write-qzl", 2, "write-qzl [--varnok] IN OUT.qzl", WriteQzlFile},
-    {"roundtrip", 2, "roundtrip [--varnok] IN OUT", Roundtrip},
+    {"write-qzl", 2, "write-qzl [--varnok] IN OUT.qzl [keep-cog-values=yes|no]", WriteQzlFile},
+    {"roundtrip", 2, "roundtrip [--varnok] IN OUT [keep-cog-values=yes|no]", Roundtrip},
     {"gob-list", 1, "gob-list FILE", GobList},
     {"undo", 2, "undo N FILE", UndoBench},
     {"decode", 1, "decode FILE", Decode},
@@ -1292,14 +1327,18 @@ const Command kCommands[] = {
 #if QZ_BENCH_FRAME
     {"frame", 4, "frame [--varnok] [--camera=WHERE] FILE W H N [GAME]", FrameBench, 1},
 #endif
-    {"apply", 3, "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...]",
+    {"apply", 3,
+     "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
+     "[keep-cog-values=yes|no]",
      Apply, 10000},
     {"check", 1, "check [--varnok] FILE [GAME]", CheckBench, 1},
     {"episode-archive", 2, "episode-archive [--varnok] LIST.qml OUT.gob [GAME]",
      EpisodeArchiveBench, 1},
-    {"test-archive", 2, "test-archive [--varnok] IN OUT [GAME]", TestArchiveBench, 1},
+    {"test-archive", 2, "test-archive [--varnok] IN OUT [GAME] [keep-cog-values=yes|no]",
+     TestArchiveBench, 1},
     {"import-archive", 3, "import-archive [--varnok] IN.gob LEVEL OUT.qze", ImportArchiveBench},
-    {"export-project", 2, "export-project [--varnok] IN OUT.qzp", ExportProjectBench},
+    {"export-project", 2, "export-project [--varnok] IN OUT.qzp [keep-cog-values=yes|no]",
+     ExportProjectBench},
 };
 
 int Usage()
@@ -1341,6 +1380,24 @@ int main(int argc, char** argv)
         for (const std::string& a : args)
             if (a.rfind("--", 0) == 0)
                 return Usage();
+        // The answer word of the text level's writers, where the usage names it: anywhere after
+        // the options, at most once.
+        if (std::strstr(c.usage, "[keep-cog-values=yes|no]")) {
+            const auto word = std::find_if(args.begin(), args.end(), [](const std::string& a) {
+                return a.starts_with(kKeepCogValuesWord);
+            });
+            if (word != args.end()) {
+                const std::string value = word->substr(kKeepCogValuesWord.size());
+                if (value != "yes" && value != "no")
+                    return Usage();
+                g_keepCogValues = value == "yes";
+                args.erase(word);
+                if (std::any_of(args.begin(), args.end(), [](const std::string& a) {
+                        return a.starts_with(kKeepCogValuesWord);
+                    }))
+                    return Usage();
+            }
+        }
         if (args.size() < c.argCount || args.size() > c.argCount + c.optionalArgs)
             return Usage();
         try {

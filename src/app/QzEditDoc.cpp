@@ -431,7 +431,8 @@ bool CQzEditDoc::OnSaveDocument(const QString& path)
         if (type != EFileType::project)
             return BuildArchive(path);
         const bool saved = ExportProject(path);
-        LevelTextWritten({});
+        if (saved || !m_lastError.isEmpty())  // not when the user chose to write nothing
+            LevelTextWritten({});
         return saved;
     }
     try {
@@ -439,8 +440,12 @@ bool CQzEditDoc::OnSaveDocument(const QString& path)
             // Planes, boxes, centres and radii as the level stands, and the collide boxes the
             // game uses, before they are written.
             UpdateSectorBounds(*m_level, true);
-            LevelTextWritten(SaveQzlFile(HostPath(path), *m_level, m_app.m_product.m_resources,
-                                         m_app.m_settings.m_product));
+            const std::optional<std::string> status =
+                SaveQzlFile(HostPath(path), *m_level, m_app.m_product.m_resources,
+                            m_app.m_settings.m_product, CogValuesAsker());
+            if (!status)
+                return false;  // the user chose to write nothing
+            LevelTextWritten(*status);
             // An export: the modified flag stays as it was.
         } else {
             SaveQzeFile(HostPath(path), *m_level, m_fields);
@@ -458,7 +463,7 @@ bool CQzEditDoc::DoFileSave()
     if (m_pathName.isEmpty())
         return RunSaveAs();
     if (!OnSaveDocument(m_pathName)) {
-        QzMessageBox(m_lastError, QMessageBox::Ok, DialogParent());
+        ReportLastError();
         return false;
     }
     return true;
@@ -486,7 +491,7 @@ bool CQzEditDoc::SaveAs(const QString& path)
     // The save writes a temporary file and renames it, so a failure leaves the file that was at
     // path untouched; nothing is deleted here.
     if (!OnSaveDocument(path)) {
-        QzMessageBox(m_lastError, QMessageBox::Ok, DialogParent());
+        ReportLastError();
         return false;
     }
     if (const EFileType type = FileType(path);
@@ -683,13 +688,27 @@ QWidget* CQzEditDoc::DialogParent() const
 
 void CQzEditDoc::ShowMessage(std::string_view text)
 {
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     QzMessageBox(Text(text), QMessageBox::Ok, DialogParent());
 }
 
 bool CQzEditDoc::AskYesNo(std::string_view text)
 {
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     return QzMessageBox(Text(text), QMessageBox::Yes | QMessageBox::No, DialogParent()) ==
            QMessageBox::Yes;
+}
+
+CogValuesQuestion CQzEditDoc::CogValuesAsker()
+{
+    // Not a confirmation that the "Warning" setting turns off: the answer decides what is written.
+    return [this](std::string_view question) { return AskYesNo(question); };
+}
+
+void CQzEditDoc::ReportLastError()
+{
+    if (!m_lastError.isEmpty())
+        QzMessageBox(m_lastError, QMessageBox::Ok, DialogParent());
 }
 
 void CQzEditDoc::BeginWaitCursor()

@@ -10,6 +10,7 @@
 #include "framework/DocumentState.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "level/QzlWriter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -101,7 +102,8 @@ public:
     // ---- Test Level and the game's archives (QzEditDocTestLevel.cpp) ----
     // Writes the level's GOB/GOO archive at path: the episode file, the level, the message file,
     // the start and goals cogs by their switches and the level's own files. False (m_lastError
-    // says why) when it could not be written; the file at path is then as it was.
+    // says why, empty when the user chose to write nothing) when it could not be written; the
+    // file at path is then as it was.
     bool BuildArchive(const QString& path);
     // True while a game that Test Level started (in any document) is still running.
     bool IsGameRunning() const;
@@ -113,7 +115,8 @@ public:
     bool ImportArchive(const QString& path);
     // A project: the ".qzp" file and the folder beside it. False when it cannot be read.
     bool ImportProject(const QString& path);
-    // Writes the project of path. False (m_lastError says why) when it could not be written.
+    // Writes the project of path. False (m_lastError says why, empty when the user chose to
+    // write nothing) when it could not be written.
     bool ExportProject(const QString& path);
 
     // ---- Framework document ----
@@ -282,6 +285,11 @@ private:
     // order): status, when not empty, in the status bar; no current surface or vertex; every
     // sector's render data rebuilt.
     void LevelTextWritten(const std::string& status);
+    // The question the text level's writers ask when cogs' values cannot be renumbered: a Yes/No
+    // message box, asked whatever the "Warning" setting says.
+    CogValuesQuestion CogValuesAsker();
+    // Shows m_lastError, unless it is empty (the user cancelled).
+    void ReportLastError();
     // "F&ind Item" (2045): the dialog; on OK the item chosen becomes current and the camera is
     // put in front of it (FindItem) in the 3D view's device scope. Without an engine nothing
     // can be found or shown: the dialog lists the level and OK does nothing more.

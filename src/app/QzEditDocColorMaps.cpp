@@ -47,6 +47,7 @@ std::optional<std::string> CQzEditDoc::PickColorMap(std::string_view initial, in
             CAssetSources{&m_pEngine->GetGame(), &m_level->m_levelFiles}, colorMap);
         RequestFrame(true);
     };
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     CColorMapDlg dialog(*m_level, m_app.m_product.m_resources, initial, mode, LevelChange(*this),
                         paletteEdited, DialogParent());
     if (dialog.exec() != QDialog::Accepted || dialog.ColorMap().empty())
@@ -56,6 +57,7 @@ std::optional<std::string> CQzEditDoc::PickColorMap(std::string_view initial, in
 
 std::optional<std::string> CQzEditDoc::PickSound(std::string_view initial, int mode)
 {
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     CSoundsDlg dialog(*m_level, m_app.m_product.m_resources, m_app.Sound(), initial, mode,
                       LevelChange(*this), DialogParent());
     if (dialog.exec() != QDialog::Accepted || dialog.Sound().empty())

@@ -101,7 +101,9 @@ bool CQzEditDoc::ExportProject(const QString& path)
     try {
         const CProjectExport result =
             WriteProject(HostFile(path), m_fields, *m_level, m_app.m_product.m_resources,
-                         m_app.m_settings.m_product, m_app.DataFolders());
+                         m_app.m_settings.m_product, m_app.DataFolders(), CogValuesAsker());
+        if (result.m_cancelled)
+            return false;  // the user chose to write nothing
         if (!result.m_skipped.empty()) {
             m_lastError = QStringLiteral("The project \"%1\" was written without these items:%2")
                               .arg(QDir::toNativeSeparators(path), Lines(result.m_skipped));

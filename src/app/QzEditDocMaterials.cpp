@@ -21,6 +21,7 @@ std::optional<CMaterialChoice> CQzEditDoc::PickMaterial(std::string_view initial
                                         m_app.m_product.m_resources, *this, m_app.Keys(),
                                         m_app.GetClock(), m_app.GetRandom());
     C3dView& engine = m_pEngine != nullptr ? *m_pEngine : *own;
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     CMaterialsDlg dialog(engine, m_app.DataFolders(), std::string(initial), mode, DialogParent());
     const bool chosen = dialog.exec() == QDialog::Accepted;
     // A deletion changed the materials of these sectors' surfaces, also when the dialog was

@@ -2,6 +2,7 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
+#include "app/QzEditView.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
 #include "engine/Questions.h"
@@ -15,6 +16,8 @@ std::optional<CTemplateChoice> CQzEditDoc::PickTemplate(std::string_view initial
 {
     if (m_pEngine == nullptr)
         return std::nullopt;
+    // The command that asks places the thing after the dialog, on the view's device.
+    const CQzEditView::CDeviceKeeper keeper(View3d());
     CTemplateDlg dialog(*m_pEngine, m_app.m_settings, initial, mode, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

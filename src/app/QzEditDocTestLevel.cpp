@@ -51,6 +51,7 @@ QString HostText(const std::filesystem::path& path)
 bool CQzEditDoc::BuildArchive(const QString& path)
 {
     const CWaitCursor wait;
+    m_lastError.clear();
     // The cogs the switches ask for: the user's copy first, then the installed default; one that
     // cannot be read is left out.
     const CDataFolders folders = m_app.DataFolders();
@@ -69,7 +70,8 @@ bool CQzEditDoc::BuildArchive(const QString& path)
     CTestArchive built;
     try {
         built = SaveTestArchive(std::filesystem::path(path.toStdString()), *m_level, m_fields, cogs,
-                                m_app.m_product.m_resources, m_app.m_settings.m_product);
+                                m_app.m_product.m_resources, m_app.m_settings.m_product,
+                                CogValuesAsker());
     } catch (const std::exception& e) {
         m_lastError = dynamic_cast<const CFileException*>(&e) != nullptr
                           ? Text(e.what())
@@ -77,6 +79,8 @@ bool CQzEditDoc::BuildArchive(const QString& path)
                                 .arg(QDir::toNativeSeparators(path), Text(e.what()));
         return false;
     }
+    if (built.m_cancelled)
+        return false;  // the user chose to write nothing
     LevelTextWritten(built.m_status);
     if (!built.m_skipped.empty()) {
         QStringList lines;
@@ -127,7 +131,7 @@ void CQzEditDoc::OnTestLevel()
     const std::filesystem::path archive =
         product.m_episodePath / (base ? kTestArchiveGob : kTestArchiveGoo);
     if (!BuildArchive(HostText(archive))) {
-        QzMessageBox(m_lastError, QMessageBox::Ok, DialogParent());
+        ReportLastError();
         return;
     }
 

@@ -596,6 +596,22 @@ CQzEditView::CDeviceScope::~CDeviceScope()
         m_view->m_surface->doneCurrent();
 }
 
+CQzEditView::CDeviceKeeper::CDeviceKeeper(CQzEditView* view) : m_view(view)
+{
+    if (view == nullptr || view->m_surface == nullptr || view->m_surface->context() == nullptr)
+        return;
+    m_wasCurrent = QOpenGLContext::currentContext() == view->m_surface->context();
+}
+
+CQzEditView::CDeviceKeeper::~CDeviceKeeper()
+{
+    if (!m_wasCurrent || m_view.isNull() || m_view->m_surface == nullptr ||
+        !m_view->m_surface->isValid())
+        return;
+    if (QOpenGLContext::currentContext() != m_view->m_surface->context())
+        m_view->m_surface->makeCurrent();
+}
+
 // ---- Mouse ----
 
 void CQzEditView::DevicePoint(const QMouseEvent& event, int& x, int& y) const

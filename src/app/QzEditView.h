@@ -118,6 +118,23 @@ public:
         bool m_made = false;
     };
 
+    // Keeps the surface's context current across a modal dialog shown while it is current (a
+    // picker an engine command asks for): the dialog's windows and previews draw in contexts of
+    // their own and leave one of those current, and the textures the command then makes (the
+    // model of an inserted thing, the material of a new surface) would miss the view's device.
+    // When the keeper ends the context is made current again, if it was current when it began.
+    class CDeviceKeeper {
+    public:
+        explicit CDeviceKeeper(CQzEditView* view);
+        ~CDeviceKeeper();
+        CDeviceKeeper(const CDeviceKeeper&) = delete;
+        CDeviceKeeper& operator=(const CDeviceKeeper&) = delete;
+
+    private:
+        QPointer<CQzEditView> m_view;
+        bool m_wasCurrent = false;
+    };
+
     // The engine's scroll bars (the host's SetScrollBars): both take the range low .. high and
     // the page; a bar the range does not need is disabled.
     void SetScrollBars(int low, int high, int page, int horizontalPosition, int verticalPosition);

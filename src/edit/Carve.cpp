@@ -6,6 +6,8 @@
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
+#include "engine/StepMessages.h"
+#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
@@ -30,6 +32,10 @@ constexpr const char* kOffPlane =
     "Cannot carve sector. You must select grid nodes on the same plane.";
 constexpr const char* kOverlap = "Cannot carve sector due to multiple surface overlap at one end.";
 constexpr const char* kSameNodes = "Cannot carve surface. You must select 2 different grid nodes.";
+// The refusal of a cut whose split or delete refused without saying why; a split that says why
+// gives its reason after the first sentence of this one.
+constexpr const char* kCutFailed =
+    "Cannot carve sector. The sector cannot be cut along the grid nodes.";
 
 // How far a node may lie off the plane of the first three.
 constexpr float kOffPlaneLimit = 0.5f;
@@ -125,22 +131,27 @@ std::vector<CCutEdge> OrderCutEdges(const std::vector<CVector3>& outline, const 
 }
 
 // The level, the selection, the document's switches and the work lists as a carve found them,
-// put back when a split or the delete of a catwalk refuses half way.
+// put back when a split or the delete of a catwalk refuses half way; what the splits say on the
+// way is kept until then (CStepMessages).
 class CCarveRollback {
 public:
     explicit CCarveRollback(C3dView& view)
-        : m_selection(view.m_selection), m_document(view.GetDocument()), m_work(view.m_work)
+        : m_selection(view.m_selection), m_document(view.GetDocument()), m_work(view.m_work),
+          m_messages(view)
     {
         m_level.StoreLevel(view.GetLevel());
     }
 
-    void Restore(C3dView& view) const
+    // Everything back, the level shown as it stands again, and one message: the step's reason
+    // under the first sentence of kCutFailed.
+    void Refuse(C3dView& view)
     {
         m_level.LoadLevel(view.GetLevel());
         view.m_selection = m_selection;
         view.GetDocument() = m_document;
         view.m_work = m_work;
-        RebuildAll(view, false, ERebuildAll::Snapshot);
+        ShowRolledBackLevel(view);
+        m_messages.RefuseForStep(kCutFailed);
     }
 
 private:
@@ -148,6 +159,7 @@ private:
     CSelection m_selection;
     CDocumentState m_document;
     CWorkLists m_work;
+    CStepMessages m_messages;
 };
 
 }  // namespace
@@ -270,7 +282,7 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
     if (!InRange(level.m_sectors, t))
         return false;
     CWaitCursorScope wait(view.GetHost());
-    const CCarveRollback rollback(view);
+    CCarveRollback rollback(view);
     view.m_work.m_cutEdges.clear();
     view.m_work.m_cutResults.clear();
 
@@ -316,7 +328,7 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
         const bool split = SplitSector(view, true);
         document.m_sectorMode = 0;
         if (!split) {
-            rollback.Restore(view);
+            rollback.Refuse(view);
             return false;
         }
         const auto piece = static_cast<int>(level.m_sectors.size()) - 1;
@@ -360,7 +372,7 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
         std::sort(deleted.begin(), deleted.end());
         selection.m_sector = t;
         if (!DeleteSelectedSector(view)) {
-            rollback.Restore(view);
+            rollback.Refuse(view);
             return false;
         }
         std::erase(sectors, t);

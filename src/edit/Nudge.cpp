@@ -379,25 +379,62 @@ bool MoveThing(C3dView& view, EAxis axis, float step)
 bool RotateSector(C3dView& view, EAxis axis, float degrees)
 {
     CQzlSector* sector = CurrentSector(view);
-    if (sector == nullptr || SectorHasAdjoin(view))
+    if (sector == nullptr)
         return false;
     CQzlSections& level = view.GetLevel();
     EnsureUseCounts(level);
     const D3DMATRIX r = Rotation(axis, degrees);
     const CVector3 centre = sector->m_center;
 
-    // A vertex that corners of other sectors use as well is copied for this sector's corners.
+    // How often the sector's own corners use each of its vertices, and which of them a portal of
+    // the sector uses: those turn with the sector wherever else they are used.
     std::map<std::int32_t, std::int32_t> inside;
+    std::set<std::int32_t> portal;
     ForEachSurface(level, *sector, [&](int, const CQzlSurface& surface) {
-        for (const CQzlVertex& corner : surface.m_vertices)
-            if (InRange(level.m_worldVertices, corner.m_worldVertex))
-                ++inside[corner.m_worldVertex];
+        for (const CQzlVertex& corner : surface.m_vertices) {
+            if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+                continue;
+            ++inside[corner.m_worldVertex];
+            if (surface.m_adjoin != -1)
+                portal.insert(corner.m_worldVertex);
+        }
     });
+
+    // Every surface with a corner on one of those vertices, and how far each is bent now: the
+    // turn is taken back when it bends one of them that was flat.
+    std::vector<std::pair<const CQzlSurface*, bool>> touched;
+    for (const auto& other : level.m_sectors)
+        ForEachSurface(level, *other, [&](int, const CQzlSurface& surface) {
+            const bool uses = std::any_of(
+                surface.m_vertices.begin(), surface.m_vertices.end(),
+                [&](const CQzlVertex& c) { return inside.count(c.m_worldVertex) != 0; });
+            if (uses)
+                touched.emplace_back(&surface, SurfaceBend(level, surface).distance <= kFlatness);
+        });
+    const std::vector<CWorldVertex> savedVertices = level.m_worldVertices;
+    const std::vector<std::int32_t> savedUses = level.m_useCounts;
+    struct CSavedSurface {
+        CQzlSurface* surface;
+        std::vector<std::int32_t> corners;
+        CVector3 normal;
+        std::uint32_t flags;
+    };
+    std::vector<CSavedSurface> saved;
+    ForEachSurface(level, *sector, [&](int, CQzlSurface& surface) {
+        CSavedSurface& entry = saved.emplace_back(
+            CSavedSurface{&surface, {}, surface.m_normal, surface.m_surfaceFlags});
+        for (const CQzlVertex& corner : surface.m_vertices)
+            entry.corners.push_back(corner.m_worldVertex);
+    });
+
+    // A vertex that only corners of other sectors use as well, a neighbour merely touching, is
+    // copied for this sector's corners, so that the neighbour stays as it is; a portal's corners
+    // keep theirs, and the sectors beyond stretch with the turn.
     std::map<std::int32_t, std::int32_t> copies;
     ForEachSurface(level, *sector, [&](int, CQzlSurface& surface) {
         for (CQzlVertex& corner : surface.m_vertices) {
             const std::int32_t w = corner.m_worldVertex;
-            if (!InRange(level.m_worldVertices, w))
+            if (!InRange(level.m_worldVertices, w) || portal.count(w) != 0)
                 continue;
             if (const auto copy = copies.find(w); copy != copies.end()) {
                 --At(level.m_useCounts, w);
@@ -422,10 +459,25 @@ bool RotateSector(C3dView& view, EAxis axis, float degrees)
         CWorldVertex& vertex = At(level.m_worldVertices, w);
         SetPosition(vertex, RotateAbout(Position(vertex), centre, r));
     }
+    const bool bends = std::any_of(touched.begin(), touched.end(), [&](const auto& entry) {
+        return entry.second && SurfaceBend(level, *entry.first).distance > kFlatness;
+    });
+    if (bends) {
+        level.m_worldVertices = savedVertices;
+        level.m_useCounts = savedUses;
+        for (const CSavedSurface& entry : saved) {
+            for (std::size_t c = 0; c < entry.corners.size(); ++c)
+                entry.surface->m_vertices[c].m_worldVertex = entry.corners[c];
+            entry.surface->m_normal = entry.normal;
+            entry.surface->m_surfaceFlags = entry.flags;
+        }
+        view.GetHost().ShowMessage(kRotateSectorBendsText);
+        return false;
+    }
 
     // The things after the rebuild, so that the sector they are found in has its new bounds.
     const std::int32_t current = view.m_selection.m_sector;
-    RebuildSector(view, current);
+    RebuildSectorsUsing(view, {current}, turned);
     for (std::size_t i = 0; i < level.m_things.size(); ++i) {
         CQzlThing& thing = *level.m_things[i];
         if (thing.m_sector != current)
@@ -564,7 +616,7 @@ bool CanRotate(const C3dView& view)
     return (InRange(level.m_surfaces, view.m_selection.m_surface) &&
             !CurrentSurfaceHasSharedVertex(view)) ||
            InRange(level.m_things, view.m_selection.m_thing) ||
-           (view.GetDocument().m_sectorMode != 0 && !SectorHasAdjoin(view));
+           view.GetDocument().m_sectorMode != 0;
 }
 
 bool MoveSelection(C3dView& view, EAxis axis, float step)

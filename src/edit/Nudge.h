@@ -6,7 +6,8 @@
 // The operations take the signed step (units, or degrees for the rotations); the commands take
 // it from the modifier keys held when they run (MoveStep, RotateStep). An operation that refuses
 // returns false with the level as it was; none of them changes the selection, and only
-// MoveVertices shows a message (for a move beyond the largest coordinate).
+// MoveVertices (for a move beyond the largest coordinate) and RotateSector (for a turn that would
+// bend a surface) show a message.
 // The render data of every sector whose corners moved is rebuilt.
 
 #include "math/Vector3.h"
@@ -69,11 +70,18 @@ bool MoveThing(C3dView& view, EAxis axis, float step);
 // ---- Rotations ----
 
 // Turns the current sector by degrees around axis about its centre: its vertices, normals and
-// things (whose yaw, roll or pitch for axis y, x or z is lowered by degrees). Vertices that
-// surfaces of other sectors use too are first copied for this sector's corners, so that the
-// other sectors stay as they are. False without a current sector, and for a sector with an
-// adjoin.
+// things (whose yaw, roll or pitch for axis y, x or z is lowered by degrees). The corners of its
+// portals keep their vertices, so that the sectors beyond its adjoins stretch with the turn as
+// they do with MoveSector; any other vertex that corners of other sectors use too is first
+// copied for this sector's corners, so that a sector merely touching it stays as it is. Every
+// sector with a corner on a turned vertex is rebuilt. Refused with kRotateSectorBendsText, the
+// level as it was, when the turn would bend a surface (of any sector) that was flat, a corner
+// coming farther than kFlatness (geometry/Predicates.h) off its plane. False without a current
+// sector.
 bool RotateSector(C3dView& view, EAxis axis, float degrees);
+inline constexpr const char* kRotateSectorBendsText =
+    "Cannot rotate Sector.\n\nThe sectors joined to it cannot follow the rotation without "
+    "bending a surface.";
 
 // Turns the current surface by degrees around axis about the middle of its box. False without
 // a current surface, and for a surface with a corner whose world vertex other corners use too.
@@ -106,7 +114,7 @@ struct CNudgeCommand {
 // switch on.
 [[nodiscard]] bool CanMove(const C3dView& view);
 // Enabled with a current surface none of whose world vertices is shared, a current thing, or the
-// Sector Mode switch on for a current sector without adjoins.
+// Sector Mode switch on.
 [[nodiscard]] bool CanRotate(const C3dView& view);
 
 // What a Move command moves by step: in edit mode 1 the sector, else the marked corners when

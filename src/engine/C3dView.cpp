@@ -11,7 +11,7 @@ C3dView::C3dView(CQzlSections& level, const CSettings& settings, CDocumentState&
                  const CGameResources& game, CEngineHost& host, const KeyState& keys, Clock& clock,
                  Random& random, std::int32_t mode, RenderDevice* device, SoundDevice* sound)
     : m_mode(mode), m_textureCache(std::make_unique<CTextureCache>(device)), m_level(level),
-      m_settings(settings), m_document(document), m_game(game), m_host(host), m_keys(keys),
+      m_settings(settings), m_document(document), m_game(game), m_host(&host), m_keys(keys),
       m_clock(clock), m_random(random)
 {
     // Drawing needs a device and nothing else: no input set-up gates it.
@@ -19,6 +19,13 @@ C3dView::C3dView(CQzlSections& level, const CSettings& settings, CDocumentState&
     m_sound = std::make_unique<CDsound>(sound, &game, &level);
     m_skip = device != nullptr ? 0 : 1;
     m_camera.m_farPlane = settings.m_horizonDistance;
+}
+
+CEngineHost& C3dView::ExchangeHost(CEngineHost& host)
+{
+    CEngineHost& before = *m_host;
+    m_host = &host;
+    return before;
 }
 
 void C3dView::ClearRenderObjects()

@@ -68,7 +68,11 @@ public:
     CDocumentState& GetDocument() { return m_document; }
     const CDocumentState& GetDocument() const { return m_document; }
     const CGameResources& GetGame() const { return m_game; }
-    CEngineHost& GetHost() { return m_host; }
+    CEngineHost& GetHost() { return *m_host; }
+    // From now on the engine's calls of its host go to host; the host they went to before. For
+    // the keeper of an operation's step messages (engine/StepMessages.h), which gives that one
+    // back when it ends.
+    CEngineHost& ExchangeHost(CEngineHost& host);
     const KeyState& GetKeys() const { return m_keys; }
     Clock& GetClock() { return m_clock; }
     Random& GetRandom() { return m_random; }
@@ -134,7 +138,7 @@ private:
     const CSettings& m_settings;
     CDocumentState& m_document;
     const CGameResources& m_game;
-    CEngineHost& m_host;
+    CEngineHost* m_host;
     const KeyState& m_keys;
     Clock& m_clock;
     Random& m_random;

@@ -152,14 +152,15 @@ bool ExchangeAndShow(C3dView& view, SnapshotList& from, SnapshotList& to)
     return true;
 }
 
-// Shows the level after an edit was taken back: every sector rebuilt, every view updated.
+}  // namespace
+
 void ShowRolledBackLevel(C3dView& view)
 {
     RebuildAll(view, false, ERebuildAll::Snapshot);
-    view.GetHost().UpdateAllViews(0);
+    CEngineHost& host = view.GetHost();
+    host.RequestFrame(true);
+    host.UpdateAllViews(0);
 }
-
-}  // namespace
 
 const char* const kNonFiniteEditText =
     "The command would store a position, direction, texture coordinate or light beyond the "

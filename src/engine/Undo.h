@@ -50,7 +50,7 @@ public:
     // (CountNonFiniteValues): the edit made one. Quick when the level holds none.
     [[nodiscard]] bool MadeNonFinite() const;
     // Takes the edit back: the level, the selection and the camera as the snapshot holds them,
-    // the step dropped as a refused one is, every sector rebuilt and the views updated.
+    // the step dropped as a refused one is, and the level shown (ShowRolledBackLevel).
     void RollBack();
 
 private:
@@ -71,6 +71,12 @@ private:
     std::vector<std::unique_ptr<CUndoSnapshot>> m_pushedOut;
     std::vector<std::unique_ptr<CUndoSnapshot>> m_redo;
 };
+
+// Shows the level after an edit was taken back half way, as it now stands with the selection it
+// now has: every sector rebuilt around the values the level holds (ERebuildAll::Snapshot; the
+// camera stays where it is), then a forced frame asked for and every view updated, so that the
+// picture, the forms and the status bar no longer show what the edit had built.
+void ShowRolledBackLevel(C3dView& view);
 
 // The message of an edit refused because it would store a number that is not finite.
 extern const char* const kNonFiniteEditText;

@@ -3,12 +3,22 @@
 // switches, spinning things, scrolling and animated textures and the sounds; the step runs one
 // frame of the walking player and of everything that moves.
 
+#include <string>
+
 class C3dView;
 class CTexture;
+struct CSettings;
 
-// Reads the engine's walk-mode flag: on, prepares walk mode; off, tears it down. Both end by
-// deleting the point markers and drawing one forced frame.
+// Reads the engine's walk-mode flag: on, prepares walk mode and shows WalkModeStatusText in the
+// status bar; off, tears it down and clears the status text. Both end by deleting the point
+// markers and drawing one forced frame.
 void SetWalkMode(C3dView& view);
+
+// What the status bar says when walk mode starts: how to walk and how to stop; that doors and
+// elevators open when the player walks into them, or, while a setting that needs is off, which
+// to turn on (Collision Detection, "3DO Collision Detect", a "3DO Distance" above 0); and how far
+// away "3DO Distance" lets things be drawn.
+[[nodiscard]] std::string WalkModeStatusText(const CSettings& settings);
 
 // One frame of walk mode: player physics, activation of touched movers, the sector's sound, the
 // movers' cycles, key and cel animations, then the camera placed.

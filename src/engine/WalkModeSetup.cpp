@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/CdAudio.h"
 #include "engine/Dsound.h"
+#include "engine/EngineHost.h"
 #include "engine/FrameRender.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -230,10 +232,38 @@ void SetWalkMode(C3dView& view)
     view.m_walk.m_animationClock = 0.0f;
     if (!on) {
         TearDown(view);
+        view.GetHost().SetStatusText("");
     } else {
         ReadWalkCogs(view);
         StartCdMusic(view);
+        view.GetHost().SetStatusText(WalkModeStatusText(view.GetSettings()));
     }
     view.m_markers.clear();
     RenderFrame(view, 1);
+}
+
+std::string WalkModeStatusText(const CSettings& settings)
+{
+    std::vector<std::string> needed;
+    if (settings.m_collision == 0)
+        needed.emplace_back("Collision Detection (Q, View menu)");
+    if (settings.m_threeDoCollision == 0)
+        needed.emplace_back("\"3DO Collision Detect\" (Tools > Options > General)");
+    if (!(settings.m_threeDoDistance > 0.0f))
+        needed.emplace_back("a \"3DO Distance\" above 0 (Tools > Options > General)");
+    std::string text = "Walk mode: hold the right mouse button to walk; Scroll Lock ends it. ";
+    if (needed.empty()) {
+        text += "Doors and elevators open when you walk into them.";
+    } else {
+        text += "You pass through walls and doors stay shut: turn on ";
+        for (std::size_t i = 0; i < needed.size(); ++i) {
+            if (i > 0)
+                text += i + 1 < needed.size() ? ", " : " and ";
+            text += needed[i];
+        }
+        text += ".";
+    }
+    text += FormatC(" Things farther away than \"3DO Distance\" (%g) are not drawn.",
+                    static_cast<double>(settings.m_threeDoDistance));
+    return text;
 }

@@ -3,6 +3,7 @@
 #include "episode/EpisodeArchive.h"
 #include "episode/EpisodeFile.h"
 #include "episode/StartGoalsCogs.h"
+#include "episode/TestArchive.h"
 #include "framework/DataFolders.h"
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
@@ -243,8 +244,14 @@ CProjectContents ReadProject(const std::filesystem::path& projectFile, CDocument
 
 CProjectExport WriteProject(const std::filesystem::path& projectFile, CDocumentFields& fields,
                             CQzlSections& level, const CGameResources& game, int product,
-                            const CDataFolders& data)
+                            const CDataFolders& data, const CogValuesQuestion& ask)
 {
+    CProjectExport result;
+    const std::optional<EUnknownCogValues> unknown = AskAboutUnknownCogValues(level, game, ask);
+    if (!unknown) {
+        result.m_cancelled = true;
+        return result;
+    }
     std::error_code error;
     const bool existed = std::filesystem::exists(projectFile, error);
     WriteFileAtomic(projectFile, {});
@@ -257,7 +264,6 @@ CProjectExport WriteProject(const std::filesystem::path& projectFile, CDocumentF
         throw CFileException("The project folder " + Quoted(folder) + " cannot be made.");
     }
 
-    CProjectExport result;
     for (int row = 1; row < kProjectRowCount; ++row) {
         const std::filesystem::path sub = RowFolder(folder, kRows[row]);
         std::filesystem::create_directories(sub, error);
@@ -278,16 +284,18 @@ CProjectExport WriteProject(const std::filesystem::path& projectFile, CDocumentF
                                              s.size());
     };
 
-    write(folder / "episode.qz", text(WriteEpisode(fields)));  // lower-cases the level file name
-    if (IsSafeLevelFileName(fields.m_levelFileName)) {
+    std::string levelName;
+    write(folder / "episode.qz", text(StoredEpisode(fields, levelName)));
+    if (IsSafeLevelFileName(levelName)) {
         try {
             UpdateSectorBounds(level, true);
-            write(folder / "qzl" / fields.m_levelFileName, text(WriteQzl(level, game, product)));
+            write(folder / "qzl" / levelName,
+                  text(WriteQzl(level, game, product, nullptr, *unknown)));
         } catch (const CArchiveException& e) {
             result.m_skipped.push_back("The level cannot be written: " + std::string(e.what()));
         }
     } else {
-        result.m_skipped.push_back("The level file name \"" + fields.m_levelFileName +
+        result.m_skipped.push_back("The level file name \"" + levelName +
                                    "\" is not a plain file name.");
     }
     write(folder / "misc" / "cogstrings.uni", text(fields.m_messageText));

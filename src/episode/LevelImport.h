@@ -5,6 +5,7 @@
 
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "level/QzlWriter.h"
 #include "resources/Tree.h"
 
 #include <array>
@@ -102,17 +103,22 @@ CProjectContents ReadProject(const std::filesystem::path& projectFile, CDocument
 struct CProjectExport {
     // Items that were not written, one sentence each, in the order met.
     std::vector<std::string> m_skipped;
+    // The question about cog values that cannot be renumbered was answered No: nothing was
+    // written.
+    bool m_cancelled = false;
 };
 
 // Writes the project of projectFile: the empty ".qzp" file, the folder and its sub-folders, then
-// "episode.qz", "qzl\" + the level file name (lower case), "misc\cogstrings.uni", the start and
-// goals cog by their switches (the user's copy first, then the installed default), and every file
-// of the level at its path inside the project folder. Every path is made from the project
-// folder; the working folder is neither used nor changed. The level's bounds and planes are
-// recomputed before it is written. A path that would lead outside the project folder, a file that
-// cannot be written and a cog that cannot be read are left out and listed. Throws CFileException
-// when the ".qzp" file or the project folder cannot be made (nothing else is written then, and a
-// ".qzp" file that this call made is removed again).
+// "episode.qz", "qzl\" + the level file name (lower case; kDefaultLevelFileName, which the episode
+// file then names too, when fields name none), "misc\cogstrings.uni", the start and goals cog by
+// their switches (the user's copy first, then the installed default), and every file of the
+// level at its path inside the project folder. Every path is made from the project folder; the
+// working folder is neither used nor changed. The level's bounds and planes are recomputed before
+// it is written. A path that would lead outside the project folder, a file that cannot be written
+// and a cog that cannot be read are left out and listed. Before anything is written, ask is asked
+// as AskAboutUnknownCogValues (level/QzlWriter.h) does; No gives m_cancelled and writes nothing.
+// Throws CFileException when the ".qzp" file or the project folder cannot be made (nothing else
+// is written then, and a ".qzp" file that this call made is removed again).
 CProjectExport WriteProject(const std::filesystem::path& projectFile, CDocumentFields& fields,
                             CQzlSections& level, const CGameResources& game, int product,
-                            const CDataFolders& data);
+                            const CDataFolders& data, const CogValuesQuestion& ask = {});

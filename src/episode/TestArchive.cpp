@@ -46,28 +46,39 @@ std::string EntryPath(const CTreeObject& file)
 
 }  // namespace
 
+std::string StoredEpisode(CDocumentFields& fields, std::string& levelFileName)
+{
+    if (!fields.m_levelFileName.empty()) {
+        std::string episode = WriteEpisode(fields);
+        levelFileName = fields.m_levelFileName;
+        return episode;
+    }
+    CDocumentFields defaulted = fields;
+    defaulted.m_levelFileName = kDefaultLevelFileName;
+    std::string episode = WriteEpisode(defaulted);
+    levelFileName = defaulted.m_levelFileName;
+    return episode;
+}
+
 CTestArchive BuildTestArchive(CQzlSections& level, CDocumentFields& fields,
-                              const CTestArchiveCogs& cogs, const CGameResources& game, int product)
+                              const CTestArchiveCogs& cogs, const CGameResources& game, int product,
+                              const CogValuesQuestion& ask)
 {
     CTestArchive result;
     CGobArchive& archive = result.m_archive;
 
-    // A document without a level file name names the default in its episode file as well, so the
-    // episode and the level entry agree; the document's own field stays empty.
-    CDocumentFields defaulted;
-    CDocumentFields* episodeFields = &fields;
-    if (fields.m_levelFileName.empty()) {
-        defaulted = fields;
-        defaulted.m_levelFileName = kDefaultLevelFileName;
-        episodeFields = &defaulted;
-    }
-    archive.Add(kEpisodeFileName, Bytes(WriteEpisode(*episodeFields)));
+    std::string levelName;
+    archive.Add(kEpisodeFileName, Bytes(StoredEpisode(fields, levelName)));
 
-    const std::string& levelName = episodeFields->m_levelFileName;
     const std::string levelEntry = "qzl\\" + levelName;
     if (IsSafeLevelFileName(levelName) && StorablePath(levelEntry)) {
+        const std::optional<EUnknownCogValues> unknown = AskAboutUnknownCogValues(level, game, ask);
+        if (!unknown) {
+            result.m_cancelled = true;
+            return result;
+        }
         UpdateSectorBounds(level, true);
-        archive.Add(levelEntry, Bytes(WriteQzl(level, game, product, &result.m_status)));
+        archive.Add(levelEntry, Bytes(WriteQzl(level, game, product, &result.m_status, *unknown)));
     } else {
         result.m_skipped.push_back(FormatC(
             "The level file name \"%s\" is not a plain file name: the level is not in the archive.",
@@ -97,9 +108,10 @@ CTestArchive BuildTestArchive(CQzlSections& level, CDocumentFields& fields,
 
 CTestArchive SaveTestArchive(const std::filesystem::path& path, CQzlSections& level,
                              CDocumentFields& fields, const CTestArchiveCogs& cogs,
-                             const CGameResources& game, int product)
+                             const CGameResources& game, int product, const CogValuesQuestion& ask)
 {
-    CTestArchive built = BuildTestArchive(level, fields, cogs, game, product);
-    built.m_archive.Save(path);
+    CTestArchive built = BuildTestArchive(level, fields, cogs, game, product, ask);
+    if (!built.m_cancelled)
+        built.m_archive.Save(path);
     return built;
 }

@@ -457,42 +457,99 @@ bool SurfacesInSectorOrder(const CQzlSections& level)
     return true;
 }
 
-// The first cog with values whose script is found nowhere (its values cannot be renumbered), or
-// -1.
-int CogWithoutScript(const CQzlSections& level, const CGameResources& game)
+// The cogs with values whose script is found nowhere (their values cannot be renumbered), in cog
+// order.
+std::vector<int> CogsWithoutScript(const CQzlSections& level, const CGameResources& game)
 {
+    std::vector<int> blind;
     std::vector<std::uint8_t> script;
     for (std::size_t c = 0; c < level.m_cogs.size(); ++c) {
         const CQzlCog* cog = level.m_cogs[c].get();
         if (cog != nullptr && !cog->m_values.empty() &&
             !FindCogScript(level, game, cog->m_script, CogScriptOrder::gameArchiveFirst, script))
-            return static_cast<int>(c);
+            blind.push_back(static_cast<int>(c));
     }
-    return -1;
+    return blind;
+}
+
+// "cog 0 (script "lost.cog")", "cog 0 (script "a.cog") and cog 2 (script "b.cog")", ...
+std::string NameCogs(const CQzlSections& level, std::span<const int> cogs)
+{
+    std::string text;
+    for (std::size_t i = 0; i < cogs.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == cogs.size() ? " and " : ", ";
+        const std::size_t c = static_cast<std::size_t>(cogs[i]);
+        const std::string script = c < level.m_cogs.size() && level.m_cogs[c]
+                                       ? Lower(level.m_cogs[c]->m_script)
+                                       : std::string();
+        text += "cog " + std::to_string(cogs[i]) + " (script \"" + script + "\")";
+    }
+    return text;
 }
 
 }  // namespace
 
-std::string SortSurfacesBySector(CQzlSections& level, const CGameResources& game)
+std::vector<int> CogsThatCannotBeRenumbered(const CQzlSections& level, const CGameResources& game)
+{
+    try {
+        CheckSectors(level);
+    } catch (const CArchiveException&) {
+        return {};  // refused by the write itself
+    }
+    if (SurfacesInSectorOrder(level) || SurfacesLieInRuns(level))
+        return {};
+    return CogsWithoutScript(level, game);
+}
+
+std::string KeepCogValuesQuestion(const CQzlSections& level, std::span<const int> cogs)
+{
+    const bool one = cogs.size() == 1;
+    return "The surfaces must be renumbered by sector, but the values of " + NameCogs(level, cogs) +
+           " cannot be renumbered: neither the game nor the level holds " +
+           (one ? "its script" : "their scripts") +
+           ". Written as they are, a value that names a surface may name another one.\n\n"
+           "Write the level with these values as they are?";
+}
+
+std::optional<EUnknownCogValues> AskAboutUnknownCogValues(const CQzlSections& level,
+                                                          const CGameResources& game,
+                                                          const CogValuesQuestion& ask)
+{
+    if (!ask)
+        return EUnknownCogValues::refuse;
+    const std::vector<int> cogs = CogsThatCannotBeRenumbered(level, game);
+    if (cogs.empty())
+        return EUnknownCogValues::refuse;
+    if (!ask(KeepCogValuesQuestion(level, cogs)))
+        return std::nullopt;
+    return EUnknownCogValues::keep;
+}
+
+std::string SortSurfacesBySector(CQzlSections& level, const CGameResources& game,
+                                 EUnknownCogValues unknown)
 {
     CheckSectors(level);
     if (SurfacesInSectorOrder(level))
         return {};
     // Renumbering the surfaces must renumber every cog value that names one; a cog whose script
     // cannot be read does not say which of its values those are.
-    const int blind = CogWithoutScript(level, game);
-    if (blind >= 0) {
-        const std::string script = level.m_cogs[static_cast<std::size_t>(blind)]->m_script;
-        const std::string which =
-            "cog " + std::to_string(blind) + " (script \"" + Lower(script) + "\")";
+    std::string status;
+    if (const std::vector<int> blind = CogsWithoutScript(level, game); !blind.empty()) {
+        const std::string which = NameCogs(level, blind);
+        const std::string cannot = blind.size() == 1
+                                       ? " cannot be renumbered without its script"
+                                       : " cannot be renumbered without their scripts";
         if (SurfacesLieInRuns(level))
-            return "The surfaces kept their order: the values of " + which +
-                   " cannot be renumbered without its script.";
-        throw CArchiveException(
-            CArchiveException::badIndex,
-            "The surfaces must be renumbered by sector, but the values of " + which +
-                " cannot be renumbered without its script, which neither the game nor the level "
-                "holds.");
+            return "The surfaces kept their order: the values of " + which + cannot + ".";
+        if (unknown != EUnknownCogValues::keep)
+            throw CArchiveException(
+                CArchiveException::badIndex,
+                "The surfaces must be renumbered by sector, but the values of " + which + cannot +
+                    ", which neither the game nor the level holds.");
+        // The user chose to write them as they stand; the other cogs follow their surfaces.
+        status = "The surfaces were renumbered by sector; the values of " + which +
+                 " were written as they were.";
     }
 
     const std::size_t count = level.m_surfaces.size();
@@ -533,7 +590,7 @@ std::string SortSurfacesBySector(CQzlSections& level, const CGameResources& game
     level.m_surfaces = std::move(surfaces);
 
     RemapCogSymbols(level, game, map, 0);
-    return {};
+    return status;
 }
 
 int FindTextureVertex(const CQzlSections& level, float u, float v, int& position)
@@ -592,10 +649,10 @@ void BuildTextureVertices(CQzlSections& level)
 }
 
 std::string WriteQzl(CQzlSections& level, const CGameResources& game, int product,
-                     std::string* status)
+                     std::string* status, EUnknownCogValues unknown)
 {
     CheckSectors(level);
-    std::string order = SortSurfacesBySector(level, game);
+    std::string order = SortSurfacesBySector(level, game, unknown);
     BuildTextureVertices(level);
     BuildResourceLists(level, game);
     CQzlWriter writer(level, product == 1);
@@ -605,11 +662,15 @@ std::string WriteQzl(CQzlSections& level, const CGameResources& game, int produc
     return text;
 }
 
-std::string SaveQzlFile(const std::filesystem::path& path, CQzlSections& level,
-                        const CGameResources& game, int product)
+std::optional<std::string> SaveQzlFile(const std::filesystem::path& path, CQzlSections& level,
+                                       const CGameResources& game, int product,
+                                       const CogValuesQuestion& ask)
 {
+    const std::optional<EUnknownCogValues> unknown = AskAboutUnknownCogValues(level, game, ask);
+    if (!unknown)
+        return std::nullopt;
     std::string status;
-    const std::string text = WriteQzl(level, game, product, &status);
+    const std::string text = WriteQzl(level, game, product, &status, *unknown);
     WriteFileAtomic(path, std::span<const std::uint8_t>(
                               reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return status;

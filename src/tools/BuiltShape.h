@@ -16,6 +16,11 @@ class CQzlSector;
 [[nodiscard]] std::vector<std::int32_t>
 SectorsAndNeighbours(const CQzlSections& level, const std::vector<std::int32_t>& sectors);
 
+// The things of sector from go to the first of into that holds them (a sector in into may be from
+// itself, to keep a thing where it is); a thing none of them holds stays in from. A builder that
+// cuts a room into several keeps each thing in the room around it.
+void MoveThingsInto(CQzlSections& level, std::int32_t from, const std::vector<std::int32_t>& into);
+
 // What a builder answers for: taken before it starts on sector, it notes which of sector and the
 // sectors it adjoins are not sound already (a hand-built room slightly out of true). Afterwards
 // Holds checks the sectors given (SectorsAndNeighbours of what the build made) but those records,

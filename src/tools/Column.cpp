@@ -94,14 +94,14 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, selection.m_surface) ||
         footprint.size() < 3)
         return false;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kColumnFailedText);
     const CVector3& n = shape.m_normal;
 
     // The surface cut to the footprint; the piece inside becomes current.
     document.m_gridOn = 1;
     document.m_sectorMode = 0;
     if (!SplitSurface(view, true)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
 
@@ -109,7 +109,7 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     selection.m_pickedNodes = {shape.m_base, shape.m_second};
     if (!CutSectorsByPlane(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
                            shape.m_leftRight, shape.m_look, false)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     RebuildSector(view, selection.m_sector);
@@ -167,7 +167,7 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     selection.m_sector = piece;
     document.m_gridOn = 1;
     if (!DeleteSelectedSector(view)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     document.m_gridOn = 1;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class C3dView;
 
@@ -36,6 +37,11 @@ struct CRaisedShape {
 // height * LeanOffset(B, C, up/down, left/right).
 [[nodiscard]] CVector3 ShapeLean(const CRaisedShape& shape);
 
+// The refusal of a column whose surface cut or wall cut refused without saying why; a cut that
+// says why gives its reason after the first sentence of this one.
+inline constexpr std::string_view kColumnFailedText =
+    "Cannot create column.\n\nThe column cannot be built on the current surface.";
+
 // Builds the column on the current surface of the current sector from the footprint of the
 // picked grid nodes (three or more, lying on the surface). The faces are textured in the order
 // of the footprint edges: the first takes the shape's look, fitted afresh, each later one
@@ -43,9 +49,11 @@ struct CRaisedShape {
 // Afterwards the picked grid nodes hold the three nodes of the cap plane, the grid is on and
 // the split-sector switch off.
 // Refused first, with the message of RaisedShapeRefusal and nothing changed, for a height or
-// angles the dialogs do not take. Refused (false, the level and the selection as they were, no
-// message of its own) without a current sector and surface, with fewer than 3 picked nodes, or
-// when the surface cut or a wall cut refuses (their own messages stay).
+// angles the dialogs do not take. Refused (false, the level and the selection as they were)
+// silently without a current sector and surface or with fewer than 3 picked nodes; when the
+// surface cut or a wall cut refuses, with its reason under the first sentence of
+// kColumnFailedText, shown once the level stands as it was. What the cap's split says when it
+// cannot make the cap is shown once the column is built.
 bool CreateColumn(C3dView& view, const CRaisedShape& shape);
 
 // ---- The Create Rectangle command ----

@@ -147,11 +147,10 @@ bool CreateDoor(C3dView& view, const CDoorParams& params)
     const CVector3 d = axes->d;
     const CDoorFrames frames = DoorFrames(params, g0, n, d);
 
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kDoorFailedText);
     std::int32_t doorSector = -1;
     if (!BuildDoorGeometry(view, params, g0, g1, n, d, frames, doorSector)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kDoorFailedText);
+        rollback.Refuse();
         return false;
     }
 

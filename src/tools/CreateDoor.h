@@ -34,7 +34,8 @@ inline constexpr CFloatRange kDoorDepthRange{0.01f, 10.0f};
 [[nodiscard]] std::optional<std::string> DoorParamsRefusal(const CDoorParams& params);
 
 inline constexpr std::string_view kDoorCogScript = "00_door.cog";
-// Shown when a step of the build fails half way; the level is then as it was.
+// Shown when a step of the build fails half way; the level is then as it was. A step that says why
+// gives its reason after the first sentence of this one.
 inline constexpr std::string_view kDoorFailedText =
     "Cannot create door.\n\nThe door cannot be built on the current surface.";
 
@@ -64,8 +65,9 @@ struct CDoorFrames {
 //
 // Refused (false, level unchanged): first, with its message, for values DoorParamsRefusal
 // refuses; no current sector or surface, fewer than two grid nodes or two at one point. When a
-// cut or extrusion fails half way, what was built is taken back and kDoorFailedText is shown
-// (after the extrusion's own message, if any).
+// cut or extrusion fails half way, what was built is taken back and, once the level stands as it
+// was, one message is shown: the step's reason under the first sentence of kDoorFailedText
+// (kDoorFailedText itself when the step said nothing).
 bool CreateDoor(C3dView& view, const CDoorParams& params);
 
 // What the Create Door dialog says before it lets the door be built: kDoorExceedsText when a

@@ -300,11 +300,10 @@ bool CreateElevator(C3dView& view, const CElevatorParams& params)
         return false;
     }
 
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kElevatorFailedText);
     CShaftResult shaft;
     if (!BuildShaft(view, params, *axes, shaft)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kElevatorFailedText);
+        rollback.Refuse();
         return false;
     }
 

@@ -43,7 +43,8 @@ inline constexpr std::string_view kNoSubShaftText =
 inline constexpr std::string_view kElevatorNoCeilingText =
     "Cannot create elevator.\n\nNo surface faces the elevator's footprint to raise the shaft "
     "from.";
-// Shown when a step of the build fails half way; the level is then as it was.
+// Shown when a step of the build fails half way; the level is then as it was. A step that says why
+// gives its reason after the first sentence of this one.
 inline constexpr std::string_view kElevatorFailedText =
     "Cannot create elevator.\n\nThe elevator cannot be built on the current surface.";
 
@@ -69,8 +70,9 @@ inline constexpr std::string_view kElevatorFailedText =
 // Refused (false, level unchanged): first, with its message, for values ElevatorParamsRefusal
 // refuses; no current sector or surface, fewer than two grid nodes or two at one point, Up with
 // no wall facing the footprint (kElevatorNoCeilingText). When a carve, cut or extrusion fails half
-// way, or the joined shaft ends on no portal, what was built is taken back and kElevatorFailedText
-// is shown (after the step's own message, if any).
+// way, or the joined shaft ends on no portal, what was built is taken back and, once the level
+// stands as it was, one message is shown: the step's reason under the first sentence of
+// kElevatorFailedText (kElevatorFailedText itself when the step said nothing).
 bool CreateElevator(C3dView& view, const CElevatorParams& params);
 
 // What the Create Elevator dialog says before it lets the elevator be built: kElevatorExceedsText

@@ -3,6 +3,7 @@
 #include "edit/Merge.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
+#include "engine/StepMessages.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
@@ -69,6 +70,10 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         extrude.m_type = EExtrudeType::NewSector;
         extrude.m_indentAcross = params.m_curveAroundUp;
         extrude.m_indentAlong = params.m_curveAroundPlane;
+        // The ring sizes are distances from the line through the nodes: a vault curving across
+        // that line draws its far sides in towards it, whether the line runs through the middle
+        // of the surface or along its edge.
+        extrude.m_indentTowardsNodes = true;
         if (!ExtrudeSurface(view, extrude)) {
             // The refused ring keeps its look, and the rings after it would grow from the same
             // surface: the dome stops here.
@@ -141,27 +146,35 @@ bool CreateDome(C3dView& view, const CDomeParams& params)
     const std::vector<CVector3> nodes = selection.m_pickedNodes;
     const float radius = DomeRadius(level, selection.m_surface, nodes);
     const std::vector<CDomeRing> rings = DomeRingSteps(params.m_depth, params.m_splits, radius);
-    bool changed = false;
     if (params.m_outside) {
         const std::int32_t first = selection.m_sector;
         const auto existing = static_cast<std::int32_t>(level.m_sectors.size());
-        CLevelRollback rollback(view);
+        CLevelRollback rollback(view, kDomeFailedText);
         const CSoundnessCheck soundness(level, first);
-        changed = BuildOutside(view, params, rings, nodes);
+        if (!BuildOutside(view, params, rings, nodes)) {
+            rollback.Refuse();
+            return false;
+        }
         std::vector<std::int32_t> made{first};
         for (auto s = existing; s < static_cast<std::int32_t>(level.m_sectors.size()); ++s)
             made.push_back(s);
-        if (changed && !soundness.Holds(level, SectorsAndNeighbours(level, made))) {
-            rollback.Restore();
-            view.GetHost().ShowMessage(kDomeShapeText);
+        if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
+            rollback.Refuse(kDomeShapeText);
             return false;
         }
     } else {
+        // A ring the layer refuses changes nothing, and the next ring rises on the same surface.
+        CStepMessages messages(view);
+        bool changed = false;
         for (const CDomeRing& ring : rings)
             changed = CreateLayer(view, {ring.m_height, ring.m_indent, params.m_look}) || changed;
+        if (!changed) {
+            messages.RefuseForStep(kDomeFailedText);
+            return false;
+        }
     }
     view.GetHost().UpdateAllViews(0);
-    return changed;
+    return true;
 }
 
 bool RunCreateDomeCommand(C3dView& view, const CDomeParams& params)

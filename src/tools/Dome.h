@@ -45,8 +45,20 @@ struct CDomeRing {
 inline constexpr std::string_view kDomeShapeText =
     "Cannot create Dome.\n\nThe dome does not fit the shape of the current sector.";
 
-// Builds the dome on the current surface. True when the level changed. Refused with the message
-// of DomeParamsRefusal, nothing changed, for values the dialog does not take.
+// The refusal of a dome of which no ring could be made, when the ring's step said nothing; a step
+// that says why (the extrusion outside, the layer inside) gives its reason after the first
+// sentence of this one.
+inline constexpr std::string_view kDomeFailedText =
+    "Cannot create Dome.\n\nThe dome cannot be built on the current surface.";
+
+// Builds the dome on the current surface. True when the level changed. Outside, with the indent
+// across the nodes alone, each ring is drawn in towards the line through the two nodes (the line
+// its radius is measured from), so a vault rises from that line wherever it runs on the surface.
+// Refused with the message of DomeParamsRefusal, nothing changed, for values the dialog does not
+// take. Refused, with the level as it was, when no ring could be made (one message: the ring's
+// reason under the first sentence of kDomeFailedText) and outside with kDomeShapeText. A ring
+// refused after others were made ends an outside dome there, and an inside dome goes on with the
+// next ring; what the ring's step said is shown once the dome is built.
 bool CreateDome(C3dView& view, const CDomeParams& params);
 
 // CreateDome inside an undo step (a refusal leaves no step).

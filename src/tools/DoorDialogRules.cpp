@@ -50,6 +50,19 @@ bool IsElevatorTemplateName(std::string_view name)
     return (Holds(name, "elev") || Holds(name, "lift")) && !Holds(name, kElevatorExclusion);
 }
 
+std::string NoDoorTemplateText(std::string_view templateFile)
+{
+    return "No door template: the list shows the templates of \"" + std::string(templateFile) +
+           "\" whose names contain \"door\" or begin with \"14d\".";
+}
+
+std::string NoElevatorTemplateText(std::string_view templateFile)
+{
+    return "No elevator template: the list shows the templates of \"" + std::string(templateFile) +
+           "\" whose names contain \"elev\" or \"lift\" and not \"" +
+           std::string(kElevatorExclusion) + "\".";
+}
+
 std::vector<int> OfferedTemplates(const std::vector<std::unique_ptr<CQzlTemplate>>& templates,
                                   bool (*isOffered)(std::string_view name))
 {

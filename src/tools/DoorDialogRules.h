@@ -27,6 +27,11 @@ class CQzlTemplate;
 // The door models that are no doors.
 [[nodiscard]] std::span<const char* const> DoorExclusions();
 
+// What each dialog shows in place of its list when the product's template list (templateFile,
+// "korvath.dat" or "varnok.dat") offers no template: the names it looks for.
+[[nodiscard]] std::string NoDoorTemplateText(std::string_view templateFile);
+[[nodiscard]] std::string NoElevatorTemplateText(std::string_view templateFile);
+
 // The positions in templates of the entries whose names pass isOffered, in list order.
 [[nodiscard]] std::vector<int>
 OfferedTemplates(const std::vector<std::unique_ptr<CQzlTemplate>>& templates,

@@ -43,10 +43,9 @@ bool Finite(float value)
 }
 
 // Takes the build back and says why.
-bool NotJoined(C3dView& view, CLevelRollback& rollback)
+bool NotJoined(CLevelRollback& rollback)
 {
-    rollback.Restore();
-    view.GetHost().ShowMessage(kExpandNotJoined);
+    rollback.Refuse(kExpandNotJoined);
     return false;
 }
 
@@ -170,7 +169,7 @@ bool BuildBeside(C3dView& view, float height, float width, int sides, int leastS
     CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
     const int surface = view.m_selection.m_surface;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kExpandNotJoined);
     const std::vector<int> neighbours = FlattenNeighbours(FindEdgeNeighbours(level, surface));
     float light[4];
     AverageVertexLight(level, surface, light);
@@ -182,7 +181,7 @@ bool BuildBeside(C3dView& view, float height, float width, int sides, int leastS
     const int added = AppendSector(level, std::move(made));
 
     if (!LinkBack(view, sector, surface, false))
-        return NotJoined(view, rollback);
+        return NotJoined(rollback);
     if (fit)
         FitExpandedSector(view, added, neighbours, endNormal);
     view.m_selection.m_vertex = -1;
@@ -308,7 +307,7 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
     const int surface = view.m_selection.m_surface;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kExpandNotJoined);
     std::vector<int> neighbours = FlattenNeighbours(FindEdgeNeighbours(level, surface));
     std::vector<CVector3> outline;
     GetSurfaceCornerPolygon(level, surface, outline);
@@ -382,7 +381,7 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     view.m_selection.m_sector = added;
     bool linked = LinkSurface(view);
     if (!LinkBack(view, sector, surface, linked))
-        return NotJoined(view, rollback);
+        return NotJoined(rollback);
 
     FitExpandedSector(view, added, neighbours, endNormal);
     view.m_selection.m_sector = added;

@@ -88,12 +88,30 @@ bool Refuse(C3dView& view, std::string_view text)
     return false;
 }
 
-// The depth of every corner when three corners are chosen: the chosen ones their own, every other
-// one the distance along -n to the plane through the three far points. The refusal's message, or
-// nothing.
+CDVector3 Wide(const CVector3& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+CDVector3 Minus(const CDVector3& a, const CDVector3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+CDVector3 Cross(const CDVector3& a, const CDVector3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The depth of every corner when three corners are chosen: a chosen one its own depth, every
+// other one its distance along -n to the plane through the three far points. A chosen depth of 0
+// or below puts that far point on its corner or in front of the surface: the plane runs through
+// it all the same, and the depth is that corner's distance to the plane too. touching marks the
+// corners at distance 0, whose far point is the corner itself. The refusal's message, or nothing.
 std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, const CVector3& n,
                                              const CExtrudeParams& params,
-                                             std::vector<float>& depths)
+                                             std::vector<float>& depths,
+                                             std::vector<bool>& touching)
 {
     const int k = static_cast<int>(v.size());
     const int chosen[] = {params.m_vertex1, params.m_vertex2, params.m_vertex3};
@@ -103,35 +121,48 @@ std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, con
     if (chosen[0] == chosen[1] || chosen[0] == chosen[2] || chosen[1] == chosen[2])
         return kExtrudeVerticesText;
     const float given[] = {params.m_depth, params.m_depth2, params.m_depth3};
-    for (const float depth : given)
-        if (!(depth > 0.0f))
-            return kExtrudePlaneText;
+    const auto tolerance = static_cast<double>(kTolerance);
+    const auto reach = static_cast<double>(kPlaneReach);
+    const auto apart = static_cast<double>(kSamePoint);
 
-    std::vector<CVector3> q;
-    depths.assign(v.size(), -1.0f);
+    // The three far points and their plane m . x = offset, in double: a corner that lies on it
+    // comes out at distance 0, not a rounding error away.
+    std::vector<std::optional<float>> own(v.size());
+    std::vector<CDVector3> q;
     for (int i = 0; i < k; ++i)
         for (int c = 0; c < 3; ++c)
             if (chosen[c] == i) {
-                depths[static_cast<std::size_t>(i)] = given[c];
-                q.push_back(v[static_cast<std::size_t>(i)] - n * given[c]);
+                own[static_cast<std::size_t>(i)] = given[c];
+                q.push_back(Wide(v[static_cast<std::size_t>(i)] - n * given[c]));
             }
-    const CVector3 cross = VectorCross(q[1] - q[0], q[2] - q[0]);
-    const float length = VectorLength(cross);
-    if (!(length > kTolerance))
+    const CDVector3 cross = Cross(Minus(q[1], q[0]), Minus(q[2], q[0]));
+    const double length = std::sqrt(DotProduct(cross, cross));
+    if (!(length > tolerance))
         return kExtrudePlaneText;
-    const CVector3 m = cross / length;
-    const float d = -Dot(m, q[0]);
+    const CDVector3 m(cross.x / length, cross.y / length, cross.z / length);
+    const double offset = DotProduct(m, q[0]);
+    const double along = DotProduct(m, Wide(n));
+    if (!(std::fabs(along) * reach > tolerance))
+        return kExtrudePlaneText;
+
+    depths.assign(v.size(), 0.0f);
+    touching.assign(v.size(), false);
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (depths[i] >= 0.0f)
-            continue;
-        CVector3 point;
-        float t = 0.0f;
-        if (!IntersectSegmentPlane(m.x, m.y, m.z, d, v[i], v[i] - n * kPlaneReach, point, t))
+        // Where V(i) - s n meets the plane; a chosen corner's far point lies on its own line.
+        const double s =
+            own[i] ? static_cast<double>(*own[i]) : (DotProduct(m, Wide(v[i])) - offset) / along;
+        if (std::fabs(s) <= tolerance) {
+            touching[i] = true;
+        } else if (own[i] ? !(s > 0.0) : !(s > apart && s <= reach)) {
+            // In front of the surface; for another corner also out of reach, or too close to
+            // its corner to tell the two apart.
             return kExtrudePlaneText;
-        depths[i] = VectorLength(point - v[i]);
-        if (!(depths[i] > kSamePoint))
-            return kExtrudePlaneText;
+        } else {
+            depths[i] = static_cast<float>(s);
+        }
     }
+    if (std::all_of(touching.begin(), touching.end(), [](bool t) { return t; }))
+        return kExtrudePlaneText;
     return std::nullopt;
 }
 
@@ -144,12 +175,14 @@ float Reach(const std::vector<CVector3>& v, const CVector3& centroid)
     return reach;
 }
 
-// The far corner of V moved by the indent (see CExtrudeParams::m_indentAcross). The pull towards
+// The far corner of V moved by the indent (see CExtrudeParams::m_indentAcross and
+// m_indentTowardsNodes; node0 is grid node 0, or the centroid without two nodes). The pull towards
 // the centroid scales the end surface about it, the corner farthest from it (reach away) moving
 // by the indent: pulled each by the indent, the corners of a surface that is no regular polygon
 // would bend the side surfaces.
 CVector3 Indented(CVector3 w, const CVector3& v, const CVector3& centroid, float reach,
-                  const CExtrudeParams& params, const std::optional<CVector3>& g, const CVector3& n)
+                  const CExtrudeParams& params, const std::optional<CVector3>& g, const CVector3& n,
+                  const CVector3& node0)
 {
     const float indent = params.m_indent;
     if (params.m_indentAcross && params.m_indentAlong) {
@@ -160,7 +193,8 @@ CVector3 Indented(CVector3 w, const CVector3& v, const CVector3& centroid, float
     if ((!params.m_indentAcross && !params.m_indentAlong) || !g)
         return w;
     const CVector3 u = params.m_indentAcross ? VectorCross(*g, n) : *g;
-    const CVector3 r = v - centroid;
+    const CVector3 r =
+        v - (params.m_indentAcross && params.m_indentTowardsNodes ? node0 : centroid);
     const float s = Dot(u, r);
     if (s > 0.0f && Dot(u, r - u * indent) > 0.0f)
         w = w - u * indent;
@@ -243,9 +277,13 @@ std::unique_ptr<CQzlSurface> SideSurface(const CQzlSections& level, const CQzlSu
     const std::size_t next = (i + 1) % k;
     auto q = std::make_unique<CQzlSurface>(f, false, false);
     const CQzlVertex& from = f.m_vertices[i];
+    // A far corner on its own corner (the end surface touching the surface there) is no corner
+    // of its own: the side narrows to a triangle.
     for (const std::int32_t w : {f.m_vertices[i].m_worldVertex, f.m_vertices[next].m_worldVertex,
                                  t.m_vertices[next].m_worldVertex, t.m_vertices[i].m_worldVertex})
-        q->m_vertices.push_back(CornerFrom(from, w));
+        if (std::none_of(q->m_vertices.begin(), q->m_vertices.end(),
+                         [w](const CQzlVertex& c) { return c.m_worldVertex == w; }))
+            q->m_vertices.push_back(CornerFrom(from, w));
     CalcSurfacePlane(level, *q);
     UpdateFloorFlag(*q);
     return q;
@@ -325,8 +363,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
 
     // Every check before the first change.
     std::vector<float> depths(k, params.m_depth);
+    std::vector<bool> onCorner(k, false);
     if (UsesTypeOfNewSector(type) && params.m_vertex1 >= 0)
-        if (const auto refusal = ChosenDepths(v, n, params, depths))
+        if (const auto refusal = ChosenDepths(v, n, params, depths, onCorner))
             return Refuse(view, *refusal);
 
     const CEdgeNeighbours neighbours = FindEdgeNeighbours(level, surface);
@@ -347,10 +386,10 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         if (touching != 0 && touching != k)
             return Refuse(view, kExtrudeNoOppositeText);
 
-        rollback.emplace(view);
+        rollback.emplace(view, kExtrudeNoOppositeText);
         const auto giveUp = [&] {
-            rollback->Restore();
-            return Refuse(view, kExtrudeNoOppositeText);
+            rollback->Refuse(kExtrudeNoOppositeText);
+            return false;
         };
         if (!CutSurfaceToPolygon(view, opposite, oppositeSurface, p, *g))
             return giveUp();
@@ -392,32 +431,18 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     // D: the far corners.
     std::vector<CVector3> w(k);
     for (std::size_t i = 0; i < k; ++i) {
-        const CQzlVertex& corner = f.m_vertices[i];
         if (type == EExtrudeType::ConnectOpposite) {
-            const CQzlSurface& piece = *At(level.m_surfaces, g2);
-            const CQzlVertex& from = piece.m_vertices[i];
             w[i] = p[i];
-            t->m_vertices.push_back(
-                CornerFrom(from, AppendWorldVertex(level, from.m_worldVertex, w[i])));
-        } else {
-            w[i] = v[i] - n * depths[i];
-            if (UsesTypeOfNewSector(type)) {
-                w[i] = Indented(w[i], v[i], centroid, reach, params, g, n);
-                if (twoNodes) {
-                    const CVector3 h = VectorCross(n, *g);
-                    w[i] = w[i] + *g * (TanDegrees(params.m_upDownAngle) * depths[i]);
-                    w[i] = w[i] - h * (TanDegrees(params.m_leftRightAngle) * depths[i]);
-                }
-            }
-            t->m_vertices.push_back(
-                CornerFrom(corner, AppendWorldVertex(level, corner.m_worldVertex, w[i])));
+            continue;
         }
-        if (newSector) {
-            back->m_vertices.insert(back->m_vertices.begin(),
-                                    CornerFrom(corner, corner.m_worldVertex));
-            ++At(level.m_useCounts, corner.m_worldVertex);
-        } else {
-            --At(level.m_useCounts, corner.m_worldVertex);
+        w[i] = v[i] - n * depths[i];
+        if (UsesTypeOfNewSector(type)) {
+            w[i] = Indented(w[i], v[i], centroid, reach, params, g, n, g ? nodes[0] : centroid);
+            if (twoNodes) {
+                const CVector3 h = VectorCross(n, *g);
+                w[i] = w[i] + *g * (TanDegrees(params.m_upDownAngle) * depths[i]);
+                w[i] = w[i] - h * (TanDegrees(params.m_leftRightAngle) * depths[i]);
+            }
         }
     }
 
@@ -433,12 +458,38 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             }
         }
         const CVector3 m = (w[pick] + v[pick]) * 0.5f;
+        std::vector<CVector3> moved(k);
         for (std::size_t i = 0; i < k; ++i) {
             const CVector3 e = w[i] + (w[i] - v[i]) * 100.0f;
             CVector3 foot;
             PointLineDistance(e, v[i], m, &foot);
-            const CVector3 moved = foot * 2.0f - v[i];
-            PlaceRounded(At(level.m_worldVertices, t->m_vertices[i].m_worldVertex), moved);
+            moved[i] = foot * 2.0f - v[i];
+        }
+        w = std::move(moved);
+    }
+
+    // The far corners as new world vertices; a corner whose far point is the corner itself (the
+    // end surface touching the surface there) keeps its own.
+    for (std::size_t i = 0; i < k; ++i) {
+        onCorner[i] = onCorner[i] && VectorLength(w[i] - v[i]) <= kTolerance;
+        const CQzlVertex& corner = f.m_vertices[i];
+        if (type == EExtrudeType::ConnectOpposite) {
+            const CQzlVertex& from = At(level.m_surfaces, g2)->m_vertices[i];
+            t->m_vertices.push_back(
+                CornerFrom(from, AppendWorldVertex(level, from.m_worldVertex, w[i])));
+        } else if (onCorner[i]) {
+            t->m_vertices.push_back(CornerFrom(corner, corner.m_worldVertex));
+            ++At(level.m_useCounts, corner.m_worldVertex);
+        } else {
+            t->m_vertices.push_back(
+                CornerFrom(corner, AppendWorldVertex(level, corner.m_worldVertex, w[i])));
+        }
+        if (newSector) {
+            back->m_vertices.insert(back->m_vertices.begin(),
+                                    CornerFrom(corner, corner.m_worldVertex));
+            ++At(level.m_useCounts, corner.m_worldVertex);
+        } else {
+            --At(level.m_useCounts, corner.m_worldVertex);
         }
     }
 
@@ -452,9 +503,12 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         endIndex = AppendSurface(level, std::move(t), *ns);
     }
 
-    // G: the side surfaces, each continuing the first surface along its edge.
+    // G: the side surfaces, each continuing the first surface along its edge. Along an edge whose
+    // both corners the end surface touches there is none.
     CQzlSector& owner = newSector ? *ns : *At(level.m_sectors, sector);
     for (std::size_t i = 0; i < k; ++i) {
+        if (onCorner[i] && onCorner[(i + 1) % k])
+            continue;
         const std::int32_t side = AppendSurface(level, SideSurface(level, f, *end, i), owner);
         CQzlSurface& q = *At(level.m_surfaces, side);
         for (const CQzlVertex& corner : q.m_vertices)
@@ -510,8 +564,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         selection.m_sector = sector;
         selection.m_surface = surface;
         if (!linked) {
-            rollback->Restore();
-            return Refuse(view, kExtrudeNoOppositeText);
+            rollback->Refuse(kExtrudeNoOppositeText);
+            return false;
         }
     }
 

@@ -36,6 +36,9 @@ struct CExtrudeParams {
     // only the second, along them; neither, not at all.
     bool m_indentAcross = true;
     bool m_indentAlong = true;
+    // With only m_indentAcross, draw the corners in towards the line through the grid nodes
+    // instead of towards the centroid: a corner on that line stays where it is.
+    bool m_indentTowardsNodes = false;
 };
 
 // The messages of the refusals.
@@ -55,11 +58,14 @@ inline constexpr std::string_view kExtrudePlaneText =
 // - types 0, 1, 3: V(i) - depth(i) n. depth(i) is m_depth for every corner unless, for types 0
 //   and 3, m_vertex1 names a corner: then the three chosen corners take m_depth, m_depth2 and
 //   m_depth3 and every other corner the distance along -n (up to 1000) to the plane through the
-//   three far points. For types 0 and 3 the indent then moves W(i) (see m_indentAcross), and
-//   with exactly two grid nodes picked the angles tilt it by tan(angle) x depth(i) along the
-//   node direction g and against n x g. Shape 1 then turns the end surface: each far corner
-//   slides along its side edge until it is as far from M as its V(i) is, M being the midpoint
-//   of the side edge whose far corner lies farthest from F's centroid.
+//   three far points. A chosen depth of 0 puts that far point on its corner, and a corner the
+//   plane runs through has a depth of 0 too: there the end surface touches F and keeps F's own
+//   world vertex, the side surfaces beside it narrow to triangles and along an edge touched at
+//   both corners there is no side surface. For types 0 and 3 the indent then moves W(i) (see
+//   m_indentAcross), and with exactly two grid nodes picked the angles tilt it by tan(angle) x
+//   depth(i) along the node direction g and against n x g. Shape 1 then turns the end surface: each
+//   far corner slides along its side edge until it is as far from M as its V(i) is, M being the
+//   midpoint of the side edge whose far corner lies farthest from F's centroid.
 // - type 2: the points where the corners swept against n (tilted by the angles along the grid
 //   nodes) meet the opposite surface (CalcExtrudeEndPolygon); that surface is cut to their
 //   outline (CutSurfaceToPolygon) and the piece G gets a corner at each point its outline lacks.
@@ -78,15 +84,16 @@ inline constexpr std::string_view kExtrudePlaneText =
 //
 // Refused with a message before any change: a current surface with an adjoin
 // (kExtrudeAdjoinedText); chosen vertices that are not three different corners of F
-// (kExtrudeVerticesText); chosen depths that are not positive, three far points on one line, or
-// a corner whose 1000-unit way along -n does not reach their plane at a positive depth
-// (kExtrudePlaneText); type 2 without two different grid nodes, without one opposite surface for
-// every corner, with an opposite surface that is adjoined or touches F only in part, or whose
-// cut piece does not match the corners or cannot be linked (kExtrudeNoOppositeText; a cut made
-// is taken back, the level as it was). Refused without a message: no current sector or surface,
-// a surface of fewer than 3 corners, a value that is no finite number. The builders that extrude
-// as a step of their own pass depths and indents outside the dialog's ranges: only the command
-// checks those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
+// (kExtrudeVerticesText); a negative chosen depth (its far point in front of F), three far
+// points on one line or on a plane along n, every corner at depth 0, or a corner whose 1000-unit
+// way along -n does not reach their plane (kExtrudePlaneText); type 2 without two different grid
+// nodes, without one opposite surface for every corner, with an opposite surface that is adjoined
+// or touches F only in part, or whose cut piece does not match the corners or cannot be linked
+// (kExtrudeNoOppositeText; a cut made is taken back, the level as it was). Refused without a
+// message: no current sector or surface, a surface of fewer than 3 corners, a value that is no
+// finite number. The builders that extrude as a step of their own pass depths and indents outside
+// the dialog's ranges: only the command checks those (ExtrudeParamsRefusal,
+// tools/ExtrudeChoices.h).
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 
 // ---- The Extrude Surface command ("&Extrude Surface... E") ----

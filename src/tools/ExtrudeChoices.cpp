@@ -91,7 +91,7 @@ std::optional<std::string> ExtrudeParamsRefusal(const CExtrudeParams& params)
             return refusal;
     if (params.m_vertex1 >= 0) {
         for (const float depth : {params.m_depth2, params.m_depth3})
-            if (auto refusal = RangeRefusal(depth, kExtrudeDepthRange))
+            if (auto refusal = RangeRefusal(depth, kExtrudeChosenDepthRange))
                 return refusal;
     }
     if (!ExtrudeVerticesDiffer(params))

@@ -42,7 +42,11 @@ struct CExtrudeEnables {
 
 // A field's range, both ends included.
 using CExtrudeRange = CFloatRange;
-inline constexpr CExtrudeRange kExtrudeDepthRange{0.01f, 100.0f};  // all three depths
+inline constexpr CExtrudeRange kExtrudeDepthRange{0.01f, 100.0f};  // all three depths' fields
+// The second and third depths the command takes: 0 or below is a far point on the corner or in
+// front of the surface, whose distance to the plane of the three far points ExtrudeSurface takes
+// (the end surface touching the surface there, or refused when it would cross it).
+inline constexpr CExtrudeRange kExtrudeChosenDepthRange{-100.0f, 100.0f};
 inline constexpr CExtrudeRange kExtrudeAngleRange{-45.0f, 45.0f};
 inline constexpr CExtrudeRange kExtrudeIndentRange{-1.0f, 1.0f};
 
@@ -76,9 +80,10 @@ struct CExtrudeDialogValues {
 // False when a single first vertex is chosen and two of the three vertices are the same.
 [[nodiscard]] bool ExtrudeVerticesDiffer(const CExtrudeParams& params);
 
-// The refusal of values the Extrude Surface dialog does not take, in the order of its fields:
-// the framework's range message of the depth, the left/right and the up/down angle, the indent,
-// then, with a single first vertex chosen, of the second and third depths; then
+// The refusal of values the Extrude Surface command does not take, in the order of the dialog's
+// fields: the framework's range message of the depth, the left/right and the up/down angle, the
+// indent, then, with a single first vertex chosen, of the second and third depths (within
+// kExtrudeChosenDepthRange: the dialog's own fields keep them within kExtrudeDepthRange); then
 // kDifferentVerticesText when ExtrudeVerticesDiffer fails. Nothing when the command may extrude
 // with them.
 [[nodiscard]] std::optional<std::string> ExtrudeParamsRefusal(const CExtrudeParams& params);

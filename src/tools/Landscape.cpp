@@ -24,10 +24,10 @@
 
 namespace {
 
-// The wedge slicing finds the parts of a wedge by corners within 0.05 of the footprint's corners:
-// a surface whose corners, or its centre, lie closer together than twice that would have its
-// wedges mixed up, leaving sectors that are not closed.
-constexpr float kFinestCorners = 0.1f;
+// The wedge slicing finds the parts of a wedge by corners within 0.001 of the footprint's
+// corners: a surface whose corners, or its centre, lie closer together than twice that would have
+// its wedges mixed up, leaving sectors that are not closed.
+constexpr float kFinestCorners = 0.002f;
 
 bool TooFineToSplit(const CQzlSections& level, int surface)
 {
@@ -141,15 +141,15 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
     }
 
     // A split refused deeper down would leave the levels above it half cut: all of it goes back.
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kLandscapeFailedText);
     const CSoundnessCheck soundness(level, start);
     view.m_work.m_raisedVertices.clear();
     view.m_work.m_raiseDirections.clear();
     std::vector<std::int32_t> slopes;
     if (!BuildLevel(view, n, d, s, params.m_splits, params.m_look, true, slopes)) {
-        rollback.Restore();
         view.m_work.m_raisedVertices.clear();
         view.m_work.m_raiseDirections.clear();
+        rollback.Refuse();
         return false;
     }
 
@@ -179,12 +179,14 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
     for (std::size_t sector = sectorsBefore; sector < level.m_sectors.size(); ++sector)
         made.push_back(static_cast<std::int32_t>(sector));
     if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
-        rollback.Restore();
         view.m_work.m_raisedVertices.clear();
         view.m_work.m_raiseDirections.clear();
-        view.GetHost().ShowMessage(kLandscapeShapeText);
+        rollback.Refuse(kLandscapeShapeText);
         return false;
     }
+
+    // The room's things stay in the part of it around them.
+    MoveThingsInto(level, start, made);
 
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);

@@ -19,6 +19,11 @@ inline constexpr std::string_view kLandscapeTooHigh =
 inline constexpr std::string_view kLandscapeTooFine =
     "Cannot create Landscape. The surface is too small for the number of splits.";
 
+// The refusal of a landscape whose split refused deeper down without saying why; a split that says
+// why gives its reason after the first sentence of this one.
+inline constexpr std::string_view kLandscapeFailedText =
+    "Cannot create Landscape. The landscape cannot be built on the current surface.";
+
 // The refusal of a landscape whose moved centres would leave a sector that is not a closed convex
 // room (a surface meeting its neighbours at an angle, a portal to the sector behind).
 inline constexpr std::string_view kLandscapeShapeText =
@@ -66,8 +71,10 @@ inline constexpr CFloatRange kLandscapeMinDepthRange{kLandscapeMinDepthLow, kLan
 // planes and bounds follow the moved vertices, the visibility pass runs, the views are updated and
 // the current sector and every new sector rebuilt. False, with nothing changed, without a current
 // sector and surface or when node 0 and node 1 coincide; false with the level and selection as
-// they were when a split deeper down refuses (its message shown), also with kLandscapeTooFine
-// when a surface to be split has two corners, or a corner and its centre, closer than 0.1.
+// they were when a split deeper down refuses: then one message, the split's reason under the
+// first sentence of kLandscapeFailedText (kLandscapeFailedText itself when the split said
+// nothing, kLandscapeTooFine when a surface to be split has two corners, or a corner and its
+// centre, closer than 0.1), shown once the level stands as it was.
 bool CreateLandscape(C3dView& view, const CLandscapeParams& params);
 
 // One level of the subdivision on the current sector and surface: BuildPyramid with height 0 and

@@ -529,7 +529,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
             view.GetHost().ShowMessage(kLayerTopOutsideText);
             return false;
         }
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kLayerFailedText);
     const CSoundnessCheck soundness(level, slab);
 
     // The cut at the platform's top. The nodes go round against the base's winding, so that the
@@ -543,7 +543,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     document.m_gridOn = 0;
     document.m_sectorMode = 0;
     if (!split) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     std::int32_t upper = upperIndex;
@@ -571,8 +571,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
 
     const std::vector<CRadialPlane> planes = RadialPlanes(corners, centre, normal);
     if (!CutWallsAlongRadialPlanes(view, slab, base, corners, planes, centre)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kLayerWallCutText);
+        rollback.Refuse(kLayerWallCutText);
         return false;
     }
 
@@ -589,24 +588,18 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     level.LinkAdjoins();
 
     // The slab's things stay where a wedge or the upper sector holds them.
-    for (const auto& thing : level.m_things) {
-        if (thing->m_sector != slab)
-            continue;
-        const CVector3 at = thing->m_position;
-        if (PointInSector(level, upper, at, 0.0f))
-            thing->m_sector = upper;
-        for (const CWedge& wedge : wedges)
-            if (wedge.m_sector >= 0 && thing->m_sector == slab &&
-                PointInSector(level, wedge.m_sector, at, 0.0f))
-                thing->m_sector = wedge.m_sector;
-    }
+    std::vector<std::int32_t> holders{upper};
+    for (const CWedge& wedge : wedges)
+        if (wedge.m_sector >= 0)
+            holders.push_back(wedge.m_sector);
+    MoveThingsInto(level, slab, holders);
 
     // The slab goes with the base and whatever no wedge took.
     selection.m_sector = slab;
     selection.m_surface = -1;
     selection.m_vertex = selection.m_vertexSurface = -1;
     if (!DeleteSelectedSector(view)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     const auto after = [slab](std::int32_t s) { return s > slab ? s - 1 : s; };
@@ -627,8 +620,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         if (wedge.m_sector >= 0)
             made.push_back(after(wedge.m_sector));
     if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kLayerShapeText);
+        rollback.Refuse(kLayerShapeText);
         return false;
     }
     RebuildSector(view, upper);

@@ -52,6 +52,11 @@ inline constexpr std::string_view kLayerTopOutsideText =
 inline constexpr std::string_view kLayerWallCutText =
     "Cannot create Layer.\n\nA wall of the current sector cannot be split along the layer.";
 
+// The refusal of a layer whose sector split or sector delete refused without saying why; a step
+// that says why gives its reason after the first sentence of this one.
+inline constexpr std::string_view kLayerFailedText =
+    "Cannot create Layer.\n\nThe layer cannot be built on the current surface.";
+
 // The refusal of a layer whose cuts would leave a sector that is not a closed convex room (a wall
 // meeting its neighbours at an angle, a base shared with the sector behind a portal); the level
 // is then as it was.
@@ -81,10 +86,11 @@ inline constexpr std::string_view kLayerShapeText =
 // - Afterwards U is current with the platform top as current surface (or none when no such
 //   piece was found), the current vertex is -1, the sectors are rebuilt and the visibility pass
 //   has run. The unlink look is cleared (material -1) on every way out.
-// A split along the way that refuses (the sector split with its own message, a wall cut with
-// kLayerWallCutText) puts the level back as it was and refuses. False without a current sector
-// and surface, with a height or an indent that is no finite number, or with a base of fewer than
-// 3 corners.
+// A split along the way that refuses (the sector split, a wall cut with kLayerWallCutText) puts
+// the level back as it was and refuses with one message, shown once the level stands as it was:
+// the sector split's reason under the first sentence of kLayerFailedText. False without a current
+// sector and surface, with a height or an indent that is no finite number, or with a base of fewer
+// than 3 corners.
 bool CreateLayer(C3dView& view, const CLayerParams& params);
 
 // Cuts the current surface (a plane surface of the current sector) into the inner piece, the

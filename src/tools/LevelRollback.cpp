@@ -1,12 +1,12 @@
 #include "tools/LevelRollback.h"
 
 #include "engine/C3dView.h"
-#include "engine/RenderData.h"
+#include "engine/Undo.h"
 #include "level/QzlSections.h"
 
-CLevelRollback::CLevelRollback(C3dView& view)
+CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal)
     : m_view(view), m_useCounts(view.GetLevel().m_useCounts), m_selection(view.m_selection),
-      m_document(view.GetDocument())
+      m_document(view.GetDocument()), m_refusal(refusal), m_messages(view)
 {
     m_snapshot.StoreLevel(view.GetLevel());
 }
@@ -17,7 +17,19 @@ void CLevelRollback::Restore()
     m_snapshot.LoadLevel(level);
     level.m_useCounts = m_useCounts;
     m_view.GetDocument() = m_document;
-    RebuildAll(m_view, false, ERebuildAll::Snapshot);
-    // The rebuild empties the picked grid nodes: the selection comes back after it.
+    // The selection before the rebuild, which colours the current sector and surface.
     m_view.m_selection = m_selection;
+    ShowRolledBackLevel(m_view);
+}
+
+void CLevelRollback::Refuse()
+{
+    Restore();
+    m_messages.RefuseForStep(m_refusal);
+}
+
+void CLevelRollback::Refuse(std::string_view text)
+{
+    Restore();
+    m_messages.Refuse(text);
 }

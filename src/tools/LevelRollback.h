@@ -1,13 +1,17 @@
 #pragma once
 // Taking back a builder's work when it finds, half way, that it cannot finish: the level's
 // records, their use counts, the engine's selection and the document's switches as they were
-// when the rollback was made.
+// when the rollback was made, shown again at once; and one message of the builder's own instead
+// of what its steps said on the way (engine/StepMessages.h).
 
+#include "engine/StepMessages.h"
 #include "engine/ViewState.h"
 #include "framework/DocumentState.h"
 #include "level/UndoSnapshot.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class C3dView;
@@ -15,12 +19,22 @@ class C3dView;
 class CLevelRollback {
 public:
     // Keeps the level part of view's level (as an undo snapshot keeps it), the use counts, the
-    // selection with the picked grid nodes and the document's switches.
-    explicit CLevelRollback(C3dView& view);
+    // selection with the picked grid nodes and the document's switches; from now on the messages
+    // of the builder's steps are kept until it refuses or goes through (CStepMessages).
+    // refusal is the builder's message for a step that refuses: its first sentence heads the
+    // step's reason, and it stands alone when the step said nothing (StepRefusalText).
+    CLevelRollback(C3dView& view, std::string_view refusal);
 
-    // Gives them all back and rebuilds the level's render data as an undo does (the camera
-    // stays where it is).
+    // Gives them all back and shows the level as it now stands (ShowRolledBackLevel: every
+    // sector rebuilt as an undo rebuilds it, the camera where it is, a forced frame and every view
+    // updated). The messages stay kept.
     void Restore();
+
+    // The builder refuses because a step did: Restore, then one message,
+    // StepRefusalText(refusal, the last message a step showed).
+    void Refuse();
+    // The builder refuses for a reason of its own: Restore, then text alone.
+    void Refuse(std::string_view text);
 
 private:
     C3dView& m_view;
@@ -28,4 +42,6 @@ private:
     std::vector<std::int32_t> m_useCounts;
     CSelection m_selection;
     CDocumentState m_document;
+    std::string m_refusal;
+    CStepMessages m_messages;
 };

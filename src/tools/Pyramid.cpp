@@ -33,7 +33,7 @@ namespace {
 // Corners of the wedge's outline are matched against the footprint within this distance, the
 // top corners of a wall against the top triangles and the apex against the sloping faces within
 // kCornerMatch.
-constexpr float kFootprintMatch = 0.05f;
+constexpr float kFootprintMatch = 0.001f;
 constexpr float kCornerMatch = 0.001f;
 
 CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
@@ -157,6 +157,40 @@ CVector3 Apex(const CRaisedShape& shape, const CVector3& centre)
     return Stored(centre + ShapeLean(shape) + shape.m_normal * shape.m_height);
 }
 
+// The surface of the sector that the way from p + lift along direction first crosses, -1 when
+// none.
+int FirstCrossed(const CQzlSections& level, int sector, const CVector3& p, const CVector3& lift,
+                 const CVector3& direction)
+{
+    constexpr float kReach = 1000.0f;
+    CVector3 hit;
+    int crossed = -1;
+    if (!IntersectSegmentSector(level, sector, p + lift, p + lift + direction * kReach, hit,
+                                crossed, true, true))
+        return -1;
+    return crossed;
+}
+
+// True when the pyramid's walls, leaning from the base's corners, run into another surface of the
+// sector than the same walls standing upright: the prism above the base then cannot be sliced
+// into its wedges because of the lean alone.
+bool WallsLeanOut(const CQzlSections& level, int sector, int base, const CRaisedShape& shape,
+                  const CVector3& lift)
+{
+    if (!(shape.m_height > 0.0f))
+        return false;
+    const CVector3 lean = ShapeLean(shape);
+    if (lean == CVector3{})
+        return false;
+    const CVector3 leaning = shape.m_normal + lean / shape.m_height;
+    std::vector<CVector3> corners;
+    GetSurfaceCornerPolygon(level, base, corners);
+    return std::any_of(corners.begin(), corners.end(), [&](const CVector3& corner) {
+        return FirstCrossed(level, sector, corner, lift, leaning) !=
+               FirstCrossed(level, sector, corner, lift, shape.m_normal);
+    });
+}
+
 }  // namespace
 
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
@@ -171,13 +205,13 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
         return false;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kPyramidFailedText);
 
     // The surface cut to the base polygon; the piece inside becomes current.
     document.m_gridOn = 1;
     document.m_sectorMode = 0;
     if (!SplitSurface(view, true)) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
 
@@ -187,15 +221,23 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     const CVector3 lift = shape.m_normal * 0.002f;
     CVector3 hit;
     int crossed = -1;
-    if (IntersectSegmentSector(level, selection.m_sector, centre + lift, Apex(shape, centre) + lift,
-                               hit, crossed, true, true)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kPyramidTooHigh);
+    // When only the lean carries the apex or the walls out of the sector, the lean is refused.
+    const auto crosses = [&](const CVector3& apex) {
+        return IntersectSegmentSector(level, selection.m_sector, centre + lift, apex + lift, hit,
+                                      crossed, true, true);
+    };
+    if (crosses(Apex(shape, centre))) {
+        const bool upright = crosses(Stored(centre + shape.m_normal * shape.m_height));
+        rollback.Refuse(upright ? kPyramidTooHigh : kPyramidLeansOut);
+        return false;
+    }
+    if (WallsLeanOut(level, selection.m_sector, selection.m_surface, shape, lift)) {
+        rollback.Refuse(kPyramidLeansOut);
         return false;
     }
 
     if (!BuildPyramid(view, shape, {})) {
-        rollback.Restore();
+        rollback.Refuse();
         return false;
     }
     ProcessSectors(view);
@@ -211,11 +253,12 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     const int base = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
         return false;
-    CLevelRollback rollback(view);
-    const auto refuse = [&](bool message) {
-        rollback.Restore();
-        if (message)
-            view.GetHost().ShowMessage(kPyramidNoWedges);
+    CLevelRollback rollback(view, kPyramidFailedText);
+    const auto refuse = [&](bool ownReason) {
+        if (ownReason)
+            rollback.Refuse(kPyramidNoWedges);
+        else
+            rollback.Refuse();
         return false;
     };
     const CVector3& n = shape.m_normal;

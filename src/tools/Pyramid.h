@@ -15,8 +15,14 @@ class C3dView;
 
 inline constexpr std::string_view kPyramidTooHigh =
     "Cannot create Pyramid. The specified height exceeds the current sector.";
+inline constexpr std::string_view kPyramidLeansOut =
+    "Cannot create Pyramid. The specified angles lean the pyramid out of the current sector.";
 inline constexpr std::string_view kPyramidNoWedges =
     "Cannot create Pyramid. The sector above the surface cannot be divided into wedges.";
+// The refusal of a pyramid whose surface cut or wall cut refused without saying why; a cut that
+// says why gives its reason after the first sentence of this one.
+inline constexpr std::string_view kPyramidFailedText =
+    "Cannot create Pyramid. The pyramid cannot be built on the current surface.";
 
 // Builds the pyramid on the current surface of the current sector from the base polygon of the
 // picked grid nodes (three or more, lying on the surface), with the shape the Create Pyramid
@@ -25,10 +31,14 @@ inline constexpr std::string_view kPyramidNoWedges =
 // is tested and placed at that same point. The sloping faces take the look of the outer surfaces
 // they meet and the shape's material and tiling. Runs the visibility pass at the end. Refused
 // (false, the level and the selection as they were) without a current sector and surface or with
-// fewer than 3 picked nodes (silently), when the surface cut refuses (its own message), with
-// kPyramidTooHigh when the segment from the base centre to 0.002 past the apex crosses a surface of
-// the sector (a portal too), and when BuildPyramid refuses (its message). Refused first, with the
-// message of RaisedShapeRefusal, for a height or angles the dialog does not take.
+// fewer than 3 picked nodes (silently), when the surface cut refuses, with kPyramidTooHigh when
+// the segment from the base centre to 0.002 past the apex crosses a surface of the sector (a
+// portal too), with kPyramidLeansOut instead when only the lean carries the apex across (upright
+// it stays inside) or when a wall leaning from a corner of the base runs into another surface of
+// the sector than the same wall upright, and when BuildPyramid refuses. A step that refuses gives
+// its reason under the first sentence of kPyramidFailedText (CLevelRollback::Refuse), shown once
+// the level stands as it was. Refused first, with the message of RaisedShapeRefusal, for a height
+// or angles the dialog does not take.
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape);
 
 // The switches of BuildPyramid.
@@ -54,7 +64,9 @@ struct CPyramidOptions {
 // whose wedge takes the prism's place, the prism overlapping the other wedges). Refused with
 // kPyramidNoWedges then (false, the level and the selection as they were), when two neighbouring
 // wedges cannot be joined and when the prism has no surface facing against the normal; false
-// without a current sector and surface, or when the wall cut refuses (its own message).
+// without a current sector and surface, or when the wall cut refuses (its reason under the first
+// sentence of kPyramidFailedText). Run as a step of another builder, its message goes to that
+// builder (engine/StepMessages.h).
 bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options);
 
 // Replaces the current surface by a fan of triangles around centre (the first triangle keeps the

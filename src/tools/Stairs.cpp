@@ -77,15 +77,17 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
         return false;
     }
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kStairsFailedText);
     const float depth = totalDepth / static_cast<float>(count);
     const float rise =
         up ? totalHeight / static_cast<float>(count) : -(totalHeight / static_cast<float>(count));
 
     CExtrudeParams first;
     first.m_depth = depth;
-    if (!ExtrudeSurface(view, first))
+    if (!ExtrudeSurface(view, first)) {
+        rollback.Refuse();
         return false;
+    }
     for (int step = 1; step < count; ++step) {
         // Each step reads the nodes the user picked, whatever the one before left picked.
         view.m_selection.m_pickedNodes = nodes;
@@ -98,7 +100,7 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
                                      rise < 0.0f ? -rise : 0.0f);
         }
         if (!made) {
-            rollback.Restore();
+            rollback.Refuse();
             return false;
         }
     }

@@ -36,6 +36,11 @@ inline constexpr CFloatRange kStairsSizeRange{kStairsSmallestSize, kStairsLarges
 inline constexpr const char* kStairsNoOverlap =
     "Cannot create stairs.\n\nEach step must meet the step before it. Please select a smaller "
     "height or more stairs.";
+// The refusal of a flight whose step refused without saying why; a step that says why (the
+// extrusion, the expansion, kStairsNoOverlap) gives its reason after the first sentence of this
+// one.
+inline constexpr const char* kStairsFailedText =
+    "Cannot create stairs.\n\nThe stairs cannot be built on the current surface.";
 // How much of the surface's height a step must keep in common with the one before.
 inline constexpr float kStairsJoinSlack = 0.005f;
 
@@ -47,9 +52,10 @@ inline constexpr float kStairsJoinSlack = 0.005f;
 // that end surface, the end surface is first split where the box's edge meets it (SplitSurface,
 // grid on around the call) and the covered piece expanded with the margin |s| on the side of the
 // shift; the strip beside it stays a solid riser. Ends with the picked nodes as the user picked
-// them, the visibility pass and an update of all views. When one of the steps refuses (its own
-// message shown, or kStairsNoOverlap), the steps made before it are taken back: the level, the
-// selection and the document's switches as they were. True when the flight was built. Refused
+// them, the visibility pass and an update of all views. When one of the steps refuses, the steps
+// made before it are taken back (the level, the selection and the document's switches as they
+// were) and one message is shown: the step's reason (kStairsNoOverlap's among them) under the
+// first sentence of kStairsFailedText. True when the flight was built. Refused
 // first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
 // not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);

@@ -184,11 +184,10 @@ bool CreateSwitch(C3dView& view, const CSwitchParams& params)
     const std::array<CVector3, 4> corners =
         SwitchCorners(axes->g0, axes->g1, axes->n, params.m_width, params.m_height);
 
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, kSwitchFailedText);
     std::vector<int> changed{selection.m_sector};
     if (!BuildSwitch(view, params, *axes, corners, changed)) {
-        rollback.Restore();
-        view.GetHost().ShowMessage(kSwitchFailedText);
+        rollback.Refuse();
         return false;
     }
     ProcessSectors(view);

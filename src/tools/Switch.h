@@ -39,7 +39,12 @@ inline constexpr std::string_view kSwitchExceedsText =
 inline constexpr std::string_view kSwitchNoMaterialText =
     "Cannot create switch.\n\nNo switch material is selected. The switch materials are the group "
     "\"switch\" of \"materials.dat\".";
-// Shown when the cut or the recess fails half way; the level is then as it was.
+// Shown by the dialog in place of the list when "materials.dat" names no switch material.
+inline constexpr std::string_view kNoSwitchMaterialsText =
+    "No switch material: the list shows the materials of the group \"switch\" of "
+    "\"materials.dat\".";
+// Shown when the cut or the recess fails half way; the level is then as it was. A step that says
+// why gives its reason after the first sentence of this one.
 inline constexpr std::string_view kSwitchFailedText =
     "Cannot create switch.\n\nThe switch cannot be built on the current surface.";
 // The refusal for a switch material whose texture is found nowhere.
@@ -86,8 +91,9 @@ struct CTextureSize {
 //    four corners.
 // Refused (false, level unchanged): first, with its message, for values SwitchParamsRefusal
 // refuses; no current sector or surface, or fewer than two grid nodes apart, without a message;
-// with the message of SwitchRefusal for its refusals; with kSwitchFailedText when the cut or the
-// extrusion fails half way (the build is then taken back).
+// with the message of SwitchRefusal for its refusals; when the cut or the extrusion fails half
+// way the build is taken back and, once the level stands as it was, the step's reason is shown
+// under the first sentence of kSwitchFailedText (kSwitchFailedText itself when it said nothing).
 bool CreateSwitch(C3dView& view, const CSwitchParams& params);
 
 // CreateSwitch inside an undo step: a refusal leaves no step.

@@ -139,6 +139,8 @@ inline constexpr int kDirectionUp = 5166;
 inline constexpr int kDirectionDown = 5167;
 inline constexpr int kShaftHeight = 5168;
 inline constexpr int kSubShaftHeight = 5169;
+// The note the template list's place shows when no template of the game's list is offered.
+inline constexpr int kModelNoTemplate = 5170;
 
 // Text editor (142).
 inline constexpr int kEditorText = 6115;
@@ -427,6 +429,7 @@ inline constexpr int kSwitchSiding = 1006;
 inline constexpr int kSwitchTexture = 1007;
 inline constexpr int kSwitchX = 1008;
 inline constexpr int kSwitchY = 1009;
+inline constexpr int kSwitchNoMaterial = 1010;  // the note shown when the list is empty
 }  // namespace Ctl
 
 // Create Light (5103)

@@ -120,11 +120,12 @@ TEST_F(ModelDialogTest, EachDialogListsItsTemplatesSortedWithTheirEntries)
     EXPECT_EQ(door.objectName(), Id(Dlg::kCreateDoor));
     EXPECT_EQ(door.windowTitle(), QStringLiteral("Create Door"));
     // "14d" only at the start, an excluded name only when equal, sorted.
-    EXPECT_EQ(Items(door), (QStringList{"14dhatch", "door", "doorframe2", "ghostdoor"}));
+    EXPECT_EQ(Items(door),
+              (QStringList{"14dhatch", "door", "doorframe2", "ghostdoor", "smalldoor"}));
     CCreateElevatorDlg elevator(m_engine.m_view);
     EXPECT_EQ(elevator.objectName(), Id(Dlg::kCreateElevator));
     EXPECT_EQ(elevator.windowTitle(), QStringLiteral("Create Elevator"));
-    EXPECT_EQ(Items(elevator), (QStringList{"cargoelevator", "flatlift", "lift"}));
+    EXPECT_EQ(Items(elevator), (QStringList{"cargoelevator", "elevator", "flatlift", "lift"}));
 
     for (QDialog* dialog : std::initializer_list<QDialog*>{&door, &elevator}) {
         const QComboBox* list = Control<QComboBox>(*dialog, Ctl::kModelTemplate);

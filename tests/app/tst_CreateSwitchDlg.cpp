@@ -1,7 +1,7 @@
 // The "Create Switch" dialog driven by control id over an engine with the synthetic game: the
 // switch list from a "materials.dat" of the test's own (sorted), X and Y following the chosen
 // material's texture, the siding from the material picker, the ranges, the fit check and the
-// refusals without a switch material or its texture, each keeping the dialog open.
+// refusal without a texture for the switch material, each keeping the dialog open.
 
 #include "AppTestSupport.h"
 
@@ -147,8 +147,7 @@ TEST_F(CreateSwitchDlgTest, OkChecksTheRangesTheFitAndTheSwitchMaterial)
         {"width above 1", kGroups, 3, "0.01", "0.08", "1.5", sizeRange},
         // The wall is 0.5 high above the first node.
         {"higher than the wall", kGroups, 1.5f, "0.01", "1", "0.08", exceeds},
-        {"no switch group", "wall brick.mat\n", 3, "0.01", "0.08", "0.08",
-         Latin1(kSwitchNoMaterialText)},
+        // Without a switch group OK stays grey (tst_CreateDialogNotes.cpp).
         {"texture found nowhere", "switch nosuch.mat\n", 3, "0.01", "0.08", "0.08",
          Latin1(SwitchNoTextureText("nosuch.mat"))},
     };

@@ -237,9 +237,10 @@ TEST_F(DoorElevatorCommandsTest, ASwitchTakenBackLeavesNoStepAndTheDocumentUnmod
     engine.m_selection.m_pickedNodes = {{2, 1, 0}, {2, 2, 0}};
     const Bytes before = WriteLevelBytes(level);
 
+    // One message, the switch's own, with the reason the recess's extrusion found.
     RunSwitch(Ctl::kOk);
-    ASSERT_FALSE(m_messages.isEmpty());
-    EXPECT_EQ(m_messages.back(), QString::fromLatin1(kSwitchFailedText.data()));
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral(
+                              "Cannot create switch.\n\nThe surface is already adjoined.")});
     EXPECT_TRUE(level.m_undoList.empty());
     EXPECT_TRUE(WriteLevelBytes(level) == before);
     EXPECT_FALSE(m_doc->IsModified());

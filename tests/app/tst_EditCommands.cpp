@@ -12,6 +12,7 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "edit/CopyPaste.h"
+#include "edit/Nudge.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
 #include "level/QzeFile.h"
@@ -464,7 +465,10 @@ TEST_F(EditCommandsTest, EachCommandFollowsItsRuleAndUndoGivesBackTheLevel)
         {"Rotate a wall whose corners are shared", MakeBoxRoom, Side(0, kBoxXLow),
          Cmd::kRotateRightX, {}, {}, {}, EOutcome::Disabled, kBox, {}},
         {"Rotate a sector with an adjoin", MakeTwoJoinedRooms, Then(SectorOnly(0), SectorMode(1)),
-         Cmd::kRotateLeftY, {}, {}, {}, EOutcome::Disabled, kRooms, {}},
+         Cmd::kRotateLeftY, {}, {}, {}, EOutcome::Changed, kRooms, {}},
+        {"Rotate a sector whose neighbour would bend", MakeTwoJoinedRooms,
+         Then(SectorOnly(0), SectorMode(1)), Cmd::kRotateRightX, {}, {}, {}, EOutcome::Unchanged,
+         kRooms, {kRotateSectorBendsText}},
 
         // ---- Link and Unlink ----
         {"Link touching walls", TwoLooseRooms, Side(0, kBoxXHigh), Cmd::kLink, {}, {}, {},

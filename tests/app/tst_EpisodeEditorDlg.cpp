@@ -10,6 +10,7 @@
 #include "episode/StartGoalsCogs.h"
 #include "episode/ui/EpisodeEditorDlg.h"
 #include "ui/DialogIds.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,6 +127,41 @@ TEST_F(EpisodeEditorDlgTest, UnchangedOkAndCancelLeaveTheFields)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(m_fields, before);
     EXPECT_EQ(m_modified, 0);
+}
+
+class EpisodeEditorLevelFileTest : public AppTest {};
+
+TEST_F(EpisodeEditorLevelFileTest, AnEmptyLevelFileIsRefusedWithAMessage)
+{
+    CDocumentFields fields = DefaultDocumentFields();
+    const CDocumentFields before = fields;
+    int modified = 0;
+    CEpisodeEditorDlg dialog(fields, [&modified] { ++modified; });
+    dialog.show();
+    QLineEdit& levelFile = *Control<QLineEdit>(dialog, Ctl::kEpisodeLevelFile);
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        m_messages.clear();
+        TypeInto(levelFile, QStringLiteral("x"));
+        PressKey(levelFile, Qt::Key_Backspace);
+        if (!typed.isEmpty())
+            TypeInto(levelFile, typed);
+        ASSERT_EQ(levelFile.text(), typed);
+        Click(dialog, Ctl::kOk);
+        EXPECT_EQ(m_messages,
+                  QStringList{QStringLiteral("Please enter the name of the level file.")});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(fields, before);
+        EXPECT_EQ(modified, 0);
+    }
+    // A name: stored, the dialog closes.
+    m_messages.clear();
+    TypeInto(levelFile, QStringLiteral("mine.qzl"));
+    Click(dialog, Ctl::kOk);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fields.m_levelFileName, "mine.qzl");
+    EXPECT_EQ(modified, 1);
 }
 
 class EpisodeEditorCommandTest : public AppTest {};

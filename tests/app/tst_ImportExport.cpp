@@ -1,11 +1,13 @@
 #include "AppTestSupport.h"
 
+#include "app/MainFrame.h"
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
 #include "episode/ui/LevelsDlg.h"
 #include "framework/FileIO.h"
 #include "level/GameResources.h"
 #include "level/QzlCog.h"
+#include "level/QzlReader.h"
 #include "level/QzlWriter.h"
 #include "resources/GobArchive.h"
 #include "support/FixtureLevels.h"
@@ -226,4 +228,54 @@ TEST_F(ImportExportTest, AnExportedProjectOpensAsTheSameLevel)
     EXPECT_FALSE(back->IsModified());
     const std::vector<std::uint8_t> onDisk = ReadFileBytes(Temp() / "round" / "qzl" / "qzedit.qzl");
     EXPECT_EQ(std::string(onDisk.begin(), onDisk.end()), written);
+}
+
+TEST_F(ImportExportTest, SaveAsTextLevelAsksBeforeWritingCogValuesThatCannotBeRenumbered)
+{
+    CQzEditDoc* doc = StartShownWithDocument();
+    ASSERT_NE(doc, nullptr);
+    // Two joined rooms; cog 0's script is found nowhere, cog 1's is the level's own, and both
+    // name the second room's first surface.
+    CQzlSections level = MakeTwoJoinedRooms();
+    AddLevelFile(level, "door.cog", "symbols\nsurface door\nend\n");
+    AddCog(level, "lost.cog", {"6"});
+    AddCog(level, "door.cog", {"6"});
+    C3dView& engine = GiveDocumentEngine(*doc, std::move(level));
+    CMainFrame& frame = *m_app->m_pMainFrame;
+
+    // Split splits the first room's floor and appends the new piece to the room's list.
+    engine.m_selection.m_sector = 0;
+    engine.m_selection.m_surface = BoxSurface(*doc->m_level, 0, kBoxFloor);
+    engine.GetDocument().m_gridOn = 1;
+    engine.m_selection.m_pickedNodes = {{0.5f, 0, 0.2f}, {0.5f, 0, 0.8f}};
+    TriggerCommand(frame, Cmd::kSplit);
+    ASSERT_EQ(doc->m_level->m_surfaces.size(), 13u);
+    ASSERT_EQ(doc->m_level->m_sectors[0]->m_surfaces.back(), 12);
+
+    // No: the question names the cog, nothing else is said and nothing is written.
+    const fs::path path = Temp() / "split.qzl";
+    m_messages.clear();
+    m_answers = {QMessageBox::No};
+    m_fileAnswers = {Q(path)};
+    TriggerCommand(frame, Cmd::kFileSaveAs);
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("cog 0 (script \"lost.cog\")")))
+        << m_messages[0].toStdString();
+    EXPECT_FALSE(m_messages[0].contains(QStringLiteral("cog 1 ")));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(doc->m_level->m_sectors[0]->m_surfaces.back(), 12);
+
+    // Yes: written; cog 0 keeps its value, cog 1 follows the surface it named.
+    m_messages.clear();
+    m_answers = {QMessageBox::Yes};
+    m_fileAnswers = {Q(path)};
+    TriggerCommand(frame, Cmd::kFileSaveAs);
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(fs::exists(path));
+    CQzlSections back;
+    ReadQzl(back, ReadFileBytes(path), 0);
+    EXPECT_EQ(back.m_sectors[1]->m_surfaces.front(), 7);
+    ASSERT_EQ(back.m_cogs.size(), 2u);
+    EXPECT_EQ(back.m_cogs[0]->m_values, std::vector<std::string>{"6"});
+    EXPECT_EQ(back.m_cogs[1]->m_values, std::vector<std::string>{"7"});
 }

@@ -2,8 +2,8 @@
 // shown, a click on a row's box puts the row's value, OK rewrites and inserts the lines (a page
 // never shown leaves its lines alone), a value beyond the row's range keeps the sheet open with the
 // range message, and the product decides the bins. The document's command reads the installed
-// script, writes the user's copy on OK only, leaves the installed default alone and reports a
-// script it cannot read or write.
+// script, writes the user's copy only when the sheet ends with OK (Apply alone writes nothing),
+// leaves the installed default alone and reports a script it cannot read or write.
 
 #include "AppTestSupport.h"
 
@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -151,7 +153,7 @@ TEST_F(StartupEditorDlgTest, TheSecondPageAndTheExpansionsBins)
                     "\tSetInv(player, 20, 8);\n");
 }
 
-TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyOnOkOrApply)
+TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
 {
     CQzEditDoc* doc = StartShownWithDocument();
     ASSERT_NE(doc, nullptr);
@@ -176,15 +178,39 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyOnOkOrApply)
     EXPECT_TRUE(shownOn);
     EXPECT_FALSE(std::filesystem::exists(UserDataDir() / "qzedit_start.cog"));
 
-    // Apply, then Cancel: what Apply did is kept.
+    // Apply, then Cancel: the sheet ended without OK, so the file stays as it was (here: no
+    // user's copy).
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4)->click();
-        Click(sheet, Ctl::kApplyNow);
-        Click(sheet, Ctl::kCancel);
+        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
     });
     run();
-    EXPECT_NE(ReadText(UserDataDir() / "qzedit_start.cog").find("\tSetInv(player, 4, 30);\n"),
-              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(UserDataDir() / "qzedit_start.cog"));
+
+    // Apply, then OK with one more row: both are written when the sheet ends with OK.
+    OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
+        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
+        QTest::mouseClick(Box(sheet, 0, kRowBin11), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kOk), Qt::LeftButton);
+    });
+    run();
+    const std::string applied = ReadText(UserDataDir() / "qzedit_start.cog");
+    EXPECT_NE(applied.find("\tSetInv(player, 4, 30);\n"), std::string::npos) << applied;
+    EXPECT_NE(applied.find("\tSetInv(player, 11, 500);\n"), std::string::npos) << applied;
+    std::filesystem::remove(UserDataDir() / "qzedit_start.cog");
+
+    // Apply, then Cancel over a user's copy: the copy is kept byte for byte.
+    std::filesystem::create_directories(UserDataDir());
+    std::ofstream(UserDataDir() / "qzedit_start.cog", std::ios::binary) << installed;
+    OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
+        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
+    });
+    run();
+    EXPECT_EQ(ReadText(UserDataDir() / "qzedit_start.cog"), installed);
     std::filesystem::remove(UserDataDir() / "qzedit_start.cog");
 
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {

@@ -9,6 +9,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlWriter.h"
 #include "support/FixtureLevels.h"
+#include "support/LevelOracle.h"
 #include "support/OpenedLevel.h"
 #include "support/QzbenchProcess.h"
 #include "support/TempFolder.h"
@@ -345,10 +346,21 @@ TEST_F(QzbenchApplyTest, NudgeMovesAndTurnsTheSelection)
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(File("undone.qze"), OpenedLevelBytes(m_temp / "in.qze"));
 
+    // The corridor's middle sector, joined to both others, turns about the vertical; the sectors
+    // beyond its portals stretch.
+    output = Apply("in.qze", "joined.qze", "rotate axis=y sector=1 sector-mode=yes", status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(LevelIsSound(Load("joined.qze")));
+    output = Apply("in.qze", "undone.qze", "undo rotate axis=y sector=1 sector-mode=yes", status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(File("undone.qze"), OpenedLevelBytes(m_temp / "in.qze"));
+
     // A corner of the floor alone cannot leave the floor's plane; no axis w.
     const FailureCase refusals[] = {
         {"move-vertices axis=y amount=0.05 surface=0 vertex=0", 2, "move-vertices refused"},
         {"move axis=w thing=0", 2, "axis takes x, y or z, not \"w\"."},
+        {"rotate axis=x sector=1 sector-mode=yes", 2,
+         "cannot follow the rotation without bending a surface."},
         {"move-vertices axis=x", 1, "move-vertices needs amount=FLOAT"},
     };
     for (const FailureCase& c : refusals) {

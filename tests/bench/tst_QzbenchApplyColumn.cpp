@@ -78,6 +78,11 @@ TEST_F(QzbenchApplyColumnTest, PyramidThroughTheCeilingIsRefused)
 {
     EXPECT_TRUE(ApplyRefuses(In(), Out(), kPyramid + " height=3",
                              "The specified height exceeds the current sector."));
+    // Upright it fits; its walls leaning towards z = 4 run into that wall.
+    EXPECT_TRUE(ApplyRefuses(In(), Out(),
+                             "create-pyramid sector=0 surface=0 node=1.5,0,3.5 node=1.5,0,4 "
+                             "radius=0.3 height=0.3 up-down=45",
+                             "The specified angles lean the pyramid out of the current sector."));
     EXPECT_TRUE(ApplyRefuses(In(), Out(), "create-pyramid sector=0 surface=0 node=1.5,0,1.5",
                              "create-pyramid needs"));
 }

@@ -63,6 +63,9 @@ TEST_F(QzbenchApplyExtrudeTest, EachTypeAddsItsRecords)
         {"extrude-surface sector=0 surface=3 type=connect node=1,0,0.5 node=1,1,0.5", 3, 18, 4},
         {"extrude-surface sector=0 surface=0 up-down=30 shape=rotated node=0.5,0,0 node=0.5,0,1", 3,
          18, 2},
+        // Hinged on the floor's edge from corner 1 to corner 2: no side surface along it.
+        {"extrude-surface sector=0 surface=0 vertex1=0 vertex2=1 vertex3=2 depth2=0 depth3=0", 3,
+         17, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -90,6 +93,10 @@ TEST_F(QzbenchApplyExtrudeTest, RefusalsWriteNothing)
          "You must select three different vertices."},
         {"extrude-surface sector=0 surface=1 type=connect node=0,1,0 node=1,1,0",
          "no unique opposite surface"},
+        {"extrude-surface sector=0 surface=0 vertex1=0 vertex2=1 vertex3=2 depth2=-100.01",
+         "between -100 and 100"},
+        {"extrude-surface sector=0 surface=0 vertex1=0 vertex2=1 vertex3=2 depth2=-1",
+         "not every vertex reaches"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(ApplyRefuses(m_temp / "in.qze", m_temp / "out.qze", c.words, c.message))

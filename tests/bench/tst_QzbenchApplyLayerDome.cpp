@@ -39,6 +39,10 @@ TEST_F(QzbenchApplyLayerDomeTest, BuildsAndUndoGivesBackTheOpenedLevel)
         {"create-dome sector=0 surface=1 depth=0.4 splits=3 node=0,1,1 node=2,1,1 curve-up=yes "
          "curve-plane=no",
          1},
+        // The same vault with the nodes on the ceiling's edge rises from that edge.
+        {"create-dome sector=0 surface=1 depth=0.4 splits=3 node=0,1,0 node=2,1,0 curve-up=yes "
+         "curve-plane=no",
+         1},
         {"create-dome sector=0 surface=0 depth=0.4 splits=4 outside=no material=0", 1 + 3 * 4},
     };
     for (const auto& c : cases)

@@ -279,9 +279,10 @@ TEST(Carve, SectorModeRefusals)
          MakeBigBox,
          {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 3, 3}},
          "Cannot carve sector. You must select 3 grid nodes not on a line."},
-        // A split refused after others were made: the level goes back to where it was.
+        // A split refused after others were made: the level goes back to where it was, and the
+        // carve gives the split's reason.
         {"a split refused half way", MakeBoxWithShortNeighbour, kRectangle,
-         "Cannot split sector. The plane does not cut the twin of an adjoined surface."},
+         "Cannot carve sector. The plane does not cut the twin of an adjoined surface."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,13 +368,14 @@ TEST(Carve, EdgesOnWallsMakeNoCutAndACatwalkMayNotTakeTheLastSector)
     EXPECT_TRUE(view.m_work.m_cutResults.empty());
     EXPECT_EQ(view.m_selection.m_sector, 0);
 
-    // The same with a catwalk would delete the only sector: refused, the level as it was.
+    // The same with a catwalk would delete the only sector: refused, the level as it was, with the
+    // delete's reason under the carve's words.
     auto catwalk = Engine(MakeBigBox(), false, floor, nodes);
     C3dView& catwalkView = catwalk->m_view;
     ExpectRefused(
         *catwalk,
         [&] { return CarveAlongLine(catwalkView, true, 0.0f, 0.0f, CCarveLook{}, false); },
-        "Cannot delete Sector.\n\nThere must be at least 1 sector.");
+        "Cannot carve sector. There must be at least 1 sector.");
     EXPECT_EQ(catwalkView.m_selection.m_sector, 0);
     EXPECT_EQ(catwalkView.m_selection.m_surface, floor);
 

@@ -337,7 +337,7 @@ TEST(NudgeCommands, EnableRules)
              Select(e, 0);
              SectorMode(e);
          },
-         true, false},
+         true, true},
         {"a surface with shared corners", MakeBoxRoom, [](CFixtureEngine& e) { Select(e, 0, 0); },
          true, false},
         {"a surface with corners of its own", boxWithFreeFloor,
@@ -802,13 +802,87 @@ TEST(RotateSector, LeavesATouchingNeighbourAsItWas)
     EXPECT_EQ(level.m_worldVertices.size(), 16u);  // the four shared corners copied once each
 }
 
-TEST(RotateSector, RefusesASectorWithAnAdjoin)
+// Three box rooms in a row along x, 0..1, 1..2 and 2..3, each joined to the next through the
+// wall between them.
+CQzlSections MakeRoomsInARow()
 {
-    auto engine = Open(MakeTwoJoinedRooms());
-    Select(*engine, 0);
-    ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
-    Select(*engine, -1);
-    ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    CQzlSections level = MakeEmptyLevel();
+    for (int room = 0; room < 3; ++room) {
+        const auto x = static_cast<float>(room);
+        AddBoxSector(level, {x, 0, 0}, {x + 1, 1, 1});
+    }
+    for (int room = 0; room + 1 < 3; ++room)
+        JoinSurfaces(level, BoxSurface(level, room, kBoxXHigh),
+                     BoxSurface(level, room + 1, kBoxXLow));
+    return Finished(std::move(level));
+}
+
+// The middle room turns about the vertical: the corners of its two portals turn with it and the
+// rooms beyond stretch, their walls still upright. Around x the rooms beyond would have to bend
+// their floors and ceilings: refused with the message, the level as it was.
+TEST(RotateSector, TurnsAJoinedSectorAndStretchesTheSectorsBeyond)
+{
+    for (const float degrees : {6.0f, -1.0f, 45.0f}) {
+        SCOPED_TRACE(degrees);
+        auto engine = Open(MakeRoomsInARow());
+        CQzlSections& level = engine->m_level;
+        Select(*engine, 1);
+        ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, degrees); });
+        EXPECT_EQ(level.m_worldVertices.size(), 16u);  // no vertex copied
+        // The portal corner at (1, 0, 0) turned about the middle room's centre.
+        const float turn = degrees * 3.1415927f / 180.0f;
+        const CVector3 turned{1.5f - 0.5f * std::cos(turn) + 0.5f * std::sin(turn), 0,
+                              0.5f - 0.5f * std::sin(turn) - 0.5f * std::cos(turn)};
+        CornerAt(level, BoxSurface(level, 0, kBoxXHigh), turned);
+        for (const int room : {0, 2})
+            for (const EBoxSide side : {kBoxXLow, kBoxXHigh, kBoxZLow, kBoxZHigh})
+                EXPECT_EQ(Surface(level, BoxSurface(level, room, side)).m_normal.y, 0.0f);
+        EXPECT_TRUE(engine->m_host.Messages().empty());
+    }
+    {
+        // Around z the portals' corners keep their pairs along z: the rooms beyond shear, flat.
+        auto engine = Open(MakeRoomsInARow());
+        Select(*engine, 1);
+        ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Z, 6.0f); });
+    }
+    {
+        auto engine = Open(MakeRoomsInARow());
+        Select(*engine, 1);
+        ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, EAxis::X, 6.0f); });
+        EXPECT_EQ(engine->m_host.Messages(), std::vector<std::string>{kRotateSectorBendsText});
+    }
+    {
+        SCOPED_TRACE("no current sector");
+        auto engine = Open(MakeTwoJoinedRooms());
+        Select(*engine, -1);
+        ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    }
+}
+
+// A sector merely touching the turned one keeps its corners while the one beyond a portal
+// stretches: of three rooms in a row, the middle one turns, joined to the first and touching the
+// third.
+TEST(RotateSector, CopiesOnlyTheCornersOfASectorMerelyTouching)
+{
+    CQzlSections start = MakeEmptyLevel();
+    for (int room = 0; room < 3; ++room) {
+        const auto x = static_cast<float>(room);
+        AddBoxSector(start, {x, 0, 0}, {x + 1, 1, 1});
+    }
+    JoinSurfaces(start, BoxSurface(start, 0, kBoxXHigh), BoxSurface(start, 1, kBoxXLow));
+    auto engine = Open(Finished(std::move(start)));
+    CQzlSections& level = engine->m_level;
+    std::vector<std::vector<CVector3>> touching;
+    for (const std::int32_t f : level.m_sectors[2]->m_surfaces)
+        touching.push_back(Corners(level, f));
+    const std::vector<CVector3> portal = Corners(level, BoxSurface(level, 0, kBoxXHigh));
+    Select(*engine, 1);
+    ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    std::size_t i = 0;
+    for (const std::int32_t f : level.m_sectors[2]->m_surfaces)
+        EXPECT_EQ(Corners(level, f), touching[i++]);
+    EXPECT_NE(Corners(level, BoxSurface(level, 0, kBoxXHigh)), portal);
+    EXPECT_EQ(level.m_worldVertices.size(), 20u);  // the four corners at x = 2 copied once each
 }
 
 // Sixty turns of 6 degrees bring a free floor back to its place; every quarter turn it covers

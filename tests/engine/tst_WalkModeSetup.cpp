@@ -570,6 +570,61 @@ TEST(WalkModeSetup, OnOffOnGivesTheSameStartState)
     EXPECT_EQ(Snapshot(e.m_level), first);
 }
 
+// The status bar says, as walk mode starts, how to walk and what doors need: with the defaults
+// (collision and "3DO Collision Detect" off) it names both, with where to find them; with
+// everything on it promises doors that open; "3DO Distance" 0 is named too. It always tells how
+// far things are drawn. Ending walk mode clears it.
+TEST(WalkModeSetup, StatusTextSaysWhatDoorsNeed)
+{
+    const std::string start =
+        "Walk mode: hold the right mouse button to walk; Scroll Lock ends it. ";
+    const std::string shut = "You pass through walls and doors stay shut: turn on ";
+    const std::string collision = "Collision Detection (Q, View menu)";
+    const std::string models = "\"3DO Collision Detect\" (Tools > Options > General)";
+    const std::string distance = "a \"3DO Distance\" above 0 (Tools > Options > General)";
+    struct Case {
+        int collision;
+        int threeDoCollision;
+        float threeDoDistance;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, 0, 1.0f,
+         start + shut + collision + " and " + models +
+             ". Things farther away than \"3DO Distance\" (1) are not drawn."},
+        {1, 0, 1.0f,
+         start + shut + models + ". Things farther away than \"3DO Distance\" (1) are not drawn."},
+        {0, 1, 2.5f,
+         start + shut + collision +
+             ". Things farther away than \"3DO Distance\" (2.5) are not drawn."},
+        {0, 0, 0.0f,
+         start + shut + collision + ", " + models + " and " + distance +
+             ". Things farther away than \"3DO Distance\" (0) are not drawn."},
+        {1, 1, 10.0f,
+         start + "Doors and elevators open when you walk into them. Things farther away than "
+                 "\"3DO Distance\" (10) are not drawn."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CWalkEngine e;
+        e.m_settings.m_collision = c.collision;
+        e.m_settings.m_threeDoCollision = c.threeDoCollision;
+        e.m_settings.m_threeDoDistance = c.threeDoDistance;
+        e.Walk(true);
+        const auto statusTexts = [&e] {
+            std::vector<std::string> texts;
+            for (const auto& call : e.m_host.m_calls)
+                if (call.kind == CRecordingEngineHost::ECall::SetStatusText)
+                    texts.push_back(call.text);
+            return texts;
+        };
+        EXPECT_EQ(statusTexts(), std::vector<std::string>{c.text});
+        e.m_host.Clear();
+        e.Walk(false);
+        EXPECT_EQ(statusTexts(), std::vector<std::string>{""});
+    }
+}
+
 TEST(WalkModeSetup, TearDownReturnsEverythingToRest)
 {
     CWalkEngine e;

@@ -2,6 +2,7 @@
 
 #include "episode/EpisodeFile.h"
 #include "episode/StartGoalsCogs.h"
+#include "episode/TestArchive.h"
 #include "framework/DataFolders.h"
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
@@ -303,6 +304,28 @@ TEST_F(LevelProject, ExportThenImportGivesTheSameFieldsLevelTextAndFiles)
                        });
     again.m_levelFiles.m_entries.clear();
     EXPECT_EQ(WriteQzl(again, CGameResources(), 0), levelText);
+}
+
+TEST_F(LevelProject, ExportWithoutALevelFileNameWritesTheLevelUnderTheDefaultName)
+{
+    CQzlSections level = MakeBoxRoom();
+    m_fields.m_levelFileName.clear();
+    const fs::path project = m_dir / "blank.qzp";
+    const CProjectExport written =
+        WriteProject(project, m_fields, level, CGameResources(), 0, m_data);
+    EXPECT_TRUE(written.m_skipped.empty()) << written.m_skipped.front();
+    // The level and the episode line both name the default, as in Test Level's archive; the
+    // document's own field stays empty.
+    EXPECT_EQ(ReadText(m_dir / "blank" / "qzl" / kDefaultLevelFileName),
+              WriteQzl(level, CGameResources(), 0));
+    EXPECT_NE(ReadText(m_dir / "blank" / "episode.qz").find(kDefaultLevelFileName),
+              std::string::npos);
+    EXPECT_TRUE(m_fields.m_levelFileName.empty());
+
+    CProjectContents read = ReadProject(project, DefaultDocumentFields(), 0);
+    EXPECT_TRUE(read.m_skipped.empty());
+    EXPECT_EQ(read.m_fields.m_levelFileName, kDefaultLevelFileName);
+    EXPECT_EQ(read.m_level.m_sectors.size(), level.m_sectors.size());
 }
 
 TEST_F(LevelProject, ExportRefusesPathsOutsideTheProjectAndListsThem)

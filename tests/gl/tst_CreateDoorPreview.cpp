@@ -125,7 +125,7 @@ TEST_F(CreateDoorPreviewTest, TheElevatorsCameraAtHeightPointFourMovesTheModelOf
     CCreateElevatorDlg dialog(m_source.m_view);
     auto* list = dialog.findChild<QComboBox*>(Id(Ctl::kModelTemplate));
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 0);  // the synthetic game has no elevator template
+    ASSERT_GT(list->count(), 0);  // the synthetic game's elevators; the crate stands in for them
     // The crate in the elevator dialog's preview, and in a plain preview for comparison.
     CPreviewWidget& preview = dialog.Pane().Preview();
     ASSERT_TRUE(preview.ShowModel("crate.3do", "dflt.cmp", 0));

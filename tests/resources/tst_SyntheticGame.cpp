@@ -105,7 +105,7 @@ TEST_F(SyntheticGameFolder, BothProductsOpenAndIndex)
         int product;
         std::size_t materials, colorMaps, snd, cogs, puppets, sounds;
     };
-    const Expect expects[] = {{0, 12, 2, 4, 15, 2, 9}, {1, 13, 3, 5, 16, 2, 10}};
+    const Expect expects[] = {{0, 12, 2, 5, 15, 2, 17}, {1, 13, 3, 6, 16, 2, 18}};
     for (const Expect& e : expects) {
         SCOPED_TRACE(e.product);
         const auto game = LoadSyntheticGame(s_dir / "a", e.product);
@@ -621,7 +621,7 @@ TEST_F(SyntheticGameFolder, FilesAreFoundWhateverTheirLetterCase)
     std::filesystem::copy_file(s_dir / "a" / "korvath.dat", c / "Korvath.Dat");
 
     const auto game = LoadSyntheticGame(c, 0);
-    EXPECT_EQ(game->m_resources.m_treeSounds.m_entries.size(), 9u);
+    EXPECT_EQ(game->m_resources.m_treeSounds.m_entries.size(), 17u);
     EXPECT_GT(game->m_resources.m_templates.size(), 9u);
 
     // Varnok's files are not there.

@@ -96,6 +96,7 @@ const std::string kHundredth = "Please enter a number between 0.01 and 100.";
 const std::string kTenth = "Please enter a number between 0.1 and 100.";
 const std::string kUnit = "Please enter a number between -1 and 1.";
 const std::string kAngle = "Please enter a number between -45 and 45.";
+const std::string kChosenDepth = "Please enter a number between -100 and 100.";
 
 TEST(BuilderRanges, CreateLayer)
 {
@@ -192,7 +193,6 @@ TEST(BuilderRanges, CreateLandscape)
             {"minimum below", [](CLandscapeParams& p) { p.m_minDepth = -100.01f; }, low},
             {"minimum above", [](CLandscapeParams& p) { p.m_minDepth = 0.01f; }, low},
             {"one split", [](CLandscapeParams& p) { p.m_splits = 1; }, ""},
-            // Too fine for the unit floor: refused by the build, not by the range.
             {"most splits", [](CLandscapeParams& p) { p.m_splits = 4; }, ""},
             {"flat", [](CLandscapeParams& p) { p.m_maxDepth = 0.0f; }, ""},
             {"greatest maximum", [](CLandscapeParams& p) { p.m_maxDepth = 100.0f; }, ""},
@@ -340,18 +340,20 @@ TEST(BuilderRanges, ExtrudeSurface)
             {"up/down above", [](CExtrudeParams& p) { p.m_upDownAngle = 45.01f; }, kAngle},
             {"indent below", [](CExtrudeParams& p) { p.m_indent = -1.01f; }, kUnit},
             {"indent above", [](CExtrudeParams& p) { p.m_indent = 1.01f; }, kUnit},
+            // The command takes the chosen depths down to -100: 0 and below are the builder's
+            // to take or refuse; the dialog's fields keep them within 0.01 and 100.
             {"second depth below",
              [](CExtrudeParams& p) {
                  ChooseThree(p);
-                 p.m_depth2 = 0.0099f;
+                 p.m_depth2 = -100.01f;
              },
-             kHundredth},
+             kChosenDepth},
             {"third depth above",
              [](CExtrudeParams& p) {
                  ChooseThree(p);
                  p.m_depth3 = 100.01f;
              },
-             kHundredth},
+             kChosenDepth},
             {"the same vertex twice",
              [](CExtrudeParams& p) {
                  ChooseThree(p);
@@ -367,10 +369,22 @@ TEST(BuilderRanges, ExtrudeSurface)
              },
              ""},
             {"greatest indent", [](CExtrudeParams& p) { p.m_indent = 1.0f; }, ""},
-            {"least chosen depth",
+            {"least chosen depth of the dialog",
              [](CExtrudeParams& p) {
                  ChooseThree(p);
                  p.m_depth2 = 0.01f;
+             },
+             ""},
+            {"a chosen depth of zero",
+             [](CExtrudeParams& p) {
+                 ChooseThree(p);
+                 p.m_depth2 = 0.0f;
+             },
+             ""},
+            {"least chosen depth",
+             [](CExtrudeParams& p) {
+                 ChooseThree(p);
+                 p.m_depth3 = -100.0f;
              },
              ""},
         });

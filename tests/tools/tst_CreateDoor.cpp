@@ -169,9 +169,11 @@ TEST(CreateDoor, AStepFailingHalfWayTakesTheBuildBack)
     p.m_connect = true;
     engine.m_host.Clear();
     EXPECT_FALSE(CreateDoor(view, p));
-    const std::vector<std::string> messages = engine.m_host.Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), kDoorFailedText);
+    // One message, the door's, with the extrusion's reason.
+    EXPECT_EQ(engine.m_host.Messages(),
+              std::vector<std::string>{"Cannot create door.\n\nExtruding to opposite surface "
+                                       "cannot take,\nplace since no unique opposite surface "
+                                       "exist."});
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_TRUE(engine.m_level.m_things.empty());
     EXPECT_TRUE(engine.m_level.m_cogs.empty());

@@ -351,7 +351,7 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
         std::function<CQzlSections()> level;
         CVector3 g0;
         CElevatorParams params;
-        std::string message;  // the last message shown; none when empty
+        std::string message;  // the one message shown; none when empty
     } cases[] = {
         // The ceiling over the footprint is a portal to the room above.
         {"up under a portal",
@@ -364,14 +364,16 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
              return p;
          }(),
          kElevatorNoCeilingText.data()},
-        // Nothing under the floor to join: the shaft's extrusion refuses after the carve.
+        // Nothing under the floor to join: the shaft's extrusion refuses after the carve, and
+        // the elevator says why.
         {"joined with nothing beyond",
          [] {
              return MakeLevel({{{0, 0, 0}, {4, 3, 4}}});
          },
          {2, 0, 2},
          Params(false, 1, 0, true),
-         kElevatorFailedText.data()},
+         "Cannot create elevator.\n\nExtruding to opposite surface cannot take,\nplace since no "
+         "unique opposite surface exist."},
         {"no footprint",
          [] {
              return MakeLevel({{{0, 0, 0}, {4, 3, 4}}});
@@ -405,12 +407,10 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
         engine.m_host.Clear();
         EXPECT_FALSE(RunCreateElevatorCommand(view, c.params));
         const std::vector<std::string> messages = engine.m_host.Messages();
-        if (c.message.empty()) {
+        if (c.message.empty())
             EXPECT_TRUE(messages.empty());
-        } else {
-            ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back(), c.message);
-        }
+        else
+            EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
         EXPECT_TRUE(engine.m_level.m_things.empty());
         EXPECT_TRUE(engine.m_level.m_cogs.empty());

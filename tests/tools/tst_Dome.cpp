@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -177,9 +178,57 @@ TEST(CreateDome, OutsideAndInside)
     }
 }
 
+// Two nodes on the ceiling's edge z = 0 and the indent across their line alone: the vault rises
+// from that edge, each ring i's far side R(i) = sin((n - i) pi / 2 / (n + 1)) x 2 from the line at
+// the height H(i) = cos((n - i - 1) pi / 2 / n) x depth, its near side staying on the line.
+TEST(CreateDome, VaultFromTheSurfacesEdge)
+{
+    constexpr int kSplits = 3;
+    constexpr float kDepth = 0.4f;
+    constexpr float kRadius = 2.0f;  // the ceiling's width across the line
+    CFixtureEngine engine(MakeRoom());
+    CQzlSections& level = engine.m_level;
+    CSelection& selection = engine.m_view.m_selection;
+    selection.m_sector = 0;
+    selection.m_surface = BoxSurface(level, 0, kBoxCeiling);
+    selection.m_pickedNodes = {{0, 1, 0}, {2, 1, 0}};
+    CDomeParams params = Params(kSplits, true);
+    params.m_curveAroundPlane = false;
+    ASSERT_TRUE(
+        UndoGivesBackExactBytes(engine.m_view, [&] { return CreateDome(engine.m_view, params); }));
+    EXPECT_TRUE(LevelIsSound(level));
+    EXPECT_EQ(level.m_sectors.size(), 1u);
+    EXPECT_TRUE(engine.m_host.Messages().empty());
+
+    std::vector<float> heights;
+    std::vector<float> reaches;
+    for (int i = 0; i < kSplits; ++i) {
+        const auto fi = static_cast<float>(i);
+        heights.push_back(1.0f + std::cos((kSplits - fi - 1.0f) * kPi * 0.5f / kSplits) * kDepth);
+        reaches.push_back(std::sin((kSplits - fi) * kPi * 0.5f / (kSplits + 1.0f)) * kRadius);
+    }
+    std::size_t far = 0;
+    for (const std::int32_t s : level.m_sectors[0]->m_surfaces)
+        for (const CQzlVertex& corner : level.m_surfaces[static_cast<std::size_t>(s)]->m_vertices) {
+            const CVector3 p = WorldPosition(level, corner.m_worldVertex);
+            if (p.y <= 1.0f)
+                continue;
+            const auto ring = std::find_if(heights.begin(), heights.end(),
+                                           [&](float h) { return std::fabs(h - p.y) < 1e-4f; });
+            ASSERT_NE(ring, heights.end()) << p.y;
+            if (std::fabs(p.z) < 1e-4f)
+                continue;
+            EXPECT_NEAR(p.z, reaches[static_cast<std::size_t>(ring - heights.begin())], 1e-4f)
+                << "at height " << p.y;
+            ++far;
+        }
+    EXPECT_GT(far, 0u);
+}
+
 TEST(CreateDome, RefusedFirstRingLeavesTheLevel)
 {
-    // The lower room's ceiling is adjoined: the extrusion refuses it once, and no ring is made.
+    // The lower room's ceiling is adjoined: the extrusion refuses it once, and no ring is made. The
+    // dome says so with the extrusion's reason.
     CFixtureEngine engine(MakeRoomAboveRoom());
     RebuildAll(engine.m_view, false, ERebuildAll::Restore);
     CSelection& selection = engine.m_view.m_selection;
@@ -189,7 +238,7 @@ TEST(CreateDome, RefusedFirstRingLeavesTheLevel)
     EXPECT_FALSE(RunCreateDomeCommand(engine.m_view, Params(4, true)));
     EXPECT_EQ(SnapshotBytes(engine.m_level), before);
     EXPECT_EQ(engine.m_host.Messages(),
-              std::vector<std::string>{std::string(kExtrudeAdjoinedText)});
+              std::vector<std::string>{"Cannot create Dome.\n\nThe surface is already adjoined."});
     EXPECT_TRUE(engine.m_level.m_undoList.empty());
 }
 

@@ -265,6 +265,57 @@ TEST(ExtrudeSurface, ThreeDepthsOffTheDecimalGridAreUndoneAndRedoneExactly)
     }
 }
 
+// A chosen depth of 0 puts that far point on its corner: the end surface touches the surface
+// there, the corner keeps its own world vertex and the side surfaces beside it narrow to
+// triangles; where the end surface touches a whole edge there is no side surface along it.
+TEST(ExtrudeSurface, ADepthOfZeroTouchesTheSurfaceAtThatCorner)
+{
+    struct {
+        const char* name;
+        CQzlSections (*make)();
+        float depths[3];
+        std::size_t newVertices;
+        std::size_t sides[4];  // the corners of the side surface along each edge (0: none)
+        float farDepth;        // of the last corner, which no depth was given
+    } const cases[] = {
+        {"the box floor touched at corner 1", MakeBoxRoom, {1, 0, 1}, 3, {3, 3, 4, 4}, 2.0f},
+        {"the box floor hinged on edge 1", MakeBoxRoom, {1, 0, 0}, 2, {3, 0, 3, 4}, 1.0f},
+        {"the prism's triangle hinged on edge 1", MakePrism, {0.5f, 0, 0}, 1, {3, 0, 3}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(c.make());
+        CQzlSections& level = engine.m_level;
+        const int floor = 0;
+        const CCounts before = Counts(level);
+        const std::size_t k = SurfaceOf(level, floor).m_vertices.size();
+        ExtrudeChecked(engine, 0, floor,
+                       FirstThreeCornersAt(c.depths[0], c.depths[1], c.depths[2]));
+        const CCounts after = Counts(level);
+        EXPECT_EQ(after.worldVertices, before.worldVertices + c.newVertices);
+        const CQzlSector& made = *level.m_sectors[1];
+        std::vector<std::size_t> sides;
+        for (std::size_t s = 2; s < made.m_surfaces.size(); ++s)
+            sides.push_back(SurfaceOf(level, made.m_surfaces[s]).m_vertices.size());
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < k; ++i)
+            if (c.sides[i] != 0)
+                expected.push_back(c.sides[i]);
+        EXPECT_EQ(sides, expected);
+        // The end surface: a touching corner shares the floor's world vertex, the others lie at
+        // their depths below it.
+        const CQzlSurface& f = SurfaceOf(level, floor);
+        const CQzlSurface& t = SurfaceOf(level, engine.m_view.m_selection.m_surface);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(f.m_vertices[i].m_worldVertex == t.m_vertices[i].m_worldVertex,
+                      c.depths[i] == 0.0f)
+                << "corner " << i;
+        EXPECT_NEAR(CornerPosition(level, f.m_vertices[k - 1]).y -
+                        CornerPosition(level, t.m_vertices[k - 1]).y,
+                    c.farDepth, 1e-4f);
+    }
+}
+
 TEST(ExtrudeSurface, UndefinedChoicesAreRefusedBeforeAnyChange)
 {
     struct {
@@ -276,8 +327,9 @@ TEST(ExtrudeSurface, UndefinedChoicesAreRefusedBeforeAnyChange)
         {"a vertex named twice", {0, 0, 2}, {1, 1, 1}, kExtrudeVerticesText},
         {"a vertex the surface does not have", {0, 1, 4}, {1, 1, 1}, kExtrudeVerticesText},
         {"a plane behind the fourth corner", {0, 1, 2}, {0.5f, 2.0f, 0.5f}, kExtrudePlaneText},
-        {"a zero second depth", {0, 1, 2}, {1, 0, 1}, kExtrudePlaneText},
         {"a negative third depth", {0, 1, 2}, {1, 1, -1}, kExtrudePlaneText},
+        {"a plane through the surface", {0, 1, 2}, {0, 1, 0}, kExtrudePlaneText},
+        {"three depths of zero", {0, 1, 2}, {0, 0, 0}, kExtrudePlaneText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

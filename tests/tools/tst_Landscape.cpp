@@ -1,15 +1,17 @@
 // Create Landscape on the floor of a box room: the fans of wedges level after level (their count
 // follows from the floor's corners), the centres moved by the seeded generator (the same seed the
 // same ground, another seed other ground; min = max = 0 leaves the floor flat and the room's
-// volume as it was; a negative minimum sinks centres below the floor), the refusal of a depth
-// that leaves the room, and a split refused deeper down that takes the whole landscape back. The
-// level oracle holds after every build and undo gives the level back exactly.
+// volume as it was; a negative minimum sinks centres below the floor), the things of the room kept
+// in the part around them, the refusal of a depth that leaves the room, and a split refused deeper
+// down that takes the whole landscape back. The level oracle holds after every build and undo gives
+// the level back exactly.
 
 #include "engine/Random.h"
 #include "engine/RenderData.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
+#include "level/QzlThing.h"
 #include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,13 +46,15 @@ void Seed(CFixtureEngine& engine, std::uint32_t seed)
     PlaySeededSequence(engine.m_random, seed, 4096);
 }
 
-// The floor current, the two nodes on it along z, and the values given.
-CLandscapeParams OnTheFloor(CFixtureEngine& engine, int splits, float minDepth, float maxDepth)
+// The floor current, the two nodes on it along z (within the first side x side of it), and the
+// values given.
+CLandscapeParams OnTheFloor(CFixtureEngine& engine, int splits, float minDepth, float maxDepth,
+                            float side = 1.0f)
 {
     CSelection& selection = engine.m_view.m_selection;
     selection.m_sector = 0;
     selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
-    selection.m_pickedNodes = {CVector3{0.5f, 0, 0.25f}, CVector3{0.5f, 0, 0.75f}};
+    selection.m_pickedNodes = {CVector3{0.5f, 0, 0.25f} * side, CVector3{0.5f, 0, 0.75f} * side};
     CLandscapeParams params = LandscapeDefaults(engine.m_view);
     params.m_splits = splits;
     params.m_minDepth = minDepth;
@@ -187,15 +192,71 @@ TEST(CreateLandscape, DepthBeyondTheSectorIsRefused)
     EXPECT_TRUE(LevelIsSound(engine.m_level));
 }
 
+// The wedges cut the room into several sectors: a thing in a corner of the room, and one in the
+// middle above the centre, each belong to the sector around them afterwards (as the checker
+// and the game want); undo gives back the room with its things.
+TEST(CreateLandscape, EachThingBelongsToThePartOfTheRoomAroundIt)
+{
+    CFixtureEngine engine(MakeRoom({0, 0, 0}, {4, 3, 4}));
+    Seed(engine, 7);
+    const CVector3 places[] = {{0.5f, 0.5f, 0.5f},
+                               {3.5f, 0.5f, 0.5f},
+                               {0.5f, 0.5f, 3.5f},
+                               {3.5f, 0.5f, 3.5f},
+                               {2.1f, 2.5f, 1.9f}};
+    for (const CVector3& place : places) {
+        auto thing = std::make_unique<CQzlThing>();
+        thing->m_template = thing->m_name = "crate";
+        thing->m_position = place;
+        engine.m_level.m_things.push_back(std::move(thing));
+    }
+    const CLandscapeParams params = OnTheFloor(engine, 2, 0.0f, 0.5f);
+    EXPECT_TRUE(UndoGivesBackExactBytes(
+        engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+    const CQzlSections& level = engine.m_level;
+    ASSERT_EQ(level.m_sectors.size(), 12u);
+    EXPECT_TRUE(LevelIsSound(level));
+    std::vector<std::int32_t> sectors;
+    for (const auto& thing : level.m_things) {
+        EXPECT_TRUE(PointInSector(level, thing->m_sector, thing->m_position, 0.0f))
+            << thing->m_position.x << " " << thing->m_position.z << " in " << thing->m_sector;
+        sectors.push_back(thing->m_sector);
+    }
+    // The corners lie in four different wedges.
+    std::sort(sectors.begin(), sectors.begin() + 4);
+    EXPECT_EQ(std::unique(sectors.begin(), sectors.begin() + 4), sectors.begin() + 4);
+}
+
+// The dialog's whole range builds on a floor of 2 x 2: the fourth split's triangles, a few
+// hundredths across, are told apart.
+TEST(CreateLandscape, FourSplitsBuildOnATwoByTwoFloor)
+{
+    const struct {
+        float minDepth, maxDepth;
+    } cases[] = {{-0.3f, 0.3f}, {0.0f, 0.9f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxDepth);
+        CFixtureEngine engine(MakeRoom({0, 0, 0}, {2, 1, 2}));
+        Seed(engine, 5);
+        const CLandscapeParams params = OnTheFloor(engine, 4, c.minDepth, c.maxDepth, 2.0f);
+        EXPECT_TRUE(UndoGivesBackExactBytes(
+            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        EXPECT_TRUE(engine.m_host.Messages().empty());
+        EXPECT_EQ(engine.m_level.m_sectors.size(), 4u * 3u * 3u * 3u);
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+    }
+}
+
 // A split refused deeper down, after the levels above it were cut (here the fourth split of a
-// small floor, whose triangles would be too small to be told apart), takes the whole landscape
-// back: the level and the selection as they were, no undo step.
+// floor a few hundredths across, whose triangles would be too small to be told apart), takes
+// the whole landscape back: the level and the selection as they were, no undo step.
 TEST(CreateLandscape, SplitRefusedDeeperDownTakesEverythingBack)
 {
-    CFixtureEngine engine(MakeRoom({0, 0, 0}, {1, 1, 1}));
+    constexpr float kSide = 0.04f;
+    CFixtureEngine engine(MakeRoom({0, 0, 0}, {kSide, 1, kSide}));
     RebuildAll(engine.m_view, false, ERebuildAll::Restore);
     Seed(engine, 3);
-    const CLandscapeParams params = OnTheFloor(engine, 4, 0.0f, 0.3f);
+    const CLandscapeParams params = OnTheFloor(engine, 4, 0.0f, 0.3f, kSide);
     const CSelection before = engine.m_view.m_selection;
     const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
     EXPECT_FALSE(RunCreateLandscapeCommand(engine.m_view, params));

@@ -304,7 +304,8 @@ TEST(CreateLayer, HeightLimit)
 TEST(CreateLayer, RefusalsPutTheLevelBack)
 {
     // The lower room's ceiling is a portal, which the height limit passes over: a platform
-    // reaching it is refused by the sector cut, one higher than the room by its top.
+    // reaching it is refused by the sector cut (the layer gives the cut's reason), one higher
+    // than the room by its top.
     struct {
         const char* name;
         CQzlSections (*make)();
@@ -313,7 +314,7 @@ TEST(CreateLayer, RefusalsPutTheLevelBack)
         std::string message;
     } const cases[] = {
         {"cut on the portal", MakeRoomAboveRoom, 1.0f, 0.1f,
-         "Cannot split sector. You must select 3 grid nodes not on the same surface."},
+         "Cannot create Layer.\n\nYou must select 3 grid nodes not on the same surface."},
         {"top above the room", MakeRoomAboveRoom, 1.5f, 0.1f, std::string(kLayerTopOutsideText)},
         {"top wider than the room", MakeLongRoom, 0.25f, -0.1f, std::string(kLayerTopOutsideText)},
     };

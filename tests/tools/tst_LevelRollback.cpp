@@ -44,7 +44,7 @@ TEST(LevelRollback, RestoreGivesBackTheLevelTheSelectionAndTheSwitches)
     const std::vector<std::uint8_t> bytes = WriteLevelBytes(engine.m_level);
     const std::vector<std::int32_t> uses = engine.m_level.m_useCounts;
 
-    CLevelRollback rollback(view);
+    CLevelRollback rollback(view, "Cannot restore. The level cannot be restored.");
     ASSERT_TRUE(CutSurfaceToPolygon(view, 0, floor, {{1, 0, 1}, {3, 0, 1}, {3, 0, 3}, {1, 0, 3}},
                                     {1, 0, 0}));
     engine.m_document.m_gridOn = 0;

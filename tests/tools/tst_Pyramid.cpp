@@ -264,16 +264,6 @@ TEST(CreatePyramid, ApexBeyondTheSectorIsRefusedAndNothingChanges)
         {"apex touching the ceiling", MakeHall, {1.5f, 0, 1.5f}, 1.0f, 3.0f},
         {"apex above the roof", MakeHall, {1.5f, 0, 1.5f}, 1.0f, 5.0f},
         {"apex in the room above, through a portal", MakeLowerRoom, {0.5f, 0, 0.5f}, 0.5f, 1.5f},
-        // From the base point the apex would stay inside (z 3.7); from the centre it ends
-        // beyond the wall z = 4 (z 4.2).
-        {"leaning apex through a wall, base point short of it",
-         MakeHall,
-         {1.5f, 0, 3},
-         1.0f,
-         1.2f,
-         45.0f,
-         0.0f,
-         CVector3{1.5f, 0, 2.5f}},
     };
     for (const CPyramidCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +278,51 @@ TEST(CreatePyramid, ApexBeyondTheSectorIsRefusedAndNothingChanges)
         EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, before.m_pickedNodes);
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{std::string(kPyramidTooHigh)});
         EXPECT_TRUE(engine.m_view.m_work.m_raisedVertices.empty());
+    }
+}
+
+// A pyramid whose lean alone carries it out of the sector is refused for the lean, not for its
+// height or its wedges: upright, each would build.
+TEST(CreatePyramid, LeaningOutOfTheSectorIsRefusedForTheLean)
+{
+    const CPyramidCase cases[] = {
+        // From the base point the apex would stay inside (z 3.7); from the centre it ends
+        // beyond the wall z = 4 (z 4.2).
+        {"leaning apex through a wall, base point short of it",
+         MakeHall,
+         {1.5f, 0, 3},
+         1.0f,
+         1.2f,
+         45.0f,
+         0.0f,
+         CVector3{1.5f, 0, 2.5f}},
+        // The apex stays inside (z 3.8), but the walls leaning from the base's edge z = 3.8 run
+        // into the wall z = 4 below the ceiling.
+        {"leaning walls into a wall", MakeHall, {1.5f, 0, 3.5f}, 0.6f, 0.3f, 45.0f},
+        {"leaning sideways into a wall", MakeHall, {3.5f, 0, 1.5f}, 0.6f, 0.3f, 0.0f, -45.0f},
+    };
+    for (const CPyramidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(c.make());
+        RebuildAll(engine.m_view, false, ERebuildAll::Restore);
+        SelectBase(engine, c);
+        const CSelection before = engine.m_view.m_selection;
+        const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
+        EXPECT_FALSE(CreatePyramid(engine.m_view, ShapeOf(c)));
+        EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
+        EXPECT_EQ(engine.m_view.m_selection.m_surface, before.m_surface);
+        EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, before.m_pickedNodes);
+        EXPECT_EQ(engine.m_host.Messages(),
+                  std::vector<std::string>{std::string(kPyramidLeansOut)});
+
+        // Upright, the same pyramid builds.
+        CPyramidCase upright = c;
+        upright.upDown = upright.leftRight = 0.0f;
+        engine.m_host.Clear();
+        SelectBase(engine, upright);
+        EXPECT_TRUE(UndoGivesBackExactBytes(
+            engine.m_view, [&] { return CreatePyramid(engine.m_view, ShapeOf(upright)); }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
     }
 }
 

@@ -113,10 +113,18 @@ TEST(CreateStairs, ARefusedStepLeavesTheLevelAsItWas)
         float height;
         std::string_view message;
     } const cases[] = {
-        // The first step cannot be extruded out of a portal.
-        {"adjoined wall", 3, kUpNodes, true, 0.3f, kExtrudeAdjoinedText},
+        // The first step cannot be extruded out of a portal: the stairs give the extrusion's
+        // reason.
+        {"adjoined wall", 3, kUpNodes, true, 0.3f,
+         "Cannot create stairs.\n\nThe surface is already adjoined."},
         // The first step is made, the second finds no up direction: the first goes again.
-        {"one node", 3, {kUpNodes[0]}, false, 0.3f, kExpandNeedsNodes},
+        {"one node",
+         3,
+         {kUpNodes[0]},
+         false,
+         0.3f,
+         "Cannot create stairs.\n\nPick two grid nodes: the direction from the first to the "
+         "second is up."},
         // Steps 3 apart on a wall 2 high would not meet.
         {"too steep", 3, kUpNodes, false, 9.0f, kStairsNoOverlap},
     };

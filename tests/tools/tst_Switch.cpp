@@ -275,9 +275,10 @@ TEST(CreateSwitch, ARecessThatCannotBeExtrudedTakesTheCutBack)
     SelectWall(engine);
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
     EXPECT_FALSE(CreateSwitch(view, Params(0.05f)));
-    const std::vector<std::string> messages = engine.m_host.Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), kSwitchFailedText);
+    // One message, the switch's, with the extrusion's reason.
+    EXPECT_EQ(
+        engine.m_host.Messages(),
+        std::vector<std::string>{"Cannot create switch.\n\nThe surface is already adjoined."});
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_EQ(view.m_selection.m_surface, BoxSurface(engine.m_level, 0, kBoxZLow));
 }

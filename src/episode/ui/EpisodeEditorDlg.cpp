@@ -103,6 +103,13 @@ CEpisodeEditorDlg::~CEpisodeEditorDlg() = default;
 
 void CEpisodeEditorDlg::accept()
 {
+    // The episode file names the level by this name; without one it would list no level.
+    if (m_levelFile->text().trimmed().isEmpty()) {
+        QzMessageBox(QStringLiteral("Please enter the name of the level file."), QMessageBox::Ok,
+                     this);
+        m_levelFile->setFocus();
+        return;
+    }
     CDocumentFields edited = m_fields;
     edited.m_episodeTitle = Latin1(m_title->text());
     edited.m_levelFileName = Latin1(m_levelFile->text());

@@ -1,7 +1,8 @@
 #pragma once
 // Episode Editor (5008): the document's episode fields (title, level file, type, kind, the two
 // powers and the objectives, the level's message text). Modal. OK stores them into the fields and
-// calls the modified callback when one of them changed; Cancel changes nothing.
+// calls the modified callback when one of them changed; an empty "Level File:" is refused with a
+// message and the dialog stays open. Cancel changes nothing.
 //
 // Every control's object name is its id (ui/DialogIds.h).
 

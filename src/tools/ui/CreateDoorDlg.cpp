@@ -45,7 +45,7 @@ CCreateDoorDlg::CCreateDoorDlg(C3dView& engine, QWidget* parent) : QDialog(paren
     setObjectName(QString::number(Dlg::kCreateDoor));
     setWindowTitle(QStringLiteral("Create Door"));
 
-    m_pane = new CTemplateModelPane(engine, IsDoorTemplateName, this);
+    m_pane = new CTemplateModelPane(engine, IsDoorTemplateName, NoDoorTemplateText, this);
 
     auto* front = new QGroupBox(QStringLiteral("Front"), this);
     m_frontSimple = Radio(front, "Simple", Ctl::kFrontSimple);

@@ -36,7 +36,7 @@ CCreateElevatorDlg::CCreateElevatorDlg(C3dView& engine, QWidget* parent)
     setWindowTitle(QStringLiteral("Create Elevator"));
     const CElevatorDialogValues defaults;
 
-    m_pane = new CTemplateModelPane(engine, IsElevatorTemplateName, this);
+    m_pane = new CTemplateModelPane(engine, IsElevatorTemplateName, NoElevatorTemplateText, this);
     m_pane->Preview().SetModelCameraHeight(kPreviewCameraHeight);
 
     auto* direction = new QGroupBox(QStringLiteral("Direction"), this);

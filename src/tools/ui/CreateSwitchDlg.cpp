@@ -92,8 +92,15 @@ CCreateSwitchDlg::CCreateSwitchDlg(C3dView& engine, std::vector<std::string> swi
     QFrame* frame =
         FramedPreview(engine, group, Ctl::kSwitchPreview, DialogUnits(*this, 80, 80), m_preview);
 
+    // An empty list says what it looks for, and OK stays grey: there is nothing to build with.
+    auto* note = new QLabel(Latin1(kNoSwitchMaterialsText), group);
+    note->setObjectName(QString::number(Ctl::kSwitchNoMaterial));
+    note->setWordWrap(true);
+    note->setVisible(m_list->count() == 0);
+
     auto* material = new QVBoxLayout;
     material->addWidget(m_list);
+    material->addWidget(note);
     material->addWidget(frame, 0, Qt::AlignHCenter);
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->addLayout(sizes);
@@ -120,6 +127,7 @@ CCreateSwitchDlg::CCreateSwitchDlg(C3dView& engine, std::vector<std::string> swi
 
     QPushButton* ok = nullptr;
     QDialogButtonBox* buttons = ModelDialogButtons(*this, Dlg::kCreateSwitch, ok);
+    ok->setEnabled(m_list->count() > 0);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(group);

@@ -7,8 +7,9 @@
 // button.
 //
 // Choosing a switch material shows it in the preview and takes its texture size; a material whose
-// texture is found nowhere shows 0 x 0, and OK then refuses with its message, as it does without a
-// switch material. OK also refuses a switch that leaves the current surface.
+// texture is found nowhere shows 0 x 0, and OK then refuses with its message. Without any switch
+// material a note in the group says where the list comes from and OK stays grey. OK also refuses
+// a switch that leaves the current surface.
 //
 // Every control's object name is its id (ui/DialogIds.h).
 

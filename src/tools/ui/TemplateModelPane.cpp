@@ -6,6 +6,7 @@
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "level/TemplateList.h"
 #include "tools/DoorDialogRules.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
@@ -97,6 +98,7 @@ QDialogButtonBox* ModelDialogButtons(QDialog& dialog, int dialogId, QPushButton*
 }
 
 CTemplateModelPane::CTemplateModelPane(C3dView& engine, bool (*isOffered)(std::string_view name),
+                                       std::string (*noTemplateText)(std::string_view templateFile),
                                        QWidget* parent)
     : QWidget(parent), m_engine(engine)
 {
@@ -115,6 +117,13 @@ CTemplateModelPane::CTemplateModelPane(C3dView& engine, bool (*isOffered)(std::s
     QFrame* frame =
         FramedPreview(engine, this, Ctl::kModelPreview, DialogUnits(*this, 120, 90), m_preview);
 
+    // An empty list says what it looks for: the preview stays blank and OK grey without it.
+    auto* note =
+        new QLabel(Latin1(noTemplateText(TemplateFileName(engine.GetGame().m_product))), this);
+    note->setObjectName(QString::number(Ctl::kModelNoTemplate));
+    note->setWordWrap(true);
+    note->setVisible(m_templates->count() == 0);
+
     auto* extents = new QGridLayout;
     int column = 0;
     for (const auto& [text, id, edit] :
@@ -132,6 +141,7 @@ CTemplateModelPane::CTemplateModelPane(C3dView& engine, bool (*isOffered)(std::s
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_templates);
+    layout->addWidget(note);
     layout->addWidget(frame, 0, Qt::AlignHCenter);
     layout->addLayout(extents);
 }

@@ -6,10 +6,12 @@
 //
 // Choosing a template shows its model, turning, in the preview and takes the extents of its box;
 // with no game archive open nothing is loaded and the extents keep their values. A template whose
-// model is found nowhere gives the extents 0.
+// model is found nowhere gives the extents 0. When the game's template list offers none, a note
+// under the list says which templates the dialog looks for.
 //
 // Every control's object name is its id (ui/DialogIds.h): Ctl::kModelTemplate, kModelPreview (the
-// preview widget, inside a bordered frame), kModelX, kModelY, kModelZ.
+// preview widget, inside a bordered frame), kModelX, kModelY, kModelZ, kModelNoTemplate (the
+// note, shown only while the list is empty).
 
 #include "math/Vector3.h"
 #include "tools/ExtrudeChoices.h"
@@ -32,9 +34,11 @@ class CTemplateModelPane : public QWidget {
     Q_OBJECT
 
 public:
-    // Lists the templates of engine's game whose names isOffered accepts. engine is the
-    // document's engine; it must outlive the pane.
+    // Lists the templates of engine's game whose names isOffered accepts; without any, the note
+    // is noTemplateText of the product's template list file. engine is the document's engine; it
+    // must outlive the pane.
     CTemplateModelPane(C3dView& engine, bool (*isOffered)(std::string_view name),
+                       std::string (*noTemplateText)(std::string_view templateFile),
                        QWidget* parent = nullptr);
     ~CTemplateModelPane() override;
 
