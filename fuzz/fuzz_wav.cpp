@@ -45,7 +45,7 @@ public:
         m_samples.assign(data.begin(), data.end());
         return std::make_unique<CNullBuffer>();
     }
-    void SetListener(const CVector3&, const CVector3&, const CVector3&) override {}
+    void SetListener(const CVector3&, const CVector3&, const CVector3&, float) override {}
 
     std::vector<std::uint8_t> m_samples;
 };

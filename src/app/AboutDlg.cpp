@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const kVersion = "QzEdit Version 3.24";
 const char* const kSubtitle = "Level editor for Korvath and Varnok";
 const char* const kLegalNotice =
     "QzEdit is an independent level editor. It is not made, endorsed or supported by the makers "
@@ -61,7 +60,7 @@ CAboutDlg::CAboutDlg(CQzEditApp& app, bool splash, QWidget* parent, int splashMi
     icon->setObjectName(QString::number(Ctl::kProgramIcon));
     icon->setPixmap(ProgramIcon());
 
-    m_version = new QLabel(QString::fromLatin1(kVersion), this);
+    m_version = new QLabel(QString::fromLatin1(kVersionText), this);
     m_version->setObjectName(QString::number(Ctl::kVersion));
     auto* subtitle = new QLabel(QString::fromLatin1(kSubtitle), this);
 

@@ -14,6 +14,10 @@
 
 class CQzEditApp;
 class QLabel;
+
+// The program's version as the About box and `qzedit --version` give it.
+inline constexpr const char* kVersionText = "QzEdit Version 3.24";
+
 class QPushButton;
 
 class CAboutDlg : public QDialog {

@@ -61,11 +61,11 @@ constexpr CCommandInfo kCommands[] = {
     {Cmd::kObjectMode, "&Object", nullptr, "Object Mode", "object-mode"},
     {Cmd::kAdjoinRendering, "Ad&join Rendering", "J", "Adjoin Rendering (J)", "adjoin-rendering"},
     {Cmd::kObjectRendering, "O&bject Rendering", "B", "Object Rendering (B)", "object-rendering"},
-    {Cmd::kCollision, "&Collison Detection", "Q", "Collison Detection (Q)", "collision"},
+    {Cmd::kCollision, "&Collision Detection", "Q", "Collision Detection (Q)", "collision"},
     {Cmd::kLockSector, "L&ock Sector", "X", "Lock Current Sector (X)", "lock-sector"},
 
     // View: camera, grid, nodes
-    {Cmd::kStepForward, "&Foreward", nullptr, "Forward", "step-forward"},
+    {Cmd::kStepForward, "&Forward", nullptr, "Forward", "step-forward"},
     {Cmd::kStepBackward, "&Backward", nullptr, "Backward", "step-backward"},
     {Cmd::kResetCamera, "&Middle", nullptr, "Middle", "reset-camera"},
     {Cmd::kGridSmaller, "&Smaller", nullptr, "Grid smaller", "grid-smaller"},

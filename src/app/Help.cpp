@@ -7,10 +7,20 @@
 #include "app/QzEditView.h"
 #include "app/Splash.h"
 
+#include "ui/UiServices.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -38,6 +48,15 @@ CDocView* ActiveViewOf(CQzEditApp& app)
             if (view == active)
                 return active;
     return nullptr;
+}
+
+// The window over which a help message shows: the dialog that asked for help, else the main
+// window.
+QWidget* HelpMessageParent(const CQzEditApp& app)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return app.m_pMainFrame;
 }
 
 }  // namespace
@@ -103,13 +122,61 @@ QString HelpPageOfContext(const CQzEditApp& app, unsigned int context)
     return folder + QStringLiteral("/index.htm");
 }
 
-void OpenHelpUrl(const QUrl& url)
+QString HelpPageNotShownText(const QUrl& url)
 {
+    const QString page =
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
+    return QStringLiteral("The help page could not be shown: no web browser opened it.\n\n"
+                          "The page is the file\n%1\nwhich any web browser can show.")
+        .arg(page);
+}
+
+void RunUrlOpener(const QString& program, const QUrl& url, std::function<void()> failed)
+{
+    // The process lives until it ends; a browser it starts in the foreground keeps it running as
+    // long as the page is shown.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto report = std::make_shared<std::function<void()>>(std::move(failed));
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, report](int exitCode, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || exitCode != 0) && *report)
+                             (*report)();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, report](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         if (*report)
+                             (*report)();
+                         process->deleteLater();
+                     });
+    process->start(program, {url.toString(QUrl::FullyEncoded)});
+}
+
+void OpenHelpUrl(const QUrl& url, QWidget* parent)
+{
+    const QPointer<QWidget> owner(parent);
+    const auto notShown = [url, owner] {
+        QzMessageBox(HelpPageNotShownText(url), QMessageBox::Ok, owner.data());
+    };
     if (UrlHook()) {
-        UrlHook()(url);
+        if (!UrlHook()(url))
+            notShown();
         return;
     }
-    QDesktopServices::openUrl(url);
+    // The desktop's opener is run here, not through the platform's services, which start it and
+    // never learn that it found no browser. A platform without a screen opens nothing.
+    const QString platform = QGuiApplication::platformName();
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty() && platform != QLatin1String("offscreen") &&
+        platform != QLatin1String("minimal")) {
+        RunUrlOpener(opener, url, notShown);
+        return;
+    }
+    if (!QDesktopServices::openUrl(url))
+        notShown();
 }
 
 COpenUrlHook SetOpenUrlHook(COpenUrlHook hook)
@@ -121,10 +188,11 @@ COpenUrlHook SetOpenUrlHook(COpenUrlHook hook)
 
 void OpenHelpContext(CQzEditApp& app, unsigned int context)
 {
-    OpenHelpUrl(QUrl::fromLocalFile(HelpPageOfContext(app, context)));
+    OpenHelpUrl(QUrl::fromLocalFile(HelpPageOfContext(app, context)), HelpMessageParent(app));
 }
 
 void OpenHelpPage(CQzEditApp& app, const QString& page)
 {
-    OpenHelpUrl(QUrl::fromLocalFile(HelpFolder(app) + QLatin1Char('/') + page));
+    OpenHelpUrl(QUrl::fromLocalFile(HelpFolder(app) + QLatin1Char('/') + page),
+                HelpMessageParent(app));
 }

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QWidget;
+
 class CDocView;
 class CQzEditApp;
 
@@ -63,8 +65,19 @@ unsigned int WinHelp(CQzEditApp& app, unsigned int helpData,
 // "help/index.htm".
 QString HelpPageOfContext(const CQzEditApp& app, unsigned int context);
 
-// Opens url with the desktop's browser; with a hook installed the hook receives it instead.
-void OpenHelpUrl(const QUrl& url);
-using COpenUrlHook = std::function<void(const QUrl&)>;
+// Opens url with the desktop's browser. When no browser shows it (the desktop has none, or the
+// one started fails), a message over parent says which file the page is, so that the user can
+// open it another way; the message of a browser that fails after it was started comes once its
+// end is known. With a hook installed the hook receives url instead, and answers whether a browser
+// shows it.
+void OpenHelpUrl(const QUrl& url, QWidget* parent = nullptr);
+using COpenUrlHook = std::function<bool(const QUrl&)>;
 // Installs hook (an empty function removes it); returns the previous one.
 COpenUrlHook SetOpenUrlHook(COpenUrlHook hook);
+
+// The message of a help page that no browser showed: the page's file.
+QString HelpPageNotShownText(const QUrl& url);
+
+// Runs the desktop's opener program (xdg-open) on url without waiting for it; failed runs from the
+// event loop when the program cannot start or ends with a failure (no browser to open the page).
+void RunUrlOpener(const QString& program, const QUrl& url, std::function<void()> failed);

@@ -49,7 +49,7 @@ constexpr int kPaneWidth = 50;
 // The widest text of each pane after pane 0 (grid, yaw, tilt, x, y, z, frame rate).
 constexpr std::array<const char*, 7> kPaneSamples = {"Grid:  0.10", "Yaw: -180",   "Tilt: -0.95",
                                                      "X: -1234.56", "Y: -1234.56", "Z: -1234.56",
-                                                     "FR: 100"};
+                                                     "FR: 1000"};
 
 // Pane 0 (the framework's separator).
 constexpr int kDevicePaneId = 0;
@@ -64,6 +64,13 @@ constexpr unsigned int kHelpDocumentWindow = 0x20081;
 
 const QString kHelpMenuTitle = QStringLiteral("&Help");
 
+// The width a status pane needs to show text whole: the text, the pane's frame and its margins.
+int PaneWidthFor(const QLabel& pane, const QString& text)
+{
+    return pane.fontMetrics().horizontalAdvance(text) + 2 * pane.frameWidth() + 2 * pane.margin() +
+           6;
+}
+
 }  // namespace
 
 struct CMainFrame::CPrivate {
@@ -76,6 +83,10 @@ struct CMainFrame::CPrivate {
     std::vector<std::pair<QShortcut*, QKeyCombination>> m_shortcuts;
     QTimer* m_autosaveTimer = nullptr;
     QTimer* m_updateTimer = nullptr;
+    // ShowPlaced: the outer rectangle, and the timer that waits for the window manager's frame.
+    QRect m_placement;
+    QTimer* m_placeTimer = nullptr;
+    QElapsedTimer m_placing;
     // The pictograms are drawn for a dark palette (light outlines).
     bool m_darkIcons = false;
     // Watches the active view's widget: a view that is destroyed is no longer active.
@@ -257,10 +268,8 @@ void CMainFrame::CreateStatusBar()
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // 50 pixels, or as wide as the longest text the engine writes there in this font (the
         // status texts would be cut at 50 pixels in most desktop fonts).
-        const int textWidth =
-            pane->fontMetrics().horizontalAdvance(QString::fromLatin1(kPaneSamples[i])) +
-            2 * pane->frameWidth() + 6;
-        pane->setFixedWidth(std::max(kPaneWidth, textWidth));
+        pane->setFixedWidth(
+            std::max(kPaneWidth, PaneWidthFor(*pane, QString::fromLatin1(kPaneSamples[i]))));
         bar->addPermanentWidget(pane);
         d->m_panes[i] = pane;
     }
@@ -370,6 +379,10 @@ int CMainFrame::CurrentMenu() const
 void CMainFrame::UpdateMenus()
 {
     const int menuId = m_app.Documents().empty() ? Menu::kNoDocument : Menu::kDocument;
+    // With the last document gone no view writes the panes: they show nothing rather than the
+    // values of a level that is no longer open.
+    if (menuId == Menu::kNoDocument)
+        ClearStatusPanes();
     if (menuId != d->m_currentMenu) {
         QMenuBar* bar = menuBar();
         bar->clear();
@@ -588,9 +601,27 @@ void CMainFrame::UpdatePanes()
         QString& text = *strings[i];
         if (text.isEmpty())
             text = QStringLiteral(" ");
-        if (QLabel* pane = d->m_panes[i]; pane != nullptr && pane->text() != text)
-            pane->setText(text);
+        QLabel* pane = d->m_panes[i];
+        if (pane == nullptr || pane->text() == text)
+            continue;
+        pane->setText(text);
+        // A text wider than the pane's sample (a frame rate in the thousands, a coordinate past
+        // the sample's digits) widens its pane for good rather than being cut.
+        const int needed = PaneWidthFor(*pane, text);
+        if (needed > pane->width())
+            pane->setFixedWidth(needed);
     }
+}
+
+void CMainFrame::ClearStatusPanes()
+{
+    m_strDevicePane.clear();
+    if (d->m_devicePane != nullptr)
+        d->m_devicePane->clear();
+    for (QString* text : {&m_strGridPane, &m_strYawPane, &m_strTiltPane, &m_strXPane, &m_strYPane,
+                          &m_strZPane, &m_strFrameRatePane})
+        text->clear();
+    UpdatePanes();
 }
 
 // ---- Help and panes ----
@@ -669,6 +700,40 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
     event->accept();
+}
+
+void CMainFrame::ShowPlaced(const QRect& outer)
+{
+    d->m_placement = outer;
+    move(outer.topLeft());
+    resize(outer.size());
+    show();
+    if (FitFrameToPlacement())
+        return;
+    // The frame comes some milliseconds after the window is shown; a window that has none after
+    // a few seconds (no window manager) keeps the placement as it is.
+    constexpr int kFrameWaitMs = 3000;
+    if (d->m_placeTimer == nullptr) {
+        d->m_placeTimer = new QTimer(this);
+        d->m_placeTimer->setInterval(10);
+        connect(d->m_placeTimer, &QTimer::timeout, this, [this] {
+            if (!isVisible() || isMaximized() || isMinimized() || isFullScreen() ||
+                FitFrameToPlacement() || d->m_placing.elapsed() > kFrameWaitMs)
+                d->m_placeTimer->stop();
+        });
+    }
+    d->m_placing.start();
+    d->m_placeTimer->start();
+}
+
+bool CMainFrame::FitFrameToPlacement()
+{
+    const QSize borders = frameGeometry().size() - size();
+    if (borders.width() <= 0 && borders.height() <= 0)
+        return false;
+    resize(d->m_placement.size() - borders);
+    move(d->m_placement.topLeft());
+    return true;
 }
 
 void CMainFrame::StoreWindowRect()

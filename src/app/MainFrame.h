@@ -37,6 +37,11 @@ public:
 
     // OnCreate: menus, tool bars, status bar, docking, saved tool-bar state, timer 100.
     bool Create();
+    // Shows the window (not maximised) with its outer rectangle, title bar and borders included,
+    // at outer. A window manager puts its frame around the window only after the window is
+    // shown: once the frame's size is known, the window gives up that much of its size, so that
+    // the whole frame lies inside outer.
+    void ShowPlaced(const QRect& outer);
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
     // Adds a document window and makes it active.
@@ -78,6 +83,8 @@ public:
     // yaw, tilt, X, Y, Z, frame rate; they leave the message as it is.
     void SetMessageText(const QString& text);
     void SetStatusPanes(std::span<const std::string> texts);
+    // Empties every pane (the device's name and the view's values).
+    void ClearStatusPanes();
 
     // One tick of timer 100: the autosave rule for every open document.
     void OnAutosaveTimer();
@@ -118,6 +125,9 @@ private:
     void UpdateRecentFileItems();
     void UpdatePanes();
     void StoreWindowRect();
+    // The window made as much smaller than the placement as its frame is large, and moved to the
+    // placement; false while the frame's size is not known yet.
+    bool FitFrameToPlacement();
     void ToggleToolBar(int index);
     void UpdateToolBarCommand(int index, CCmdUI& ui);
     void OnHelp();

@@ -144,14 +144,10 @@ bool CQzEditApp::InitInstance()
     m_pMainFrame->resize(placement.size());
     m_settings.m_maximized = maximized;
     if (m_options.m_showMainFrame) {
-        if (m_settings.m_maximized != 0) {
+        if (m_settings.m_maximized != 0)
             m_pMainFrame->showMaximized();
-        } else {
-            m_pMainFrame->show();
-            const QSize borders = m_pMainFrame->frameGeometry().size() - m_pMainFrame->size();
-            if (borders.width() > 0 || borders.height() > 0)
-                m_pMainFrame->resize(placement.size() - borders);
-        }
+        else
+            m_pMainFrame->ShowPlaced(placement);
         m_settings.m_maximized = maximized;
     }
 

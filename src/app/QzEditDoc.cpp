@@ -48,6 +48,7 @@
 #include "tools/ui/LibraryRenameDlg.h"
 #include "tools/ui/LibrarySaveDlg.h"
 #include "ui/DialogIds.h"
+#include "ui/OpenFailureText.h"
 #include "ui/SheetDlg.h"
 #include "ui/UiServices.h"
 
@@ -281,6 +282,25 @@ void CQzEditDoc::ObjectFramesWindowClosing(const CObjectFramesDlg* window)
 
 QString CQzEditDoc::FailureText(const char* verb, const QString& path, const std::exception& e)
 {
+    if (std::string_view(verb) == "open") {
+        // What the file should have been, by the type the editor opens it as.
+        QString kind = QStringLiteral("a QzEdit level");
+        switch (FileType(path)) {
+        case EFileType::textLevel:
+            kind = QStringLiteral("a level text file");
+            break;
+        case EFileType::baseArchive:
+        case EFileType::expArchive:
+            kind = QStringLiteral("a game archive");
+            break;
+        case EFileType::project:
+            kind = QStringLiteral("a QzEdit project");
+            break;
+        default:
+            break;
+        }
+        return OpenFailureText(path, kind, e);
+    }
     if (dynamic_cast<const CFileException*>(&e) != nullptr)
         return Text(e.what());
     return QStringLiteral("Cannot %1 \"%2\".\n\n%3")

@@ -350,6 +350,7 @@ void CQzEditView::SetUpDevice()
     // One device: OpenGL on the window's context, named as the driver names its renderer. It is
     // the device tried first, whatever "Device" said, and "Device" ends naming it.
     engine.m_viewport.m_deviceNames = {m_device->Renderer()};
+    engine.m_viewport.m_deviceMaxAnisotropy = {m_device->MaxAnisotropy()};
     const std::vector<int> order = DeviceAttemptOrder(
         m_doc.m_app.m_settings.m_device, static_cast<int>(engine.m_viewport.m_deviceNames.size()));
     m_doc.m_app.m_settings.m_device = order.front();

@@ -42,7 +42,7 @@ CTextureCoordinatesDlg::CTextureCoordinatesDlg(C3dView& engine, CQzEditView* vie
     : QDialog(view), m_engine(engine), m_view(view)
 {
     setObjectName(QString::number(Dlg::kTextureCoordinates));
-    setWindowTitle(QStringLiteral("Texture Coodinates"));
+    setWindowTitle(QStringLiteral("Texture Coordinates"));
 
     auto* grid = new QGridLayout;
     int row = 0;

@@ -76,11 +76,11 @@ CThingsView::CThingsView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kId,
     layout.Edit(QStringLiteral("Object Number:"), Ctl::kThingNumber, true);
     layout.ButtonEdit(QStringLiteral("Template:"), Ctl::kThingTemplateButton, Ctl::kThingTemplate)
         ->setReadOnly(true);
-    layout.Edit(QStringLiteral("X Postion:"), Ctl::kThingX);
+    layout.Edit(QStringLiteral("X Position:"), Ctl::kThingX);
     spinRow(Ctl::kThingXSpin, false);
-    layout.Edit(QStringLiteral("YPostion:"), Ctl::kThingY);
+    layout.Edit(QStringLiteral("Y Position:"), Ctl::kThingY);
     spinRow(Ctl::kThingYSpin, false);
-    layout.Edit(QStringLiteral("ZPostion:"), Ctl::kThingZ);
+    layout.Edit(QStringLiteral("Z Position:"), Ctl::kThingZ);
     spinRow(Ctl::kThingZSpin, false);
     layout.Edit(QStringLiteral("Pitch:"), Ctl::kThingPitch);
     spinRow(Ctl::kThingPitchSpin, true);

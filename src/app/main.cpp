@@ -4,12 +4,18 @@
 // qzedit FILE... opens each file as a document once the product is set up, as File > Open does
 // (the desktop starts it so for a double-clicked level). When an editor of this user runs on the
 // same display already, the files go to it instead and this process ends (ShellOpen.h); the
-// first editor takes the requests of later ones. Arguments beginning with "-" are options.
+// first editor takes the requests of later ones. Arguments beginning with "-" are options ("--"
+// ends them); Qt's own (-platform, -style, ...) are taken as Qt takes them.
+//
+// qzedit --help prints the usage and qzedit --version the version, and both end there; an option
+// the editor does not know is reported on the standard error and ends it with status 2. Neither
+// needs a display: the arguments are read before the window system is opened.
 //
 // qzedit --report-setup starts without showing anything, sets up the product as the editor would,
 // prints where it found its files and game and what set-up made of them, and quits (exit status 0
 // when set-up found the game, 1 otherwise). The settings are read, not written.
 
+#include "app/AboutDlg.h"
 #include "app/QzApplication.h"
 #include "app/QzEditApp.h"
 #include "app/ShellOpen.h"
@@ -17,6 +23,9 @@
 #include "ui/UiServices.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -27,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kReportOption = "--report-setup";
+constexpr int kBadArguments = 2;
 
 int ReportSetup()
 {
@@ -67,14 +76,53 @@ int ReportSetup()
     return found ? 0 : 1;
 }
 
+// The options of the command line. Qt's own options of the window system, the style and the
+// session are known too (not shown in the usage), so that they are not taken for files or refused:
+// the application object takes them out of the arguments itself.
+struct CCommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption reportSetup{
+        QStringLiteral("report-setup"),
+        QStringLiteral("Set up the product as the editor would without showing a window, print "
+                       "where the program's files and the game were found and what set-up made of "
+                       "them, and quit (exit status 0 when the game was found).")};
+
+    CCommandLine()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Level editor for Korvath and Varnok. Each FILE (.qze, .qzl, .qzp, "
+                           ".gob, .goo) is opened as File > Open opens it; while the editor runs "
+                           "already, the files are opened there."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(reportSetup);
+        parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A file to open."),
+                                     QStringLiteral("[FILE...]"));
+        for (const char* name :
+             {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "style", "stylesheet",
+              "display", "geometry", "name", "title", "visual"})
+            AddQtOption(name, QStringLiteral("value"));
+        for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+            AddQtOption(name, QString());
+    }
+
+private:
+    void AddQtOption(const char* name, const QString& valueName)
+    {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), valueName);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+};
+
 // The file names of the command line as absolute paths (a running editor has a folder of its own).
-QStringList CommandLineFiles()
+QStringList AbsolutePaths(const QStringList& names)
 {
     QStringList files;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(u'-'))
-            files.push_back(QDir::cleanPath(QFileInfo(arguments[i]).absoluteFilePath()));
+    for (const QString& name : names)
+        files.push_back(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
     return files;
 }
 
@@ -82,6 +130,33 @@ QStringList CommandLineFiles()
 
 int main(int argc, char* argv[])
 {
+    // The arguments are read before the window system is opened: the usage, the version and a
+    // wrong option need no display.
+    CCommandLine commandLine;
+    QStringList files;
+    bool reportSetup = false;
+    {
+        const QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("qzedit"));
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
+        QCommandLineParser& parser = commandLine.parser;
+        if (!parser.parse(QCoreApplication::arguments())) {
+            std::fprintf(stderr, "qzedit: %s\nTry \"qzedit --help\" for the options.\n",
+                         parser.errorText().toLocal8Bit().constData());
+            return kBadArguments;
+        }
+        if (parser.isSet(commandLine.help) || parser.isSet(QStringLiteral("help-all"))) {
+            std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        if (parser.isSet(commandLine.version)) {
+            std::printf("%s\n", kVersionText);
+            return 0;
+        }
+        reportSetup = parser.isSet(commandLine.reportSetup);
+        files = AbsolutePaths(parser.positionalArguments());
+    }
+
     // An exception that escapes every command's own handling is shown, never the end.
     CQzApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QzEdit"));
@@ -90,10 +165,9 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("qzedit"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qzedit.svg")));
 
-    if (QApplication::arguments().contains(QString::fromLatin1(kReportOption)))
+    if (reportSetup)
         return ReportSetup();
 
-    const QStringList files = CommandLineFiles();
     if (!files.isEmpty() && SendOpenRequest(ShellOpenServerName(), files))
         return 0;
 

@@ -248,9 +248,17 @@ void SetUpRenderStates(C3dView& view)
 {
     if (view.m_device == nullptr)
         return;
-    const TextureFilter filter =
-        view.GetSettings().m_textureMapping != 0 ? TextureFilter::Point : TextureFilter::Linear;
-    view.m_device->SetRenderState(RenderState::Filter, static_cast<std::uint32_t>(filter));
+    RenderDevice& device = *view.m_device;
+    const CSettings& settings = view.GetSettings();
+    // Smooth texturing minifies anisotropically, as sharply as the device can, where it can.
+    const std::uint32_t anisotropy = device.MaxAnisotropy();
+    TextureFilter filter = TextureFilter::Point;
+    if (settings.m_textureMapping == 0)
+        filter = anisotropy >= 2 ? TextureFilter::Anisotropic : TextureFilter::Linear;
+    device.SetRenderState(RenderState::Filter, static_cast<std::uint32_t>(filter));
+    if (anisotropy >= 2)
+        device.SetRenderState(RenderState::MaxAnisotropy, anisotropy);
+    device.SetRenderState(RenderState::Dither, settings.m_textureDithering != 0 ? 1u : 0u);
 }
 
 void AttachDevice(C3dView& view, RenderDevice& device)

@@ -83,8 +83,10 @@ void ChooseRenderSize(C3dView& view, int width, int height);
 bool SetUpViewAndProjection(C3dView& view, int width, int height);
 
 // The render states of device set-up that follow the settings: texture filtering is point
-// sampling while "Texture Mapping" is non-zero ("Nearest" in the options) and linear when it is 0
-// ("Linear"). Nothing happens without a device. Device set-up runs it after every creation of
+// sampling while "Texture Mapping" is non-zero ("Nearest" in the options); when it is 0
+// ("Linear") it is anisotropic at the device's maximum anisotropy on a device that filters so
+// (a maximum of 2 or more), else linear. Dithering is on while "Texture Dithering" is non-zero.
+// Nothing happens without a device. Device set-up runs it after every creation of
 // the device, and so after a change of the options.
 void SetUpRenderStates(C3dView& view);
 

@@ -150,8 +150,9 @@ void CDsound::ReleaseAll()
     m_sounds.clear();
 }
 
-void CDsound::SetListener(const CVector3& position, const CVector3& front, const CVector3& top)
+void CDsound::SetListener(const CVector3& position, const CVector3& front, const CVector3& top,
+                          float rollOff)
 {
     if (m_device != nullptr && m_device->IsOpen())
-        m_device->SetListener(position, front, top);
+        m_device->SetListener(position, front, top, rollOff);
 }

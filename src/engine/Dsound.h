@@ -56,9 +56,11 @@ public:
     void PlayAt(int index, int flags);
     // Stops every playing sound and releases all of them.
     void ReleaseAll();
-    // Places the listener: its position, the direction it looks along and its up direction.
-    // Nothing happens without an open device.
-    void SetListener(const CVector3& position, const CVector3& front, const CVector3& top);
+    // Places the listener: its position, the direction it looks along and its up direction, and
+    // the roll-off factor of every sound (SoundDevice::SetListener). Nothing happens without an
+    // open device.
+    void SetListener(const CVector3& position, const CVector3& front, const CVector3& top,
+                     float rollOff);
 
     // The device the sounds play on; null when there is none.
     SoundDevice* GetDevice() const { return m_device; }

@@ -60,6 +60,7 @@ public:
     {
         m_target.SetRenderState(state, value);
     }
+    std::uint32_t MaxAnisotropy() override { return m_target.MaxAnisotropy(); }
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height) override
     {
         return m_target.ReadPixels(argb, width, height);

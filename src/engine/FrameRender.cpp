@@ -31,6 +31,9 @@ constexpr std::size_t kVisibleFlag = 0;
 
 // Distance of the focus point ahead of the camera.
 constexpr float kFocusDistance = 0.05f;
+// How fast the walking player's sounds fade with their distance (SoundDevice::SetListener): a
+// door or a sector sound is silent a tenth of its fading range past its minimum distance.
+constexpr float kListenerRollOff = 10.0f;
 
 // Start of a box grown over points.
 constexpr float kFarDistance = 1e11f;
@@ -454,6 +457,12 @@ const CQzlSector* SectorAt(const CQzlSections& level, int index)
 
 }  // namespace
 
+std::uint32_t& LastFrameTick()
+{
+    static std::uint32_t tick = 0;
+    return tick;
+}
+
 std::uint32_t TransparentAdjoinColor(std::uint32_t colorAdjoin)
 {
     const auto fifth = [](std::uint32_t channel) {
@@ -607,7 +616,7 @@ int RenderFrame(C3dView& view, int force)
     const std::uint32_t t0 = clock.Milliseconds();
     // A "FrameRate" that is not positive means no cap.
     if (force == 0 && settings.m_frameRate > 0 &&
-        t0 - view.m_lastFrameTick < 1000u / static_cast<std::uint32_t>(settings.m_frameRate))
+        t0 - LastFrameTick() < 1000u / static_cast<std::uint32_t>(settings.m_frameRate))
         return 1;
 
     RenderDevice* device = view.m_viewport.m_renderWidth > 0 && view.m_viewport.m_renderHeight > 0
@@ -618,13 +627,15 @@ int RenderFrame(C3dView& view, int force)
         device->Clear(ClearColorFromSetting(settings.m_colorBackground));
     }
 
-    // Walk mode: the mouse turns and walks the camera, then the player's step takes the focus
-    // point just ahead of it as the proposed position (the previous frame's as the last one).
-    // Editing frames run no step: its player physics would move the camera and change the
-    // current sector after every edit.
+    // In walk mode the mouse turns and walks the camera. Then every frame of a document view
+    // runs the walk step, which takes the focus point just ahead of the camera as the player's
+    // proposed position (the previous frame's as the last one): while nothing is selected for
+    // editing, the player physics keeps the camera on the floor and out of the walls (with
+    // "Collision" on) and the current sector follows the camera, also outside walk mode.
     GetCameraAxes(view, view.m_camera.m_forwardAxis, view.m_camera.m_upAxis);
-    if (view.m_walk.m_on != 0 && !preview) {
+    if (view.m_walk.m_on != 0 && !preview)
         NavigateWithMouse(view);
+    if (!preview) {
         GetCameraAxes(view, view.m_camera.m_forwardAxis, view.m_camera.m_upAxis);
         view.m_camera.m_focusPoint =
             view.m_camera.m_position + view.m_camera.m_forwardAxis * kFocusDistance;
@@ -666,7 +677,7 @@ int RenderFrame(C3dView& view, int force)
     // The walking player hears from where the camera stands.
     if (view.m_walk.m_on != 0 && view.m_sound != nullptr)
         view.m_sound->SetListener(view.m_camera.m_position, view.m_camera.m_forwardAxis,
-                                  view.m_camera.m_upAxis);
+                                  view.m_camera.m_upAxis, kListenerRollOff);
 
     view.m_camera.m_savedPosition = view.m_camera.m_position;
     view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
@@ -682,7 +693,7 @@ int RenderFrame(C3dView& view, int force)
             view.m_walk.m_animationClock += 1.0f;
     }
 
-    view.m_lastFrameTick = t0;
+    LastFrameTick() = t0;
     const std::uint32_t t1 = clock.Milliseconds();
     if (t1 > t0)
         view.m_framesPerSecond = static_cast<std::int32_t>(1000u / (t1 - t0));

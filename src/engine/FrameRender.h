@@ -7,7 +7,8 @@
 // "Lock" settings and the things in them, and last the translucent portals and surfaces from the
 // farthest to the nearest with blending on. The preview model of a dialog's preview is drawn
 // before the markers and turned by one step of its rotation per drawn frame. Unforced frames are
-// capped at "FrameRate" per second, measured against the engine's own last-frame tick.
+// capped at "FrameRate" per second, measured against one last-frame tick that all engines share:
+// the document views and the dialogs' previews together draw at most that many unforced frames.
 //
 // Solid surfaces are drawn from a vertex buffer per sector that the device keeps (the render
 // vertices of all its surfaces back to back): a sector is uploaded when first drawn and again only
@@ -36,6 +37,11 @@ struct CFrameRect {
 
     friend constexpr bool operator==(const CFrameRect&, const CFrameRect&) = default;
 };
+
+// The clock's time at which the last frame of any engine began: one value for every engine, so
+// that the views of all documents and the dialogs' previews share one frame cap. 0 before the
+// first frame.
+std::uint32_t& LastFrameTick();
 
 // A colour setting 0x00BBGGRR as the clear colour 0x00RRGGBB (alpha 0).
 [[nodiscard]] constexpr std::uint32_t ClearColorFromSetting(std::uint32_t bgr)
@@ -92,8 +98,10 @@ bool IsSkySurface(const CQzlSurface& surface);
 // drawn or skipped for the cap or the skip flag (the idle loop goes on), 0 for an unforced call on
 // a document view with walk mode off (nothing animates). An engine without a device, or whose
 // render size is not positive, does the frame's bookkeeping and draws nothing.
-// In walk mode a frame of a document view runs the mouse navigation and then the walk-mode step. It
-// turns the things whose spin flag is set and scrolls the surfaces that have scroll speeds (walk
-// mode's set-up gives both), and in walk mode places the sound listener at the camera and advances
-// the walk clock.
+// Every frame of a document view runs the walk-mode step (WalkMode.h), in walk mode after the mouse
+// navigation: the player physics acts whenever nothing is selected for editing, so the camera keys
+// with "Collision" on stop at walls and the current sector follows the camera before the frame
+// chooses its sectors. A frame turns the things whose spin flag is set and scrolls the surfaces
+// that have scroll speeds (walk mode's set-up gives both), and in walk mode places the sound
+// listener at the camera and advances the walk clock.
 int RenderFrame(C3dView& view, int force);

@@ -45,16 +45,20 @@ enum class PrimitiveType {
 // A new device starts with the states of device set-up: depth test on, blending off with source
 // and destination factors One (translucent surfaces add their pre-darkened colour), culling of the
 // faces that wind counter-clockwise on screen (front faces wind clockwise), solid fill, point
-// filtering. Textures always wrap. Point filtering takes the nearest texel of the nearest mip
-// level; linear filtering blends texels and levels.
+// filtering, maximum anisotropy 1, dithering off. Textures always wrap. Point filtering takes the
+// nearest texel of the nearest mip level; linear filtering blends texels and levels; anisotropic
+// filtering magnifies as linear does and minifies with up to MaxAnisotropy samples along the
+// direction a texture is foreshortened in.
 enum class RenderState : std::uint32_t {
-    DepthTest,   // 0 off, 1 on: test and write depth
-    AlphaBlend,  // 0 off, 1 on
-    SrcBlend,    // a BlendFactor
-    DestBlend,   // a BlendFactor
-    Cull,        // a CullMode
-    Fill,        // a FillMode
-    Filter,      // a TextureFilter
+    DepthTest,      // 0 off, 1 on: test and write depth
+    AlphaBlend,     // 0 off, 1 on
+    SrcBlend,       // a BlendFactor
+    DestBlend,      // a BlendFactor
+    Cull,           // a CullMode
+    Fill,           // a FillMode
+    Filter,         // a TextureFilter
+    MaxAnisotropy,  // 1 up to the device's MaxAnisotropy(); anisotropic filtering's samples
+    Dither,         // 0 off, 1 on: colours dithered where the target has fewer bits
 };
 
 enum class BlendFactor : std::uint32_t {
@@ -75,7 +79,8 @@ enum class FillMode : std::uint32_t {
 };
 enum class TextureFilter : std::uint32_t {
     Point,
-    Linear
+    Linear,
+    Anisotropic
 };
 
 // Bytes of one texel of format.
@@ -183,6 +188,10 @@ public:
     // Sets one render state; value is of the kind the state names (see RenderState). Unknown
     // values are ignored.
     virtual void SetRenderState(RenderState state, std::uint32_t value) = 0;
+
+    // The largest MaxAnisotropy the device filters with; below 2 for a device without
+    // anisotropic filtering.
+    virtual std::uint32_t MaxAnisotropy() { return 1; }
 
     // The render target as 0xAARRGGBB pixels, the top row first, with its size. false (argb
     // empty, sizes 0) when there is no target.

@@ -40,8 +40,10 @@ public:
     // Attenuation in hundredths of a decibel: 0 full volume, -10000 (or less) silence.
     virtual void SetVolume(int hundredthsDb) = 0;
     virtual void SetPosition(const CVector3& position) = 0;
-    // Full volume up to the minimum distance from the listener, fading linearly to silence at the
-    // maximum distance and silent beyond it.
+    // Full volume up to the minimum distance from the listener, then fading linearly: with the
+    // listener's roll-off factor r the volume falls by (distance - minimum) / (maximum - minimum)
+    // times r, so it is silent from minimum + (maximum - minimum) / r on (at the maximum distance
+    // for r = 1).
     virtual void SetDistances(float minimum, float maximum) = 0;
     virtual void SetMode(ESound3dMode mode) = 0;
 
@@ -65,9 +67,11 @@ public:
     virtual std::unique_ptr<SoundBuffer> CreateBuffer(const CWaveFormat& format,
                                                       std::span<const std::uint8_t> data) = 0;
 
-    // Places the listener: its position, the direction it looks along and its up direction.
-    virtual void SetListener(const CVector3& position, const CVector3& front,
-                             const CVector3& top) = 0;
+    // Places the listener: its position, the direction it looks along and its up direction, and
+    // how fast every sound fades with its distance (the roll-off factor, see SetDistances; 1 until
+    // the listener is first placed).
+    virtual void SetListener(const CVector3& position, const CVector3& front, const CVector3& top,
+                             float rollOff) = 0;
 
 protected:
     SoundDevice() = default;

@@ -73,6 +73,9 @@ struct CViewport {
     // "Device" setting indexes it and the status bar's first pane shows the entry it names.
     // Filled by device set-up.
     std::vector<std::string> m_deviceNames;
+    // The maximum anisotropy of texture filtering of each device of m_deviceNames, as the device
+    // reports it (below 2: no anisotropic filtering). Filled by device set-up.
+    std::vector<std::uint32_t> m_deviceMaxAnisotropy;
 };
 
 // Mouse drags and scroll-bar panning in progress. Each view keeps its own.

@@ -2,12 +2,15 @@
 
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
+#include "framework/StringUtil.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,31 +187,40 @@ std::vector<CGobFolderItem> CGobArchive::BuildFolderTree(const CGobDirectory& di
 {
     std::vector<CGobFolderItem> items;
     items.push_back({-1, archivePath.filename().string(), archivePath.string(), kHeaderSize, 0});
-    int parent = 0;
-    int lastFolder = 0;
-    std::size_t previousDepth = 1;
-    std::string previousFolder = archivePath.string();
+    // Each folder is one item, found by its path whatever the order of the entries and the letter
+    // case of their folder names (the game does not tell "MAT" from "mat"): a folder whose entries
+    // stand apart, or around a sub-folder's, is still shown once, under its own parent.
+    std::map<std::string, int> folderItems;  // lower-case folder path -> item
+    std::set<int> withEntry;                 // folders whose item names one of their own entries
     for (std::size_t i = 0; i < directory.m_entries.size(); ++i) {
         const std::string& path = directory.m_entries[i].m_path;
-        const std::size_t depth = CountBackslashes(path);
-        // The last folder name of the entry's directory; a path without backslash stays whole.
-        std::string folder = path;
-        if (depth > 0) {
-            const std::string dir = path.substr(0, path.rfind('\\'));
-            const std::size_t at = dir.rfind('\\');
-            folder = at == std::string::npos ? dir : dir.substr(at + 1);
+        const auto position = static_cast<std::uint32_t>(kHeaderSize + kRecordSize * i);
+        const std::size_t last = path.rfind('\\');
+        if (last == std::string::npos)
+            continue;
+        int parent = 0;
+        for (std::size_t cut = path.find('\\'); cut != std::string::npos && cut <= last;
+             cut = path.find('\\', cut + 1)) {
+            const std::string folder = path.substr(0, cut);
+            const bool own = cut == last;  // the entry's own folder, not one above it
+            const auto [at, added] =
+                folderItems.try_emplace(ToLowerAscii(folder), static_cast<int>(items.size()));
+            if (added) {
+                const std::size_t nameAt = folder.rfind('\\');
+                const std::string label =
+                    nameAt == std::string::npos ? folder : folder.substr(nameAt + 1);
+                const auto depth = static_cast<std::uint32_t>(CountBackslashes(folder) + 1);
+                items.push_back({parent, label, own ? path : folder + '\\', position, depth});
+            }
+            // A folder first met above a deeper entry takes the first entry of its own when one
+            // comes.
+            if (own && withEntry.insert(at->second).second) {
+                CGobFolderItem& item = items[static_cast<std::size_t>(at->second)];
+                item.m_path = path;
+                item.m_offset = position;
+            }
+            parent = at->second;
         }
-        if (depth > 0 && folder != previousFolder) {
-            if (previousDepth < depth)
-                parent = lastFolder;
-            else if (depth < previousDepth && parent >= 0)
-                parent = items[static_cast<std::size_t>(parent)].m_parent;  // one level up only
-            const auto position = static_cast<std::uint32_t>(kHeaderSize + kRecordSize * i);
-            items.push_back({parent, folder, path, position, static_cast<std::uint32_t>(depth)});
-            lastFolder = static_cast<int>(items.size()) - 1;
-        }
-        previousDepth = depth;
-        previousFolder = std::move(folder);
     }
     return items;
 }

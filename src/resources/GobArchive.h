@@ -42,9 +42,10 @@ struct CGobDirectory {
 // One item of the archive's folder tree, as the File Manager shows it. The first item is the root
 // (the archive itself); every further item is a folder, named by the first entry met in it.
 struct CGobFolderItem {
-    int m_parent = -1;           // index of the parent item in the list; -1 = top level of the tree
-    std::string m_label;         // root: the archive's file name; folder: its last folder name
-    std::string m_path;          // root: the archive path; folder: the full path of its first entry
+    int m_parent = -1;    // index of the parent item in the list; -1 = top level of the tree
+    std::string m_label;  // root: the archive's file name; folder: its last folder name
+    std::string m_path;   // root: the archive path; folder: the full path of its first entry (the
+                          // folder's path and a backslash while it holds only sub-folders)
     std::uint32_t m_offset = 0;  // root: 16; folder: position of that entry's directory record
     std::uint32_t m_size = 0;    // root: 0; folder: its depth (backslashes in the entry's path)
 
@@ -108,7 +109,8 @@ public:
     // never chosen while entries exist. Bytes compare unsigned, letter case counts.
     static std::size_t InsertionIndex(const std::vector<CGobEntry>& entries, std::string_view path);
 
-    // The folder items of the directory, in insertion order (parents before children).
+    // The folder items of the directory, in insertion order (parents before children): one item
+    // for each folder path, letter case aside, under the item of the folder that holds it.
     static std::vector<CGobFolderItem> BuildFolderTree(const CGobDirectory& directory,
                                                        const std::filesystem::path& archivePath);
 

@@ -17,7 +17,7 @@ constexpr CFlagBox kSectorBoxes[] = {
     {1066, 0x10, "Hide on Map"},
     {1071, 0x20, "Cannot Enter"},
     {1017, 0x40, "Pit"},
-    {1019, 0x1000, "Contains Colide Box"},
+    {1019, 0x1000, "Contains Collide Box"},
     {1074, 0x4000, "Shown on Map"},
 };
 
@@ -58,7 +58,7 @@ constexpr CFlagBox kAdjoinBoxes[] = {
 constexpr CFlagBox kObjectBoxes[] = {
     {220, 0x1, "Emits Light"},
     {221, 0x2, "Dead"},
-    {1073, 0x4, "Magneticly Sealed"},
+    {1073, 0x4, "Magnetically Sealed"},
     {1095, 0x8, "Part of World Geometry"},
     {1091, 0x10, "Invisible"},
     {1099, 0x40, "Can Stand On"},

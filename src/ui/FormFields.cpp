@@ -3,12 +3,15 @@
 #include "framework/FieldText.h"
 #include "ui/UiServices.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -44,10 +47,48 @@ void CFieldExchange::SetControlText(int id, const QString& text) const
     }
 }
 
+namespace {
+
+// The field being given the keyboard focus back after its refusal: the focus it takes from
+// another field applies nothing.
+QPointer<QWidget>& RefusedField()
+{
+    static QPointer<QWidget> field;
+    return field;
+}
+
+// Gives the refused field the focus back, its text selected, once the event that left it is done,
+// when the focus went on within its form (Tab to the next field, a dialog's button): the user
+// corrects it where it is. Leaving the form for other work (the 3D view, another window) stays
+// possible after the message.
+void RefocusRefusedField(QWidget& form, QWidget* control)
+{
+    if (control == nullptr)
+        return;
+    const QPointer<QWidget> within(&form);
+    QTimer::singleShot(0, control, [control, within] {
+        QWidget* now = QApplication::focusWidget();
+        if (within.isNull() || now == nullptr || now == control || !within->isAncestorOf(now))
+            return;
+        if (!control->isVisible() || !control->isEnabled())
+            return;
+        RefusedField() = control;
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+        RefusedField() = nullptr;
+    });
+}
+
+}  // namespace
+
 void CFieldExchange::Fail(int id, const QString& message)
 {
     m_failedId = id;
     QzMessageBox(message, QMessageBox::Ok, &m_form);
+    RefocusRefusedField(m_form, Control(id));
 }
 
 void CFieldExchange::Int(int id, int& value)
@@ -143,7 +184,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && m_apply)
+        if (event->type() == QEvent::FocusOut && m_apply && RefusedField().isNull())
             m_apply();
         return QObject::eventFilter(watched, event);
     }

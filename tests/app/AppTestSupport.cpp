@@ -7,6 +7,7 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "resources/ui/TemplateDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -164,8 +165,11 @@ std::function<void(CTemplateDlg&)> TemplateChoose(const QString& text, QString* 
             dialog.reject();
             return;
         }
-        tree->setCurrentItem(found.front());
-        dialog.findChild<QPushButton*>(Id(Ctl::kOk))->click();
+        if (!ClickTreeItem(*tree, found.front())) {
+            dialog.reject();
+            return;
+        }
+        ClickOkToClose(dialog);
     };
 }
 
@@ -184,8 +188,34 @@ void ChooseInList(QWidget& dialog, int listId, const QString& text)
         dialog.findChild<QPushButton*>(Id(Ctl::kCancel))->click();
         return;
     }
-    list->setCurrentItem(found.front());
-    dialog.findChild<QPushButton*>(Id(Ctl::kOk))->click();
+    if (!ClickRow(*list, list->row(found.front()))) {
+        dialog.findChild<QPushButton*>(Id(Ctl::kCancel))->click();
+        return;
+    }
+    ClickOkToClose(dialog);
+}
+
+void MouseClick(QWidget& dialog, int id)
+{
+    auto* widget = Control<QWidget>(dialog, id);
+    if (widget == nullptr)
+        return;
+    EXPECT_TRUE(widget->isVisible()) << "not shown: " << id;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    QApplication::processEvents();
+}
+
+void ClickOkToClose(QWidget& dialog)
+{
+    MouseClick(dialog, Ctl::kOk);
+    if (!dialog.isVisible())
+        return;
+    // A dialog that a click on OK does not close would hold the test in its modal loop.
+    ADD_FAILURE() << "a click on OK left " << dialog.windowTitle().toStdString() << " open";
+    if (auto* cancel = dialog.findChild<QPushButton*>(Id(Ctl::kCancel)))
+        cancel->click();
+    else if (auto* modal = qobject_cast<QDialog*>(&dialog))
+        modal->reject();
 }
 
 void EnsureQApplication()

@@ -48,6 +48,12 @@ T* Control(QWidget& dialog, int id)
 }
 // Clicks the button of dialog named by id and lets the events it posts run.
 void Click(QWidget& dialog, int id);
+// Clicks the control of dialog named by id with the mouse at its middle (a disabled button takes
+// no click), and lets the events it posts run.
+void MouseClick(QWidget& dialog, int id);
+// Clicks OK (kOk) with the mouse; a dialog still open afterwards fails the test and is cancelled
+// (kCancel, else rejected).
+void ClickOkToClose(QWidget& dialog);
 // Clicks the arrow ("up" or "down") of the spin control of dialog named by id.
 void ClickSpin(QWidget& dialog, int id, const char* arrow);
 // A step of a spin control: the text of edit before, the arrow of spin clicked, the text after.
@@ -101,21 +107,21 @@ void OnModal(QObject* owner, std::function<void(T&)> act)
 }
 // Runs act on the next Materials dialog that comes up modally (act closes it).
 void OnPicker(QObject* owner, std::function<void(QDialog&)> act);
-// Selects the row of text in the Materials dialog's list and presses OK; caption, when given,
-// takes the dialog's title. A text the list lacks fails the test and cancels.
+// Clicks the row of text in the Materials dialog's list and then OK with the mouse; caption, when
+// given, takes the dialog's title. A text the list lacks fails the test and cancels.
 std::function<void(QDialog&)> PickerChoose(const QString& text, QString* caption = nullptr);
 // Presses Cancel.
 void PickerCancel(QDialog& dialog);
 // Runs act on the next Template dialog that comes up modally (act closes it).
 void OnTemplateDlg(QObject* owner, std::function<void(CTemplateDlg&)> act);
-// Selects the template text (letter case ignored) in the Template dialog's tree and presses OK;
-// caption, when given, takes the dialog's title. A text the tree lacks fails the test and
-// cancels.
+// Clicks the template text (letter case ignored) in the Template dialog's tree and then OK with
+// the mouse; caption, when given, takes the dialog's title. A text the tree lacks fails the test
+// and cancels.
 std::function<void(CTemplateDlg&)> TemplateChoose(const QString& text, QString* caption = nullptr);
 // Presses Cancel.
 void TemplateCancel(CTemplateDlg& dialog);
-// Selects the row of text in dialog's list of id and presses OK (kOk); a text the list lacks
-// fails the test and presses Cancel (kCancel).
+// Clicks the row of text in dialog's list of id and then OK (kOk) with the mouse, as
+// ClickOkToClose; a text the list lacks fails the test and presses Cancel (kCancel).
 void ChooseInList(QWidget& dialog, int listId, const QString& text);
 
 // Makes the QApplication once (offscreen or whatever QT_QPA_PLATFORM says).

@@ -11,6 +11,7 @@
 #include "resources/ui/LevelListDlg.h"
 #include "support/FixtureLevels.h"
 #include "support/UndoCheck.h"
+#include "widgets/ItemInput.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -52,7 +53,7 @@ inline QStringList ListRows(QWidget& dialog, int listId)
     return rows;
 }
 
-// Selects the row of text in the list of listId as a click does; false when it is not listed.
+// Clicks the row of text in the list of listId; false when it is not listed or has no place.
 inline bool SelectInList(QWidget& dialog, int listId, const QString& text)
 {
     auto* list = Control<QListWidget>(dialog, listId);
@@ -60,8 +61,7 @@ inline bool SelectInList(QWidget& dialog, int listId, const QString& text)
         list != nullptr ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
     if (found.isEmpty())
         return false;
-    list->setCurrentItem(found.front());
-    return true;
+    return ClickRow(*list, list->row(found.front()));
 }
 
 inline bool ButtonEnabled(QWidget& dialog, int id)

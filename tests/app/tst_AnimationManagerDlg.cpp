@@ -5,6 +5,8 @@
 
 #include "AppTestSupport.h"
 
+#include "engine/3doModel.h"
+#include "engine/C3dView.h"
 #include "engine/ColorMap.h"
 #include "engine/MaterialCels.h"
 #include "engine/Texture.h"
@@ -13,6 +15,7 @@
 #include "framework/FileIO.h"
 #include "resources/ui/AnimationManagerDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -81,10 +84,13 @@ protected:
             texts << root->child(i)->text(0);
         return texts;
     }
+    // A click on the item of frame (shown first).
     static void Choose(CAnimationManagerDlg& dialog, int frame)
     {
+        dialog.show();
         auto* tree = Control<QTreeWidget>(dialog, Ctl::kAnimFrames);
-        tree->setCurrentItem(tree->topLevelItem(0)->child(frame));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(ClickTreeItem(*tree, tree->topLevelItem(0)->child(frame))) << frame;
     }
     static QString Current(CAnimationManagerDlg& dialog)
     {
@@ -117,7 +123,9 @@ protected:
 
 TEST_F(AnimationManagerDlgTest, ListsTheFramesAndFollowsTheChosenOne)
 {
+    m_engine.m_level.m_colormaps.push_back("WARM.CMP");
     CAnimationManagerDlg dialog(m_engine.m_view, "FIRE.MAT");
+    dialog.show();
     EXPECT_EQ(dialog.objectName(), Id(Dlg::kAnimationManager));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Animation Manager - fire.mat"));
     EXPECT_EQ(Frames(dialog), (QStringList{"Bitmaps", "Frame 1", "Frame 2", "Frame 3"}));
@@ -142,8 +150,23 @@ TEST_F(AnimationManagerDlgTest, ListsTheFramesAndFollowsTheChosenOne)
     EXPECT_FALSE(Enabled(dialog, Ctl::kAnimDown));
     EXPECT_EQ(PreviewCel(dialog), 2);
     auto* tree = Control<QTreeWidget>(dialog, Ctl::kAnimFrames);
-    tree->setCurrentItem(tree->topLevelItem(0));
+    ASSERT_TRUE(ClickTreeItem(*tree, tree->topLevelItem(0)));
     EXPECT_EQ(dialog.Frame(), 2);
+    // The arrow keys choose as the mouse does.
+    ASSERT_TRUE(ClickTreeItem(*tree, tree->topLevelItem(0)->child(2)));
+    PressKey(*tree, Qt::Key_Up);
+    EXPECT_EQ(dialog.Frame(), 1);
+    EXPECT_EQ(PreviewCel(dialog), 1);
+    EXPECT_TRUE(Enabled(dialog, Ctl::kAnimUp));
+    EXPECT_TRUE(Enabled(dialog, Ctl::kAnimDown));
+    // The palette chosen from its list shows the frames through that colour map.
+    ASSERT_TRUE(ChooseComboText(*Control<QComboBox>(dialog, Ctl::kAnimPalette),
+                                QStringLiteral("warm.cmp")));
+    const auto& shown = dialog.Preview().Engine().m_previewModel;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->m_fileName, "fire.mat");
+    EXPECT_EQ(shown->m_colormapName, "warm.cmp");
+    EXPECT_EQ(dialog.Frame(), 1);
     EXPECT_EQ(m_engine.m_host.Count(ECall::SetModifiedFlag), 0U);
 }
 
@@ -258,10 +281,11 @@ TEST_F(AnimationManagerDlgTest, FirstAddOfANewNameMakesALevelFile)
 TEST_F(AnimationManagerDlgTest, PlaysAtTheRateOfFps)
 {
     CAnimationManagerDlg dialog(m_engine.m_view, "fire.mat");
+    dialog.show();
     auto* fps = Control<QLineEdit>(dialog, Ctl::kAnimFps);
     for (const char* bad : {"0", "11", "x"}) {
         m_messages.clear();
-        fps->setText(QString::fromLatin1(bad));
+        TypeInto(*fps, QString::fromLatin1(bad));
         Click(dialog, Ctl::kAnimPlay);
         EXPECT_FALSE(dialog.Playing()) << bad;
         ASSERT_EQ(m_messages.size(), 1) << bad;
@@ -272,7 +296,7 @@ TEST_F(AnimationManagerDlgTest, PlaysAtTheRateOfFps)
         int ms;
     };
     for (const Case c : {Case{"10", 100}, Case{"3", 333}, Case{"1", 1000}}) {
-        fps->setText(QString::fromLatin1(c.fps));
+        TypeInto(*fps, QString::fromLatin1(c.fps));
         Click(dialog, Ctl::kAnimPlay);
         EXPECT_TRUE(dialog.Playing());
         EXPECT_TRUE(dialog.Timer().isActive());
@@ -283,7 +307,7 @@ TEST_F(AnimationManagerDlgTest, PlaysAtTheRateOfFps)
     }
 
     // At 10 FPS the preview steps through the frames and starts again; the tree stays.
-    fps->setText(QStringLiteral("10"));
+    TypeInto(*fps, QStringLiteral("10"));
     Click(dialog, Ctl::kAnimPlay);
     std::vector<int> seen;
     QEventLoop loop;

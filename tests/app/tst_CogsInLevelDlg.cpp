@@ -22,6 +22,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "widgets/ItemInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,9 +117,12 @@ protected:
         return rows;
     }
 
+    // A click on row.
     static void Select(QWidget& window, int row)
     {
-        Control<QListWidget>(window, Ctl::kCogsList)->setCurrentRow(row);
+        auto* list = Control<QListWidget>(window, Ctl::kCogsList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(ClickRow(*list, row)) << row;
     }
 
     static QLineEdit* Name(QWidget& window, int row)
@@ -135,8 +139,8 @@ protected:
     static void Type(QWidget& window, int row, const char* text)
     {
         QLineEdit* field = Value(window, row);
-        field->setText(QString::fromLatin1(text));
-        field->setModified(true);
+        ASSERT_NE(field, nullptr);
+        TypeInto(*field, QString::fromLatin1(text));
     }
 
     static bool Shown(QWidget& window, int id)
@@ -275,6 +279,31 @@ TEST_F(CogsInLevelTest, ValueEntryAppliesAsOneUndoStep)
 
     Run(Cmd::kEditUndo);
     EXPECT_EQ(SnapshotBytes(Level()), after);
+    Run(Cmd::kEditUndo);
+    EXPECT_EQ(SnapshotBytes(Level()), before);
+    window->close();
+}
+
+TEST_F(CogsInLevelTest, AValueTypedBeforeAClickOnAnotherRowStaysWithItsInstance)
+{
+    CCogsInLevelDlg* window = Open();
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::uint8_t> before = SnapshotBytes(Level());
+    const Values second = Level().m_cogs[2]->m_values;
+    // Typed into the first instance, then the row of the second fourteen.cog clicked: the value
+    // is the first's, the second shows its own.
+    Type(*window, 4, "Ab");
+    Select(*window, 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Cogs in level - 2"));
+    EXPECT_EQ(Value(*window, 0)->text(), QStringLiteral("9"));
+    EXPECT_EQ(Value(*window, 4)->text(), QString());
+    Select(*window, 0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Cogs in level - 0"));
+    EXPECT_EQ(Value(*window, 4)->text(), QStringLiteral("ab"));
+    Click(*window, Ctl::kApplyNow);
+    EXPECT_EQ(Level().m_cogs[0]->m_values, (Values{"1", "2", "d2", "d3", "AB"}));
+    EXPECT_EQ(Level().m_cogs[2]->m_values, second);
+    EXPECT_TRUE(LevelIsSound(Level()));
     Run(Cmd::kEditUndo);
     EXPECT_EQ(SnapshotBytes(Level()), before);
     window->close();
@@ -517,7 +546,14 @@ TEST_F(CogsInLevelTest, DamagedCogsAndLevelFilesHoldEveryButton)
         EXPECT_EQ(Name(*window, 0)->text(), c.firstName);
         EXPECT_EQ(Value(*window, 0)->isEnabled(), !c.firstName.isEmpty());
         EXPECT_EQ(window->findChild<QPushButton*>(Id(Ctl::kCogsEdit))->isEnabled(), c.editable);
-        Type(*window, 13, "typed");
+        if (Value(*window, 13)->isEnabled()) {
+            Type(*window, 13, "typed");
+        } else {
+            // A field no user can type into, filled behind the window's back: nothing of it
+            // may reach the level.
+            Value(*window, 13)->setText(QStringLiteral("typed"));
+            Value(*window, 13)->setModified(true);
+        }
         Click(*window, Ctl::kCogsView);
         Click(*window, Ctl::kCogsEdit);
         QApplication::processEvents();

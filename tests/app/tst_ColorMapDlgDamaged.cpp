@@ -69,7 +69,7 @@ protected:
         auto* list = Control<QListWidget>(dialog, Ctl::kColorMapList);
         CColorMapGrid& grid = dialog.Grid();
         for (int row = 0; row < list->count(); ++row) {
-            list->setCurrentRow(row);
+            EXPECT_TRUE(ClickRow(*list, row));
             const int before = asked;
             QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(1, 1));
             QTest::mouseClick(&grid, Qt::LeftButton, {},
@@ -169,7 +169,7 @@ TEST_F(ColorMapDlgDamagedTest, AMissingSectorIsPassedOverByBothDialogs)
     auto* list = Control<QListWidget>(select, Ctl::kSelectColorMapList);
     ASSERT_EQ(list->count(), 6);
     for (int row = 0; row < list->count(); ++row) {
-        list->setCurrentRow(row);
+        ASSERT_TRUE(ClickRow(*list, row));
         Click(select, Ctl::kApplyNow);
         EXPECT_EQ(level.m_colormaps, Names{DialogText::Latin1(list->item(row)->text())});
         EXPECT_EQ(level.m_sectors[0]->m_colormap, 0);

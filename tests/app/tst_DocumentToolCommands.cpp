@@ -204,7 +204,7 @@ TEST_F(DocumentToolCommandsTest, SelectSoundThroughThePicker)
         caption = dialog.windowTitle();
         QListWidget* list = Control<QListWidget>(dialog, Ctl::kSoundsList);
         ASSERT_GT(list->count(), 0);
-        list->setCurrentRow(0);
+        ASSERT_TRUE(ClickRow(*list, 0));
         Click(dialog, Ctl::kOk);
     });
     Run(Cmd::kSelectSound);

@@ -80,12 +80,13 @@ TEST_F(EpisodeEditorDlgTest, ShowsTheFieldsAndTheLists)
 TEST_F(EpisodeEditorDlgTest, OkStoresEveryFieldAndMarksModified)
 {
     CEpisodeEditorDlg dialog(m_fields, [this] { ++m_modified; });
-    Control<QLineEdit>(dialog, Ctl::kEpisodeTitle)->setText(QStringLiteral("Deep Mine"));
-    Control<QLineEdit>(dialog, Ctl::kEpisodeLevelFile)->setText(QStringLiteral("MINE.QZL"));
-    List(dialog, Ctl::kEpisodeType)->setCurrentIndex(3);
-    List(dialog, Ctl::kEpisodeKind)->setCurrentIndex(2);
-    List(dialog, Ctl::kEpisodeLightPower)->setCurrentIndex(8);
-    List(dialog, Ctl::kEpisodeDarkPower)->setCurrentIndex(5);
+    dialog.show();
+    TypeInto(*Control<QLineEdit>(dialog, Ctl::kEpisodeTitle), QStringLiteral("Deep Mine"));
+    TypeInto(*Control<QLineEdit>(dialog, Ctl::kEpisodeLevelFile), QStringLiteral("MINE.QZL"));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeType), 3));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeKind), 2));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeLightPower), 8));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeDarkPower), 5));
     Control<QTextEdit>(dialog, Ctl::kEpisodeObjectives)
         ->setPlainText(QStringLiteral("MSGS 1\n\"A\"\t0\t\"B\"\nEND\n"));
     Click(dialog, Ctl::kOk);
@@ -120,8 +121,9 @@ TEST_F(EpisodeEditorDlgTest, UnchangedOkAndCancelLeaveTheFields)
     EXPECT_EQ(m_modified, 0);
 
     CEpisodeEditorDlg dialog(m_fields, [this] { ++m_modified; });
-    Control<QLineEdit>(dialog, Ctl::kEpisodeTitle)->setText(QStringLiteral("Other"));
-    List(dialog, Ctl::kEpisodeKind)->setCurrentIndex(1);
+    dialog.show();
+    TypeInto(*Control<QLineEdit>(dialog, Ctl::kEpisodeTitle), QStringLiteral("Other"));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeKind), 1));
     Control<QTextEdit>(dialog, Ctl::kEpisodeObjectives)->setPlainText(QStringLiteral("x"));
     Click(dialog, Ctl::kCancel);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -174,7 +176,7 @@ TEST_F(EpisodeEditorCommandTest, CommandOpensTheDialogOnTheDocument)
     {
         CModalAnswer answer([](QWidget& dialog) {
             EXPECT_EQ(dialog.objectName(), QString::number(Dlg::kEpisodeEditor));
-            List(dialog, Ctl::kEpisodeLightPower)->setCurrentIndex(6);
+            ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeLightPower), 6));
             Click(dialog, Ctl::kCancel);
         });
         TriggerCommand(*m_app->m_pMainFrame, Cmd::kEpisodeEditor);
@@ -184,7 +186,7 @@ TEST_F(EpisodeEditorCommandTest, CommandOpensTheDialogOnTheDocument)
     EXPECT_FALSE(doc->IsModified());
 
     CModalAnswer answer([](QWidget& dialog) {
-        List(dialog, Ctl::kEpisodeLightPower)->setCurrentIndex(6);
+        ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kEpisodeLightPower), 6));
         Click(dialog, Ctl::kOk);
     });
     TriggerCommand(*m_app->m_pMainFrame, Cmd::kEpisodeEditor);

@@ -14,12 +14,14 @@
 #include "resources/ui/DragTreeCtrl.h"
 #include "resources/ui/FileDataSource.h"
 #include "resources/ui/FileManagerDlg.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <filesystem>
@@ -76,6 +78,7 @@ protected:
     {
         AppTest::SetUp();
         m_dialog = std::make_unique<CFileManagerDlg>(m_settings, nullptr);
+        m_dialog->show();
         m_dialog->m_archiveWritten = [this](const std::filesystem::path& archive) {
             m_written.push_back(PathsOf(archive));
         };
@@ -110,20 +113,26 @@ protected:
         EXPECT_EQ(found.size(), 1) << label.toStdString();
         return found.value(0);
     }
-    // Selects the folder as a user does and gives the list's names.
+    // Clicks the folder and gives the list's names.
     QStringList SelectFolder(const QString& label)
     {
-        if (QTreeWidgetItem* item = FindFolder(label))
-            Tree().setCurrentItem(item);
+        if (QTreeWidgetItem* item = FindFolder(label)) {
+            EXPECT_TRUE(ClickTreeItem(Tree(), item));
+            EXPECT_TRUE(item->isSelected()) << label.toStdString();
+        }
         QStringList names;
         for (int i = 0; i < List().topLevelItemCount(); ++i)
             names.push_back(List().topLevelItem(i)->text(0));
         return names;
     }
+    // Clicks the first row and Ctrl+clicks the others, in that order.
     void SelectRows(std::initializer_list<int> rows)
     {
-        for (const int row : rows)
-            List().topLevelItem(row)->setSelected(true);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const int row : rows) {
+            EXPECT_TRUE(ClickTreeItem(List(), List().topLevelItem(row), modifiers));
+            modifiers = Qt::ControlModifier;
+        }
     }
     std::filesystem::path MakeFile(const std::string& name, const std::string& text)
     {
@@ -400,6 +409,90 @@ TEST_F(FileManagerTest, HostileNamesNeverWriteOutsideTheChosenFolder)
     EXPECT_EQ(ReadFileBytes(out / "plain.cog"), Text("mine"));
 }
 
+// Each folder of an archive is one item, under its own parent, whatever the order of the entries
+// (a tool that sorts them by name puts a sub-folder among its folder's files) and the letter case
+// of the folder names; clicking it lists all its files.
+TEST_F(FileManagerTest, EachFolderIsShownOnceWithAllItsFiles)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        QStringList tree;
+        std::vector<QStringList> lists;  // the files each folder lists, in tree order
+    } cases[] = {
+        {"sorted by name",
+         {"mat\\a.mat", "mat\\anim\\x.mat", "mat\\wall.mat"},
+         {"t.gob", "  mat", "    anim"},
+         {{}, {"a.mat", "wall.mat"}, {"x.mat"}}},
+        {"letter case",
+         {"MAT\\A.MAT", "mat\\b.mat", "Mat\\Anim\\x.mat", "mat\\anim\\y.mat"},
+         {"t.gob", "  MAT", "    Anim"},
+         {{}, {"A.MAT", "b.mat"}, {"x.mat", "y.mat"}}},
+        {"same name in two places",
+         {"3do\\a.3do", "3do\\mat\\m.mat", "mat\\x.mat", "top.qz"},
+         {"t.gob", "  3do", "    mat", "  mat"},
+         {{"top.qz"}, {"a.3do"}, {"m.mat"}, {"x.mat"}}},
+        {"a folder of folders only",
+         {"misc\\ai\\x.ai", "misc\\cmp\\y.cmp", "misc\\ai\\z.ai"},
+         {"t.gob", "  misc", "    ai", "    cmp"},
+         {{}, {}, {"x.ai", "z.ai"}, {"y.cmp"}}},
+    };
+    m_dialog->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path archive = Temp() / "t.gob";
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const std::string& path : c.paths)
+            entries.emplace_back(path, "x");
+        WriteRawArchive(archive, entries);
+        ASSERT_TRUE(m_dialog->OpenArchive(archive));
+        EXPECT_EQ(TreeLabels(), c.tree);
+        std::vector<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(&Tree()); *it != nullptr; ++it) {
+            (*it)->setExpanded(true);
+            items.push_back(*it);
+        }
+        ASSERT_EQ(items.size(), c.lists.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ASSERT_TRUE(ClickTreeItem(Tree(), items[i]));
+            QStringList names;
+            for (int row = 0; row < List().topLevelItemCount(); ++row)
+                names.push_back(List().topLevelItem(row)->text(0));
+            EXPECT_EQ(names, c.lists[i]) << items[i]->text(0).toStdString();
+        }
+    }
+}
+
+// An archive that is not one, or is cut short, is named in the message with what is wrong with it;
+// the dialog keeps what it showed.
+TEST_F(FileManagerTest, ADamagedArchiveIsNamedWithWhatIsWrong)
+{
+    const std::filesystem::path good = Temp() / "good.gob";
+    WriteRawArchive(good, {{"cog\\a.cog", "1"}});
+    ASSERT_TRUE(m_dialog->OpenArchive(good));
+    std::vector<std::uint8_t> image = ReadFileBytes(good);
+    image.resize(40);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* words;
+    } cases[] = {
+        {"text.gob", Text("hello, world"), "it is damaged, or it is not a game archive."},
+        {"cut.gob", image, "it is damaged, or it is not a game archive."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = Temp() / c.name;
+        WriteFileAtomic(path, c.bytes);
+        m_messages.clear();
+        EXPECT_FALSE(m_dialog->OpenArchive(path));
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_EQ(m_messages[0].section(QStringLiteral("\n\n"), 0, 0).toStdString(),
+                  "Cannot open \"" + path.string() + "\": " + c.words);
+        EXPECT_EQ(m_dialog->ArchivePath(), good);
+    }
+}
+
 // A material saved through the BMP filter is the bitmap of its first cel in the game's colours; the
 // bitmap added back becomes a material in the "mat" folder, in the palette of "dflt.cmp", that
 // saves as the same picture; a bitmap cut short is reported and adds nothing.
@@ -462,7 +555,10 @@ TEST_F(FileManagerTest, MaterialsGoOutAsBitmapsAndComeBackAsMaterials)
     WriteFileAtomic(Temp() / "disk" / "cut.bmp", Bytes(bmp.begin(), bmp.begin() + 60));
     m_messages.clear();
     m_dialog->AddFile(Temp() / "disk" / "cut.bmp");
-    EXPECT_EQ(m_messages.size(), 1);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].section(QStringLiteral("\n\n"), 0, 0).toStdString(),
+              "Cannot open \"" + (Temp() / "disk" / "cut.bmp").string() +
+                  "\": part of it is missing: it was cut short or is damaged.");
     EXPECT_EQ(PathsOf(archive).size(), 2u);
 }
 

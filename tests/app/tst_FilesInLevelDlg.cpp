@@ -20,6 +20,7 @@
 #include "resources/ui/FilesInLevelDlg.h"
 #include "resources/ui/RenameDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <memory>
@@ -79,10 +81,13 @@ protected:
         return QString::fromStdString(path.string());
     }
 
+    // The dialog, shown as a user sees it.
     std::unique_ptr<CFilesInLevelDlg> Dialog()
     {
-        return std::make_unique<CFilesInLevelDlg>(m_level, m_synthetic->m_resources,
-                                                  m_app->m_settings, [this] { ++m_modified; });
+        auto dialog = std::make_unique<CFilesInLevelDlg>(
+            m_level, m_synthetic->m_resources, m_app->m_settings, [this] { ++m_modified; });
+        dialog->show();
+        return dialog;
     }
 
     // The paths of the level's files in index order, ";" after each.
@@ -99,12 +104,26 @@ protected:
         return *Control<QTreeWidget>(dialog, Ctl::kFilesList);
     }
 
-    // Selects the list row named name.
+    // Clicks the list row named name.
     void SelectRow(CFilesInLevelDlg& dialog, const QString& name)
     {
         const QList<QTreeWidgetItem*> found = List(dialog).findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        List(dialog).setCurrentItem(found.front());
+        ASSERT_TRUE(ClickTreeItem(List(dialog), found.front()));
+        EXPECT_TRUE(found.front()->isSelected()) << name.toStdString();
+    }
+
+    // Clicks the folder folder (its index among the level's folders) in the tree.
+    void ClickFolder(CFilesInLevelDlg& dialog, int folder)
+    {
+        auto& tree = *Control<QTreeWidget>(dialog, Ctl::kFilesTree);
+        for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == folder) {
+                ASSERT_TRUE(ClickTreeItem(tree, *it));
+                EXPECT_EQ(dialog.CurrentFolder(), folder);
+                return;
+            }
+        ADD_FAILURE() << "no folder " << folder;
     }
 
     QStringList Rows(CFilesInLevelDlg& dialog)
@@ -140,13 +159,15 @@ TEST_F(FilesInLevelTest, RenameHandsBackTheNameOnOkOnly)
     };
     for (const Case& c : cases) {
         CRenameDlg dialog(QStringLiteral("door.cog"));
+        dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename"));
         auto* old = Control<QLineEdit>(dialog, Ctl::kRenameOldName);
         ASSERT_NE(old, nullptr);
         EXPECT_TRUE(old->isReadOnly());
         EXPECT_EQ(old->text(), QStringLiteral("door.cog"));
         if (c.typed != nullptr)
-            Control<QLineEdit>(dialog, Ctl::kRenameNewName)->setText(QString::fromLatin1(c.typed));
+            TypeInto(*Control<QLineEdit>(dialog, Ctl::kRenameNewName),
+                     QString::fromLatin1(c.typed));
         Click(dialog, c.button);
         EXPECT_EQ(dialog.result(), c.button == Ctl::kOk ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(dialog.m_newName, QString::fromLatin1(c.want)) << c.typed;
@@ -162,7 +183,7 @@ TEST_F(FilesInLevelTest, AddPutsEachFileInItsFolderAndConvertsBitmaps)
     auto* palette = Control<QComboBox>(*dialog, Ctl::kFilesPalette);
     ASSERT_EQ(palette->count(), 2);
     EXPECT_EQ(palette->currentText(), QStringLiteral("dflt.cmp"));
-    palette->setCurrentIndex(1);
+    ASSERT_TRUE(ChooseComboItem(*palette, 1));
     for (const int id : {Ctl::kFilesEdit, Ctl::kFilesDelete, Ctl::kFilesRename, Ctl::kFilesSave})
         EXPECT_FALSE(Control<QPushButton>(*dialog, id)->isEnabled()) << id;
 
@@ -193,7 +214,7 @@ TEST_F(FilesInLevelTest, AddPutsEachFileInItsFolderAndConvertsBitmaps)
                                           QStringLiteral("b.mat 12 ") + materialSize}));
 
     // A material added while the 3do folder is selected goes into "3do\mat\".
-    dialog->SelectFolder(1);
+    ClickFolder(*dialog, 1);
     dialog->AddFiles({HostFile("c.mat", Bytes(4, 2))});
     EXPECT_EQ(Paths(), "mat\\a.mat;mat\\b.mat;3do\\mat\\c.mat;cog\\door.cog;");
     EXPECT_EQ(dialog->CurrentFolder(), 3);
@@ -225,9 +246,14 @@ TEST_F(FilesInLevelTest, TheSamePathAsksBeforeItIsReplacedAndBadBitmapsAreRefuse
     // A cut-short bitmap is refused with a message naming it and changes nothing.
     const Bytes bmp = SmallBmp();
     const int modified = m_modified;
-    dialog->AddFiles({HostFile("cut.bmp", Bytes(bmp.begin(), bmp.begin() + 60))});
+    const QString cut = HostFile("cut.bmp", Bytes(bmp.begin(), bmp.begin() + 60));
+    dialog->AddFiles({cut});
     ASSERT_EQ(m_messages.size(), 3);
-    EXPECT_TRUE(m_messages[2].contains(QStringLiteral("cut.bmp"))) << m_messages[2].toStdString();
+    // Named, with what is wrong in words first.
+    EXPECT_EQ(m_messages[2].section(QStringLiteral("\n\n"), 0, 0),
+              QStringLiteral("Cannot open \"%1\": part of it is missing: it was cut short or is "
+                             "damaged.")
+                  .arg(cut));
     EXPECT_EQ(Paths(), "cog\\x.cog;");
     EXPECT_EQ(m_modified, modified);
 }
@@ -235,7 +261,6 @@ TEST_F(FilesInLevelTest, TheSamePathAsksBeforeItIsReplacedAndBadBitmapsAreRefuse
 TEST_F(FilesInLevelTest, ThreeDroppedFilesAreAddedInOrder)
 {
     auto dialog = Dialog();
-    dialog->show();
     auto* tree = Control<QTreeWidget>(*dialog, Ctl::kFilesTree);
     ASSERT_TRUE(tree->acceptDrops());
     QMimeData data;
@@ -253,7 +278,7 @@ TEST_F(FilesInLevelTest, ThreeDroppedFilesAreAddedInOrder)
     EXPECT_EQ(dialog->CurrentFolder(), kLevelFilesCog);
     EXPECT_EQ(Rows(*dialog),
               (QStringList{QStringLiteral("one.cog 0 1"), QStringLiteral("three.cog 1 3")}));
-    dialog->SelectFolder(14);
+    ClickFolder(*dialog, 14);
     EXPECT_EQ(Rows(*dialog), QStringList{QStringLiteral("two.wav 4 2")});
 }
 
@@ -280,7 +305,7 @@ TEST_F(FilesInLevelTest, DeleteRenameEditAndSave)
     // Rename: the entry takes its sorted place and its path follows the name.
     SelectRow(*dialog, QStringLiteral("m.cog"));
     OnModal<CRenameDlg>(m_app.get(), [](CRenameDlg& rename) {
-        Control<QLineEdit>(rename, Ctl::kRenameNewName)->setText(QStringLiteral("x.cog"));
+        TypeInto(*Control<QLineEdit>(rename, Ctl::kRenameNewName), QStringLiteral("x.cog"));
         Click(rename, Ctl::kOk);
     });
     Click(*dialog, Ctl::kFilesRename);
@@ -295,7 +320,7 @@ TEST_F(FilesInLevelTest, DeleteRenameEditAndSave)
     // A name that would leave its folder is refused with a message.
     SelectRow(*dialog, QStringLiteral("x.cog"));
     OnModal<CRenameDlg>(m_app.get(), [](CRenameDlg& rename) {
-        Control<QLineEdit>(rename, Ctl::kRenameNewName)->setText(QStringLiteral("..\\x.cog"));
+        TypeInto(*Control<QLineEdit>(rename, Ctl::kRenameNewName), QStringLiteral("..\\x.cog"));
         Click(rename, Ctl::kOk);
     });
     Click(*dialog, Ctl::kFilesRename);
@@ -330,7 +355,7 @@ TEST_F(FilesInLevelTest, DeleteRenameEditAndSave)
     EXPECT_EQ(ReadFileBytes(saved), TextBytes("mm"));
 
     // Edit on a type without an editor says so.
-    dialog->SelectFolder(14);
+    ClickFolder(*dialog, 14);
     SelectRow(*dialog, QStringLiteral("s.wav"));
     Click(*dialog, Ctl::kFilesEdit);
     ASSERT_EQ(m_messages.size(), 2);

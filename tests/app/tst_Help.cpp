@@ -10,10 +10,13 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "app/Splash.h"
+#include "ui/UiServices.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSplitter>
+#include <QTest>
 
 namespace {
 
@@ -48,7 +51,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        m_oldHook = SetOpenUrlHook([this](const QUrl& url) { m_opened.push_back(url); });
+        m_oldHook = SetOpenUrlHook([this](const QUrl& url) {
+            m_opened.push_back(url);
+            return m_browserShows;
+        });
     }
     void TearDown() override
     {
@@ -71,6 +77,8 @@ protected:
     }
 
     std::vector<QUrl> m_opened;
+    // Whether the hook's browser shows the pages.
+    bool m_browserShows = true;
     COpenUrlHook m_oldHook;
 };
 
@@ -157,6 +165,76 @@ TEST_F(HelpTest, PagesOfContextsAndOfTheHelpMenu)
     EXPECT_TRUE(app.OnCommand(Cmd::kHelpTutorials));
     EXPECT_TRUE(app.OnCommand(Cmd::kHelpFaqs));
     EXPECT_EQ(Opened(), QStringList({"1e142.htm", "tutorial.htm", "faq.htm"}));
+}
+
+// Without a browser to show a page, a message names the page's file, for the Help menu's
+// commands and for a dialog's Help button alike; a page that was shown gives no message.
+TEST_F(HelpTest, APageNoBrowserShowsIsNamedInAMessage)
+{
+    CQzEditApp& app = MakeApp();
+    m_browserShows = false;
+    const struct {
+        std::function<void()> ask;
+        const char* page;
+    } cases[] = {
+        {[&app] { app.OnCommand(Cmd::kHelpTutorials); }, "tutorial.htm"},
+        {[&app] { app.OnCommand(Cmd::kHelpIndex); }, "1e142.htm"},
+        {[] { QzHelp(kHelpContextSector); }, "20065.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        m_messages.clear();
+        c.ask();
+        const QString file = QDir::toNativeSeparators(
+            QString::fromStdString((ProgramDir() / "help" / c.page).string()));
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_EQ(m_messages[0],
+                  QStringLiteral("The help page could not be shown: no web browser opened it.\n\n"
+                                 "The page is the file\n%1\nwhich any web browser can show.")
+                      .arg(file));
+        EXPECT_TRUE(QFileInfo(file).isFile());
+    }
+    m_browserShows = true;
+    m_messages.clear();
+    app.OnCommand(Cmd::kHelpFaqs);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// The desktop's opener is run without waiting for it; an opener that cannot start or that ends in
+// a failure (it found no browser) is reported once its end is known.
+TEST_F(HelpTest, TheOpenerReportsWhenItFindsNoBrowser)
+{
+    EnsureQApplication();
+    const QString folder = QString::fromStdString(Temp().string());
+    const auto script = [&folder](const char* name, int status) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toLatin1());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QUrl page = QUrl::fromLocalFile(folder + QStringLiteral("/index.htm"));
+    const struct {
+        QString program;
+        bool fails;
+    } cases[] = {
+        {script("no-browser", 3), true},
+        {script("shows-it", 0), false},
+        {folder + QStringLiteral("/not-there"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        int failures = 0;
+        RunUrlOpener(c.program, page, [&failures] { ++failures; });
+        if (c.fails) {
+            EXPECT_TRUE(QTest::qWaitFor([&failures] { return failures > 0; }, 5000));
+        } else {
+            QTest::qWait(300);
+        }
+        EXPECT_EQ(failures, c.fails ? 1 : 0);
+    }
 }
 
 }  // namespace

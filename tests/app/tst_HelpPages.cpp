@@ -126,7 +126,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        m_oldUrlHook = SetOpenUrlHook([this](const QUrl& url) { m_opened.push_back(url); });
+        m_oldUrlHook = SetOpenUrlHook([this](const QUrl& url) {
+            m_opened.push_back(url);
+            return true;  // a browser shows it
+        });
     }
     void TearDown() override
     {

@@ -14,6 +14,7 @@
 #include "support/TwoLevelArchive.h"
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -59,7 +60,7 @@ protected:
                 QTest::keyClick(&dialog, Qt::Key_Escape);
                 return;
             }
-            list->setCurrentRow(row);
+            ASSERT_TRUE(ClickRow(*list, row));
             Click(dialog, Ctl::kOk);
         });
     }

@@ -388,7 +388,7 @@ TEST_F(TextureCoordinatesTest, OpensWithTheStoredValuesAndItsSpinsLowerAndWrap)
     wall.m_angle = 90.0f;
     wall.m_mirror = 1;
     const std::unique_ptr<CTextureCoordinatesDlg> dialog = Make();
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Texture Coodinates"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Texture Coordinates"));
     EXPECT_EQ(dialog->m_corners, 4);
     EXPECT_EQ(Field(*dialog, Ctl::kTexStartVertex), QStringLiteral("2"));
     EXPECT_EQ(Field(*dialog, Ctl::kTexUOffset), QStringLiteral("16"));

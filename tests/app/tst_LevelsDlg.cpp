@@ -3,6 +3,7 @@
 #include "episode/ui/LevelsDlg.h"
 #include "resources/Tree.h"
 #include "ui/DialogIds.h"
+#include "widgets/ItemInput.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -61,10 +62,26 @@ TEST(LevelsDlg, ListsTheLevelsInOrderWithTheFirstSelected)
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(dialog.findChild<QPushButton*>(Id(Ctl::kCancel)), nullptr);  // no Cancel button
 
-    list->setCurrentRow(2);
-    Click(dialog, Ctl::kOk);
+    ASSERT_TRUE(ClickRow(*list, 2));
+    EXPECT_TRUE(list->item(2)->isSelected());
+    EXPECT_FALSE(list->item(0)->isSelected());
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_selected, 2);
+}
+
+TEST(LevelsDlg, ADoubleClickOnALevelOpensIt)
+{
+    EnsureQApplication();
+    const CTree levels = Levels({"qzl\\canyon.qzl", "qzl\\base.qzl", "qzl\\zeta.qzl"});
+    CLevelsDlg dialog(levels);
+    dialog.show();
+    auto* list = Control<QListWidget>(dialog, Ctl::kLevelsList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(DoubleClickRow(*list, 1));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_selected, 1);
 }
 
 TEST(LevelsDlg, OkWithoutSelectionStaysOpenAndEscapeCancels)
@@ -77,8 +94,11 @@ TEST(LevelsDlg, OkWithoutSelectionStaysOpenAndEscapeCancels)
         dialog.show();
         auto* list = Control<QListWidget>(dialog, Ctl::kLevelsList);
         ASSERT_NE(list, nullptr);
-        list->clearSelection();
-        Click(dialog, Ctl::kOk);
+        if (!empty) {  // a Ctrl+click takes the selection away
+            ASSERT_TRUE(ClickRow(*list, 0, Qt::ControlModifier));
+        }
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        QTest::mouseClick(Control<QPushButton>(dialog, Ctl::kOk), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.m_selected, -1);
 

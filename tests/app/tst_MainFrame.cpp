@@ -468,6 +468,52 @@ TEST_F(MainFrameTest, EightStatusPanes)
     EXPECT_EQ(devicePane->text(), QStringLiteral("OpenGL"));
 }
 
+// Each pane shows its text whole, also texts past the engine's usual widths; when the last
+// document is closed through the File menu's Close the panes are emptied, not left with the values
+// of a level that is no longer open.
+TEST_F(MainFrameTest, StatusPanesShowTheirTextsWholeAndEmptyWithTheLastDocument)
+{
+    MakeApp();
+    CMainFrame& frame = Frame();
+    frame.resize(1200, 700);
+    frame.show();
+    CQzEditDoc* first = m_app->NewDocument();
+    CQzEditDoc* second = m_app->NewDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::vector<std::string> texts = {"OpenGL 3.3",  "Grid:  0.10", "Yaw: -180",
+                                            "Tilt: -0.95", "X: -1234.56", "Y: -12345.75",
+                                            "Z: -1234.56", "FR: 12345"};
+    second->SetStatusPanes(texts);
+    QApplication::processEvents();
+    const int ids[] = {Ctl::kGridPane, Ctl::kYawPane, Ctl::kTiltPane, Ctl::kXPane,
+                       Ctl::kYPane,    Ctl::kZPane,   Ctl::kLayerPane};
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        QLabel* pane = frame.StatusPane(ids[i]);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->text(), QString::fromStdString(texts[i + 1]));
+        EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(pane->text()))
+            << pane->text().toStdString();
+    }
+    // A narrower text later keeps the pane where it was: the panes do not jitter frame by frame.
+    const int rateWidth = frame.StatusPane(Ctl::kLayerPane)->width();
+    second->SetStatusPanes(std::vector<std::string>{"OpenGL 3.3", "", "", "", "", "", "", "FR: 9"});
+    EXPECT_EQ(frame.StatusPane(Ctl::kLayerPane)->width(), rateWidth);
+    second->SetStatusPanes(texts);
+
+    // Closing one of two documents leaves the panes to the other one's view.
+    EXPECT_TRUE(frame.RouteCommand(Cmd::kFileClose));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.StatusPane(Ctl::kXPane)->text(), QStringLiteral("X: -1234.56"));
+    EXPECT_TRUE(frame.RouteCommand(Cmd::kFileClose));
+    QApplication::processEvents();
+    ASSERT_TRUE(m_app->Documents().empty());
+    EXPECT_TRUE(frame.StatusPane(0)->text().isEmpty());
+    for (const int id : ids)
+        EXPECT_EQ(frame.StatusPane(id)->text(), QStringLiteral(" ")) << id;
+    EXPECT_TRUE(frame.m_strDevicePane.isEmpty());
+}
+
 // A long pass sets a message per step without returning to the event loop: the bar shows the
 // first at once, then is drawn at most every 40 ms (20,000 synchronous repaints made opening a
 // large level take seconds), and the newest message is the one that stays.

@@ -8,6 +8,8 @@
 #include "AppTestSupport.h"
 
 #include "SyntheticGame.h"
+#include "engine/3doModel.h"
+#include "engine/C3dView.h"
 #include "engine/Undo.h"
 #include "engine/ui/PreviewWidget.h"
 #include "framework/FileIO.h"
@@ -17,6 +19,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/RecordingEngineHost.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,12 +69,20 @@ protected:
                    ? list->currentItem()->text()
                    : QString();
     }
+    // A click on the row of name, as the mouse gives it.
     static void Select(QWidget& dialog, const QString& name)
     {
         auto* list = Control<QListWidget>(dialog, Ctl::kMaterialsList);
-        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-        list->setCurrentItem(found.front());
+        ASSERT_NE(list, nullptr);
+        const int row = RowOf(*list, name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        ASSERT_TRUE(ClickRow(*list, row)) << name.toStdString();
+    }
+    // The material the preview shows, empty for none.
+    static std::string PreviewName(CMaterialsDlg& dialog)
+    {
+        const auto& model = dialog.Preview().Engine().m_previewModel;
+        return model != nullptr ? model->m_fileName : std::string();
     }
     static QStringList Groups(QWidget& dialog)
     {
@@ -121,6 +132,7 @@ TEST_F(MaterialsDlgTest, LevelModeListsTheLevelsMaterialsSortedWithTheirNumbers)
     m_engine.m_view.m_selection.m_sector = 1;
     Level().m_sectors[1]->m_colormap = 1;
     CMaterialsDlg dialog(m_engine.m_view, Folders(), "LA", kPickInLevel);
+    dialog.show();
     EXPECT_EQ(dialog.objectName(), Id(Dlg::kMaterials));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Materials in level"));
     // "gone.mat" is found nowhere and not listed.
@@ -151,9 +163,79 @@ TEST_F(MaterialsDlgTest, LevelModeListsTheLevelsMaterialsSortedWithTheirNumbers)
     EXPECT_EQ(Text(dialog, Ctl::kMaterialsWidth), "64");
     EXPECT_EQ(Text(dialog, Ctl::kMaterialsHeight), "64");
 
-    dialog.show();
     ASSERT_TRUE(PressOk(dialog, {}));
     EXPECT_EQ(dialog.Choice(), (CMaterialChoice{0, "dflt.mat", 64, 64, 1.0f, 1.0f}));
+}
+
+TEST_F(MaterialsDlgTest, AMouseClickSelectsAMaterialAsTheKeyboardDoes)
+{
+    // Level mode, opened on brick.mat: each click selects its row at once, with what follows a
+    // selection (the preview, the size and tiles, OK and Delete).
+    CMaterialsDlg dialog(m_engine.m_view, Folders(), "brick", kPickInLevel);
+    dialog.show();
+    auto* list = Control<QListWidget>(dialog, Ctl::kMaterialsList);
+    ASSERT_NE(list, nullptr);
+    struct Step {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;  // "" for none
+        const char* width;
+        bool ok;
+        bool deletes;
+        const char* preview;
+    };
+    const Step clicks[] = {
+        {"lava.mat", Qt::NoModifier, "lava.mat", "32", true, true, "lava.mat"},
+        {"dflt.mat", Qt::NoModifier, "dflt.mat", "64", true, false, "dflt.mat"},
+        // Ctrl takes the selection away: nothing to take, nothing to delete.
+        {"dflt.mat", Qt::ControlModifier, "", "64", false, false, "dflt.mat"},
+        {"brick.mat", Qt::NoModifier, "brick.mat", "64", true, true, "brick.mat"},
+    };
+    for (const Step& step : clicks) {
+        SCOPED_TRACE(std::string(step.name) + (step.modifiers != Qt::NoModifier ? " ctrl" : ""));
+        ASSERT_TRUE(ClickRow(*list, RowOf(*list, QString::fromLatin1(step.name)), step.modifiers));
+        EXPECT_EQ(Selected(dialog), QString::fromLatin1(step.selected));
+        EXPECT_EQ(Text(dialog, Ctl::kMaterialsWidth), QString::fromLatin1(step.width));
+        EXPECT_EQ(Enabled(dialog, Ctl::kOk), step.ok);
+        EXPECT_EQ(Enabled(dialog, Ctl::kMaterialsDelete), step.deletes);
+        EXPECT_EQ(PreviewName(dialog), step.preview);
+    }
+    EXPECT_EQ(Text(dialog, Ctl::kMaterialsTileX), "2");
+    EXPECT_EQ(Text(dialog, Ctl::kMaterialsTileY), "3");
+    // The arrow keys and the palette's list as the keyboard and the mouse give them.
+    PressKey(*list, Qt::Key_Down);
+    EXPECT_EQ(Selected(dialog), "dflt.mat");
+    EXPECT_EQ(PreviewName(dialog), "dflt.mat");
+    EXPECT_EQ(Text(dialog, Ctl::kMaterialsTileX), "1");
+    ASSERT_TRUE(ChooseComboText(*Control<QComboBox>(dialog, Ctl::kMaterialsPalette),
+                                QStringLiteral("warm.cmp")));
+    ASSERT_NE(dialog.Preview().Engine().m_previewModel, nullptr);
+    EXPECT_EQ(dialog.Preview().Engine().m_previewModel->m_colormapName, "warm.cmp");
+
+    // OK pressed with the mouse takes the clicked material.
+    ASSERT_TRUE(ClickRow(*list, RowOf(*list, QStringLiteral("lava.mat"))));
+    MouseClick(dialog, Ctl::kOk);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Choice(), (CMaterialChoice{3, "lava.mat", 32, 32, 1.0f, 1.0f}));
+
+    // Add mode (the Add of level mode, Create Switch): the same.
+    const Bytes before = WriteLevelBytes(Level());
+    CMaterialsDlg add(m_engine.m_view, Folders(), "", kPickToAdd);
+    add.show();
+    auto* offered = Control<QListWidget>(add, Ctl::kMaterialsList);
+    ASSERT_NE(offered, nullptr);
+    ASSERT_TRUE(ClickRow(*offered, RowOf(*offered, QStringLiteral("sky.mat"))));
+    EXPECT_EQ(Selected(add), "sky.mat");
+    EXPECT_EQ(Text(add, Ctl::kMaterialsWidth), "128");
+    EXPECT_EQ(PreviewName(add), "sky.mat");
+    EXPECT_TRUE(Enabled(add, Ctl::kOk));
+    MouseClick(add, Ctl::kOk);
+    EXPECT_EQ(add.result(), QDialog::Accepted);
+    ASSERT_EQ(Level().m_materials.size(), 5u);
+    EXPECT_EQ(Level().m_materials[4]->m_name, "SKY.MAT");
+    EXPECT_TRUE(LevelIsSound(Level()));
+    ASSERT_TRUE(Undo(m_engine.m_view));
+    EXPECT_EQ(WriteLevelBytes(Level()), before);
 }
 
 TEST_F(MaterialsDlgTest, TileOutOfRangeKeepsTheDialogOpenAndOkWritesTheTilesUndoably)
@@ -162,7 +244,7 @@ TEST_F(MaterialsDlgTest, TileOutOfRangeKeepsTheDialogOpenAndOkWritesTheTilesUndo
     for (const char* bad : {"150", "0.5"}) {
         CMaterialsDlg dialog(m_engine.m_view, Folders(), "brick", kPickInLevel);
         dialog.show();
-        Control<QLineEdit>(dialog, Ctl::kMaterialsTileY)->setText(QString::fromLatin1(bad));
+        TypeInto(*Control<QLineEdit>(dialog, Ctl::kMaterialsTileY), QString::fromLatin1(bad));
         PressOk(dialog, QStringLiteral("Please enter a number between 1 and 100."));
         EXPECT_EQ(WriteLevelBytes(Level()), before) << bad;
     }
@@ -170,8 +252,8 @@ TEST_F(MaterialsDlgTest, TileOutOfRangeKeepsTheDialogOpenAndOkWritesTheTilesUndo
     m_engine.m_host.Clear();
     CMaterialsDlg dialog(m_engine.m_view, Folders(), "brick", kPickInLevel);
     dialog.show();
-    Control<QLineEdit>(dialog, Ctl::kMaterialsTileX)->setText("4.5");
-    Control<QLineEdit>(dialog, Ctl::kMaterialsTileY)->setText("100");
+    TypeInto(*Control<QLineEdit>(dialog, Ctl::kMaterialsTileX), QStringLiteral("4.5"));
+    TypeInto(*Control<QLineEdit>(dialog, Ctl::kMaterialsTileY), QStringLiteral("100"));
     ASSERT_TRUE(PressOk(dialog, {}));
     EXPECT_EQ(dialog.Choice(), (CMaterialChoice{1, "brick.mat", 64, 32, 4.5f, 100.0f}));
     EXPECT_EQ(Level().m_materials[1]->m_xTile, 4.5f);
@@ -218,7 +300,7 @@ TEST_F(MaterialsDlgTest, OkIsDisabledWhileNoMaterialIsSelected)
     std::ofstream(ProgramDir() / "materials.dat", std::ios::binary) << "wall nosuch.mat\n";
     CMaterialsDlg add(m_engine.m_view, Folders(), "", kPickToAdd);
     add.show();
-    Control<QComboBox>(add, Ctl::kMaterialsSelection)->setCurrentIndex(1);
+    ASSERT_TRUE(ChooseComboItem(*Control<QComboBox>(add, Ctl::kMaterialsSelection), 1));
     EXPECT_TRUE(Rows(add).isEmpty());
     EXPECT_FALSE(Enabled(add, Ctl::kOk));
     add.accept();
@@ -232,6 +314,7 @@ TEST_F(MaterialsDlgTest, AddModeFiltersByGroupAndAddsOrReusesTheRecord)
     const Bytes before = WriteLevelBytes(Level());
     {
         CMaterialsDlg dialog(m_engine.m_view, Folders(), "", kPickToAdd);
+        dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Material to level"));
         EXPECT_EQ(Groups(dialog), (QStringList{"All", "Switch", "Sky"}));
         EXPECT_TRUE(Control<QPushButton>(dialog, Ctl::kMaterialsAdd)->isHidden());
@@ -242,14 +325,14 @@ TEST_F(MaterialsDlgTest, AddModeFiltersByGroupAndAddsOrReusesTheRecord)
                   static_cast<qsizetype>(m_engine.m_game.m_treeMaterials.m_entries.size() + 1));
         EXPECT_TRUE(all.contains("mine.mat#-1"));
         EXPECT_EQ(Selected(dialog), all.front().section('#', 0, 0));
-        Control<QComboBox>(dialog, Ctl::kMaterialsSelection)->setCurrentIndex(1);
+        auto* groups = Control<QComboBox>(dialog, Ctl::kMaterialsSelection);
+        ASSERT_TRUE(ChooseComboText(*groups, QStringLiteral("Switch")));
         EXPECT_EQ(Rows(dialog), (QStringList{"00red.mat#-1", "lava.mat#-1", "red.mat#-1"}));
-        Control<QComboBox>(dialog, Ctl::kMaterialsSelection)->setCurrentIndex(2);
+        ASSERT_TRUE(ChooseComboText(*groups, QStringLiteral("Sky")));
         EXPECT_EQ(Rows(dialog), (QStringList{"sky.mat#-1"}));
         // sky.mat is 128 x 32.
         EXPECT_EQ(Text(dialog, Ctl::kMaterialsWidth), "128");
 
-        dialog.show();
         ASSERT_TRUE(PressOk(dialog, {}));
         EXPECT_EQ(dialog.Choice(), (CMaterialChoice{4, "sky.mat", 128, 32, 1.0f, 1.0f}));
         ASSERT_EQ(Level().m_materials.size(), 5u);
@@ -263,7 +346,8 @@ TEST_F(MaterialsDlgTest, AddModeFiltersByGroupAndAddsOrReusesTheRecord)
     // list.
     CMaterialsDlg dialog(m_engine.m_view, Folders(), "", kPickToAdd);
     dialog.show();
-    Control<QComboBox>(dialog, Ctl::kMaterialsSelection)->setCurrentIndex(1);
+    ASSERT_TRUE(ChooseComboText(*Control<QComboBox>(dialog, Ctl::kMaterialsSelection),
+                                QStringLiteral("Switch")));
     Select(dialog, "lava.mat");
     ASSERT_TRUE(PressOk(dialog, {}));
     EXPECT_EQ(dialog.Choice(), (CMaterialChoice{3, "lava.mat", 32, 32, 1.0f, 1.0f}));
@@ -332,7 +416,7 @@ TEST_F(MaterialsDlgTest, NestedAddListsTheAddedMaterialAndReusesOneTheLevelHas)
         return CModalAnswer([name](QWidget& nested) {
             EXPECT_EQ(nested.windowTitle(), QStringLiteral("Add Material to level"));
             Select(nested, QString::fromLatin1(name));
-            Click(nested, Ctl::kOk);
+            ClickOkToClose(nested);
         });
     };
     {

@@ -14,6 +14,7 @@
 #include "resources/ui/MaterialsDlg.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -59,33 +60,31 @@ protected:
     {
         return *Control<QListWidget>(dialog, Ctl::kMaterialsList);
     }
-    // Selects every row in turn, saving each into a file; gives how many rows the list had.
+    // Clicks every row in turn, saving each into a file; gives how many rows the list had.
     int SelectAndSaveEveryRow(QWidget& dialog)
     {
         QListWidget& list = List(dialog);
         for (int row = 0; row < list.count(); ++row) {
-            list.setCurrentRow(row);
+            EXPECT_TRUE(ClickRow(list, row));
             EXPECT_TRUE(Control<QWidget>(dialog, Ctl::kOk)->isEnabled()) << row;
             m_fileAnswers = {QString::fromStdString((Temp() / "saved.bmp").string())};
             Click(dialog, Ctl::kMaterialsSave);
         }
         return list.count();
     }
-    // Answers the nested Add by selecting every row of every group, then OK on "sky.mat" (a
+    // Answers the nested Add by clicking every row of every group, then OK on "sky.mat" (a
     // material the level does not have) under "All".
     static CModalAnswer AddSkyAfterEveryRow()
     {
         return CModalAnswer([](QWidget& nested) {
             auto* groups = Control<QComboBox>(nested, Ctl::kMaterialsSelection);
             for (int group = groups->count() - 1; group >= 0; --group) {
-                groups->setCurrentIndex(group);
+                ASSERT_TRUE(ChooseComboItem(*groups, group));
                 for (int row = 0; row < List(nested).count(); ++row)
-                    List(nested).setCurrentRow(row);
+                    ASSERT_TRUE(ClickRow(List(nested), row));
             }
-            const QList<QListWidgetItem*> sky = List(nested).findItems("sky.mat", Qt::MatchExactly);
-            ASSERT_FALSE(sky.isEmpty());
-            List(nested).setCurrentItem(sky.front());
-            Click(nested, Ctl::kOk);
+            ASSERT_TRUE(ClickRow(List(nested), RowOf(List(nested), QStringLiteral("sky.mat"))));
+            ClickOkToClose(nested);
         });
     }
     // Two joined rooms on "DFLT.MAT", "BRICK.MAT" (sector 1's floor) and "LAVA.MAT" (sector 0's
@@ -124,7 +123,7 @@ TEST_F(MaterialsDlgDamagedTest, ASurfaceMaterialNamingNothingStaysSoThroughEvery
         EXPECT_EQ(SelectAndSaveEveryRow(dialog), 3);
         EXPECT_TRUE(m_messages.isEmpty());
         // Delete "BRICK.MAT": its surface is used, the question is answered yes.
-        List(dialog).setCurrentRow(0);
+        ASSERT_TRUE(ClickRow(List(dialog), 0));
         ASSERT_EQ(List(dialog).currentItem()->text(), "brick.mat");
         m_engine.m_host.ScriptAnswers({true});
         Click(dialog, Ctl::kMaterialsDelete);
@@ -196,7 +195,7 @@ TEST_F(MaterialsDlgDamagedTest, MissingRecordsArePassedOver)
         dialog.show();
         EXPECT_EQ(SelectAndSaveEveryRow(dialog), c.rows);
         // Delete the last row (not "dflt.mat"), the question answered yes.
-        List(dialog).setCurrentRow(List(dialog).count() - 1);
+        ASSERT_TRUE(ClickRow(List(dialog), List(dialog).count() - 1));
         engine.m_host.ScriptAnswers({true});
         Click(dialog, Ctl::kMaterialsDelete);
         EXPECT_EQ(List(dialog).count(), c.rows - 1);
@@ -241,7 +240,7 @@ TEST_F(MaterialsDlgDamagedTest, AnyGroupFileGivesItsGroupsOrJustAll)
             texts << groups->itemText(i);
         EXPECT_EQ(texts, c.groups);
         for (int i = groups->count() - 1; i >= 0; --i) {
-            groups->setCurrentIndex(i);
+            ASSERT_TRUE(ChooseComboItem(*groups, i));
             EXPECT_EQ(Control<QWidget>(dialog, Ctl::kOk)->isEnabled(), List(dialog).count() > 0);
         }
         Click(dialog, Ctl::kCancel);
@@ -264,7 +263,7 @@ TEST_F(MaterialsDlgDamagedTest, APaletteCutShortOrFoundNowhereShowsAndSavesWitho
     ASSERT_EQ(palettes->count(), 4);
     for (int palette = palettes->count() - 1; palette >= 0; --palette) {
         SCOPED_TRACE(palette);
-        palettes->setCurrentIndex(palette);
+        ASSERT_TRUE(ChooseComboItem(*palettes, palette));
         EXPECT_EQ(SelectAndSaveEveryRow(dialog), 3);
     }
     Click(dialog, Ctl::kCancel);

@@ -14,15 +14,18 @@
 #include "resources/GobArchive.h"
 #include "support/EpisodeLevels.h"
 #include "ui/DialogIds.h"
+#include "widgets/ItemInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,8 +160,9 @@ TEST_F(MultiLevelEditorDlgTest, AddNumbersAndLinksTheLevelsFromTheirFields)
     EXPECT_EQ(List(dialog, Ctl::kMultiLightPower)->currentIndex(), 8);
     EXPECT_TRUE(Control<QPushButton>(dialog, Ctl::kMultiDelete)->isEnabled());
 
-    // Selecting another line shows it.
-    titles->setCurrentIndex(0);
+    // Choosing another line shows it.
+    dialog.show();
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
     EXPECT_EQ(dialog.CurrentEntry(), 0);
     EXPECT_EQ(Text(dialog, Ctl::kMultiGotoA), QStringLiteral("20"));
     EXPECT_EQ(Text(dialog, Ctl::kMultiGoals), QStringLiteral("Goal of a\n"));
@@ -169,9 +173,10 @@ TEST_F(MultiLevelEditorDlgTest, SwitchingStoresEveryFieldOfTheLevel)
 {
     CMultiLevelEditorDlg dialog(m_game, 0);
     AddThree(dialog);
+    dialog.show();
     QComboBox* titles = List(dialog, Ctl::kMultiLevelTitles);
-    titles->setCurrentIndex(1);
-    titles->setEditText(QStringLiteral("Beta Two"));
+    ASSERT_TRUE(ChooseComboItem(*titles, 1));
+    TypeInto(*titles->lineEdit(), QStringLiteral("Beta Two"));
     Control<QLineEdit>(dialog, Ctl::kMultiLevelFile)->setText(QStringLiteral("beta2"));
     Control<QLineEdit>(dialog, Ctl::kMultiLevelPath)->setText(QStringLiteral("/x/beta2.qze"));
     Control<QLineEdit>(dialog, Ctl::kMultiLevelNumber)->setText(QStringLiteral("25"));
@@ -181,10 +186,10 @@ TEST_F(MultiLevelEditorDlgTest, SwitchingStoresEveryFieldOfTheLevel)
     Control<QLineEdit>(dialog, Ctl::kMultiCogsBase)->setText(QStringLiteral("none"));
     Control<QTextEdit>(dialog, Ctl::kMultiGoals)->setPlainText(QStringLiteral("a\n\nb"));
     Control<QTextEdit>(dialog, Ctl::kMultiCogs)->clear();
-    List(dialog, Ctl::kMultiLevelType)->setCurrentIndex(2);
-    List(dialog, Ctl::kMultiLightPower)->setCurrentIndex(5);
-    List(dialog, Ctl::kMultiDarkPower)->setCurrentIndex(7);
-    titles->setCurrentIndex(0);
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiLevelType), 2));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiLightPower), 5));
+    ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiDarkPower), 7));
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
 
     const CMultiLevelItem& item = *dialog.List().m_items[1];
     EXPECT_EQ(item.m_levelTitle, "Beta Two");
@@ -205,26 +210,82 @@ TEST_F(MultiLevelEditorDlgTest, SwitchingStoresEveryFieldOfTheLevel)
     EXPECT_EQ(item.m_lightPower, 5);
     EXPECT_EQ(item.m_darkPower, 7);
 
-    // An integer field left without a number keeps the level's value.
+    // An integer field left without a number keeps the level's value (and the level stays shown,
+    // with the field's message).
     titles->setCurrentIndex(1);
     Control<QLineEdit>(dialog, Ctl::kMultiLevelNumber)->setText(QStringLiteral("twenty"));
     titles->setCurrentIndex(2);
     EXPECT_EQ(dialog.List().m_items[1]->m_lineNumber, 25);
+    EXPECT_EQ(dialog.CurrentEntry(), 1);
+}
+
+// Letters typed into an integer field are refused with the message of every integer field, when
+// another level is chosen, on Save As, on Add and on Close: the level stays the one shown, the
+// field keeps the focus and what was typed, and the level keeps its numbers.
+TEST_F(MultiLevelEditorDlgTest, AnIntegerFieldWithoutANumberIsRefused)
+{
+    CMultiLevelEditorDlg dialog(m_game, 0);
+    AddThree(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox& titles = *List(dialog, Ctl::kMultiLevelTitles);
+    const struct {
+        int field;
+        std::function<void()> leave;
+        const char* how;
+    } cases[] = {
+        {Ctl::kMultiLevelNumber, [&] { ChooseComboItem(titles, 0); }, "another level"},
+        {Ctl::kMultiGotoA, [&] { Click(dialog, Ctl::kMultiSaveAs); }, "Save As"},
+        {Ctl::kMultiGotoB, [&] { Click(dialog, Ctl::kMultiAdd); }, "Add"},
+        {Ctl::kMultiLevelNumber, [&] { PressKey(dialog, Qt::Key_Escape); }, "Close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(ChooseComboItem(titles, 1));
+        ASSERT_EQ(dialog.CurrentEntry(), 1);
+        const CMultiLevelItem before = *dialog.List().m_items[1];
+        QLineEdit& field = *Control<QLineEdit>(dialog, c.field);
+        TypeInto(field, QStringLiteral("ten"));
+        m_messages.clear();
+        m_fileDialogs.clear();
+        c.leave();
+        EXPECT_EQ(m_messages, QStringList{QStringLiteral("Please enter an integer.")});
+        EXPECT_TRUE(m_fileDialogs.isEmpty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.CurrentEntry(), 1);
+        EXPECT_EQ(titles.currentIndex(), 1);
+        EXPECT_EQ(titles.currentText(), QStringLiteral("Beta"));
+        EXPECT_EQ(field.text(), QStringLiteral("ten"));
+        EXPECT_EQ(dialog.focusWidget(), &field);
+        EXPECT_EQ(dialog.List().m_items[1]->m_lineNumber, before.m_lineNumber);
+        EXPECT_EQ(dialog.List().m_items[1]->m_gotoA, before.m_gotoA);
+        EXPECT_EQ(dialog.List().m_items[1]->m_gotoB, before.m_gotoB);
+        // A number typed in its place is taken.
+        TypeInto(field, QStringLiteral("35"));
+        ASSERT_TRUE(ChooseComboItem(titles, 2));
+        EXPECT_EQ(dialog.CurrentEntry(), 2);
+        const CMultiLevelItem& after = *dialog.List().m_items[1];
+        EXPECT_EQ(c.field == Ctl::kMultiLevelNumber ? after.m_lineNumber
+                  : c.field == Ctl::kMultiGotoA     ? after.m_gotoA
+                                                    : after.m_gotoB,
+                  35);
+    }
 }
 
 TEST_F(MultiLevelEditorDlgTest, AddAfterDeleteTakesNumbersNotInUse)
 {
     CMultiLevelEditorDlg dialog(m_game, 0);
     AddThree(dialog);
+    dialog.show();
     QComboBox* titles = List(dialog, Ctl::kMultiLevelTitles);
-    titles->setCurrentIndex(0);
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
     Click(dialog, Ctl::kMultiDelete);
     EXPECT_EQ(Items(*titles), (QStringList{"Beta", "Gamma"}));
     EXPECT_EQ(dialog.CurrentEntry(), -1);
     EXPECT_EQ(titles->currentIndex(), -1);
     EXPECT_FALSE(Control<QPushButton>(dialog, Ctl::kMultiDelete)->isEnabled());
     // Any line, also the one shown before, can be chosen again.
-    titles->setCurrentIndex(0);
+    ASSERT_TRUE(ChooseComboItem(*titles, 0));
     EXPECT_EQ(dialog.CurrentEntry(), 0);
     EXPECT_EQ(Text(dialog, Ctl::kMultiLevelFile), QStringLiteral("b"));
 
@@ -239,7 +300,7 @@ TEST_F(MultiLevelEditorDlgTest, AddAfterDeleteTakesNumbersNotInUse)
 
     // The last Delete clears the fields.
     for (int i = 0; i < 3; ++i) {
-        titles->setCurrentIndex(0);
+        ASSERT_TRUE(ChooseComboItem(*titles, 0));
         Click(dialog, Ctl::kMultiDelete);
     }
     EXPECT_TRUE(dialog.List().m_items.empty());
@@ -260,7 +321,8 @@ TEST_F(MultiLevelEditorDlgTest, QmlFileWrittenAndReadBackGivesTheSameList)
         CMultiLevelEditorDlg dialog(m_game, 0);
         AddThree(dialog);
         Control<QLineEdit>(dialog, Ctl::kMultiMasterTitle)->setText(QStringLiteral("The Mines"));
-        List(dialog, Ctl::kMultiMasterType)->setCurrentIndex(3);
+        dialog.show();
+        ASSERT_TRUE(ChooseComboItem(*List(dialog, Ctl::kMultiMasterType), 3));
         Control<QTextEdit>(dialog, Ctl::kMultiGoals)->setPlainText(QStringLiteral("a\n\nb"));
         m_fileAnswers.push_back(qml);
         Click(dialog, Ctl::kMultiSaveAs);

@@ -6,15 +6,28 @@
 
 #include "SyntheticGame.h"
 #include "app/QzEditDoc.h"
+#include "edit/Insert.h"
+#include "edit/ui/CarveSectorSurfaceDlg.h"
 #include "engine/C3dView.h"
 #include "engine/Questions.h"
+#include "level/QzlSections.h"
 #include "resources/MaterialGroups.h"
 #include "resources/Tree.h"
 #include "resources/ui/ColorMapDlg.h"
 #include "resources/ui/SoundsDlg.h"
 #include "support/FixtureLevels.h"
+#include "support/LevelOracle.h"
+#include "support/UndoCheck.h"
+#include "tools/ui/CreateCylinderDlg.h"
+#include "tools/ui/CreateDomeDlg.h"
+#include "tools/ui/CreateLandscapeDlg.h"
+#include "tools/ui/CreateLayerDlg.h"
+#include "tools/ui/CreateRectangleDlg.h"
+#include "tools/ui/CreateSwitchDlg.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +113,88 @@ TEST_F(PickersTest, DocumentPickersShowTheResourceDialogsOverTheLevelAndTheGame)
     EXPECT_NEAR(lamp->m_extents.x, 0.04f, 1e-5f);
     OnTemplateDlg(&doc, TemplateCancel);
     EXPECT_EQ(host.PickTemplate("", kPickInLevel), std::nullopt);
+    doc.m_pEngine = nullptr;
+}
+
+// The Materials dialog as the "&Texture" buttons of the builders and Insert on a surface open it:
+// a click on a material other than the one it opens on, then on OK, picks that material.
+TEST_F(PickersTest, TextureButtonsAndInsertPickTheMaterialClicked)
+{
+    MakeApp(TestOptions(), false);
+    m_app->SetupProduct();
+    CQzEditDoc doc(*m_app);
+    CQzlSections& level = *doc.m_level;
+    level = MakeBoxRoom();
+    for (const char* name : {"BRICK.MAT", "LAVA.MAT"})
+        level.m_materials.push_back(std::make_unique<CQzlMaterial>(name));
+    const int floor = BoxSurface(level, 0, kBoxFloor);
+    level.m_surfaces[static_cast<std::size_t>(floor)]->m_material = 1;  // brick.mat
+    C3dView engine(level, m_app->m_settings, doc.m_state, m_app->m_product.m_resources, doc,
+                   m_app->Keys(), m_app->GetClock(), m_app->GetRandom());
+    doc.m_pEngine = &engine;
+    engine.m_selection.m_sector = 0;
+    engine.m_selection.m_surface = floor;
+
+    // Each builder's picker opens on the level's first material (brick.mat), Create Switch's in
+    // add mode on the game's first.
+    struct Builder {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        int button;
+        int field;
+        const char* pick;
+    };
+    const Builder builders[] = {
+        {"Dome", [&] { return std::make_unique<CCreateDomeDlg>(engine); }, Ctl::kLookTexture,
+         Ctl::kDomeTextureName, "lava.mat"},
+        {"Layer", [&] { return std::make_unique<CCreateLayerDlg>(engine, m_app->m_settings); },
+         Ctl::kLookTexture, Ctl::kLayerTextureName, "lava.mat"},
+        {"Rectangle", [&] { return std::make_unique<CCreateRectangleDlg>(engine); },
+         Ctl::kShapeTexture, Ctl::kShapeTextureName, "lava.mat"},
+        {"Cylinder", [&] { return std::make_unique<CCreateCylinderDlg>(engine, 0); },
+         Ctl::kShapeTexture, Ctl::kShapeTextureName, "lava.mat"},
+        {"Landscape", [&] { return std::make_unique<CCreateLandscapeDlg>(engine); },
+         Ctl::kLandscapeTexture, Ctl::kLandscapeTextureName, "lava.mat"},
+        {"Carve", [&] { return std::make_unique<CCarveSectorSurfaceDlg>(engine); },
+         Ctl::kCarveTexture, Ctl::kCarveTextureName, "lava.mat"},
+        {"Switch",
+         [&] {
+             return std::make_unique<CCreateSwitchDlg>(engine, Names{"lava.mat", "red.mat"});
+         },
+         Ctl::kSwitchTexture, Ctl::kSwitchSiding, "sky.mat"},
+    };
+    for (const Builder& builder : builders) {
+        SCOPED_TRACE(builder.name);
+        const std::unique_ptr<QDialog> dialog = builder.make();
+        dialog->show();
+        QString caption;
+        OnPicker(dialog.get(), PickerChoose(QString::fromLatin1(builder.pick), &caption));
+        MouseClick(*dialog, builder.button);
+        EXPECT_FALSE(caption.isEmpty());
+        auto* field = Control<QLineEdit>(*dialog, builder.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), QString::fromLatin1(builder.pick));
+        dialog->reject();
+    }
+
+    // Insert on the floor opens the picker on brick.mat; a click on lava.mat and OK let the
+    // overlay be made (it takes the floor's look).
+    const std::size_t surfaces = level.m_surfaces.size();
+    bool picked = false;
+    OnPicker(&doc, [&picked](QDialog& dialog) {
+        picked = true;
+        PickerChoose(QStringLiteral("lava.mat"))(dialog);
+    });
+    EXPECT_TRUE(UndoGivesBackExactBytes(engine, [&] { return InsertOverlaySurface(engine); }));
+    EXPECT_TRUE(picked);
+    ASSERT_EQ(level.m_surfaces.size(), surfaces + 1);
+    EXPECT_EQ(level.m_surfaces.back()->m_material, 1);
+    // The overlay floats in the room: the room is no longer closed and convex by itself.
+    std::set<EOracleRule> broken;
+    for (const COracleProblem& problem : CheckLevelOracle(level))
+        broken.insert(problem.rule);
+    EXPECT_EQ(broken, (std::set<EOracleRule>{EOracleRule::Closed, EOracleRule::Convex,
+                                             EOracleRule::Checker}));
     doc.m_pEngine = nullptr;
 }
 

@@ -505,6 +505,46 @@ CVector3 Centroid(const CQzlSections& level, int surface)
     return sum * (1.0f / static_cast<float>(corners.size()));
 }
 
+// A damaged file of every type the Open command reads is refused with a message whose first line
+// names the file and says in words what is wrong with it; the reader's account of where follows
+// in a paragraph of its own. Nothing opens.
+TEST_F(QzEditDocTest, ADamagedFileIsNamedAndItsFaultSaidInWords)
+{
+    MakeApp();
+    const std::string text = ReadText(WriteTextLevel("whole.qzl", MakeTwoJoinedRooms()));
+    const std::vector<std::uint8_t> archive =
+        ReadFileBytes(WriteArchive("whole.qze", MakeTwoJoinedRooms()));
+    const auto bytes = [](const std::vector<std::uint8_t>& from, std::size_t count) {
+        return std::string(from.begin(), from.begin() + static_cast<long>(count));
+    };
+    const std::string missing = "part of it is missing: it was cut short or is damaged.";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string words;
+    } cases[] = {
+        {"tiny.qzl", text.substr(0, 35), "it is damaged, or it is not a level text file."},
+        {"cut.qze", bytes(archive, archive.size() / 2), missing},
+        {"noise.qze", std::string(300, 'x'), missing},  // its counts ask for more than it holds
+        {"noise.gob", "GOB " + std::string(300, '\xff'),
+         "it is damaged, or it is not a game archive."},
+        {"noise.goo", std::string(10, 'G'), "it is damaged, or it is not a game archive."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Temp() / c.name;
+        WriteText(path, c.content);
+        m_messages.clear();
+        EXPECT_EQ(Open(path), nullptr);
+        ASSERT_EQ(m_messages.size(), 1);
+        const QStringList paragraphs = m_messages[0].split(QStringLiteral("\n\n"));
+        ASSERT_EQ(paragraphs.size(), 2) << m_messages[0].toStdString();
+        EXPECT_EQ(paragraphs[0].toStdString(), "Cannot open \"" + path.string() + "\": " + c.words);
+        EXPECT_FALSE(paragraphs[1].isEmpty());
+        EXPECT_TRUE(m_app->Documents().empty());
+    }
+}
+
 TEST_F(QzEditDocTest, ATextLevelCutShortIsRefusedAndLeftAsItIs)
 {
     MakeApp();
@@ -556,7 +596,8 @@ TEST_F(QzEditDocTest, ATextLevelCutShortIsRefusedAndLeftAsItIs)
         m_messages.clear();
         EXPECT_EQ(Open(path), nullptr);
         EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(),
-                  QStringLiteral("Cannot open \"%1\".\n\n%2")
+                  QStringLiteral("Cannot open \"%1\": part of it is missing: it was cut short or "
+                                 "is damaged.\n\n%2")
                       .arg(QDir::toNativeSeparators(Q(path)), c.reason)
                       .toStdString());
         // Nothing opened, nothing written, the open document as it was.

@@ -15,6 +15,7 @@
 #include "support/LevelOracle.h"
 #include "ui/ColorDialog.h"
 #include "ui/FlagDialogs.h"
+#include "widgets/ItemInput.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -203,6 +204,43 @@ TEST_F(SectorViewTest, AFieldThatDoesNotReadWritesNothing)
     EXPECT_TRUE(LevelBytes() == before);
     EXPECT_EQ(Sector().m_flags, 0x4010u);
     EXPECT_FALSE(m_doc->IsModified());
+}
+
+// Tab out of a number field that holds no number gives the field's message once and gives the
+// focus back to the field, its text selected for the correction; the corrected number is taken on
+// the next Tab, which moves on.
+TEST_F(SectorViewTest, TabOutOfABadNumberKeepsTheFocusWithTheMessage)
+{
+    StartOnSector0();
+    CSectorView& view = View();
+    m_doc->Frame()->activateWindow();
+    for (const int id : {Ctl::kSectorAmbientLight, Ctl::kSectorVolume, Ctl::kSectorExtraLight}) {
+        SCOPED_TRACE(id);
+        QLineEdit& edit = Edit(view, id);
+        const Bytes before = LevelBytes();
+        TypeInto(edit, QStringLiteral("abc"));
+        m_messages.clear();
+        PressKey(edit, Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 2000));
+        QApplication::processEvents();
+        EXPECT_EQ(m_messages, QStringList{QStringLiteral("Please enter a number.")});
+        EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+        EXPECT_EQ(edit.selectedText(), QStringLiteral("abc"));
+        EXPECT_TRUE(LevelBytes() == before);
+
+        // Typed over the selection, as the user corrects it.
+        QTest::keyClicks(&edit, QStringLiteral("0.25"));
+        PressKey(edit, Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !edit.hasFocus(); }, 2000));
+        QApplication::processEvents();
+        EXPECT_EQ(m_messages.size(), 1);
+        EXPECT_FALSE(edit.hasFocus());
+        const float value = id == Ctl::kSectorAmbientLight ? Sector().m_ambientLight
+                            : id == Ctl::kSectorVolume     ? Sector().m_soundVolume
+                                                           : Sector().m_extraLight;
+        EXPECT_EQ(value, 0.25f);
+        EXPECT_TRUE(LevelIsSound(*m_doc->m_level));
+    }
 }
 
 // A number that is not finite, or beyond the range of a float, is refused as no number.

@@ -115,6 +115,14 @@ TEST_F(SoundsDlgTest, CancelLeavesTheLevelAndAnUnknownNameSelectsNothing)
         EXPECT_FALSE(ButtonEnabled(dialog, Ctl::kSoundsDelete));
         ASSERT_TRUE(SelectInList(dialog, Ctl::kSoundsList, "jump.wav"));
         EXPECT_TRUE(ButtonEnabled(dialog, Ctl::kSoundsPlay));
+        EXPECT_TRUE(ButtonEnabled(dialog, Ctl::kSoundsDelete));
+        // Ctrl with the click takes the selection away, and Play and Delete with it.
+        auto* list = Control<QListWidget>(dialog, Ctl::kSoundsList);
+        ASSERT_TRUE(ClickRow(*list, 0, Qt::ControlModifier));
+        EXPECT_EQ(dialog.SelectedRow(), -1);
+        EXPECT_FALSE(ButtonEnabled(dialog, Ctl::kSoundsPlay));
+        EXPECT_FALSE(ButtonEnabled(dialog, Ctl::kSoundsDelete));
+        ASSERT_TRUE(ClickRow(*list, 0));
         Click(dialog, Ctl::kSoundsDelete);
         Click(dialog, Ctl::kCancel);
     });

@@ -57,7 +57,7 @@ void PlayEveryRow(CSoundsDlg& dialog)
 {
     auto* list = Control<QListWidget>(dialog, Ctl::kSoundsList);
     for (int row = 0; row < list->count(); ++row) {
-        list->setCurrentRow(row);
+        EXPECT_TRUE(ClickRow(*list, row));
         EXPECT_TRUE(ButtonEnabled(dialog, Ctl::kSoundsPlay)) << row;
         Click(dialog, Ctl::kSoundsPlay);
     }

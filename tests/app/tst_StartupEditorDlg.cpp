@@ -13,11 +13,14 @@
 #include "engine/CommandIds.h"
 #include "episode/ui/StartupEditorDlg.h"
 #include "ui/DialogIds.h"
+#include "widgets/ItemInput.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <fstream>
@@ -50,6 +53,16 @@ constexpr const char* kScript = "startup:\n"
                                 "\tSetInv(player, 19, 3);\n"
                                 "\tSetInv(player, 20, 8);\n"
                                 "\treturn;\n";
+
+// A mouse click on the box's square, where a user clicks: the middle of a box wider than its
+// text lies where a click does nothing.
+void ClickBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, square.center());
+}
 
 class StartupEditorDlgTest : public AppTest {
 protected:
@@ -86,13 +99,13 @@ TEST_F(StartupEditorDlgTest, ReadsClicksAndWritesTheFirstPage)
     EXPECT_TRUE(Box(sheet, 0, kRowBin5)->isEnabled());
 
     // Clicks: bin 4 on takes its full value, bin 11 off takes 0, bin 5 (no edit) on.
-    Box(sheet, 0, kRowBin4)->click();
+    ClickBox(Box(sheet, 0, kRowBin4));
     EXPECT_TRUE(Value(sheet, 0, kRowBin4)->isEnabled());
     EXPECT_EQ(Value(sheet, 0, kRowBin4)->text(), QStringLiteral("30"));
-    Box(sheet, 0, kRowBin11)->click();
+    ClickBox(Box(sheet, 0, kRowBin11));
     EXPECT_FALSE(Value(sheet, 0, kRowBin11)->isEnabled());
     EXPECT_EQ(Value(sheet, 0, kRowBin11)->text(), QStringLiteral("0"));
-    Box(sheet, 0, kRowBin5)->click();
+    ClickBox(Box(sheet, 0, kRowBin5));
 
     Click(sheet, Ctl::kOk);
     EXPECT_FALSE(sheet.isVisible());
@@ -114,7 +127,7 @@ TEST_F(StartupEditorDlgTest, AValueBeyondItsRangeKeepsTheSheetOpen)
     std::string text = kScript;
     CStartupEditorDlg sheet(text, 0);
     sheet.show();
-    Value(sheet, 0, kRowBin11)->setText(QStringLiteral("501"));
+    TypeInto(*Value(sheet, 0, kRowBin11), QStringLiteral("501"));
     EXPECT_FALSE(PressOk(sheet, QStringLiteral("Please enter an integer between 0 and 500.")));
     EXPECT_EQ(text, kScript);
 }
@@ -136,13 +149,13 @@ TEST_F(StartupEditorDlgTest, TheSecondPageAndTheExpansionsBins)
     EXPECT_TRUE(Box(sheet, 1, 0)->isChecked());
     EXPECT_EQ(Value(sheet, 1, 0)->text(), QStringLiteral("8"));
     // Bin 21 may also be selected: its SetInvAvailable line comes with it. Bin 63 takes 2.
-    Box(sheet, 1, 1)->click();
+    ClickBox(Box(sheet, 1, 1));
     EXPECT_EQ(Value(sheet, 1, 1)->text(), QStringLiteral("4"));
-    Box(sheet, 1, 23)->click();
+    ClickBox(Box(sheet, 1, 23));
     EXPECT_EQ(Value(sheet, 1, 23)->text(), QStringLiteral("2"));
-    Box(sheet, 1, 23)->click();
+    ClickBox(Box(sheet, 1, 23));
     EXPECT_EQ(Value(sheet, 1, 23)->text(), QStringLiteral("1"));
-    Box(sheet, 1, 23)->click();
+    ClickBox(Box(sheet, 1, 23));
     Click(sheet, Ctl::kOk);
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(text, "\tSetGoalFlags(player, 0);\n"
@@ -171,7 +184,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     bool shownOn = false;
     OnModal<CStartupEditorDlg>(m_app.get(), [&shownOn](CStartupEditorDlg& sheet) {
         shownOn = Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox)->isChecked();
-        Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4)->click();
+        ClickBox(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
         Click(sheet, Ctl::kCancel);
     });
     run();
@@ -181,7 +194,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     // Apply, then Cancel: the sheet ended without OK, so the file stays as it was (here: no
     // user's copy).
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin4));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
     });
@@ -190,9 +203,9 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
 
     // Apply, then OK with one more row: both are written when the sheet ends with OK.
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin4));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
-        QTest::mouseClick(Box(sheet, 0, kRowBin11), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin11));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kOk), Qt::LeftButton);
     });
     run();
@@ -205,7 +218,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     std::filesystem::create_directories(UserDataDir());
     std::ofstream(UserDataDir() / "qzedit_start.cog", std::ios::binary) << installed;
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        QTest::mouseClick(Box(sheet, 0, kRowBin4), Qt::LeftButton);
+        ClickBox(Box(sheet, 0, kRowBin4));
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kApplyNow), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(sheet, Ctl::kCancel), Qt::LeftButton);
     });
@@ -214,7 +227,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     std::filesystem::remove(UserDataDir() / "qzedit_start.cog");
 
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4)->click();
+        ClickBox(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
         Click(sheet, Ctl::kOk);
     });
     run();
@@ -234,7 +247,7 @@ TEST_F(StartupEditorDlgTest, TheCommandWritesTheUsersCopyWhenTheSheetEndsWithOk)
     std::filesystem::remove_all(UserDataDir());
     std::ofstream(UserDataDir()) << "in the way";
     OnModal<CStartupEditorDlg>(m_app.get(), [](CStartupEditorDlg& sheet) {
-        Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4)->click();
+        ClickBox(Control<QCheckBox>(*sheet.Page(0), Ctl::kStartupBox + kRowBin4));
         Click(sheet, Ctl::kOk);
     });
     run();

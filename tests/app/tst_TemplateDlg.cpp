@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 
 #include "SyntheticGame.h"
+#include "engine/3doModel.h"
 #include "engine/C3dView.h"
 #include "engine/Undo.h"
 #include "engine/ui/PreviewWidget.h"
@@ -18,7 +19,9 @@
 #include "resources/ui/TemplateDlg.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "widgets/ItemInput.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,9 +92,10 @@ protected:
         EXPECT_EQ(found.size(), 1) << text;
         return found.isEmpty() ? nullptr : found.front();
     }
+    // A click on the item of text.
     static void Select(QWidget& dialog, const char* text)
     {
-        Tree(dialog).setCurrentItem(Find(dialog, text));
+        EXPECT_TRUE(ClickTreeItem(Tree(dialog), Find(dialog, text))) << text;
     }
     static void Search(QWidget& dialog, const char* text)
     {
@@ -137,7 +141,9 @@ protected:
 
 TEST_F(TemplateDlgTest, LevelModeShowsTheTreeAndTheChosenTemplate)
 {
+    m_engine.m_level.m_colormaps = {"DFLT.CMP", "WARM.CMP"};
     CTemplateDlg dialog(m_engine.m_view, m_settings, "WARDEN", 0);
+    dialog.show();
     EXPECT_EQ(dialog.objectName(), Id(Dlg::kTemplate));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Templates in level"));
     // warden's base ranger is listed after it: warden hangs under "none".
@@ -154,8 +160,20 @@ TEST_F(TemplateDlgTest, LevelModeShowsTheTreeAndTheChosenTemplate)
     EXPECT_TRUE(Control<QPushButton>(dialog, Ctl::kTemplateAdd)->isVisibleTo(&dialog));
 
     Select(dialog, "brute");
+    EXPECT_EQ(Current(dialog), QStringLiteral("brute"));
+    EXPECT_EQ(dialog.CurrentName(), "brute");
+    EXPECT_EQ(Params(dialog), QStringLiteral("model3d=brute.3do"));
     EXPECT_TRUE(CanDelete(dialog));
     EXPECT_EQ(dialog.Preview(), (CTemplatePreview{ETemplatePreview::kModel, "brute.3do"}));
+    // The palette chosen from its list draws the preview through that colour map.
+    const auto& model = dialog.PreviewWidget().Engine().m_previewModel;
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->m_fileName, "brute.3do");
+    EXPECT_EQ(model->m_colormapName, "dflt.cmp");
+    ASSERT_TRUE(ChooseComboText(*Control<QComboBox>(dialog, Ctl::kTemplatePalette),
+                                QStringLiteral("warm.cmp")));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->m_colormapName, "warm.cmp");
     Select(dialog, "none");
     EXPECT_FALSE(CanDelete(dialog));
     EXPECT_EQ(Params(dialog), QString());
@@ -178,7 +196,6 @@ TEST_F(TemplateDlgTest, LevelModeShowsTheTreeAndTheChosenTemplate)
     QTest::keyClicks(params, QStringLiteral("Size=1"));
     EXPECT_EQ(params->toPlainText(), QStringLiteral("size=1"));
 
-    dialog.show();
     m_engine.m_host.Clear();
     ASSERT_TRUE(PressOk(dialog, {}));
     EXPECT_EQ(dialog.CurrentName(), "glowpanel");
@@ -210,6 +227,7 @@ TEST_F(TemplateDlgTest, SearchSelectsTheFirstTemplateItsTextBegins)
 TEST_F(TemplateDlgTest, DeleteRemovesALeafWithTheBasesOnlyItUsedAndRefusesAUsedOne)
 {
     CTemplateDlg dialog(m_engine.m_view, m_settings, "brute", 0);
+    dialog.show();
     const std::size_t undo = m_engine.m_level.m_undoList.size();
     Click(dialog, Ctl::kTemplateDelete);
     EXPECT_EQ(Names(),
@@ -277,6 +295,30 @@ TEST_F(TemplateDlgTest, AddModeListsTheProductsTemplatesAndKeepsAutoSize)
     EXPECT_EQ(Names().size(), 8U);
 }
 
+// The message that stands in for a preview is shown whole in the frame, in the level's dialog and
+// in the Add Template one: every line fits its width, and the six lines its height.
+TEST_F(TemplateDlgTest, ThePreviewMessageIsNotCut)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        CTemplateDlg dialog(m_engine.m_view, m_settings, "lamp", mode);
+        QWidget& message = *Control<QWidget>(dialog, Ctl::kTemplateMessage);
+        const QFontMetrics metrics(message.font());
+        const int margin = metrics.horizontalAdvance(QLatin1Char('t'));
+        for (const char* line :
+             {"The selected template references a", "3DO object not existing in your level.",
+              "material not existing in your level.", "You must insert the 3DO object into",
+              "your level using the Files in Level"}) {
+            EXPECT_GE(message.width(),
+                      2 * margin + metrics.horizontalAdvance(QString::fromLatin1(line)))
+                << line;
+        }
+        EXPECT_GE(message.height(), 7 * metrics.height());
+        // The picture takes the same frame.
+        EXPECT_EQ(Control<QWidget>(dialog, Ctl::kTemplatePreview)->size(), message.size());
+    }
+}
+
 }  // namespace
 
 // Damaged template lists: an empty name, a template based on itself, two based on each other,
@@ -300,6 +342,7 @@ TEST_F(TemplateDlgTest, DamagedListsHoldEveryItemAndButton)
             m_engine.m_game.m_templates.insert(m_engine.m_game.m_templates.begin(), nullptr);
         }
         CTemplateDlg dialog(m_engine.m_view, m_settings, "self", 0);
+        dialog.show();
         EXPECT_EQ(Current(dialog), QStringLiteral("self"));
         EXPECT_EQ(Params(dialog), QStringLiteral("material="));
         EXPECT_TRUE(ShowsMessage(dialog));
@@ -311,7 +354,7 @@ TEST_F(TemplateDlgTest, DamagedListsHoldEveryItemAndButton)
         EXPECT_EQ(items.size(), 7U + (emptyRecords ? 1U : 0U));
         for (QTreeWidgetItem* item : items) {
             SCOPED_TRACE(item->text(0).toStdString());
-            Tree(dialog).setCurrentItem(item);
+            EXPECT_TRUE(ClickTreeItem(Tree(dialog), item));
             Click(dialog, Ctl::kTemplateAutoSize);
             Click(dialog, Ctl::kTemplateRealSize);
         }
@@ -337,7 +380,7 @@ TEST_F(TemplateDlgTest, DamagedListsHoldEveryItemAndButton)
             QTreeWidgetItem* leaf = nullptr;
             for (QTreeWidgetItemIterator it(&Tree(dialog)); *it != nullptr; ++it)
                 if ((*it)->childCount() == 0 && (*it)->text(0) != QStringLiteral("none")) {
-                    Tree(dialog).setCurrentItem(*it);
+                    EXPECT_TRUE(ClickTreeItem(Tree(dialog), *it));
                     if (CanDelete(dialog)) {
                         leaf = *it;
                         break;

@@ -22,6 +22,7 @@
 #include "resources/ui/EditTemplateDlg.h"
 #include "resources/ui/TemplateManagerDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,14 +63,17 @@ protected:
         m_level = Entries({{"crate", "", ""}, {"+smoke", "", ""}});
     }
 
+    // The dialog, shown.
     std::unique_ptr<CTemplateManagerDlg> Dialog(bool withLevel)
     {
-        return std::make_unique<CTemplateManagerDlg>(m_product, withLevel ? &m_level : nullptr,
-                                                     m_app->m_settings,
-                                                     [this](const CTemplateEntries& entries) {
-                                                         m_saved = Names(entries);
-                                                         return m_saveMessage;
-                                                     });
+        auto dialog = std::make_unique<CTemplateManagerDlg>(
+            m_product, withLevel ? &m_level : nullptr, m_app->m_settings,
+            [this](const CTemplateEntries& entries) {
+                m_saved = Names(entries);
+                return m_saveMessage;
+            });
+        dialog->show();
+        return dialog;
     }
 
     static std::vector<std::string> Names(const CTemplateEntries& entries)
@@ -90,10 +94,27 @@ protected:
         return rows;
     }
 
-    static void SelectRow(QDialog& dialog, int row)
+    // A click on row, with modifiers.
+    static void SelectRow(QDialog& dialog, int row,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         auto* list = Control<CDragListCtrl>(dialog, Ctl::kTplMgrList);
-        list->setCurrentItem(list->topLevelItem(row));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(ClickTreeItem(*list, list->topLevelItem(row), modifiers)) << row;
+    }
+
+    // A click on the heading of column.
+    static void ClickHeading(QDialog& dialog, int column)
+    {
+        auto* list = Control<CDragListCtrl>(dialog, Ctl::kTplMgrList);
+        ASSERT_NE(list, nullptr);
+        QHeaderView* header = list->header();
+        const QRect section = QRect(header->sectionViewportPosition(column), 0,
+                                    header->sectionSize(column), header->height())
+                                  .intersected(header->viewport()->rect());
+        ASSERT_FALSE(section.isEmpty()) << column;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section.center());
+        QApplication::processEvents();
     }
 
     static bool RowButtonsEnabled(QDialog& dialog)
@@ -126,6 +147,9 @@ TEST_F(TemplateManagerTest, WithoutADocumentEveryEntryIsListedAndTheCheckBoxesAr
     EXPECT_FALSE(RowButtonsEnabled(*dialog));
     SelectRow(*dialog, 1);
     EXPECT_TRUE(RowButtonsEnabled(*dialog));
+    // Ctrl with the click takes the selection away, and the buttons with it.
+    SelectRow(*dialog, 1, Qt::ControlModifier);
+    EXPECT_FALSE(RowButtonsEnabled(*dialog));
 }
 
 TEST_F(TemplateManagerTest, FiltersShowNumbersWithGapsAndAreKeptInTheSettings)
@@ -165,7 +189,7 @@ TEST_F(TemplateManagerTest, AddShowsTheNewEntryAtTheEndAndRefusesADuplicate)
         EXPECT_TRUE(Control<QLineEdit>(editor, Ctl::kTplEntryBasedOn)->isReadOnly());
         EXPECT_EQ(Control<QPlainTextEdit>(editor, Ctl::kTplEntryParams)->font().family(),
                   "Courier New");
-        name->setText("bigcrate");
+        TypeInto(*name, QStringLiteral("bigcrate"));
         Click(editor, Ctl::kOk);
     });
     Click(*dialog, Ctl::kTplMgrAdd);
@@ -177,7 +201,7 @@ TEST_F(TemplateManagerTest, AddShowsTheNewEntryAtTheEndAndRefusesADuplicate)
 
     SelectRow(*dialog, 1);
     OnModal<CEditTemplateDlg>(m_app.get(), [](CEditTemplateDlg& editor) {
-        Control<QLineEdit>(editor, Ctl::kTplEntryName)->setText("LAMP");
+        TypeInto(*Control<QLineEdit>(editor, Ctl::kTplEntryName), QStringLiteral("LAMP"));
         Click(editor, Ctl::kOk);
     });
     Click(*dialog, Ctl::kTplMgrAdd);
@@ -231,32 +255,31 @@ TEST_F(TemplateManagerTest, DeleteRenumbersAndRefusesAReferencedEntry)
 TEST_F(TemplateManagerTest, HeaderClicksToggleTheSortDirection)
 {
     auto dialog = Dialog(false);
-    QHeaderView* header = Control<CDragListCtrl>(*dialog, Ctl::kTplMgrList)->header();
     const QStringList byNameUp{"4 +smoke", "1 _base", "2 _decor", "3 crate", "5 lamp"};
     const QStringList byNameDown{"5 lamp", "3 crate", "2 _decor", "1 _base", "4 +smoke"};
     SelectRow(*dialog, 0);
-    emit header->sectionClicked(1);
+    ClickHeading(*dialog, 1);
     const QStringList first = Rows(*dialog);
     EXPECT_TRUE(first == byNameUp || first == byNameDown) << first.join(",").toStdString();
     EXPECT_FALSE(RowButtonsEnabled(*dialog));
-    emit header->sectionClicked(1);
+    ClickHeading(*dialog, 1);
     EXPECT_EQ(Rows(*dialog), first == byNameUp ? byNameDown : byNameUp);
 
     // The direction lives on into the next dialog.
     const QStringList last = Rows(*dialog);
     auto again = Dialog(false);
-    emit Control<CDragListCtrl>(*again, Ctl::kTplMgrList)->header()->sectionClicked(1);
+    ClickHeading(*again, 1);
     EXPECT_EQ(Rows(*again), last == byNameUp ? byNameDown : byNameUp);
 
     // "Based On" compares the based-on names; "Parameters" does not sort.
-    emit header->sectionClicked(3);
+    ClickHeading(*dialog, 3);
     EXPECT_EQ(Rows(*dialog), last);
-    emit header->sectionClicked(2);
+    ClickHeading(*dialog, 2);
     const QStringList byBase = Rows(*dialog);
     EXPECT_TRUE(byBase.front() == "2 _decor" || byBase.front() == "1 _base" ||
                 byBase.front() == "3 crate")
         << byBase.join(",").toStdString();
-    emit header->sectionClicked(0);
+    ClickHeading(*dialog, 0);
     const QStringList byNumber = Rows(*dialog);
     EXPECT_TRUE(byNumber.front() == "1 _base" || byNumber.front() == "5 lamp");
 }
@@ -417,6 +440,7 @@ TEST_F(TemplateManagerTest, DamagedListsHoldEveryButtonAndOkSaysWhatCannotBeWrit
                                        TemplateListText(entries, text, problem);
                                        return problem;
                                    });
+        dialog.show();
         ASSERT_EQ(dialog.WorkingList().size(), 9U);  // the empty record is not copied
         const QStringList expected =
             usedOnly ? QStringList{"3 crate", "4 +smoke"}
@@ -424,7 +448,7 @@ TEST_F(TemplateManagerTest, DamagedListsHoldEveryButtonAndOkSaysWhatCannotBeWrit
                                    "6 ",      "7 self",   "8 a",     "9 b"};
         EXPECT_EQ(Rows(dialog), expected);
         for (int column = 0; column < 4; ++column)
-            Control<CDragListCtrl>(dialog, Ctl::kTplMgrList)->header()->sectionClicked(column);
+            ClickHeading(dialog, column);
         const int rows = Control<CDragListCtrl>(dialog, Ctl::kTplMgrList)->topLevelItemCount();
         for (int row = 0; row < rows; ++row) {
             SelectRow(dialog, row);
@@ -433,16 +457,19 @@ TEST_F(TemplateManagerTest, DamagedListsHoldEveryButtonAndOkSaysWhatCannotBeWrit
             Click(dialog, Ctl::kTplMgrEdit);
             SelectRow(dialog, row);
             OnModal<CEditTemplateDlg>(m_app.get(), [row](CEditTemplateDlg& editor) {
-                Control<QLineEdit>(editor, Ctl::kTplEntryName)
-                    ->setText(QStringLiteral("new%1").arg(row));
+                TypeInto(*Control<QLineEdit>(editor, Ctl::kTplEntryName),
+                         QStringLiteral("new%1").arg(row));
                 Click(editor, Ctl::kOk);
             });
             Click(dialog, Ctl::kTplMgrAdd);
         }
         EXPECT_EQ(dialog.WorkingList().size(), 9U + static_cast<std::size_t>(rows));
-        // Delete every row from the bottom up: referenced bases are refused.
-        for (int row = Control<CDragListCtrl>(dialog, Ctl::kTplMgrList)->topLevelItemCount();
-             row-- > 0;) {
+        // Delete every row from the bottom up: referenced bases are refused. A delete refills
+        // the list by the filters, which may hide the rows added last.
+        auto* list = Control<CDragListCtrl>(dialog, Ctl::kTplMgrList);
+        for (int row = list->topLevelItemCount(); row-- > 0;) {
+            if (row >= list->topLevelItemCount())
+                continue;
             SelectRow(dialog, row);
             Click(dialog, Ctl::kTplMgrDelete);
         }

@@ -92,7 +92,7 @@ TEST(OpenAlSoundDevice, OpensAContextWithClampedLinearDistances)
     EXPECT_TRUE(device->IsOpen());
     EXPECT_NE(alcGetCurrentContext(), nullptr);
     EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), AL_LINEAR_DISTANCE_CLAMPED);
-    device->SetListener({1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
+    device->SetListener({1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 1.0f);
     ALfloat listener[3] = {};
     alGetListenerfv(AL_POSITION, listener);
     EXPECT_EQ(listener[0], 1.0f);
@@ -129,6 +129,49 @@ TEST(OpenAlSoundDevice, ABufferPlaysStopsAndGoesOn)
     buffer->Stop();
     EXPECT_FALSE(buffer->IsPlaying());
     buffer.reset();
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+namespace {
+
+// The roll-off factor of every source of the current context, by source name.
+std::vector<float> SourceRollOffs()
+{
+    std::vector<float> factors;
+    for (ALuint source = 1; source < 256; ++source) {
+        if (alIsSource(source) != AL_TRUE)
+            continue;
+        ALfloat factor = 0.0f;
+        alGetSourcef(source, AL_ROLLOFF_FACTOR, &factor);
+        factors.push_back(factor);
+    }
+    return factors;
+}
+
+}  // namespace
+
+TEST(OpenAlSoundDevice, TheListenersRollOffFactorActsOnEverySource)
+{
+    // A new sound fades by the roll-off 1 until the listener is placed; the listener's factor then
+    // reaches the sounds that exist, the sounds made later, and a sound given new distances.
+    const std::unique_ptr<COpenAlSoundDevice> device = COpenAlSoundDevice::Open();
+    ASSERT_TRUE(device);
+    const std::vector<std::uint8_t> samples = Tone(100);
+    std::unique_ptr<SoundBuffer> first = device->CreateBuffer(Pcm(1, 16), samples);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SourceRollOffs(), std::vector<float>({1.0f}));
+
+    device->SetListener({}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 10.0f);
+    EXPECT_EQ(SourceRollOffs(), std::vector<float>({10.0f}));
+    const std::unique_ptr<SoundBuffer> second = device->CreateBuffer(Pcm(1, 16), samples);
+    ASSERT_TRUE(second);
+    first->SetDistances(1.0f, 5.0f);
+    EXPECT_EQ(SourceRollOffs(), std::vector<float>({10.0f, 10.0f}));
+
+    // A released sound is left alone; the one that stays takes the next factor.
+    first.reset();
+    device->SetListener({}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 1.0f);
+    EXPECT_EQ(SourceRollOffs(), std::vector<float>({1.0f}));
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -208,7 +251,7 @@ TEST(OpenSoundDevice, FallsBackToTheSilentDevice)
     ASSERT_TRUE(device);
     EXPECT_FALSE(device->IsOpen());
     EXPECT_FALSE(device->CreateBuffer(Pcm(1, 16), Tone(100)));
-    device->SetListener({}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
+    device->SetListener({}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 10.0f);
 
     // The sound wrapper on it loads nothing and plays nothing.
     CQzlSections level;

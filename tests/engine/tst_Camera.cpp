@@ -325,6 +325,42 @@ TEST(DeviceSetUp, TextureMappingChoosesTheFilter)
     }
 }
 
+TEST(DeviceSetUp, SmoothTexturingIsAnisotropicWhereTheDeviceFiltersSoAndDitheringFollows)
+{
+    // "Texture Mapping" 0 on a device whose maximum anisotropy is 2 or more filters
+    // anisotropically at that maximum; a device below 2 filters linearly and keeps its
+    // MaxAnisotropy state. "Texture Dithering" sets the dither state.
+    struct CCase {
+        std::int32_t mapping;
+        std::int32_t dithering;
+        std::uint32_t deviceMaximum;
+        TextureFilter filter;
+        std::uint32_t anisotropy;
+        std::uint32_t dither;
+    };
+    const CCase cases[] = {
+        {0, 1, 16, TextureFilter::Anisotropic, 16, 1}, {0, 0, 2, TextureFilter::Anisotropic, 2, 0},
+        {0, 1, 1, TextureFilter::Linear, 99, 1},       {0, 0, 0, TextureFilter::Linear, 99, 0},
+        {1, 1, 16, TextureFilter::Point, 16, 1},       {5, 0, 8, TextureFilter::Point, 8, 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.mapping << " " << c.dithering << " " << c.deviceMaximum);
+        CRecordingRenderDevice device;  // outlives the engine
+        CFixtureEngine f(MakeBoxRoom());
+        device.m_maxAnisotropy = c.deviceMaximum;
+        device.m_renderStates[RenderState::MaxAnisotropy] = 99;
+        device.m_renderStates[RenderState::Dither] = 7;
+        f.m_settings.m_textureMapping = c.mapping;
+        f.m_settings.m_textureDithering = c.dithering;
+        f.m_view.m_device = &device;
+        SetUpRenderStates(f.m_view);
+        EXPECT_EQ(device.m_renderStates[RenderState::Filter], static_cast<std::uint32_t>(c.filter));
+        EXPECT_EQ(device.m_renderStates[RenderState::MaxAnisotropy], c.anisotropy);
+        EXPECT_EQ(device.m_renderStates[RenderState::Dither], c.dither);
+    }
+}
+
 TEST(DeviceSetUp, ResizeRemakesOnlyADocumentViewWithADevice)
 {
     struct CCase {

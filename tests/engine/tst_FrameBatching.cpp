@@ -70,6 +70,8 @@ TEST_P(FrameBatching, OneDrawForEachTextureInView)
         m_engine.m_level.m_surfaces[s]->m_texture =
             c.m_textures > 0 ? m_textures[s % m_textures.size()].get() : nullptr;
     SetCameraPosition(view, c.m_camera.x, c.m_camera.y, c.m_camera.z);
+    // Placed by the test, also outside the level: the walk step keeps sector 0 current.
+    view.m_camera.m_jump = 1;
 
     // The first frame uploads the buffers; the second draws from them as every later one does.
     for (int frame = 0; frame < 2; ++frame) {

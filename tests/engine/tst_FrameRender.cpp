@@ -31,6 +31,7 @@ class CFrameFixture {
 public:
     explicit CFrameFixture(CQzlSections level) : m_engine(std::move(level))
     {
+        LastFrameTick() = 0;
         ReadyToDraw(m_engine.m_view, m_device);
         m_engine.m_host.Clear();
         m_engine.m_clock.m_now = 100000;
@@ -90,7 +91,7 @@ TEST(FrameRender, FrameCapAndWhenAFrameIsDrawn)
     v.m_walk.m_on = 1;
     EXPECT_EQ(RenderFrame(v, 0), 1);
     EXPECT_EQ(f.m_device.m_framesBegun, 1);
-    EXPECT_EQ(v.m_lastFrameTick, 100000u);
+    EXPECT_EQ(LastFrameTick(), 100000u);
     clock.Advance(49);
     EXPECT_EQ(RenderFrame(v, 0), 1);  // within the cap: skipped
     EXPECT_EQ(f.m_device.m_framesBegun, 1);
@@ -117,10 +118,11 @@ TEST(FrameRender, FrameCapAndWhenAFrameIsDrawn)
     EXPECT_EQ(f.m_device.m_misuseCount, 0);
 }
 
-TEST(FrameRender, EachEngineHasItsOwnFrameCap)
+TEST(FrameRender, AllEnginesShareOneFrameCap)
 {
-    // A document view in walk mode and a dialog's preview, one clock: the preview's frames do not
-    // hold the view's next unforced frame back, nor the view's the preview's.
+    // A document view in walk mode and a dialog's preview on one clock: a frame of either holds
+    // the other's next unforced frame back until the period has passed; a forced frame of either
+    // starts the period again.
     CFrameFixture view(MakeBoxRoom());
     CFrameFixture preview(MakeBoxRoom());
     view.Settings().m_frameRate = 20;  // one frame per 50 ms
@@ -129,21 +131,32 @@ TEST(FrameRender, EachEngineHasItsOwnFrameCap)
     preview.View().m_mode = C3dView::kPreview;
     CScriptedClock& viewClock = view.m_engine.m_clock;
     CScriptedClock& previewClock = preview.m_engine.m_clock;
+    const auto advance = [&](std::uint32_t ms) {
+        viewClock.Advance(ms);
+        previewClock.Advance(ms);
+    };
 
     ASSERT_EQ(RenderFrame(view.View(), 0), 1);
     EXPECT_EQ(view.m_device.m_framesBegun, 1);
-    viewClock.Advance(20);
-    previewClock.Advance(20);
+    ASSERT_EQ(RenderFrame(preview.View(), 0), 1);  // the same tick: capped
+    EXPECT_EQ(preview.m_device.m_framesBegun, 0);
+    advance(50);
     ASSERT_EQ(RenderFrame(preview.View(), 0), 1);
     EXPECT_EQ(preview.m_device.m_framesBegun, 1);
-    viewClock.Advance(30);
-    previewClock.Advance(30);
-    ASSERT_EQ(RenderFrame(view.View(), 0), 1);  // 50 ms after its own last frame
+    advance(20);
+    ASSERT_EQ(RenderFrame(view.View(), 0), 1);  // 70 ms after its own frame, 20 after the other
+    EXPECT_EQ(view.m_device.m_framesBegun, 1);
+    advance(30);
+    ASSERT_EQ(RenderFrame(view.View(), 0), 1);
     EXPECT_EQ(view.m_device.m_framesBegun, 2);
-    ASSERT_EQ(RenderFrame(preview.View(), 0), 1);  // 30 ms after its own: capped
-    EXPECT_EQ(preview.m_device.m_framesBegun, 1);
-    EXPECT_EQ(view.View().m_lastFrameTick, 100050u);
-    EXPECT_EQ(preview.View().m_lastFrameTick, 100020u);
+    EXPECT_EQ(LastFrameTick(), 100100u);
+    advance(10);
+    ASSERT_EQ(RenderFrame(preview.View(), 1), 1);  // forced: drawn, and the period starts anew
+    EXPECT_EQ(preview.m_device.m_framesBegun, 2);
+    advance(45);
+    ASSERT_EQ(RenderFrame(view.View(), 0), 1);
+    EXPECT_EQ(view.m_device.m_framesBegun, 2);
+    EXPECT_EQ(LastFrameTick(), 100110u);
 }
 
 TEST(FrameRender, PreviewDrawsUnforcedButNoLevel)
@@ -312,6 +325,7 @@ TEST(FrameRender, ThingsPerRenderModeAndCollision)
         f.Settings().m_collision = c.collision;
         f.Settings().m_renderMethod = c.renderMethod;
         f.View().m_selection.m_sector = c.currentSector;
+        f.View().m_camera.m_jump = 1;  // the current sector stays as the case has it
         f.m_engine.m_level.m_sectors[0]->m_visible = {0, 1};
         f.Frame();
         const Set walked = c.renderMethod == 1 ? FrameSectorList(f.View()) : Set{};

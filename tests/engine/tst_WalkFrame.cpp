@@ -3,13 +3,20 @@
 // their own vertices, not the sector's buffer), the spin of spinning things, the sound listener
 // at the camera, the mouse navigation (turn, tilt, walk, the modifier scales, the acquire on a
 // failed read), the levelled camera and the sky surfaces' own coordinates on leaving walk mode.
+// The walk step of the frames drawn while editing: the camera keys with "Collision" on stop at a
+// wall, the current sector follows the camera and the frame draws the visible set of its room,
+// what the keys clear in edit mode 0, and the camera-placed flag of the commands' frames.
 
 #include "engine/FrameRender.h"
 
 #include "FrameTestSupport.h"
+#include "SyntheticGame.h"
 #include "engine/Camera.h"
+#include "engine/CameraKeys.h"
 #include "engine/Dsound.h"
+#include "engine/FindItem.h"
 #include "engine/RenderData.h"
+#include "engine/ViewCommands.h"
 #include "engine/WalkMode.h"
 #include "engine/WalkNavigation.h"
 #include "support/FixtureLevels.h"
@@ -20,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,7 +236,7 @@ TEST(WalkFrame, TheListenerFollowsTheCameraInWalkModeOnly)
     v.m_walk.m_on = 1;
     f.Frame();
     ASSERT_EQ(sound.m_log.size(), 1u);
-    EXPECT_EQ(sound.m_log[0], "listener 0.1 0.5 0.5 front 1 0 0 top 0 1 0");
+    EXPECT_EQ(sound.m_log[0], "listener 0.1 0.5 0.5 front 1 0 0 top 0 1 0 rolloff 10");
     EXPECT_FLOAT_EQ(v.m_walk.m_animationClock, 1.0f);
 
     // A device that plays nothing hears of no listener.
@@ -236,6 +245,34 @@ TEST(WalkFrame, TheListenerFollowsTheCameraInWalkModeOnly)
     EXPECT_EQ(sound.m_log.size(), 1u);
     v.m_sound.reset();
     v.m_walk.m_on = 0;
+}
+
+TEST(WalkFrame, SoundsFadeTenTimesFasterThanTheirRangeForTheWalkingPlayer)
+{
+    // A door sound (minimum distance 1, maximum 5) plays ahead of the walking camera at
+    // (0.1, 0.5, 0.5). With the listener's roll-off 10 it is silent from 1.4 on, not from 5.
+    struct CCase {
+        float distance;
+        float gain;
+    };
+    const CCase cases[] = {{0.5f, 1.0f}, {1.0f, 1.0f}, {1.2f, 0.5f}, {1.3f, 0.25f},
+                           {1.4f, 0.0f}, {2.0f, 0.0f}, {4.0f, 0.0f}};
+    for (const CCase& c : cases) {
+        CWalkFrameFixture f(MakeBoxRoom());
+        C3dView& v = f.View();
+        const std::vector<std::uint8_t> wav = MakeSyntheticWav(20, 8, 1);
+        AddLevelFile(f.m_engine.m_level, "door.wav", std::string(wav.begin(), wav.end()));
+        CRecordingSoundDevice sound;
+        v.m_sound = std::make_unique<CDsound>(&sound, nullptr, &f.m_engine.m_level);
+        v.m_walk.m_on = 1;
+        v.m_sound->Play("door.wav", {0.1f + c.distance, 0.5f, 0.5f}, 1.0f, 0);
+        ASSERT_EQ(sound.m_buffers.size(), 1u);
+        f.Frame();
+        EXPECT_NEAR(v.m_camera.m_position.x, 0.1f, 1e-6f);
+        EXPECT_NEAR(sound.DistanceGain(0), c.gain, 1e-4f) << c.distance;
+        v.m_sound.reset();
+        v.m_walk.m_on = 0;
+    }
 }
 
 float AngleBetween(const CVector3& a, const CVector3& b)
@@ -381,6 +418,169 @@ TEST(WalkFrame, LeavingWalkModeLevelsTheCameraWhereItStands)
         EXPECT_NEAR(eye.x, 0.3f, 1e-5f) << c.name;
         EXPECT_NEAR(eye.y, 0.4f, 1e-5f) << c.name;
         EXPECT_NEAR(eye.z, 0.7f, 1e-5f) << c.name;
+    }
+}
+
+// Three unit rooms in a row along x (0..1, 1..2, 2..3), each joined to the next. The visible
+// sets are made by hand: the first room sees itself and the second, the second all three, the
+// third the second and itself.
+CQzlSections ThreeRoomsInARow()
+{
+    CQzlSections level = MakeEmptyLevel();
+    for (int room = 0; room < 3; ++room)
+        AddBoxSector(level, {static_cast<float>(room), 0.0f, 0.0f},
+                     {static_cast<float>(room + 1), 1.0f, 1.0f});
+    for (int room = 0; room < 2; ++room)
+        JoinSurfaces(level, BoxSurface(level, room, kBoxXHigh),
+                     BoxSurface(level, room + 1, kBoxXLow));
+    FinishFixture(level);
+    return level;
+}
+
+void SetHandMadeVisibleSets(CQzlSections& level)
+{
+    level.m_sectors[0]->m_visible = {0, 1};
+    level.m_sectors[1]->m_visible = {0, 1, 2};
+    level.m_sectors[2]->m_visible = {1, 2};
+}
+
+// Holds key for ms milliseconds at "FrameRate" 20, the view window's way: the stepper ticks every
+// millisecond and each step's frame is drawn before the next tick.
+void HoldCameraKey(CWalkFrameFixture& f, EKey key, ECameraKeys which, std::uint32_t ms)
+{
+    f.m_engine.m_settings.m_frameRate = 20;
+    f.m_engine.m_keys.Hold(key);
+    CCameraKeyStepper stepper;
+    stepper.Begin(f.View(), which);
+    std::size_t frames = f.m_engine.m_host.Count(CRecordingEngineHost::ECall::RequestFrame);
+    for (std::uint32_t i = 0; i < ms; ++i) {
+        f.m_engine.m_clock.Advance(1);
+        stepper.Tick(f.View());
+        const std::size_t now = f.m_engine.m_host.Count(CRecordingEngineHost::ECall::RequestFrame);
+        if (now != frames)
+            f.Frame();
+        frames = now;
+    }
+    f.m_engine.m_keys.Release(key);
+    EXPECT_FALSE(stepper.Tick(f.View()));
+}
+
+TEST(WalkFrame, ArrowKeysWalkAsThePlayerWhileNothingIsPicked)
+{
+    // The camera at (0.1, 0.5, 0.5) looks at the wall x = 1 of the box room; Up held for one
+    // second asks for 20 steps of 0.1. With "Collision" on and nothing picked, the player stands
+    // at eye height over the floor and stops 0.075 before the wall (the camera 0.05 behind that).
+    struct CCase {
+        const char* name;
+        int collision;
+        int editMode;
+        int surface;  // picked before the key
+        float x;      // of the camera afterwards
+        float y;
+        int sector;
+        int surfaceAfter;
+    };
+    const CCase cases[] = {
+        {"collision on: stops at the wall", 1, 0, -1, 0.875f, 0.15f, 0, -1},
+        {"collision off: flies through it", 0, 0, -1, 2.1f, 0.5f, -1, -1},
+        {"edit mode 0: the key drops the picked surface", 1, 0, 2, 0.875f, 0.15f, 0, -1},
+        {"surface mode keeps the pick and the physics out", 1, 2, 2, 2.1f, 0.5f, 0, 2},
+    };
+    for (const CCase& c : cases) {
+        CWalkFrameFixture f(MakeBoxRoom());
+        C3dView& v = f.View();
+        f.m_engine.m_settings.m_collision = c.collision;
+        f.m_engine.m_document.m_editMode = c.editMode;
+        v.m_selection.m_surface = c.surface;
+        HoldCameraKey(f, EKey::Up, ECameraKeys::Move, 1000);
+        EXPECT_NEAR(v.m_camera.m_position.x, c.x, 1e-3f) << c.name;
+        EXPECT_NEAR(v.m_camera.m_position.y, c.y, 1e-3f) << c.name;
+        EXPECT_NEAR(GetCameraPosition(v).x, c.x, 1e-3f) << c.name;
+        EXPECT_EQ(v.m_selection.m_sector, c.sector) << c.name;
+        EXPECT_EQ(v.m_selection.m_surface, c.surfaceAfter) << c.name;
+    }
+}
+
+TEST(WalkFrame, TheCurrentSectorFollowsTheCameraAndTheFrameDrawsItsRoomsVisibleSet)
+{
+    // Up held for 0.7 seconds takes the camera from the first room to x = 1.5 in the second. With
+    // "Collision" on the frame draws the visible set of the second room, which holds the third.
+    struct CCase {
+        const char* name;
+        int collision;
+        std::vector<std::int32_t> list;  // the sectors the last frame went through
+    };
+    const CCase cases[] = {
+        {"collision on", 1, {0, 1, 2}},
+        {"collision off", 0, {0, 1, 2}},
+    };
+    for (const CCase& c : cases) {
+        CWalkFrameFixture f(ThreeRoomsInARow());
+        C3dView& v = f.View();
+        SetHandMadeVisibleSets(f.m_engine.m_level);
+        f.m_engine.m_settings.m_collision = c.collision;
+        f.m_engine.m_settings.m_renderMethod = 0;
+        f.m_engine.m_settings.m_lock = 0;
+        f.Frame();
+        EXPECT_EQ(v.m_selection.m_sector, 0) << c.name;
+        if (c.collision != 0) {
+            EXPECT_TRUE(f.DrawsAtX(3.0f, false).empty()) << c.name << ": the third room unseen";
+        }
+
+        HoldCameraKey(f, EKey::Up, ECameraKeys::Move, 700);
+        EXPECT_NEAR(v.m_camera.m_position.x, 1.5f, 1e-3f) << c.name;
+        EXPECT_EQ(v.m_selection.m_sector, 1) << c.name;
+        EXPECT_EQ(FrameSectorList(v), c.list) << c.name;
+        // The far wall of the third room, straight ahead, is drawn from its sector's buffer.
+        EXPECT_EQ(f.DrawsAtX(3.0f, false).size(), 1u) << c.name;
+    }
+}
+
+TEST(WalkFrame, CommandFramesThatPlaceTheCameraLeaveThePhysicsOutOfThatFrameOnly)
+{
+    // The camera stands high in the second of two joined rooms while the first is current and
+    // nothing else is picked. Each command draws its frame with the camera-placed flag set: the
+    // player physics stays out of it. The next frame puts the player on the floor (with
+    // "Collision" on) and makes the room it stands in current.
+    struct CCase {
+        const char* name;
+        int collisionBefore;
+        int lockBefore;
+        float yAfter;  // of the camera after the next frame
+        std::function<void(CFixtureEngine&)> run;
+    };
+    const auto command = [](bool (*on)(CDocumentState&, CSettings&, C3dView*, CEngineHost&)) {
+        return [on](CFixtureEngine& e) {
+            EXPECT_TRUE(on(e.m_document, e.m_settings, &e.m_view, e.m_host));
+        };
+    };
+    const CCase cases[] = {
+        {"Collision Detection", 0, 0, 0.15f, command(OnCollision)},
+        {"Lock Sector off", 0, 1, 0.8f, command(OnLockSector)},
+        {"Object Rendering", 1, 0, 0.15f, command(OnObjectRendering)},
+        {"Enlarge View", 1, 0, 0.15f, command(OnEnlargeView)},
+        {"Find Item, nothing chosen", 1, 0, 0.15f,
+         [](CFixtureEngine& e) { FindItem(e.m_view, EFindItem::None, -1); }},
+    };
+    for (const CCase& c : cases) {
+        CWalkFrameFixture f(MakeTwoJoinedRooms());
+        C3dView& v = f.View();
+        f.m_engine.m_settings.m_collision = c.collisionBefore;
+        f.m_engine.m_settings.m_lock = c.lockBefore;
+        SetCameraPosition(v, 1.5f, 0.8f, 0.5f);
+        v.m_camera.m_focusPoint2 = v.m_camera.m_position;
+        v.m_selection.m_sector = 0;
+        const int framesBefore = f.m_device.m_framesBegun;
+
+        c.run(f.m_engine);
+        EXPECT_EQ(f.m_device.m_framesBegun, framesBefore + 1) << c.name;
+        EXPECT_EQ(v.m_camera.m_jump, 0) << c.name;
+        EXPECT_EQ(v.m_selection.m_sector, 0) << c.name;
+        EXPECT_NEAR(v.m_camera.m_position.y, 0.8f, 1e-4f) << c.name;
+
+        f.Frame();
+        EXPECT_EQ(v.m_selection.m_sector, 1) << c.name;
+        EXPECT_NEAR(v.m_camera.m_position.y, c.yAfter, 1e-4f) << c.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/PreviewWidget.h"
 #include "resources/ui/AnimationManagerDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -90,18 +91,18 @@ TEST_F(AnimationManagerPreviewTest, QuadShowsTheChosenFrameAndPlaysThemInTurn)
         << std::hex << corner;
 
     auto* tree = Control<QTreeWidget>(dialog, Ctl::kAnimFrames);
-    tree->setCurrentItem(tree->topLevelItem(0)->child(2));
+    ASSERT_TRUE(ClickTreeItem(*tree, tree->topLevelItem(0)->child(2)));
     const QImage third = Shot(dialog);
     EXPECT_TRUE(Near(MiddleGrey(third), kGreys[2])) << MiddleGrey(third);
 
     // The third frame moved up: the second one holds the third grey.
     Click(dialog, Ctl::kAnimUp);
-    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    ASSERT_TRUE(ClickTreeItem(*tree, tree->topLevelItem(0)->child(1)));
     const QImage moved = Shot(dialog);
     EXPECT_TRUE(Near(MiddleGrey(moved), kGreys[2])) << MiddleGrey(moved);
 
     // Playing at 10 FPS shows every frame in turn.
-    Control<QLineEdit>(dialog, Ctl::kAnimFps)->setText(QStringLiteral("10"));
+    TypeInto(*Control<QLineEdit>(dialog, Ctl::kAnimFps), QStringLiteral("10"));
     Click(dialog, Ctl::kAnimPlay);
     std::set<int> seen;
     ASSERT_TRUE(QTest::qWaitFor(

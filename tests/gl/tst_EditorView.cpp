@@ -276,6 +276,9 @@ TEST_F(EditorViewTest, NewLevelFillsTheWindowWithTexturedWallsAndNamesTheDevice)
     const QString renderer = QString::fromStdString(engine.m_viewport.m_deviceNames[0]);
     EXPECT_FALSE(renderer.trimmed().isEmpty());
     EXPECT_EQ(app.m_settings.m_device, 0);
+    // The list records the device's maximum anisotropy; Mesa's renderer filters anisotropically.
+    ASSERT_EQ(engine.m_viewport.m_deviceMaxAnisotropy.size(), 1u);
+    EXPECT_GE(engine.m_viewport.m_deviceMaxAnisotropy[0], 2u);
     QLabel* pane = frame.StatusPane(0);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->text(), renderer);

@@ -11,6 +11,7 @@
 #include "resources/ui/DragTreeCtrl.h"
 #include "resources/ui/FileManagerDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -56,14 +57,14 @@ TEST_F(EditorFileManagerTest, TheGamesArchiveShowsItsFoldersAndTheChosenFoldersF
         // The folder with the most files.
         QTreeWidgetItem* fullest = nullptr;
         for (QTreeWidgetItem* item : tree.findItems("*", Qt::MatchWildcard | Qt::MatchRecursive)) {
-            tree.setCurrentItem(item);
+            ASSERT_TRUE(ClickTreeItem(tree, item));
             if (list.topLevelItemCount() > listed) {
                 listed = list.topLevelItemCount();
                 fullest = item;
             }
         }
         ASSERT_NE(fullest, nullptr);
-        tree.setCurrentItem(fullest);
+        ASSERT_TRUE(ClickTreeItem(tree, fullest));
         tree.setFocus();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QTest::qWait(200);

@@ -20,6 +20,7 @@
 #include "support/FixtureLevels.h"
 
 #include <QImage>
+#include <QOpenGLFunctions_3_3_Core>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,11 @@ protected:
     void Render(int renderMode)
     {
         m_engine.m_document.m_renderMode = renderMode;
+        // The camera stands outside the rooms and the test chooses the current sector: the walk
+        // step leaves it so.
+        m_engine.m_view.m_camera.m_jump = 1;
         RenderFrame(m_engine.m_view, 1);
+        m_engine.m_view.m_camera.m_jump = 0;
         m_gl.ReadBack();
     }
 
@@ -241,6 +246,53 @@ TEST_F(GlFixtureRender, ScreenshotOfTheTwoRoomsWithATexturedWall)
         for (int x = 140; x < 180; ++x)
             colors.insert(back.pixel(x, y) & 0xFFFFFFu);
     EXPECT_GE(colors.size(), 3u);
+}
+
+TEST_F(GlFixtureRender, DeviceSetUpFiltersAndDithersAsTheSettingsSay)
+{
+    // "Texture Mapping" 0 ("Linear") minifies anisotropically at the device's maximum and
+    // magnifies linearly; non-zero samples the nearest texel. "Texture Dithering" turns
+    // dithering on and off. Read back from OpenGL's own state: the sampler the device binds and
+    // GL_DITHER. Mesa's renderer offers anisotropic filtering.
+    QOpenGLFunctions_3_3_Core gl;
+    ASSERT_TRUE(gl.initializeOpenGLFunctions());
+    const std::uint32_t largest = m_gl.m_device->MaxAnisotropy();
+    ASSERT_GE(largest, 2u);
+    constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
+    struct CCase {
+        int mapping;
+        int dithering;
+        GLint minFilter;
+        GLint magFilter;
+        float anisotropy;
+    };
+    const CCase cases[] = {
+        {0, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, static_cast<float>(largest)},
+        {1, 0, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, 1.0f},
+        {0, 0, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, static_cast<float>(largest)},
+        {1, 1, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, 1.0f},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mapping " << c.mapping << " dithering " << c.dithering);
+        m_engine.m_settings.m_textureMapping = c.mapping;
+        m_engine.m_settings.m_textureDithering = c.dithering;
+        SetUpRenderStates(m_engine.m_view);
+        GLint sampler = 0;
+        gl.glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        ASSERT_NE(sampler, 0);
+        GLint minFilter = 0;
+        GLint magFilter = 0;
+        GLfloat anisotropy = 0.0f;
+        gl.glGetSamplerParameteriv(static_cast<GLuint>(sampler), GL_TEXTURE_MIN_FILTER, &minFilter);
+        gl.glGetSamplerParameteriv(static_cast<GLuint>(sampler), GL_TEXTURE_MAG_FILTER, &magFilter);
+        gl.glGetSamplerParameterfv(static_cast<GLuint>(sampler), kTextureMaxAnisotropy,
+                                   &anisotropy);
+        EXPECT_EQ(minFilter, c.minFilter);
+        EXPECT_EQ(magFilter, c.magFilter);
+        EXPECT_EQ(anisotropy, c.anisotropy);
+        EXPECT_EQ(gl.glIsEnabled(GL_DITHER), c.dithering != 0 ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The Materials dialog on a real display (Xvfb) over a level of the synthetic game: the preview
 // shows the selected material in its own colours (the texture's colours decoded through the
-// chosen colour map, on the "ColorBackground" colour), following the selection. A screenshot of
-// the whole dialog is left in the build folder of the tests.
+// chosen colour map, on the "ColorBackground" colour), following the selection a mouse click
+// makes; on a desktop with a window manager the clicked row, its preview and OK as the screen
+// shows them. Screenshots are left in the build folder of the tests.
 
 #include "AppTestSupport.h"
 
@@ -14,9 +15,13 @@
 #include "level/QzlSections.h"
 #include "resources/ui/MaterialsDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,13 +125,68 @@ TEST_F(MaterialsDlgScreenTest, ThePreviewShowsTheSelectedMaterialInItsColours)
     EXPECT_LT(MaterialShare(brick, redColours), 0.01);
 
     auto* list = Control<QListWidget>(dialog, Ctl::kMaterialsList);
-    list->setCurrentItem(list->findItems(QStringLiteral("red.mat"), Qt::MatchExactly).front());
+    ASSERT_TRUE(ClickRow(*list, RowOf(*list, QStringLiteral("red.mat"))));
     const QImage red = Shot(dialog);
     SavePictures({{"materials_preview_red.png", &red}});
     EXPECT_TRUE(Near(red.pixel(red.width() / 2, red.height() / 2), redColours[0], 12))
         << std::hex << red.pixel(red.width() / 2, red.height() / 2);
     EXPECT_GT(MaterialShare(red, redColours), 0.25);
     dialog.reject();
+}
+
+class MaterialsDialogUnderWindowManager : public MaterialsDlgScreenTest {};
+
+// On a desktop, as a user picks: a click on another material's row shows it in the preview,
+// OK is offered for it, and OK from the mouse takes it.
+TEST_F(MaterialsDialogUnderWindowManager, AClickOnARowShowsItsTextureAndOkTakesIt)
+{
+    CMaterialsDlg dialog(m_engine.m_view, CDataFolders{TestResDir(), {}}, "brick", kPickInLevel);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWaitMs));
+    ASSERT_TRUE(dialog.Preview().HasSurface()) << dialog.Preview().DeviceError();
+    const std::vector<QRgb> redColours = Colours("red.mat");
+    ASSERT_EQ(redColours.size(), 1u);
+
+    const QImage brick = Shot(dialog);
+    const QRgb brickMiddle = brick.pixel(brick.width() / 2, brick.height() / 2);
+    ASSERT_FALSE(Near(brickMiddle, redColours[0], 12)) << std::hex << brickMiddle;
+
+    auto* list = Control<QListWidget>(dialog, Ctl::kMaterialsList);
+    auto* ok = Control<QPushButton>(dialog, Ctl::kOk);
+    auto* remove = Control<QPushButton>(dialog, Ctl::kMaterialsDelete);
+    const int red = RowOf(*list, QStringLiteral("red.mat"));
+    ASSERT_TRUE(ClickRow(*list, red));
+    const QImage preview = Shot(dialog);
+    QApplication::processEvents();
+    QTest::qWait(100);
+    const QImage screen =
+        dialog.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    SavePictures(
+        {{"materials_clicked_screen.png", &screen}, {"materials_clicked_preview.png", &preview}});
+
+    // The preview has left brick for the clicked material's colour.
+    const QRgb middle = preview.pixel(preview.width() / 2, preview.height() / 2);
+    EXPECT_TRUE(Near(middle, redColours[0], 12)) << std::hex << middle;
+    EXPECT_FALSE(Near(middle, brickMiddle, 12)) << std::hex << middle;
+    EXPECT_GT(MaterialShare(preview, redColours), 0.25);
+    // On the screen the clicked row is drawn selected and the preview shows the material.
+    const QRect row = list->visualItemRect(list->item(red));
+    const QRect rowOnScreen =
+        QRect(list->viewport()->mapToGlobal(row.topLeft()), row.size()).intersected(screen.rect());
+    EXPECT_GT(SelectionPixels(screen, rowOnScreen, *list),
+              rowOnScreen.width() * rowOnScreen.height() / 2);
+    CPreviewWidget& widget = dialog.Preview();
+    const QPoint previewMiddle = widget.mapToGlobal(widget.rect().center());
+    EXPECT_TRUE(Near(screen.pixel(previewMiddle), redColours[0], 12))
+        << std::hex << screen.pixel(previewMiddle);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Choice().m_name, "red.mat");
+    if (dialog.isVisible())
+        dialog.reject();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "level/TemplateList.h"
 #include "resources/ui/TemplateDlg.h"
 #include "support/FixtureLevels.h"
+#include "widgets/ItemInput.h"
 
 #include <QImage>
 #include <QScreen>
@@ -92,8 +93,9 @@ TEST_F(TemplateDlgScreenTest, PreviewShowsTheTurningModelAndTheMessage)
 
     // A model found nowhere: the message's green text on black over the background.
     auto* tree = Control<QTreeWidget>(dialog, Ctl::kTemplateTree);
-    tree->setCurrentItem(
-        tree->findItems(QStringLiteral("phantom"), Qt::MatchExactly | Qt::MatchRecursive).front());
+    ASSERT_TRUE(ClickTreeItem(
+        *tree, tree->findItems(QStringLiteral("phantom"), Qt::MatchExactly | Qt::MatchRecursive)
+                   .value(0)));
     QWidget* message = Control<QWidget>(dialog, Ctl::kTemplateMessage);
     ASSERT_TRUE(message->isVisible());
     const QImage text = message->grab().toImage();

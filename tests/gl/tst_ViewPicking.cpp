@@ -1,7 +1,9 @@
 // The 3D view's input in the running editor on a real OpenGL context (label "gl": run under
 // Xvfb): a click selects the wall drawn under the pointer, the right button turns the camera
-// with the mouse grabbed, a held Up key moves the camera while the event loop runs on, and the
-// Hidden Sector Removal command reaches its dialog from the key and the menu. Looking at the
+// with the mouse grabbed, a held Up key moves the camera while the event loop runs on (with
+// Collision Detection on it walks: it stops at a wall, and in the next room the view draws what
+// that room sees), and the Hidden Sector Removal command reaches its dialog from the key and the
+// menu. Looking at the
 // level (picks, camera moves, view commands) leaves the document unmodified.
 
 #include "EditorTestSupport.h"
@@ -24,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -184,6 +187,80 @@ TEST_F(ViewPickingTest, HeldUpMovesTheCameraWhileTheEventLoopRuns)
     const float stopped = engine.m_camera.m_position.z;
     QTest::qWait(200);
     EXPECT_EQ(engine.m_camera.m_position.z, stopped);
+}
+
+// Three unit rooms in a row along z (0..1, 1..2, 2..3), each joined to the next.
+CQzlSections ThreeRoomsAlongZ()
+{
+    CQzlSections level = MakeEmptyLevel();
+    for (int room = 0; room < 3; ++room)
+        AddBoxSector(level, {0.0f, 0.0f, static_cast<float>(room)},
+                     {1.0f, 1.0f, static_cast<float>(room + 1)});
+    for (int room = 0; room < 2; ++room)
+        JoinSurfaces(level, BoxSurface(level, room, kBoxZHigh),
+                     BoxSurface(level, room + 1, kBoxZLow));
+    FinishFixture(level);
+    return level;
+}
+
+TEST_F(ViewPickingTest, WithCollisionOnTheArrowKeysWalkStopAtAWallAndShowTheNextRoomsView)
+{
+    Open(ThreeRoomsAlongZ(), /*stretchMode=*/0);
+    C3dView& engine = Engine();
+    m_app->m_settings.m_frameRate = 20;
+    m_app->m_settings.m_renderMethod = 0;
+    // What each room sees: the first not the third, the second all three.
+    CQzlSections& level = engine.GetLevel();
+    level.m_sectors[0]->m_visible = {0, 1};
+    level.m_sectors[1]->m_visible = {0, 1, 2};
+    level.m_sectors[2]->m_visible = {1, 2};
+    ASSERT_EQ(m_app->m_settings.m_collision, 0);
+    PlaceCamera({0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -1.0f});
+    KeyAndPaint(*m_view, Qt::Key_Q);  // Collision Detection
+    ASSERT_EQ(m_app->m_settings.m_collision, 1);
+
+    // Facing the first room's back wall (z = 0), Up held for a second asks for 2 units: the
+    // camera stands at eye height and stops 0.075 + 0.05 before the wall.
+    const auto holdUp = [this](const std::function<bool()>& until) {
+        QTest::keyPress(m_view, Qt::Key_Up);
+        EXPECT_TRUE(QTest::qWaitFor(until, kWaitMs));
+        QTest::keyRelease(m_view, Qt::Key_Up);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_view->IsCameraKeyActive(); }, kWaitMs));
+    };
+    QElapsedTimer held;
+    held.start();
+    holdUp([&] { return held.elapsed() >= 1000; });
+    EXPECT_NEAR(engine.m_camera.m_position.z, 0.125f, 1e-3f);
+    EXPECT_NEAR(engine.m_camera.m_position.y, 0.15f, 1e-3f);
+    EXPECT_EQ(engine.m_selection.m_sector, 0);
+
+    // Turned round, the middle of the view looks through both portals. The first room does not
+    // see the third: the background shows where its far wall (z = 3) would be.
+    PlaceCamera({0.5f, 0.15f, 0.125f}, {0.5f, 0.15f, 3.0f});
+    ASSERT_EQ(engine.m_selection.m_sector, 0);
+    const QImage before = m_view->GrabFrame();
+    ASSERT_FALSE(before.isNull());
+    const QDir output(QStringLiteral(QZ_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(before.save(output.filePath("qzedit_walk_first_room.png")));
+    const QPoint middle(before.width() / 2, before.height() / 2);
+    EXPECT_EQ(before.pixel(middle) & 0xFFFFFFu, 0x604020u);  // "ColorBackground" as RGB
+
+    // Walked into the second room: it is current, and its view holds the third room.
+    holdUp([&] { return engine.m_camera.m_position.z > 1.5f; });
+    EXPECT_EQ(engine.m_selection.m_sector, 1);
+    EXPECT_NEAR(engine.m_camera.m_position.y, 0.15f, 1e-3f);
+    const int paints = m_view->PaintCount();
+    m_view->RequestFrame(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->PaintCount() > paints; }, kWaitMs));
+    const QImage after = m_view->GrabFrame();
+    ASSERT_FALSE(after.isNull());
+    EXPECT_TRUE(after.save(output.filePath("qzedit_walk_second_room.png")));
+    EXPECT_NE(after.pixel(middle) & 0xFFFFFFu, 0x604020u);
+    // The background showed through the second room's far portal; the third room now fills it.
+    EXPECT_GT(CountColor(before, kEditorBackground), before.width() * before.height() / 20);
+    EXPECT_EQ(CountColor(after, kEditorBackground), 0);
+    EXPECT_GT(ChangedPixels(before, after, QRect(middle - QPoint(4, 4), QSize(9, 9)), 16), 40);
+    EXPECT_FALSE(m_doc->IsModified());
 }
 
 TEST_F(ViewPickingTest, HiddenSectorRemovalRunsFromTheKeyAndTheMenu)

@@ -336,15 +336,26 @@ TEST(GobArchive, FolderTree)
     for (const char* p : {"a\\b\\c\\x.y", "d\\e.x", "f\\g\\h.x", "i.x", "j\\k.x", "j\\l\\m\\n.x"})
         odd.m_entries.push_back({p, 0, 0});
     const std::vector<CGobFolderItem> items = CGobArchive::BuildFolderTree(odd, "odd.gob");
-    ASSERT_EQ(items.size(), 6u);
+    ASSERT_EQ(items.size(), 10u);
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_GE(items[i].m_parent, -1);
         EXPECT_LT(items[i].m_parent, static_cast<int>(i));
     }
-    EXPECT_EQ(items[1].m_label, "c");
-    EXPECT_EQ(items[1].m_parent, 0);
-    EXPECT_EQ(items[2].m_label, "d");
-    EXPECT_EQ(items[2].m_parent, -1);  // one level up from the root: the top of the tree
+    // Every folder stands under its own parent: the folders above a deep entry are items too, and
+    // no folder climbs past the root.
+    const std::vector<CGobFolderItem> oddExpected = {
+        {-1, "odd.gob", "odd.gob", 16, 0},
+        {0, "a", "a\\", 16, 1},
+        {1, "b", "a\\b\\", 16, 2},
+        {2, "c", "a\\b\\c\\x.y", 16, 3},
+        {0, "d", "d\\e.x", 16 + 136 * 1, 1},
+        {0, "f", "f\\", 16 + 136 * 2, 1},
+        {5, "g", "f\\g\\h.x", 16 + 136 * 2, 2},
+        {0, "j", "j\\k.x", 16 + 136 * 4, 1},
+        {7, "l", "j\\l\\", 16 + 136 * 5, 2},
+        {8, "m", "j\\l\\m\\n.x", 16 + 136 * 5, 3},
+    };
+    EXPECT_EQ(items, oddExpected);
 }
 
 TEST_F(GobArchiveFile, HostileFilesAreRefused)

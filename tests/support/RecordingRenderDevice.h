@@ -60,6 +60,7 @@ public:
     void SetViewTransform(const D3DMATRIX& view) override;
     void SetProjectionTransform(const D3DMATRIX& projection) override;
     void SetRenderState(RenderState state, std::uint32_t value) override;
+    std::uint32_t MaxAnisotropy() override { return m_maxAnisotropy; }
     // The render size filled with the colour of the last Clear (0 before any).
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height) override;
 
@@ -92,6 +93,8 @@ public:
     D3DMATRIX m_view = MatrixIdentity();
     D3DMATRIX m_projection = MatrixIdentity();
     // The render states now in force, starting with those of device set-up.
+    // What MaxAnisotropy answers: no anisotropic filtering unless a test gives it.
+    std::uint32_t m_maxAnisotropy = 1;
     std::map<RenderState, std::uint32_t> m_renderStates = {
         {RenderState::DepthTest, 1},
         {RenderState::AlphaBlend, 0},
@@ -99,7 +102,9 @@ public:
         {RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One)},
         {RenderState::Cull, static_cast<std::uint32_t>(CullMode::CounterClockwise)},
         {RenderState::Fill, static_cast<std::uint32_t>(FillMode::Solid)},
-        {RenderState::Filter, static_cast<std::uint32_t>(TextureFilter::Point)}};
+        {RenderState::Filter, static_cast<std::uint32_t>(TextureFilter::Point)},
+        {RenderState::MaxAnisotropy, 1},
+        {RenderState::Dither, 0}};
     // The render size (0 x 0 until SetRenderSize), every Clear colour in order, and the frames
     // begun and ended (a BeginFrame inside a frame or an EndFrame outside one is misuse).
     int m_renderWidth = 0;

@@ -2,6 +2,9 @@
 
 #include "framework/CFormat.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class CRecordingSoundBuffer final : public SoundBuffer {
@@ -34,15 +37,19 @@ public:
     void SetVolume(int hundredthsDb) override { Log(FormatC("volume %d", hundredthsDb)); }
     void SetPosition(const CVector3& p) override
     {
+        Record().m_position = p;
         Log(FormatC("position %g %g %g", static_cast<double>(p.x), static_cast<double>(p.y),
                     static_cast<double>(p.z)));
     }
     void SetDistances(float minimum, float maximum) override
     {
+        Record().m_minimum = minimum;
+        Record().m_maximum = maximum;
         Log(FormatC("distances %g %g", static_cast<double>(minimum), static_cast<double>(maximum)));
     }
     void SetMode(ESound3dMode mode) override
     {
+        Record().m_mode = mode;
         Log(mode == ESound3dMode::disabled ? "mode disabled" : "mode normal");
     }
 
@@ -65,7 +72,9 @@ std::unique_ptr<SoundBuffer> CRecordingSoundDevice::CreateBuffer(const CWaveForm
     if (m_refuseBuffers)
         return nullptr;
     const std::size_t number = m_buffers.size();
-    m_buffers.push_back({format, std::vector<std::uint8_t>(data.begin(), data.end())});
+    CBufferRecord& record = m_buffers.emplace_back();
+    record.m_format = format;
+    record.m_data.assign(data.begin(), data.end());
     m_log.push_back(FormatC("create #%zu tag=%u ch=%u rate=%u bits=%u bytes=%zu", number,
                             unsigned{format.m_formatTag}, unsigned{format.m_channels},
                             unsigned{format.m_samplesPerSec}, unsigned{format.m_bitsPerSample},
@@ -74,12 +83,28 @@ std::unique_ptr<SoundBuffer> CRecordingSoundDevice::CreateBuffer(const CWaveForm
 }
 
 void CRecordingSoundDevice::SetListener(const CVector3& position, const CVector3& front,
-                                        const CVector3& top)
+                                        const CVector3& top, float rollOff)
 {
     const auto d = [](float v) { return static_cast<double>(v); };
-    m_log.push_back(FormatC("listener %g %g %g front %g %g %g top %g %g %g", d(position.x),
-                            d(position.y), d(position.z), d(front.x), d(front.y), d(front.z),
-                            d(top.x), d(top.y), d(top.z)));
+    m_log.push_back(FormatC("listener %g %g %g front %g %g %g top %g %g %g rolloff %g",
+                            d(position.x), d(position.y), d(position.z), d(front.x), d(front.y),
+                            d(front.z), d(top.x), d(top.y), d(top.z), d(rollOff)));
+    m_listener = position;
+    m_rollOff = rollOff;
+}
+
+float CRecordingSoundDevice::DistanceGain(std::size_t number) const
+{
+    const CBufferRecord& record = m_buffers.at(number);
+    if (record.m_mode == ESound3dMode::disabled)
+        return 1.0f;
+    const CVector3 apart = record.m_position - m_listener;
+    const float distance =
+        std::clamp(std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z),
+                   record.m_minimum, record.m_maximum);
+    const float fall =
+        m_rollOff * (distance - record.m_minimum) / (record.m_maximum - record.m_minimum);
+    return std::clamp(1.0f - fall, 0.0f, 1.0f);
 }
 
 void CRecordingSoundDevice::FinishPlaying()

@@ -1,12 +1,17 @@
 #include "engine/audio/OpenAlSoundBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 
-COpenAlSoundBuffer::COpenAlSoundBuffer(ALCcontext* context, ALuint buffer, ALuint source)
-    : m_context(context), m_buffer(buffer), m_source(source)
-{}
+COpenAlSoundBuffer::COpenAlSoundBuffer(ALCcontext* context, CListener& listener, ALuint buffer,
+                                       ALuint source)
+    : m_context(context), m_listener(listener), m_buffer(buffer), m_source(source)
+{
+    m_listener.m_sources.push_back(m_source);
+}
 
-std::unique_ptr<COpenAlSoundBuffer> COpenAlSoundBuffer::Create(ALCcontext* context, ALenum format,
+std::unique_ptr<COpenAlSoundBuffer> COpenAlSoundBuffer::Create(ALCcontext* context,
+                                                               CListener& listener, ALenum format,
                                                                const void* samples, ALsizei size,
                                                                ALsizei rate)
 {
@@ -29,7 +34,8 @@ std::unique_ptr<COpenAlSoundBuffer> COpenAlSoundBuffer::Create(ALCcontext* conte
         return nullptr;
     }
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    std::unique_ptr<COpenAlSoundBuffer> sound(new COpenAlSoundBuffer(context, buffer, source));
+    std::unique_ptr<COpenAlSoundBuffer> sound(
+        new COpenAlSoundBuffer(context, listener, buffer, source));
     sound->SetDistances(1.0f, 5.0f);
     sound->ApplyPlacement();
     return sound;
@@ -37,6 +43,7 @@ std::unique_ptr<COpenAlSoundBuffer> COpenAlSoundBuffer::Create(ALCcontext* conte
 
 COpenAlSoundBuffer::~COpenAlSoundBuffer()
 {
+    std::erase(m_listener.m_sources, m_source);
     MakeCurrent();
     alSourceStop(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
@@ -101,7 +108,7 @@ void COpenAlSoundBuffer::SetDistances(float minimum, float maximum)
     MakeCurrent();
     alSourcef(m_source, AL_REFERENCE_DISTANCE, minimum);
     alSourcef(m_source, AL_MAX_DISTANCE, maximum);
-    alSourcef(m_source, AL_ROLLOFF_FACTOR, 1.0f);
+    alSourcef(m_source, AL_ROLLOFF_FACTOR, m_listener.m_rollOff);
 }
 
 void COpenAlSoundBuffer::SetMode(ESound3dMode mode)

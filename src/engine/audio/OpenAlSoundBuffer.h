@@ -9,13 +9,23 @@
 #include <AL/alc.h>
 
 #include <memory>
+#include <vector>
 
 class COpenAlSoundBuffer final : public SoundBuffer {
 public:
+    // What the buffers of one device share: OpenAL keeps the roll-off factor per source, so the
+    // device keeps the listener's factor and the sources it applies to.
+    struct CListener {
+        float m_rollOff = 1.0f;
+        std::vector<ALuint> m_sources;  // of the live buffers
+    };
+
     // A stopped buffer on context holding size bytes of samples in format (an AL_FORMAT_* value)
-    // at rate; nullptr when OpenAL refuses the samples or has no source left.
-    static std::unique_ptr<COpenAlSoundBuffer>
-    Create(ALCcontext* context, ALenum format, const void* samples, ALsizei size, ALsizei rate);
+    // at rate, fading with listener's roll-off factor; nullptr when OpenAL refuses the samples or
+    // has no source left. listener outlives the buffer.
+    static std::unique_ptr<COpenAlSoundBuffer> Create(ALCcontext* context, CListener& listener,
+                                                      ALenum format, const void* samples,
+                                                      ALsizei size, ALsizei rate);
     ~COpenAlSoundBuffer() override;
     COpenAlSoundBuffer(const COpenAlSoundBuffer&) = delete;
     COpenAlSoundBuffer& operator=(const COpenAlSoundBuffer&) = delete;
@@ -30,13 +40,14 @@ public:
     void SetMode(ESound3dMode mode) override;
 
 private:
-    COpenAlSoundBuffer(ALCcontext* context, ALuint buffer, ALuint source);
+    COpenAlSoundBuffer(ALCcontext* context, CListener& listener, ALuint buffer, ALuint source);
     // Makes the buffer's context the current one when another is.
     void MakeCurrent() const;
     // Hands the source its place: the stored position in normal mode, the listener's otherwise.
     void ApplyPlacement();
 
     ALCcontext* m_context;  // owned by the device
+    CListener& m_listener;  // owned by the device
     ALuint m_buffer;
     ALuint m_source;
     CVector3 m_position;

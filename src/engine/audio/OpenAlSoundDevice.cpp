@@ -64,16 +64,21 @@ std::unique_ptr<SoundBuffer> COpenAlSoundDevice::CreateBuffer(const CWaveFormat&
     const std::size_t size = data.size() - data.size() % frame;
     if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max()))
         return nullptr;
-    return COpenAlSoundBuffer::Create(m_context.get(), alFormat, data.data(),
+    return COpenAlSoundBuffer::Create(m_context.get(), m_listener, alFormat, data.data(),
                                       static_cast<ALsizei>(size),
                                       static_cast<ALsizei>(format.m_samplesPerSec));
 }
 
 void COpenAlSoundDevice::SetListener(const CVector3& position, const CVector3& front,
-                                     const CVector3& top)
+                                     const CVector3& top, float rollOff)
 {
     MakeCurrent();
     alListener3f(AL_POSITION, position.x, position.y, -position.z);
     const ALfloat orientation[6] = {front.x, front.y, -front.z, top.x, top.y, -top.z};
     alListenerfv(AL_ORIENTATION, orientation);
+    if (rollOff != m_listener.m_rollOff) {
+        m_listener.m_rollOff = rollOff;
+        for (const ALuint source : m_listener.m_sources)
+            alSourcef(source, AL_ROLLOFF_FACTOR, rollOff);
+    }
 }

@@ -6,4 +6,4 @@ std::unique_ptr<SoundBuffer> CSilentSoundDevice::CreateBuffer(const CWaveFormat&
     return nullptr;
 }
 
-void CSilentSoundDevice::SetListener(const CVector3&, const CVector3&, const CVector3&) {}
+void CSilentSoundDevice::SetListener(const CVector3&, const CVector3&, const CVector3&, float) {}

@@ -9,5 +9,6 @@ public:
     bool IsOpen() const override { return false; }
     std::unique_ptr<SoundBuffer> CreateBuffer(const CWaveFormat& format,
                                               std::span<const std::uint8_t> data) override;
-    void SetListener(const CVector3& position, const CVector3& front, const CVector3& top) override;
+    void SetListener(const CVector3& position, const CVector3& front, const CVector3& top,
+                     float rollOff) override;
 };

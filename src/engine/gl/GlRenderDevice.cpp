@@ -41,6 +41,10 @@ void main()
 
 constexpr const char* kUnavailable = "OpenGL 3.3 is not available: ";
 
+// Anisotropic filtering (GL_EXT_texture_filter_anisotropic; core in OpenGL 4.6).
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
+constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
+
 // Vertices of one shared store of the kept vertex buffers (32 MB); a larger buffer gets a store
 // of its own size.
 constexpr std::size_t kStoreVertices = std::size_t{1} << 20;
@@ -131,6 +135,8 @@ CGlRenderDevice::CGlRenderDevice(QOpenGLContext& context) : m_context(&context)
         static_cast<std::uint32_t>(CullMode::CounterClockwise);
     m_states[StateIndex(RenderState::Fill)] = static_cast<std::uint32_t>(FillMode::Solid);
     m_states[StateIndex(RenderState::Filter)] = static_cast<std::uint32_t>(TextureFilter::Point);
+    m_states[StateIndex(RenderState::MaxAnisotropy)] = 1;
+    m_states[StateIndex(RenderState::Dither)] = 0;
 }
 
 std::string CGlRenderDevice::SetUp()
@@ -195,6 +201,15 @@ std::string CGlRenderDevice::SetUp()
     m_gl.glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
     m_gl.glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     m_gl.glBindSampler(0, m_sampler);
+    const QSurfaceFormat format = m_context->format();
+    if (m_context->hasExtension("GL_EXT_texture_filter_anisotropic") ||
+        m_context->hasExtension("GL_ARB_texture_filter_anisotropic") ||
+        format.version() >= std::pair(4, 6)) {
+        GLfloat largest = 1.0f;
+        m_gl.glGetFloatv(kMaxTextureMaxAnisotropy, &largest);
+        if (largest >= 1.0f && largest <= 1024.0f)
+            m_maxAnisotropy = static_cast<std::uint32_t>(largest);
+    }
 
     m_gl.glDepthFunc(GL_LEQUAL);
     for (std::size_t i = 0; i < kRenderStateCount; ++i)
@@ -757,13 +772,21 @@ void CGlRenderDevice::SetRenderState(RenderState state, std::uint32_t value)
     const std::size_t index = StateIndex(state);
     if (index >= kRenderStateCount)
         return;
-    std::uint32_t limit = 1;  // values 0..limit are known
+    std::uint32_t lowest = 0;  // values lowest..limit are known
+    std::uint32_t limit = 1;
     switch (state) {
     case RenderState::DepthTest:
     case RenderState::AlphaBlend:
     case RenderState::Fill:
-    case RenderState::Filter:
+    case RenderState::Dither:
         limit = 1;
+        break;
+    case RenderState::Filter:
+        limit = static_cast<std::uint32_t>(TextureFilter::Anisotropic);
+        break;
+    case RenderState::MaxAnisotropy:
+        lowest = 1;
+        limit = m_maxAnisotropy;
         break;
     case RenderState::SrcBlend:
     case RenderState::DestBlend:
@@ -773,7 +796,7 @@ void CGlRenderDevice::SetRenderState(RenderState state, std::uint32_t value)
         limit = static_cast<std::uint32_t>(CullMode::CounterClockwise);
         break;
     }
-    if (value > limit)
+    if (value < lowest || value > limit)
         return;
     m_states[index] = value;
     ApplyState(state);
@@ -815,15 +838,33 @@ void CGlRenderDevice::ApplyState(RenderState state)
     case RenderState::Fill:
         m_gl.glPolygonMode(GL_FRONT_AND_BACK, value != 0 ? GL_LINE : GL_FILL);
         break;
-    case RenderState::Filter: {
-        // Minified texels come from the mip levels; a texture sent without them has level 0 as
-        // its last and samples as without mip filtering.
-        const bool linear = value != 0;
-        m_gl.glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER,
-                                 linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-        m_gl.glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    case RenderState::Filter:
+    case RenderState::MaxAnisotropy:
+        ApplyFilter();
+        break;
+    case RenderState::Dither:
+        if (value != 0)
+            m_gl.glEnable(GL_DITHER);
+        else
+            m_gl.glDisable(GL_DITHER);
         break;
     }
+}
+
+void CGlRenderDevice::ApplyFilter()
+{
+    // Minified texels come from the mip levels; a texture sent without them has level 0 as its
+    // last and samples as without mip filtering.
+    const auto filter = static_cast<TextureFilter>(m_states[StateIndex(RenderState::Filter)]);
+    const bool linear = filter != TextureFilter::Point;
+    m_gl.glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER,
+                             linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    m_gl.glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    if (m_maxAnisotropy >= 2) {
+        const std::uint32_t samples = filter == TextureFilter::Anisotropic
+                                          ? m_states[StateIndex(RenderState::MaxAnisotropy)]
+                                          : 1u;
+        m_gl.glSamplerParameterf(m_sampler, kTextureMaxAnisotropy, static_cast<GLfloat>(samples));
     }
 }
 

@@ -24,8 +24,8 @@
 
 class QOpenGLContext;
 
-// Number of render states (RenderState::Filter is the last).
-inline constexpr std::size_t kRenderStateCount = 7;
+// Number of render states (RenderState::Dither is the last).
+inline constexpr std::size_t kRenderStateCount = 9;
 
 class CGlRenderDevice : public RenderDevice {
 public:
@@ -66,6 +66,9 @@ public:
     void SetViewTransform(const D3DMATRIX& view) override;
     void SetProjectionTransform(const D3DMATRIX& projection) override;
     void SetRenderState(RenderState state, std::uint32_t value) override;
+    // The driver's largest anisotropy of texture filtering (GL_EXT_texture_filter_anisotropic,
+    // GL_ARB_texture_filter_anisotropic or OpenGL 4.6), 1 without it.
+    std::uint32_t MaxAnisotropy() override { return m_maxAnisotropy; }
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height) override;
 
     // Scales the last frame into framebuffer target (0: the default framebuffer of the current
@@ -135,6 +138,8 @@ private:
     std::string SetUp();
     void ReleaseTarget();
     void ApplyState(RenderState state);
+    // Hands the sampler the Filter and MaxAnisotropy states.
+    void ApplyFilter();
     void UpdateTransform();
 
     QOpenGLContext* m_context;
@@ -147,6 +152,7 @@ private:
     GLsizeiptr m_vertexBufferBytes = 0;
     GLuint m_indexBuffer = 0;  // the triangles of the last grouped draw
     GLuint m_sampler = 0;
+    std::uint32_t m_maxAnisotropy = 1;
     GLuint m_framebuffer = 0;
     GLuint m_colorBuffer = 0;
     GLuint m_depthBuffer = 0;

@@ -40,7 +40,7 @@ const char* const CErrorsDlg::kCleanUpQuestion =
     "5: Eliminate redundant materials\n"
     "6: Ensuring that Objects Sector # matches the sector they are in\n"
     "7: Eliminate illegal sound objects\n"
-    "8: Remove exessive parameters from cog scripts\n\n"
+    "8: Remove excessive parameters from cog scripts\n\n"
     "Are you sure you want to do this?";
 
 CErrorsDlg::CErrorsDlg(CErrorsContext context, QWidget* parent, bool show)

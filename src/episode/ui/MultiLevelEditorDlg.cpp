@@ -88,6 +88,13 @@ std::int32_t IntegerField(const QLineEdit& edit, std::int32_t value)
     return ok ? typed : value;
 }
 
+bool HoldsInteger(const QLineEdit& edit)
+{
+    bool ok = false;
+    (void)edit.text().trimmed().toInt(&ok);
+    return ok;
+}
+
 int Selected(const QComboBox& list, int value)
 {
     return list.currentIndex() >= 0 ? list.currentIndex() : value;
@@ -219,10 +226,20 @@ CMultiLevelEditorDlg::~CMultiLevelEditorDlg()
     m_levelTitles->disconnect(this);
 }
 
-void CMultiLevelEditorDlg::StoreLevelFields()
+bool CMultiLevelEditorDlg::StoreLevelFields()
 {
     if (m_current < 0 || m_current >= static_cast<int>(m_list.m_items.size()))
-        return;
+        return true;
+    // An integer field without a number is refused, as the form fields do, and keeps the focus;
+    // nothing of the level is stored until it holds one.
+    for (QLineEdit* edit : {m_levelNumber, m_gotoA, m_gotoB}) {
+        if (HoldsInteger(*edit))
+            continue;
+        QzMessageBox(QStringLiteral("Please enter an integer."), QMessageBox::Ok, this);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
     CMultiLevelItem& entry = *m_list.m_items[static_cast<std::size_t>(m_current)];
     entry.m_levelTitle = Latin1(m_currentTitle);
     {
@@ -243,11 +260,18 @@ void CMultiLevelEditorDlg::StoreLevelFields()
     StoreList(*m_texts, m_shownTexts, entry.m_texts);
     StoreList(*m_cogs, m_shownCogs, entry.m_cogs);
     m_current = -1;
+    return true;
 }
 
 void CMultiLevelEditorDlg::OnSelchangeLevelTitles()
 {
-    StoreLevelFields();
+    if (!StoreLevelFields()) {
+        // The level whose field was refused stays the one shown.
+        const QSignalBlocker blocker(m_levelTitles);
+        m_levelTitles->setCurrentIndex(m_current);
+        m_levelTitles->setEditText(m_currentTitle);
+        return;
+    }
     const int index = m_levelTitles->currentIndex();
     if (index < 0 || index >= static_cast<int>(m_list.m_items.size()))
         return;
@@ -372,7 +396,8 @@ void CMultiLevelEditorDlg::OnSaveAs()
 {
     // The level shown stays the one the fields edit.
     const int shown = m_current;
-    StoreLevelFields();
+    if (!StoreLevelFields())
+        return;
     const QString path = QzGetSaveFileName(this, QStringLiteral("Save As"),
                                            QString::fromLatin1(kSaveFilter), QStringLiteral("qml"));
     if (!path.isEmpty()) {
@@ -417,7 +442,8 @@ void CMultiLevelEditorDlg::BuildEpisodeArchive(const QString& path)
 
 void CMultiLevelEditorDlg::OnAdd()
 {
-    StoreLevelFields();
+    if (!StoreLevelFields())
+        return;
     const QStringList paths =
         QzGetOpenFileNames(this, QStringLiteral("Add"), QString::fromLatin1(kAddFilter));
     if (paths.isEmpty())
@@ -471,7 +497,8 @@ void CMultiLevelEditorDlg::OnDelete()
 
 void CMultiLevelEditorDlg::reject()
 {
-    StoreLevelFields();
+    if (!StoreLevelFields())
+        return;
     // A list that could not be written stays open (the message said so), so that it can still
     // be saved under another name.
     if (!m_path.isEmpty() && !WriteList(m_path))

@@ -36,7 +36,9 @@ public:
     int CurrentEntry() const { return m_current; }
 
 private:
-    void StoreLevelFields();
+    // False, after the field's message, when an integer field holds no integer: the operation
+    // that asked stops and the level stays current.
+    bool StoreLevelFields();
     void OnSelchangeLevelTitles();
     void OnOpen();
     void OnSaveAs();

@@ -16,6 +16,7 @@
 #include "resources/ui/DragTreeCtrl.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
+#include "ui/OpenFailureText.h"
 #include "ui/UiServices.h"
 
 #include <QHBoxLayout>
@@ -269,7 +270,9 @@ bool CFileManagerDlg::OpenArchive(const std::filesystem::path& path)
         m_archivePath = path;
         m_archive = std::move(archive);
     } catch (const std::exception& failure) {
-        ShowFailure(this, failure);
+        QzMessageBox(OpenFailureText(QString::fromStdString(path.string()),
+                                     QStringLiteral("a game archive"), failure),
+                     QMessageBox::Ok, this);
         return false;
     }
     setWindowTitle(QStringLiteral("File Manager - ") + QString::fromStdString(path.string()));
@@ -326,14 +329,12 @@ void CFileManagerDlg::FillList(int folderItem)
     const bool root = folderItem == 0;
     const std::string_view directory = root ? std::string_view() : DirectoryOf(folder.m_path);
     const std::uint32_t depth = root ? 0 : folder.m_size;
+    // Every entry of the folder, also those that stand apart from its first one.
     const std::vector<CGobEntry>& entries = m_archive.GetEntries();
-    std::size_t first = 0;
-    if (folder.m_offset >= CGobArchive::kHeaderSize)
-        first = (folder.m_offset - CGobArchive::kHeaderSize) / CGobArchive::kRecordSize;
-    for (std::size_t i = first; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const CGobEntry& entry = entries[i];
-        if (Depth(entry.m_path) != depth || DirectoryOf(entry.m_path) != directory)
-            break;
+        if (Depth(entry.m_path) != depth || !EqualsNoCase(DirectoryOf(entry.m_path), directory))
+            continue;
         m_list->AddRow({Text(FileNameOf(entry.m_path)), QString::number(entry.m_offset),
                         QString::number(entry.m_size)},
                        static_cast<qint64>(i));
@@ -491,7 +492,10 @@ void CFileManagerDlg::AddFile(const std::filesystem::path& source)
         if (Contains(lowerName, ".bmp")) {
             CBitmapImage image;
             if (!image.ReadBmp(bytes, fileName)) {
-                QzMessageBox(QStringLiteral("%1 is not a BMP file.").arg(Text(fileName)),
+                const CArchiveException notABitmap(CArchiveException::badFormat,
+                                                   fileName + " is not a BMP file.");
+                QzMessageBox(OpenFailureText(QString::fromStdString(source.string()),
+                                             QStringLiteral("a BMP bitmap"), notABitmap),
                              QMessageBox::Ok, this);
                 return;
             }
@@ -501,7 +505,9 @@ void CFileManagerDlg::AddFile(const std::filesystem::path& source)
             name = MaterialNameForBitmap(fileName);
         }
     } catch (const std::exception& failure) {
-        ShowFailure(this, failure);
+        QzMessageBox(OpenFailureText(QString::fromStdString(source.string()),
+                                     QStringLiteral("a BMP bitmap"), failure),
+                     QMessageBox::Ok, this);
         return;
     }
     const std::string entryPath = FolderPrefix(name) + name;

@@ -17,6 +17,7 @@
 #include "resources/ui/RenameDlg.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
+#include "ui/OpenFailureText.h"
 #include "ui/UiServices.h"
 
 #include <QComboBox>
@@ -271,7 +272,8 @@ bool CFilesInLevelDlg::AddFile(const QString& path)
         try {
             bytes = ConvertBmpToMat(bytes, colorMap.GetPalette(), fileName);
         } catch (const CArchiveException& e) {
-            QzMessageBox(Text(e.what()), QMessageBox::Ok, this);
+            QzMessageBox(OpenFailureText(path, QStringLiteral("a BMP bitmap"), e), QMessageBox::Ok,
+                         this);
             return false;
         }
         name = MaterialNameForBitmap(fileName);

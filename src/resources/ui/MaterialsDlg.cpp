@@ -153,7 +153,9 @@ CMaterialsDlg::CMaterialsDlg(C3dView& engine, CDataFolders folders, std::string 
         if (!m_filling)
             OnSelchangeSelection();
     });
-    connect(m_listMaterials, &QListWidget::currentRowChanged, this, [this] {
+    // The selection, not the current row: a mouse click makes the row current before it selects
+    // it, so at the change of the current row the clicked row is not selected yet.
+    connect(m_listMaterials, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_filling)
             OnSelchangeMaterialList();
     });
@@ -219,12 +221,9 @@ void CMaterialsDlg::FillList(int row)
 
 int CMaterialsDlg::SelectedRow() const
 {
-    const int row = m_listMaterials->currentRow();
-    return row >= 0 && static_cast<std::size_t>(row) < m_items.size() &&
-                   m_listMaterials->currentItem() != nullptr &&
-                   m_listMaterials->currentItem()->isSelected()
-               ? row
-               : -1;
+    const QList<QListWidgetItem*> selected = m_listMaterials->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_listMaterials->row(selected.front());
+    return row >= 0 && static_cast<std::size_t>(row) < m_items.size() ? row : -1;
 }
 
 std::string CMaterialsDlg::SelectedPalette() const

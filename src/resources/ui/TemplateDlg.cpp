@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -73,19 +74,35 @@ public:
     }
 
     // The lines for a model (true) or a material (false).
+    static std::array<QString, 6> LinesFor(bool model)
+    {
+        return {QStringLiteral("The selected template references a"),
+                model ? QStringLiteral("3DO object not existing in your level.")
+                      : QStringLiteral("material not existing in your level."),
+                QString(),
+                model ? QStringLiteral("You must insert the 3DO object into")
+                      : QStringLiteral("You must insert the material into"),
+                QStringLiteral("your level using the Files in Level"),
+                QStringLiteral("command.")};
+    }
     void SetForModel(bool model)
     {
-        m_lines = {QStringLiteral("The selected template references a"),
-                   model ? QStringLiteral("3DO object not existing in your level.")
-                         : QStringLiteral("material not existing in your level."),
-                   QString(),
-                   model ? QStringLiteral("You must insert the 3DO object into")
-                         : QStringLiteral("You must insert the material into"),
-                   QStringLiteral("your level using the Files in Level"),
-                   QStringLiteral("command.")};
+        m_lines = LinesFor(model);
         update();
     }
     const std::array<QString, 6>& Lines() const { return m_lines; }
+    // The room the lines of either kind take in the widget's font, with the margin they are
+    // drawn at on each side and a line's height below the last.
+    QSize TextSize() const
+    {
+        const QFontMetrics metrics(font());
+        const int margin = metrics.horizontalAdvance(QLatin1Char('t'));
+        int width = 0;
+        for (const bool model : {true, false})
+            for (const QString& line : LinesFor(model))
+                width = std::max(width, metrics.horizontalAdvance(line));
+        return {width + 2 * margin, metrics.height() * static_cast<int>(m_lines.size() + 1)};
+    }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
@@ -146,14 +163,15 @@ CTemplateDlg::CTemplateDlg(C3dView& engine, CSettings& settings, std::string_vie
         m_params->setTextCursor(cursor);
     });
 
-    // The preview frame: 124 x 124 dialog units, bordered.
+    // The preview frame: 124 x 124 dialog units, bordered, or larger where the message that
+    // stands in for a picture needs it in this font (it is never cut).
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    const QSize previewSize = DialogUnits(*this, 124, 124);
+    m_message = new CTemplateMessage(engine.GetSettings().m_colorBackground, frame);
+    const QSize previewSize = DialogUnits(*this, 124, 124).expandedTo(m_message->TextSize());
     m_previewWidget = new CPreviewWidget(engine, frame);
     m_previewWidget->setObjectName(QString::number(Ctl::kTemplatePreview));
     m_previewWidget->setFixedSize(previewSize);
-    m_message = new CTemplateMessage(engine.GetSettings().m_colorBackground, frame);
     m_message->setFixedSize(previewSize);
     m_previewStack = new QStackedLayout(frame);
     m_previewStack->setContentsMargins(1, 1, 1, 1);

@@ -40,7 +40,7 @@ CCreateLightDlg::CCreateLightDlg(C3dView& engine, CSettings& settings, QWidget* 
     auto* startLabel = new QLabel(QStringLiteral("Start Color:"), this);
     m_startSwatch = new CColorSwatch(this);
     m_startSwatch->setObjectName(Id(Ctl::kLightStartColor));
-    m_distanceDependent = new QCheckBox(QStringLiteral("Distance Dependant"), this);
+    m_distanceDependent = new QCheckBox(QStringLiteral("Distance Dependent"), this);
     m_distanceDependent->setObjectName(Id(Ctl::kLightDistanceDependent));
     m_endLabel = new QLabel(QStringLiteral("End Color:"), this);
     m_endLabel->setObjectName(Id(Ctl::kLightEndColorLabel));

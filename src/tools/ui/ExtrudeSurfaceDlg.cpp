@@ -107,7 +107,7 @@ CExtrudeSurfaceDlg::CExtrudeSurfaceDlg(const C3dView& engine, bool twoNodes, QWi
     }
 
     auto* shapeGroup = new QGroupBox(QStringLiteral("Shape"), this);
-    m_parallelogram = Radio(shapeGroup, "Parallellogram", Ctl::kExtrudeParallelogram);
+    m_parallelogram = Radio(shapeGroup, "Parallelogram", Ctl::kExtrudeParallelogram);
     m_rotatedEnd = Radio(shapeGroup, "Rotated End Surface", Ctl::kExtrudeRotatedEnd);
     auto* shapeLayout = new QVBoxLayout(shapeGroup);
     shapeLayout->addWidget(m_parallelogram);
