@@ -5,7 +5,7 @@ target_compile_options(qz_warnings INTERFACE
   -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
   -Wmisleading-indentation -Wduplicated-cond -Wlogical-op -Wuseless-cast)
 # GCC 12 reports false null dereferences from inlined standard containers at -O2 and above; the
-# debug build (the CI build) keeps the check.
+# debug build (the one CI runs the tests in) keeps the check.
 target_compile_options(qz_warnings INTERFACE $<$<CONFIG:Debug>:-Wnull-dereference>)
 if(QZ_WERROR)
   target_compile_options(qz_warnings INTERFACE -Werror)

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds QzEdit as it is built on machines that lack a library, and checks the result (CI runs it
-# after test.sh). Only the targets each case needs are built, without sanitizers or optimisation:
+# Builds QzEdit as it is built on machines that lack a library, and optimised, and checks the
+# result (CI runs it after test.sh). Only what each case needs is built; the first two without
+# sanitizers or optimisation:
 #   build/no-openal  OpenAL hidden from CMake: qzedit builds, and starts with the silent sound
 #                    device and sets up the product (qzedit --report-setup);
 #   build/no-qt      Qt hidden from CMake and QZ_BUILD_APP=OFF: the core, its tests and qzbench
 #                    build, qzbench takes jemalloc on huge pages for its heap, and the core tests
-#                    pass.
+#                    pass;
+#   build/optimised  the release build type (-O3) with the tests: every object file of every
+#                    target is compiled, not linked, since GCC warns at -O2 and above about code
+#                    the debug build does not look into (the standard library's inlines).
 # Exits non-zero when any of it fails. Warnings are errors when CI is set, as in test.sh.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/prepare.sh"
@@ -59,4 +63,16 @@ if ! grep -qE 'opt\.thp: "(always|not supported)"' <<<"$heap"; then
     exit 1
 fi
 ctest --test-dir build/no-qt --output-on-failure --timeout 300 -j "$jobs"
+
+echo "== Optimised: build/optimised"
+cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF \
+    -DQZ_WERROR="$werror" -DQZ_BUILD_TESTS=ON >build/optimised.configure.log 2>&1 || {
+    cat build/optimised.configure.log
+    exit 1
+}
+# Every object file (with the generated sources it includes), found in Ninja's list of targets.
+mapfile -t objects < <(ninja -C build/optimised -t targets all |
+    sed -n 's/\.o: C[A-Z]*_COMPILER_.*/.o/p')
+[ "${#objects[@]}" -gt 0 ] || { echo "build/optimised has no object files"; exit 1; }
+ninja -C build/optimised -j "$jobs" "${objects[@]}"
 echo "variant-builds.sh: passed"

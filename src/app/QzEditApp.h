@@ -98,6 +98,9 @@ public:
     // Starts the idle loop (a zero-time timer) when it is not running; the views call it after
     // anything that may start an animation.
     void WakeIdle();
+    // True while the idle loop runs: from WakeIdle until an idle step in which no view wants
+    // more frames.
+    bool IsIdleLoopRunning() const { return m_idleTimer.isActive(); }
 
     // Product set-up for the "Product" setting (command 13): caption, archives, indexes,
     // template list; shows the message of a missing archive.

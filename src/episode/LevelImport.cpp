@@ -68,7 +68,7 @@ std::filesystem::path RowFolder(const std::filesystem::path& folder, const CProj
 
 std::string Quoted(const std::filesystem::path& path)
 {
-    return "\"" + path.string() + "\"";
+    return std::string("\"").append(path.string()).append("\"");
 }
 
 }  // namespace

@@ -114,8 +114,7 @@ struct CLineForm {
     // The line from its start up to its ")".
     std::string Line(int bin, int value) const
     {
-        return "\t" + std::string(m_name) + "(player, " + std::to_string(bin) + ", " +
-               std::to_string(value);
+        return std::string("\t").append(Key(bin)).append(" ").append(std::to_string(value));
     }
 };
 

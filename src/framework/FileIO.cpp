@@ -23,7 +23,7 @@ std::string ErrnoText()
 
 std::string Quoted(const std::filesystem::path& path)
 {
-    return "\"" + path.string() + "\"";
+    return std::string("\"").append(path.string()).append("\"");
 }
 
 // Closes a descriptor when it goes out of scope.

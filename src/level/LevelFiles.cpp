@@ -106,7 +106,7 @@ std::vector<int> LevelFilesInFolder(const CTree& files, const CLevelFileFolder& 
     if (folder.m_parent < 0)
         return listed;
     const std::string path = ToLowerAscii(folder.m_path);
-    const std::string type = "." + ToLowerAscii(folder.m_label);
+    const std::string type = std::string(".").append(ToLowerAscii(folder.m_label));
     for (std::size_t i = 0; i < files.m_entries.size(); ++i) {
         const CTreeObject& entry = *files.m_entries[i];
         if (StartsWithNoCase(entry.m_path, path) &&

@@ -44,10 +44,11 @@ protected:
         level.m_colormaps = {"FULL.CMP", "NODATA.CMP", "B0.CMP", "B63.CMP", "B64.CMP", "B831.CMP"};
         AddLevelFile(level.m_levelFiles, "full.cmp", "misc\\cmp\\full.cmp", MakeTestColorMap(832));
         AddLevelFile(level.m_levelFiles, "nodata.cmp", "misc\\cmp\\nodata.cmp", Bytes{});
-        for (const int size : {0, 63, 64, 831})
-            AddLevelFile(level.m_levelFiles, "b" + std::to_string(size) + ".cmp",
-                         "misc\\cmp\\b" + std::to_string(size) + ".cmp",
+        for (const int size : {0, 63, 64, 831}) {
+            const std::string name = std::string("b").append(std::to_string(size)).append(".cmp");
+            AddLevelFile(level.m_levelFiles, name, "misc\\cmp\\" + name,
                          MakeTestColorMap(static_cast<std::size_t>(size)));
+        }
         int position = 0;
         level.m_levelFiles.Find("nodata.cmp", position);
         level.m_levelFiles.m_entries[static_cast<std::size_t>(position)]->m_data.reset();

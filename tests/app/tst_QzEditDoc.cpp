@@ -809,10 +809,18 @@ TEST_F(QzEditDocTest, FileDialogsStartInTheDocumentsFolder)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].folder, folderB);
-    EXPECT_NO_THROW(LoadQzlFile(Temp() / "a" / "bare.qzl", 0));
+    // Each file holds the document's level in its own form (the other form would not load).
+    const auto expectTheLevel = [doc](const CQzlSections& back) {
+        EXPECT_EQ(back.m_worldVertices, doc->m_level->m_worldVertices);
+        EXPECT_EQ(back.m_sectors.size(), doc->m_level->m_sectors.size());
+        EXPECT_EQ(back.m_surfaces.size(), doc->m_level->m_surfaces.size());
+    };
+    expectTheLevel(LoadQzlFile(Temp() / "a" / "bare.qzl", 0));
     answers.push_back({Q(Temp() / "a" / "plain"), 0});
     doc->OnCommand(57604);
-    EXPECT_NO_THROW(LoadQzeFile(Temp() / "a" / "plain.qze"));
+    expectTheLevel(LoadQzeFile(Temp() / "a" / "plain.qze").m_level);
+    EXPECT_FALSE(fs::exists(Temp() / "a" / "bare"));
+    EXPECT_FALSE(fs::exists(Temp() / "a" / "plain"));
     EXPECT_EQ(doc->PathName(), Q(Temp() / "a" / "plain.qze"));
 
     // Open: the active document's folder, now "a".

@@ -93,13 +93,23 @@ protected:
         const QAction* action = Frame().Action(Cmd::kTestLevel);
         return action != nullptr && action->isEnabled();
     }
-    // The command, then the game's end (or at once when none started).
+    // The command, then the game's end (or at once when none started). The command starts the
+    // game before it returns; whether it did is m_gameStarted.
     void TestLevel()
     {
         ASSERT_TRUE(Enabled());
+        const QObject* before = m_app->m_testGame.data();  // a game that has ended, or null
         Frame().Action(Cmd::kTestLevel)->trigger();
+        m_gameStarted = !m_app->m_testGame.isNull() && m_app->m_testGame.data() != before;
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_doc->IsGameRunning(); }, 10000));
         QApplication::processEvents();
+    }
+
+    // After a refused Test Level: no game was started, so none can still write its record.
+    void ExpectNoGame()
+    {
+        EXPECT_FALSE(m_gameStarted);
+        EXPECT_FALSE(fs::exists(m_record));
     }
 
     std::vector<std::string> WantRecord() const
@@ -118,6 +128,7 @@ protected:
     }
 
     CQzEditDoc* m_doc = nullptr;
+    bool m_gameStarted = false;
     C3dView* m_engineView = nullptr;
     fs::path m_install;
     fs::path m_record;
@@ -177,8 +188,7 @@ TEST_F(TestLevelTest, FatalFindingRefusesAndShowsTheErrors)
     ASSERT_NE(m_doc->ErrorsWindow(), nullptr);
     EXPECT_TRUE(m_doc->ErrorsWindow()->isVisible());
     EXPECT_TRUE(fs::is_empty(m_install / "episode"));
-    QTest::qWait(200);
-    EXPECT_FALSE(fs::exists(m_record));
+    ExpectNoGame();
 
     // A level with only warnings is played; with "Error Checking" off, so is one with a fatal
     // finding: nothing is checked.
@@ -259,8 +269,7 @@ TEST_F(TestLevelTest, NothingStartsWhenTheArchiveOrTheGameFails)
         ASSERT_EQ(m_messages.size(), 1);
         EXPECT_TRUE(m_messages[0].contains(QString::fromUtf8(c.message)))
             << m_messages[0].toStdString();
-        QTest::qWait(100);
-        EXPECT_FALSE(fs::exists(m_record));
+        ExpectNoGame();
     }
 }
 

@@ -1,7 +1,8 @@
 // Every operation of `qzbench apply`, run in the process on each damaged level the editor opens,
 // with the selection on each sector, each surface (with its first corner) and each thing in turn.
 // Each runs or refuses without reading outside a list (the sanitizers watch), and the level it
-// leaves can still be drawn.
+// leaves can still be drawn. A refusal leaves the level's stored bytes as they were, and Undo
+// gives back those of an edit.
 
 #include "ApplyOperations.h"
 #include "engine/C3dView.h"
@@ -11,9 +12,11 @@
 #include "support/DamagedLevelTests.h"
 #include "support/DamagedLevels.h"
 #include "support/FixtureLevels.h"
+#include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -125,11 +128,16 @@ TEST_P(ApplyOnDamagedLevels, EveryOperationRunsOrRefuses)
             view.m_selection.m_vertex = place.m_surface >= 0 ? 0 : -1;
             view.m_selection.m_vertexSurface = place.m_surface;
             const CApplyArgs args = ArgsOf(operation);
+            const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
             const bool done = RunUndoable(view, [&] { return operation.m_run(view, args); });
             // What the operation left is drawn again, as the editor does after every edit.
             RebuildAll(view, false);
+            // A refusal leaves the level as it was; an edit is undone to it.
             if (done && !engine.m_level.m_undoList.empty())
                 Undo(view);
+            else
+                EXPECT_FALSE(done) << "done without an undo step";
+            EXPECT_EQ(SnapshotBytes(engine.m_level), before) << (done ? "undone" : "refused");
         }
     }
 }

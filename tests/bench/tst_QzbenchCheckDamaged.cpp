@@ -49,7 +49,7 @@ constexpr CForm kForms[] = {{false, 0}, {false, 1}, {true, 0}, {true, 1}};
 
 std::string Quoted(const std::filesystem::path& path)
 {
-    return "'" + path.string() + "'";
+    return std::string("'").append(path.string()).append("'");
 }
 
 }  // namespace

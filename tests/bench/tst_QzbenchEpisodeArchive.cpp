@@ -45,7 +45,7 @@ protected:
     }
     std::string Quoted(const std::filesystem::path& path) const
     {
-        return "'" + path.string() + "'";
+        return std::string("'").append(path.string()).append("'");
     }
 
     CTempFolder m_temp{"qz_bench_episode"};

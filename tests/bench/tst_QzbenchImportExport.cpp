@@ -24,7 +24,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text)
 
 std::string Quote(const fs::path& path)
 {
-    return "'" + path.string() + "'";
+    return std::string("'").append(path.string()).append("'");
 }
 
 }  // namespace

@@ -213,7 +213,25 @@ TEST(Carve, NodesOffThePlaneOfTheFirstThree)
     accepted[3].x = 0.4f;
     Points refused = kRectangle;
     refused[3].x = 0.6f;
-    EXPECT_GT(CarvedBigBox(accepted, false, CCarveLook{})->m_level.m_sectors.size(), 1u);
+    // Accepted: the prism runs from wall to wall along the normal of the plane through the last
+    // three nodes, (1, 0, 0.2); its end on the wall x = 0 is the outline of the nodes moved along
+    // it onto the wall.
+    auto carved = CarvedBigBox(accepted, false, CCarveLook{});
+    EXPECT_EQ(carved->m_level.m_sectors.size(), 5u);
+    EXPECT_EQ(carved->m_view.m_work.m_cutResults.size(), 8u);
+    Points ends{{0, 1, 1}, {0, 1, 3}, {0, 3, 3}, {0, 3, 0.92f}};
+    for (std::size_t i = 0; i < 4; ++i)
+        ends.push_back(ends[i] + CVector3{4, 0, 0.8f});
+    const auto holds = [](const Points& points, const CVector3& p) {
+        return std::any_of(points.begin(), points.end(),
+                           [&p](const CVector3& q) { return VectorLength(p - q) < 1e-4f; });
+    };
+    const Points prism = SectorPoints(carved->m_level, carved->m_view.m_selection.m_sector);
+    for (const CVector3& p : prism)
+        EXPECT_TRUE(holds(ends, p)) << "corner " << p.x << ", " << p.y << ", " << p.z;
+    for (const CVector3& q : ends)
+        EXPECT_TRUE(holds(prism, q)) << "no corner at " << q.x << ", " << q.y << ", " << q.z;
+
     auto engine = Engine(MakeBigBox(), true, -1, refused);
     C3dView& view = engine->m_view;
     ExpectRefused(

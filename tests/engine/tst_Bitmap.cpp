@@ -228,8 +228,8 @@ Bytes Bmp(const BmpLayout& s)
     const std::size_t paletteEnd = 14 + s.headerSize + colors * entryBytes;
     const std::size_t offset =
         s.pixelOffset < 0 ? paletteEnd : static_cast<std::size_t>(s.pixelOffset);
-    ByteBuilder out;
-    out.Text("BM").U32(0).U16(0).U16(0).U32(static_cast<std::uint32_t>(offset)).U32(s.headerSize);
+    ByteBuilder out{{'B', 'M'}};
+    out.U32(0).U16(0).U16(0).U32(static_cast<std::uint32_t>(offset)).U32(s.headerSize);
     if (s.headerSize == 12) {
         out.U16(static_cast<std::uint16_t>(s.width))
             .U16(static_cast<std::uint16_t>(s.height))

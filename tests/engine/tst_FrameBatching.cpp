@@ -61,7 +61,8 @@ TEST_P(FrameBatching, OneDrawForEachTextureInView)
     m_engine.m_settings.m_adjoin = 2;
     m_engine.m_settings.m_adjoinTransparent = c.m_transparentPortals ? 1 : 0;
     for (int t = 0; t < c.m_textures; ++t) {
-        m_textures.push_back(std::make_unique<CTexture>("t" + std::to_string(t) + ".mat", "a.cmp"));
+        m_textures.push_back(std::make_unique<CTexture>(
+            std::string("t").append(std::to_string(t)).append(".mat"), "a.cmp"));
         m_textures.back()->m_device = &m_device;
         m_textures.back()->m_surface = m_device.CreateTexture(2, 2, TextureFormat::Rgb565);
     }

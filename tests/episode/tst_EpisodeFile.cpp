@@ -52,7 +52,7 @@ TEST(EpisodeFile, LevelLineOfEachTypeKindAndPower)
     };
     for (const Case& c : cases) {
         CDocumentFields fields = DefaultDocumentFields();
-        fields.m_episodeTitle = "T";
+        fields.m_episodeTitle = std::string("T");
         fields.m_levelFileName = "lev.qzl";
         fields.m_episodeType = c.type;
         fields.m_levelKind = c.kind;

@@ -1,14 +1,17 @@
 // The OpenGL render device: clear, textures modulated by vertex colour, blending, culling by
 // winding, depth, wireframe, kept vertex buffers, read-back, scaling into a window's framebuffer,
-// and the message when no OpenGL 3.3 context can be had.
+// and the message when no OpenGL 3.3 context can be had or the driver offers an older one.
 
 #include "GlTestContext.h"
 
 #include "engine/gl/GlDisplayModes.h"
 #include "math/Matrix.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOpenGLFramebufferObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -533,26 +536,47 @@ TEST(GlRenderDeviceCreate, WithoutAUsableContextTheMessageSaysWhy)
     gl.m_context.makeCurrent(&gl.m_surface);
 }
 
+// Set in the child process that OlderContextIsRefused starts.
+constexpr const char* kOldContextChild = "QZ_TEST_OLDER_CONTEXT";
+
+// Mesa hands out a newer compatible context when 2.1 is asked for; with its version override set
+// to 2.1 it offers 2.1 only. Mesa reads the override once, when the process makes its first
+// context, so the refusal runs in a child: this program again, this test only, with the override
+// in its environment.
 TEST(GlRenderDeviceCreate, OlderContextIsRefused)
 {
     CGlTestContext gl;
-    QOpenGLContext old;
-    QSurfaceFormat format;
-    format.setVersion(2, 1);
-    old.setFormat(format);
-    if (!old.create() || !old.makeCurrent(&gl.m_surface))
-        GTEST_SKIP() << "no OpenGL 2.1 context";
-    std::string error;
-    auto device = CGlRenderDevice::Create(old, error);
-    if (old.format().version() >= qMakePair(3, 3)) {
-        EXPECT_NE(device, nullptr);  // drivers may hand out a newer compatible context
-    } else {
-        EXPECT_EQ(device, nullptr);
-        EXPECT_EQ(error.rfind("OpenGL 3.3 is not available: the driver offers OpenGL 2.", 0), 0u)
+    if (qEnvironmentVariableIsSet(kOldContextChild)) {
+        QOpenGLContext old;
+        QSurfaceFormat format;
+        format.setVersion(2, 1);
+        old.setFormat(format);
+        ASSERT_TRUE(old.create());
+        ASSERT_TRUE(old.makeCurrent(&gl.m_surface));
+        ASSERT_LT(old.format().version(), qMakePair(3, 3)) << "the version override was not taken";
+        std::string error;
+        EXPECT_EQ(CGlRenderDevice::Create(old, error), nullptr);
+        EXPECT_EQ(error.rfind("OpenGL 3.3 is not available: the driver offers OpenGL 2.1", 0), 0u)
             << error;
+        old.doneCurrent();
+        return;
     }
-    device.reset();
-    old.doneCurrent();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("2.1"));
+    environment.insert(QString::fromLatin1(kOldContextChild), QStringLiteral("1"));
+    // The child runs the one test whatever shard of the program this is.
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GlRenderDeviceCreate.OlderContextIsRefused")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 }  // namespace

@@ -115,6 +115,20 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return m_view->PaintCount() >= paints + count; }, kEditorWaitMs));
     }
+
+    // The idle loop stops after a step in which no view wants more frames; from then on no frame
+    // comes by itself: the events waiting (the paint of the last idle frame among them) draw at
+    // most once more.
+    void ExpectFramesStop()
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return !CQzEditApp::Get()->IsIdleLoopRunning(); }, kEditorWaitMs));
+        const int paints = m_view->PaintCount();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(CQzEditApp::Get()->IsIdleLoopRunning());
+        EXPECT_LE(m_view->PaintCount(), paints + 1);
+    }
 };
 
 TEST_F(WalkModeTest, ScrollLockWalksIntoADoorThatOpensWhileFramesKeepComing)
@@ -140,9 +154,7 @@ TEST_F(WalkModeTest, ScrollLockWalksIntoADoorThatOpensWhileFramesKeepComing)
     ASSERT_GT(doorRect.height(), 20);
 
     // Without walk mode the idle loop draws nothing.
-    const int stillPaints = m_view->PaintCount();
-    QTest::qWait(300);
-    EXPECT_LE(m_view->PaintCount(), stillPaints + 1);
+    ExpectFramesStop();
 
     QTest::keyClick(m_view, Qt::Key_ScrollLock);
     ASSERT_TRUE(m_view->IsScrollLockOn());
@@ -210,10 +222,7 @@ TEST_F(WalkModeTest, ScrollLockWalksIntoADoorThatOpensWhileFramesKeepComing)
     GetCameraAxes(engine, forward, up);
     EXPECT_FLOAT_EQ(forward.y, 0.0f);
     EXPECT_FLOAT_EQ(up.y, 1.0f);
-    QTest::qWait(100);
-    const int paints = m_view->PaintCount();
-    QTest::qWait(300);
-    EXPECT_LE(m_view->PaintCount(), paints + 1);
+    ExpectFramesStop();
 }
 
 }  // namespace

@@ -278,7 +278,8 @@ TEST(CompactMaterials, KeepsTheUsedMaterialsInOrderOfFirstUse)
     CQzlSections level;
     AddVertices(level, 3);
     for (int i = 0; i < 6; ++i) {
-        auto m = std::make_unique<CQzlMaterial>("m" + std::to_string(i) + ".mat");
+        auto m = std::make_unique<CQzlMaterial>(
+            std::string("m").append(std::to_string(i)).append(".mat"));
         m->m_xTile = static_cast<float>(i);
         m->m_yTile = 0.5f;
         level.m_materials.push_back(std::move(m));

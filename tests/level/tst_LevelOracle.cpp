@@ -210,7 +210,7 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
          [] {
              CQzlSections level = MakeBoxRoom();
              auto& corners = Surface(level, 0, kBoxFloor).m_vertices;
-             corners.insert(corners.begin() + 1, corners[1]);
+             corners.insert(corners.begin() + 1, 1, corners[1]);
              CountVertexUses(level);
              return level;
          },

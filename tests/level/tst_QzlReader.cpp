@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 
 #include <cstdint>
@@ -825,8 +826,48 @@ TEST(QzlReader, DamagedAndHostileFiles)
     }
 }
 
+// Whether e is a refusal of text as the reader words one: a sentence, either about the level's
+// indices ("The level is damaged: ...", cause badIndex) or about a line the text has ("Line n:
+// ...", n at most one past its last line), where the text cut short ("the file ends ...", "the
+// ... section ends early") is reported as endOfFile and nothing else is.
+::testing::AssertionResult IsReaderRefusal(const std::string& text, const CArchiveException& e)
+{
+    const std::string_view message = e.what();
+    const auto refused = [&](const char* why) {
+        return ::testing::AssertionFailure()
+               << why << " (cause " << e.GetCause() << "): \"" << message << "\"";
+    };
+    if (message.empty() || message.back() != '.')
+        return refused("the message is not a sentence");
+    constexpr std::string_view kDamaged = "The level is damaged: ";
+    if (message.starts_with(kDamaged))
+        return e.GetCause() == CArchiveException::badIndex
+                   ? ::testing::AssertionSuccess()
+                   : refused("damaged indices are reported with another cause");
+    constexpr std::string_view kLine = "Line ";
+    std::size_t line = 0;
+    const char* const digits = message.data() + kLine.size();
+    const auto [end, error] = message.starts_with(kLine)
+                                  ? std::from_chars(digits, message.data() + message.size(), line)
+                                  : std::from_chars_result{digits, std::errc::invalid_argument};
+    const std::string_view rest = message.substr(static_cast<std::size_t>(end - message.data()));
+    if (error != std::errc() || !rest.starts_with(": "))
+        return refused("the message names no line");
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                                std::count(text.begin(), text.end(), '\r') + 1);
+    if (line < 1 || line > lines)
+        return refused("the message names a line the text does not have");
+    const bool cut =
+        rest.starts_with(": the file ends") ||
+        (rest.starts_with(": the ") && rest.find(" section ends early") != std::string_view::npos);
+    if (cut != (e.GetCause() == CArchiveException::endOfFile))
+        return refused("the cause does not match the message");
+    return ::testing::AssertionSuccess();
+}
+
 // Random bytes and randomly damaged copies of the fixture: every file is read or refused with a
-// CArchiveException, never anything worse (the tests run under the sanitizers).
+// CArchiveException that says what is wrong where, never anything worse (the tests run under
+// the sanitizers).
 TEST(QzlReader, GarbageIsReadOrRefused)
 {
     std::mt19937 random(12345);
@@ -856,7 +897,7 @@ TEST(QzlReader, GarbageIsReadOrRefused)
             try {
                 Read(text, product);
             } catch (const CArchiveException& e) {
-                EXPECT_STRNE(e.what(), "");
+                EXPECT_TRUE(IsReaderRefusal(text, e)) << "round " << round;
             }
         }
     }

@@ -267,9 +267,11 @@ TEST(ScanNumbers, RandomPlainDecimalsReadAsStrtodAndStrtofReadThem)
     for (int i = 0; i < 200000; ++i) {
         std::string text = random() % 4 == 0 ? "-" : (random() % 8 == 0 ? "+" : "");
         text += digits(static_cast<int>(random() % 21), random() % 2 == 0);
-        if (random() % 4 != 0)
-            text += "." + digits(static_cast<int>(random() % 21), random() % 2 == 0) +
-                    std::string(random() % 8, '0');
+        if (random() % 4 != 0) {
+            text += '.';
+            text += digits(static_cast<int>(random() % 21), random() % 2 == 0);
+            text.append(random() % 8, '0');
+        }
         double d = -7.0;
         float f = -7.0f;
         const char* p = text.c_str();

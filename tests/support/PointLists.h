@@ -27,8 +27,13 @@ inline std::string Text(const Points& points)
 {
     std::string text;
     for (const CVector3& p : points)
-        text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
-                std::to_string(p.z) + ") ";
+        text.append("(")
+            .append(std::to_string(p.x))
+            .append(", ")
+            .append(std::to_string(p.y))
+            .append(", ")
+            .append(std::to_string(p.z))
+            .append(") ");
     return text;
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -445,25 +446,37 @@ TEST(BuilderSweep, LayersOnSlantedAndSplitNeighboursCloseTheirSectors)
 
 // A hand-built room a little out of true (one corner of its ceiling 0.002 too high, so that the
 // ceiling and two walls are not flat) is what the builder found, not what it broke: the layer
-// and the landscape on its floor are built, not refused.
+// and the landscape on its floor are built, not refused, with the sectors and surfaces they make
+// in a true room; the level oracle finds nothing the room did not have before, and undo gives
+// back the exact bytes.
 TEST(BuilderSweep, ARoomAlreadyOutOfTrueDoesNotStopTheBuilders)
 {
-    const std::function<bool(C3dView&)> builds[] = {
-        [](C3dView& view) {
-            CLayerParams params;
-            params.m_height = 0.1f;
-            params.m_indent = 0.1f;
-            return CreateLayer(view, params);
-        },
-        [](C3dView& view) {
-            view.m_selection.m_pickedNodes = {{0.4f, 0.0f, 0.4f}, {0.4f, 0.0f, 0.6f}};
-            CLandscapeParams params = LandscapeDefaults(view);
-            params.m_splits = 1;
-            params.m_minDepth = params.m_maxDepth = 0.0f;
-            return CreateLandscape(view, params);
-        },
+    const struct {
+        const char* name;
+        std::function<bool(C3dView&)> build;
+        std::size_t sectors;
+        std::size_t surfaces;
+    } cases[] = {
+        {"layer",
+         [](C3dView& view) {
+             CLayerParams params;
+             params.m_height = 0.1f;
+             params.m_indent = 0.1f;
+             return CreateLayer(view, params);
+         },
+         5, 30},
+        {"landscape",
+         [](C3dView& view) {
+             view.m_selection.m_pickedNodes = {{0.4f, 0.0f, 0.4f}, {0.4f, 0.0f, 0.6f}};
+             CLandscapeParams params = LandscapeDefaults(view);
+             params.m_splits = 1;
+             params.m_minDepth = params.m_maxDepth = 0.0f;
+             return CreateLandscape(view, params);
+         },
+         4, 20},
     };
-    for (const auto& build : builds) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         CQzlSections level = MakeBoxRoom();
         const CQzlSurface& ceiling = *level.m_surfaces[kBoxCeiling];
         level.m_worldVertices[static_cast<std::size_t>(ceiling.m_vertices[0].m_worldVertex)].y +=
@@ -471,10 +484,20 @@ TEST(BuilderSweep, ARoomAlreadyOutOfTrueDoesNotStopTheBuilders)
         CFixtureEngine engine(std::move(level));
         Seed(engine, 7);
         C3dView& view = engine.m_view;
-        RebuildAll(view, false, ERebuildAll::Restore);
-        view.m_selection.m_sector = 0;
-        view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
-        EXPECT_TRUE(RunUndoable(view, [&] { return build(view); }))
-            << (engine.m_host.Messages().empty() ? std::string() : engine.m_host.Messages()[0]);
+        // The problems of each rule in the room as it was: the builds may move them to other
+        // surface numbers, but add none.
+        std::map<EOracleRule, int> found;
+        for (const COracleProblem& problem : CheckLevelOracle(engine.m_level))
+            ++found[problem.rule];
+        ASSERT_FALSE(found.empty());
+        EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_sector = 0;
+            view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
+            return c.build(view);
+        })) << (engine.m_host.Messages().empty() ? std::string() : engine.m_host.Messages()[0]);
+        EXPECT_EQ(engine.m_level.m_sectors.size(), c.sectors);
+        EXPECT_EQ(engine.m_level.m_surfaces.size(), c.surfaces);
+        for (const COracleProblem& problem : CheckLevelOracle(engine.m_level))
+            EXPECT_GE(--found[problem.rule], 0) << "new: " << problem.text;
     }
 }
