@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
+#include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,6 +66,42 @@ QString ExtensionFor(const QString& filter, int index, const QString& defaultExt
     return defaultExtension;
 }
 
+// Qt's own file dialog opens narrower than its detail columns: the name column takes the longest
+// name and the type and date columns fall off the right. Once a folder's entries are in, the
+// dialog widens until every column shows whole, as far as the screen's free area allows, and
+// stays on the screen.
+void WidenToItsColumns(QFileDialog& dialog)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (model == nullptr)
+        return;
+    const auto fit = [&dialog](const auto& again, int tries) -> void {
+        auto* tree = dialog.findChild<QTreeView*>();
+        if (tree == nullptr || !tree->isVisible() || tries <= 0)
+            return;
+        const int missing = tree->header()->length() - tree->viewport()->width();
+        if (missing <= 0)
+            return;
+        const QScreen* screen = dialog.screen();
+        if (screen == nullptr)
+            return;
+        const QRect room = screen->availableGeometry();
+        const int frame = dialog.frameGeometry().width() - dialog.width();
+        const int width = std::min(dialog.width() + missing, room.width() - frame);
+        if (width <= dialog.width())
+            return;
+        const int overhang = dialog.frameGeometry().left() + frame + width - 1 - room.right();
+        if (overhang > 0)
+            dialog.move(std::max(room.left(), dialog.x() - overhang), dialog.y());
+        dialog.resize(width, dialog.height());
+        // The splitter may give part of the new width to the side bar: look again once the
+        // layout has settled.
+        QTimer::singleShot(0, &dialog, [again, tries] { again(again, tries - 1); });
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                     [&dialog, fit] { QTimer::singleShot(0, &dialog, [fit] { fit(fit, 4); }); });
+}
+
 // Runs a file dialog (or the hook) and gives the chosen path its extension.
 QString RunFileDialog(QWidget* parent, CFileDialogRequest request, const QString& defaultExtension)
 {
@@ -85,6 +126,7 @@ QString RunFileDialog(QWidget* parent, CFileDialogRequest request, const QString
         };
         follow(filters.value(0));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+        WidenToItsColumns(dialog);
         if (dialog.exec() == QDialog::Accepted) {
             path = dialog.selectedFiles().value(0);
             follow(dialog.selectedNameFilter());
@@ -174,6 +216,7 @@ QStringList QzGetOpenFileNames(QWidget* parent, const QString& title, const QStr
         dialog.setNameFilters(QtNameFilters(request.filter).split(QStringLiteral(";;")));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
+        WidenToItsColumns(dialog);
         if (dialog.exec() == QDialog::Accepted)
             paths = dialog.selectedFiles();
     }
