@@ -83,7 +83,7 @@ struct CExtrudeDialogValues {
 // The refusal of values the Extrude Surface command does not take, in the order of the dialog's
 // fields: the framework's range message of the depth, the left/right and the up/down angle, the
 // indent, then, with a single first vertex chosen, of the second and third depths (within
-// kExtrudeChosenDepthRange: the dialog's own fields keep them within kExtrudeDepthRange); then
+// kExtrudeChosenDepthRange, which the dialog's fields take as well); then
 // kDifferentVerticesText when ExtrudeVerticesDiffer fails. Nothing when the command may extrude
 // with them.
 [[nodiscard]] std::optional<std::string> ExtrudeParamsRefusal(const CExtrudeParams& params);

@@ -157,8 +157,8 @@ TEST_F(ExtrudeSurfaceDlgTest, FieldsOutOfRangeKeepTheDialogOpen)
         {Ctl::kExtrudeUpDownAngle, "-45.5", "Please enter a number between -45 and 45."},
         {Ctl::kExtrudeIndent, "1.1", "Please enter a number between -1 and 1."},
         // The second and third depths are open to input with a single first vertex.
-        {Ctl::kExtrudeDepth2, "-1", "Please enter a number between 0.01 and 100."},
-        {Ctl::kExtrudeDepth3, "abc", "Please enter a number between 0.01 and 100."},
+        {Ctl::kExtrudeDepth2, "-100.01", "Please enter a number between -100 and 100."},
+        {Ctl::kExtrudeDepth3, "abc", "Please enter a number between -100 and 100."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -204,6 +204,25 @@ TEST_F(ExtrudeSurfaceDlgTest, ASingleFirstVertexNeedsThreeDifferentVertices)
     EXPECT_EQ(params.m_depth3, 2.5f);
     EXPECT_EQ(params.m_type, EExtrudeType::NewSectorHidden);
     EXPECT_EQ(params.m_shape, 0);
+}
+
+// A second or third depth of 0 (the far point on the corner itself) or below is handed over: the
+// extrusion takes such a corner to the plane of the three far points, or refuses with its own
+// message.
+TEST_F(ExtrudeSurfaceDlgTest, TheSecondAndThirdDepthsTakeZeroAndBelow)
+{
+    CExtrudeSurfaceDlg dialog(m_engine.m_view, false);
+    dialog.show();
+    Choose(dialog, Ctl::kExtrudeFirstVertex, 1);
+    Choose(dialog, Ctl::kExtrudeSecondVertex, 2);
+    Choose(dialog, Ctl::kExtrudeThirdVertex, 3);
+    SetText(dialog, Ctl::kExtrudeDepth2, "0");
+    SetText(dialog, Ctl::kExtrudeDepth3, "-2");
+    Click(dialog, Ctl::kOk);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Params().m_depth2, 0.0f);
+    EXPECT_EQ(dialog.Params().m_depth3, -2.0f);
 }
 
 TEST_F(ExtrudeSurfaceDlgTest, OkWithTwoNodesHandsOverAnglesAndShape)

@@ -219,8 +219,8 @@ void CExtrudeSurfaceDlg::accept()
         {m_leftRight, kExtrudeAngleRange, &values.leftRightAngle},
         {m_upDown, kExtrudeAngleRange, &values.upDownAngle},
         {m_indent, kExtrudeIndentRange, &values.indent},
-        {m_depth2, kExtrudeDepthRange, &values.depth2},
-        {m_depth3, kExtrudeDepthRange, &values.depth3},
+        {m_depth2, kExtrudeChosenDepthRange, &values.depth2},
+        {m_depth3, kExtrudeChosenDepthRange, &values.depth3},
     };
     for (const CField& field : fields) {
         const QByteArray text = field.edit->text().toLatin1();
