@@ -1,5 +1,5 @@
 // The texts a user reads are spelled right: the menus, tool tips and prompts of the main window,
-// the labels of the form views and the dialogs whose documented captions were misspelled. The
+// the labels of the form views and the captions of the dialogs that were once misspelled. The
 // control ids and the settings keys behind them keep their names.
 
 #include "AppTestSupport.h"

@@ -51,18 +51,7 @@ void EditorTest::Open(CQzlSections level, int stretchMode)
     m_view = m_doc->Frame()->View3d();
     ASSERT_NE(m_view, nullptr);
 
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return m_view->Engine() != nullptr && m_view->Device() != nullptr &&
-                   m_view->Engine()->m_device == m_view->Device() && m_view->PaintCount() > 0;
-        },
-        kEditorWaitMs))
-        << m_view->DeviceError();
-    m_view->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.AcceleratorTable() == 113; }, kEditorWaitMs));
+    ShowAndWaitForTheFirstFrame(frame, *m_view);
 }
 
 void EditorTest::PlaceCamera(float x, float y, float z)
@@ -203,6 +192,22 @@ int CountColor(const QImage& image, std::uint32_t bgr)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y).rgb() == color.rgb() ? 1 : 0;
     return count;
+}
+
+void ShowAndWaitForTheFirstFrame(CMainFrame& frame, CQzEditView& view)
+{
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view.Engine() != nullptr && view.Device() != nullptr &&
+                   view.Engine()->m_device == view.Device() && view.PaintCount() > 0;
+        },
+        kEditorWaitMs))
+        << view.DeviceError();
+    view.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.AcceleratorTable() == 113; }, kEditorWaitMs));
 }
 
 int DarkPixels(const QImage& image, const QRect& area)

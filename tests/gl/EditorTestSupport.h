@@ -18,6 +18,7 @@
 #include <vector>
 
 class C3dView;
+class CMainFrame;
 class CQzlSections;
 class QRect;
 
@@ -37,6 +38,10 @@ void DressBoxSector(CQzlSections& level, int sector, const char* floor, const ch
                     const char* walls);
 
 inline constexpr int kEditorWaitMs = 20000;
+
+// Shows the main window and waits until it is active, view has drawn its first frame on its
+// device, and the window's accelerators are in; view then has the keyboard focus.
+void ShowAndWaitForTheFirstFrame(CMainFrame& frame, CQzEditView& view);
 inline constexpr std::uint32_t kEditorBackground = 0x00204060;  // "ColorBackground", 0x00BBGGRR
 
 class EditorTest : public AppTest {

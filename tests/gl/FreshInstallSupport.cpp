@@ -140,18 +140,7 @@ void FreshInstallTest::StartFresh(int product)
     ASSERT_NE(m_doc, nullptr) << m_messages.join(QStringLiteral("; ")).toStdString();
     m_view = m_doc->Frame()->View3d();
     ASSERT_NE(m_view, nullptr);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return m_view->Engine() != nullptr && m_view->Device() != nullptr &&
-                   m_view->Engine()->m_device == m_view->Device() && m_view->PaintCount() > 0;
-        },
-        kEditorWaitMs))
-        << m_view->DeviceError();
-    m_view->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.AcceleratorTable() == 113; }, kEditorWaitMs));
+    ShowAndWaitForTheFirstFrame(frame, *m_view);
 }
 
 bool FreshInstallTest::ClickAt(const CVector3& world, bool ctrl)

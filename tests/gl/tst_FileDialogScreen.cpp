@@ -1,6 +1,6 @@
 // Qt's own file dialog, as the editor opens it for a level, on a desktop with a window manager.
 
-#include "AppTestSupport.h"
+#include "EditorTestSupport.h"
 #include "ui/UiServices.h"
 
 #include <QApplication>
@@ -14,21 +14,6 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// The dark pixels of a region of a picture: the text drawn there.
-int DarkPixels(const QImage& image, const QRect& region)
-{
-    int count = 0;
-    const QRect inside = region.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
-    return count;
-}
-
-}  // namespace
 
 // A folder of levels with long names: every column of the detail view (name, size, type, date)
 // shows whole, with nothing to scroll sideways, and the date column's heading is drawn.
