@@ -432,10 +432,18 @@ void CQzEditView::FrameFailed(const std::exception_ptr& failure)
 {
     StopFrames();
     m_doc.EndEngineWaits();
+    // Frames resumed while the message waits (a camera key, a pick) may throw again: the user
+    // still gets the one message.
+    if (m_frameMessagePending)
+        return;
+    m_frameMessagePending = true;
     const QString text = FailureMessage(kFrameFailedText, failure);
     QPointer<CQzEditDoc> doc(&m_doc);
-    QTimer::singleShot(0, &m_doc, [doc, text] {
+    QPointer<CQzEditView> view(this);
+    QTimer::singleShot(0, &m_doc, [doc, view, text] {
         QzMessageBox(text, QMessageBox::Ok, doc ? doc->m_app.m_pMainFrame : nullptr);
+        if (view)
+            view->m_frameMessagePending = false;
     });
 }
 

@@ -266,6 +266,7 @@ private:
     bool m_painting = false;       // inside a paint or a frame: requests for paints are dropped
     bool m_deviceFailed = false;   // the first paint found no device; the document is closing
     bool m_framesStopped = false;  // a frame threw (StopFrames)
+    bool m_frameMessagePending = false;  // the message of a frame that threw is still to close
     int m_paintCount = 0;
     CMainFrame* m_watchedFrame = nullptr;
     bool m_frameGone = false;

@@ -46,8 +46,8 @@ CVector3 Position(const CWorldVertex& w)
 }
 
 // A moved vertex is stored as the rebuild stores every vertex, to 5 decimals, before the planes
-// are taken from it: the rebuild of a sector computes a surface's plane before it rounds the
-// corners, so the planes after an edit are those a full rebuild computes.
+// are taken from it: the rebuild of a sector rounds the corners before it computes the planes,
+// so the planes after an edit are those a full rebuild computes.
 void SetPosition(CWorldVertex& w, const CVector3& p)
 {
     w.x = RoundToStep(p.x, 100000.0f);

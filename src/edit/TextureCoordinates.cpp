@@ -11,14 +11,18 @@
 
 namespace {
 
-// The current surface when mapping can be laid on it; null otherwise, after the message of
-// TextureMappingRefusal when the values are what refuses.
+// The current surface when mapping can be laid on it; null otherwise (a surface without
+// corners refuses silently), after the message of TextureMappingRefusal when the values are what
+// refuses.
 CQzlSurface* MappableSurface(C3dView& view, const CTextureMapping& mapping)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_surfaces, view.m_selection.m_surface))
         return nullptr;
     CQzlSurface* surface = At(level.m_surfaces, view.m_selection.m_surface).get();
+    // A surface without corners has no start vertex to lay the texture from.
+    if (surface->m_vertices.empty())
+        return nullptr;
     if (const auto refusal =
             TextureMappingRefusal(mapping, static_cast<int>(surface->m_vertices.size()))) {
         view.GetHost().ShowMessage(*refusal);

@@ -632,10 +632,11 @@ int RenderFrame(C3dView& view, int force)
     // proposed position (the previous frame's as the last one): while nothing is selected for
     // editing, the player physics keeps the camera on the floor and out of the walls (with
     // "Collision" on) and the current sector follows the camera, also outside walk mode.
-    GetCameraAxes(view, view.m_camera.m_forwardAxis, view.m_camera.m_upAxis);
-    if (view.m_walk.m_on != 0 && !preview)
-        NavigateWithMouse(view);
     if (!preview) {
+        if (view.m_walk.m_on != 0) {
+            GetCameraAxes(view, view.m_camera.m_forwardAxis, view.m_camera.m_upAxis);
+            NavigateWithMouse(view);
+        }
         GetCameraAxes(view, view.m_camera.m_forwardAxis, view.m_camera.m_upAxis);
         view.m_camera.m_focusPoint =
             view.m_camera.m_position + view.m_camera.m_forwardAxis * kFocusDistance;

@@ -417,10 +417,7 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
         view.m_drag.m_scrollH = 0;
         view.m_drag.m_scrollV = 0;
         if (!placed) {
-            const CBoundingBox& box = view.m_levelBox;
-            view.m_camera.m_position = {(box.min.x + box.max.x) / 2.0f,
-                                        (box.min.y + box.max.y) / 2.0f,
-                                        (box.min.z + box.max.z) / 2.0f};
+            view.m_camera.m_position = BoxCentre(view.m_levelBox);
             view.m_camera.m_forwardAxis = {0.0f, 0.0f, 1.0f};
         }
         view.m_camera.m_upAxis = {0.0f, 1.0f, 0.0f};

@@ -12,6 +12,7 @@
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
 #include "support/RangeChecks.h"
+#include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,23 @@ TEST(EditRanges, TextureCoordinates)
             EXPECT_TRUE(RefusedWith(engine, apply, c.refusal));
         }
     }
+}
+
+// A surface without corners has no start corner: the texture is neither laid nor stored, and
+// the command does not say it was.
+TEST(EditRanges, TextureCoordinatesOnASurfaceWithoutCorners)
+{
+    CFixtureEngine engine(MakeRoom());
+    SelectFloor(engine);
+    CTextureMapping mapping;
+    int corners = 0;
+    ASSERT_TRUE(CurrentTextureMapping(engine.m_view, mapping, corners));
+    engine.m_level.m_surfaces[engine.m_view.m_selection.m_surface]->m_vertices.clear();
+    mapping.m_startVertex = 0;
+    const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
+    EXPECT_FALSE(StoreTextureMapping(engine.m_view, mapping));
+    EXPECT_FALSE(ApplyTextureMapping(engine.m_view, mapping));
+    EXPECT_EQ(SnapshotBytes(engine.m_level), before);
 }
 
 }  // namespace

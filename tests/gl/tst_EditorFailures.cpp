@@ -62,6 +62,33 @@ TEST_F(EditorFailuresTest, ALevelWithACornerMovedOutBy1e30OpensAndDraws)
     EXPECT_EQ(Engine().GetLevel().m_sectors.size(), 20u);
 }
 
+// Frames started again while the message of a failed frame still waits (a camera key, a pick)
+// fail again: the user still gets the one message.
+TEST_F(EditorFailuresTest, FramesThatFailAgainBeforeTheMessageShowsGiveOneMessage)
+{
+    Open();
+    C3dView& engine = Engine();
+    m_app->m_settings.m_frameRate = 0;
+    QTest::keyClick(m_view, Qt::Key_ScrollLock);
+    ASSERT_EQ(engine.m_walk.m_on, 1);
+    CFailingDevice failing(*m_view->Device());
+    engine.m_device = &failing;
+    failing.m_fail = true;
+    m_messages.clear();
+    for (int step = 0; step < 3; ++step) {
+        m_app->OnIdle();
+        m_view->ResumeFrames();
+    }
+    EXPECT_EQ(failing.m_begun, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, kEditorWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages.size(), 1);
+    failing.m_fail = false;
+    QTest::keyClick(m_view, Qt::Key_ScrollLock);
+    engine.m_device = m_view->Device();
+    TriggerCommand(*m_app->m_pMainFrame, Cmd::kAdjoinRendering);
+}
+
 TEST_F(EditorFailuresTest, AFrameThatThrowsGivesOneMessageAndStopsTheFramesUntilTheNextCommand)
 {
     Open();

@@ -25,7 +25,7 @@
 class QOpenGLContext;
 
 // Number of render states (RenderState::Dither is the last).
-inline constexpr std::size_t kRenderStateCount = 9;
+inline constexpr std::size_t kRenderStateCount = static_cast<std::size_t>(RenderState::Dither) + 1;
 
 class CGlRenderDevice : public RenderDevice {
 public:
