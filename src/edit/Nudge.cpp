@@ -45,16 +45,6 @@ CVector3 Position(const CWorldVertex& w)
     return {w.x, w.y, w.z};
 }
 
-// A moved vertex is stored as the rebuild stores every vertex, to 5 decimals, before the planes
-// are taken from it: the rebuild of a sector rounds the corners before it computes the planes,
-// so the planes after an edit are those a full rebuild computes.
-void SetPosition(CWorldVertex& w, const CVector3& p)
-{
-    w.x = RoundToStep(p.x, 100000.0f);
-    w.y = RoundToStep(p.y, 100000.0f);
-    w.z = RoundToStep(p.z, 100000.0f);
-}
-
 CQzlSector* CurrentSector(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
@@ -267,7 +257,7 @@ bool MoveSector(C3dView& view, EAxis axis, float step)
         CWorldVertex& vertex = At(level.m_worldVertices, w);
         CVector3 p = Position(vertex);
         Coordinate(p, axis) += step;
-        SetPosition(vertex, p);
+        PlaceOnStoredGrid(vertex, p);
     }
 
     for (auto& thing : level.m_things) {
@@ -339,7 +329,7 @@ bool MoveVertices(C3dView& view, EAxis axis, float amount)
             view.GetHost().ShowMessage(kMoveVerticesTooFarText);
             return false;
         }
-        SetPosition(At(level.m_worldVertices, e.vertex), p);
+        PlaceOnStoredGrid(At(level.m_worldVertices, e.vertex), p);
     }
     if (!LevelIsFlat(level)) {
         putBack();
@@ -457,7 +447,7 @@ bool RotateSector(C3dView& view, EAxis axis, float degrees)
     });
     for (const std::int32_t w : turned) {
         CWorldVertex& vertex = At(level.m_worldVertices, w);
-        SetPosition(vertex, RotateAbout(Position(vertex), centre, r));
+        PlaceOnStoredGrid(vertex, RotateAbout(Position(vertex), centre, r));
     }
     const bool bends = std::any_of(touched.begin(), touched.end(), [&](const auto& entry) {
         return entry.second && SurfaceBend(level, *entry.first).distance > kFlatness;
@@ -511,7 +501,7 @@ bool RotateSurface(C3dView& view, EAxis axis, float degrees)
     const CVector3 centre = (lo + hi) * 0.5f;
     for (const CQzlVertex& corner : surface->m_vertices) {
         CWorldVertex& vertex = At(level.m_worldVertices, corner.m_worldVertex);
-        SetPosition(vertex, RotateAbout(Position(vertex), centre, r));
+        PlaceOnStoredGrid(vertex, RotateAbout(Position(vertex), centre, r));
     }
     surface->m_normal = TransformPoint(surface->m_normal, r);
     UpdateFloorFlag(*surface);

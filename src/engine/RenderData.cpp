@@ -72,9 +72,7 @@ void RoundCorners(CQzlSections& level, const CQzlSurface& surface)
         if (!InRange(level.m_worldVertices, corner.m_worldVertex))
             continue;
         CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
-        w.x = RoundToStep(w.x, 100000.0f);
-        w.y = RoundToStep(w.y, 100000.0f);
-        w.z = RoundToStep(w.z, 100000.0f);
+        PlaceOnStoredGrid(w, {w.x, w.y, w.z});
     }
 }
 

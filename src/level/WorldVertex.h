@@ -4,6 +4,9 @@
 // extra[4]; a camera bookmark the position, its first axis in extra[0..2] and its second axis in
 // extra[3..5]. Stored as 36 raw bytes.
 
+#include "math/Rounding.h"
+#include "math/Vector3.h"
+
 #include <type_traits>
 
 struct CWorldVertex {
@@ -16,3 +19,16 @@ struct CWorldVertex {
 };
 static_assert(sizeof(CWorldVertex) == 36);
 static_assert(std::is_trivially_copyable_v<CWorldVertex>);
+
+// Steps per unit of the grid every stored world vertex lies on (0.00001): rebuilding the render
+// data rounds each corner to it, so the planes worked out from a vertex placed on it before the
+// rebuild are those the rebuild computes.
+inline constexpr float kWorldVertexSteps = 100000.0f;
+
+// Places w at p rounded to that grid.
+inline void PlaceOnStoredGrid(CWorldVertex& w, const CVector3& p)
+{
+    w.x = RoundToStep(p.x, kWorldVertexSteps);
+    w.y = RoundToStep(p.y, kWorldVertexSteps);
+    w.z = RoundToStep(p.z, kWorldVertexSteps);
+}

@@ -55,20 +55,11 @@ bool UsesTypeOfNewSector(EExtrudeType type)
     return type == EExtrudeType::NewSector || type == EExtrudeType::NewSectorHidden;
 }
 
-// Places a new far corner at position rounded to 5 decimals, as the rebuild rounds every world
-// vertex: the planes computed from it before the rebuild are then those the rebuild computes.
-void PlaceRounded(CWorldVertex& v, const CVector3& position)
-{
-    v.x = RoundToStep(position.x, 100000.0f);
-    v.y = RoundToStep(position.y, 100000.0f);
-    v.z = RoundToStep(position.z, 100000.0f);
-}
-
 // The world vertex copied from source's, at position (rounded), appended with a use count of 1.
 std::int32_t AppendWorldVertex(CQzlSections& level, std::int32_t source, const CVector3& position)
 {
     CWorldVertex v = At(level.m_worldVertices, source);
-    PlaceRounded(v, position);
+    PlaceOnStoredGrid(v, position);
     level.m_worldVertices.push_back(v);
     level.m_useCounts.push_back(1);
     return static_cast<std::int32_t>(level.m_worldVertices.size()) - 1;

@@ -234,11 +234,9 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
             continue;
         // Kept on the grid that rebuilding the render data rounds world vertices to, so that the
         // planes worked out below stay those of the stored corners.
-        constexpr float kStep = 100000.0f;
         CWorldVertex& vertex = At(level.m_worldVertices, raised[i]);
-        vertex.x = RoundToStep(vertex.x + r * directions[i].x, kStep);
-        vertex.y = RoundToStep(vertex.y + r * directions[i].y, kStep);
-        vertex.z = RoundToStep(vertex.z + r * directions[i].z, kStep);
+        PlaceOnStoredGrid(vertex, {vertex.x + r * directions[i].x, vertex.y + r * directions[i].y,
+                                   vertex.z + r * directions[i].z});
     }
     // The slopes' planes follow their corners, and a slope too steep to walk on is no floor.
     UpdateSectorBounds(level);

@@ -50,8 +50,8 @@ bool Near(const CVector3& a, const CVector3& b, float tolerance)
 // world vertex to, so that the planes worked out here stay those of the stored corners.
 CVector3 Stored(const CVector3& p)
 {
-    constexpr float kStep = 100000.0f;
-    return {RoundToStep(p.x, kStep), RoundToStep(p.y, kStep), RoundToStep(p.z, kStep)};
+    return {RoundToStep(p.x, kWorldVertexSteps), RoundToStep(p.y, kWorldVertexSteps),
+            RoundToStep(p.z, kWorldVertexSteps)};
 }
 
 // One corner of a fan triangle or a slicing surface.
