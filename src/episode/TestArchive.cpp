@@ -48,15 +48,14 @@ std::string EntryPath(const CTreeObject& file)
 
 std::string StoredEpisode(CDocumentFields& fields, std::string& levelFileName)
 {
-    if (!fields.m_levelFileName.empty()) {
-        std::string episode = WriteEpisode(fields);
-        levelFileName = fields.m_levelFileName;
-        return episode;
+    if (fields.m_levelFileName.empty()) {
+        // The document keeps its empty name; the stored episode names the default file.
+        CDocumentFields defaulted = fields;
+        defaulted.m_levelFileName = kDefaultLevelFileName;
+        return StoredEpisode(defaulted, levelFileName);
     }
-    CDocumentFields defaulted = fields;
-    defaulted.m_levelFileName = kDefaultLevelFileName;
-    std::string episode = WriteEpisode(defaulted);
-    levelFileName = defaulted.m_levelFileName;
+    std::string episode = WriteEpisode(fields);
+    levelFileName = fields.m_levelFileName;
     return episode;
 }
 
