@@ -2,7 +2,9 @@
 
 #include "edit/NewThing.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
@@ -87,7 +89,7 @@ bool InsertVertex(C3dView& view)
     if (static_cast<std::int32_t>(c) < surface.m_startVertex)
         ++surface.m_startVertex;
 
-    RebuildSector(view, selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
     return true;
 }
 
@@ -148,7 +150,7 @@ bool InsertOverlaySurface(C3dView& view)
     const auto index = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
     At(level.m_sectors, selection.m_sector)->m_surfaces.push_back(index);
     selection.m_surface = index;
-    RebuildSector(view, selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
     return true;
 }
 

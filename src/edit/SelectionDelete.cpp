@@ -2,7 +2,9 @@
 
 #include "edit/Link.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/Questions.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
@@ -114,7 +116,7 @@ bool DeleteSelectedVertex(C3dView& view)
     RemoveVertexRefs(level, vertex, true);
 
     view.m_selection.m_vertex = -1;
-    RebuildSectors(view, sectors);
+    FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
     return true;
 }
 
@@ -138,7 +140,7 @@ bool DeleteSelectedSurface(C3dView& view)
     selection.m_vertexSurface = -1;
     selection.m_vertex = -1;
     selection.m_surface = -1;
-    RebuildSectors(view, sectors);
+    FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
     return true;
 }
 
@@ -202,14 +204,14 @@ bool DeleteSelectedSector(C3dView& view)
     selection.m_sector = -1;
     for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        RebuildSector(view, static_cast<int>(s));
+        FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
     }
     // Twins in the sectors before it; those behind it were rebuilt above.
     std::sort(twinSectors.begin(), twinSectors.end());
     twinSectors.erase(std::unique(twinSectors.begin(), twinSectors.end()), twinSectors.end());
     for (const int twinSector : twinSectors)
         if (twinSector < sector)
-            RebuildSector(view, twinSector);
+            FinishEdit(view, CEditResult::OfSector(twinSector));
     ProcessSectors(view);
     return true;
 }

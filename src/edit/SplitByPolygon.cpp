@@ -2,7 +2,9 @@
 
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/MarkerBuilders.h"
 #include "engine/RenderData.h"
@@ -196,7 +198,7 @@ bool SplitByPolygon(C3dView& view)
         SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr || !SplitSurface(view, true))
         return false;
     view.GetDocument().m_gridOn = 0;
-    RebuildSector(view, view.m_selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     view.GetHost().UpdateAllViews(0);
     return true;
 }

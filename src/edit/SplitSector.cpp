@@ -1,7 +1,9 @@
 #include "edit/SplitSector.h"
 
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/ThingModels.h"
 #include "engine/Visibility.h"
@@ -426,7 +428,7 @@ bool SplitSector(C3dView& view, bool showMessages)
     view.m_selection.m_vertexSurface = -1;
     UpdateSectorBounds(level, false);
     for (const int sector : rebuild)
-        RebuildSector(view, sector);
+        FinishEdit(view, CEditResult::OfSector(sector));
     ProcessSectors(view);
     RefreshThingBounds(view);
     return true;

@@ -2,7 +2,9 @@
 
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Settings.h"
 #include "level/FiniteValues.h"
@@ -271,6 +273,17 @@ bool RunUndoable(C3dView& view, const std::function<bool()>& operation)
     }
     step.Commit();
     return true;
+}
+
+bool RunEdit(C3dView& view, const std::function<std::optional<CEditResult>()>& operation)
+{
+    return RunUndoable(view, [&view, &operation] {
+        const std::optional<CEditResult> result = operation();
+        if (!result)
+            return false;
+        FinishEdit(view, *result);
+        return true;
+    });
 }
 
 bool RestoreState(C3dView& view)

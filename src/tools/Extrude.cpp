@@ -4,7 +4,9 @@
 #include "edit/Link.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
@@ -400,8 +402,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
                 return giveUp();
             view.GetDocument().m_gridOn = 0;
             view.GetDocument().m_editMode = 0;
-            RebuildSector(view, opposite);
-            RebuildSector(view, sector);
+            FinishEdit(view, CEditResult::OfSector(opposite));
+            FinishEdit(view, CEditResult::OfSector(sector));
             ProcessSectors(view);
             return true;
         }
@@ -522,7 +524,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         view.GetDocument().m_gridOn = 0;
         view.GetDocument().m_editMode = 0;
         ProcessSectors(view);
-        RebuildSector(view, sector);
+        FinishEdit(view, CEditResult::OfSector(sector));
         return true;
     }
 
@@ -548,7 +550,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     level.LinkAdjoins();
 
     if (type == EExtrudeType::ConnectOpposite) {
-        RebuildSector(view, newIndex);
+        FinishEdit(view, CEditResult::OfSector(newIndex));
         selection.m_sector = opposite;
         selection.m_surface = g2;
         const bool linked = LinkSurface(view);
@@ -563,11 +565,11 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     view.GetDocument().m_gridOn = 0;
     view.GetDocument().m_editMode = 0;
     ProcessSectors(view);
-    RebuildSector(view, sector);
+    FinishEdit(view, CEditResult::OfSector(sector));
     selection.m_vertex = -1;
     selection.m_sector = newIndex;
     selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
-    RebuildSector(view, newIndex);
+    FinishEdit(view, CEditResult::OfSector(newIndex));
     selection.m_surface = endIndex;
     SetAdjoinDistance(level, a1, At(level.m_sectors, sector)->m_center, surface);
     SetAdjoinDistance(level, a2, created.m_center, backIndex);

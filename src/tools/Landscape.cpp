@@ -1,7 +1,9 @@
 #include "tools/Landscape.h"
 
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
@@ -258,9 +260,9 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
 
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);
-    RebuildSector(view, start);
+    FinishEdit(view, CEditResult::OfSector(start));
     for (std::size_t sector = sectorsBefore; sector < level.m_sectors.size(); ++sector)
-        RebuildSector(view, static_cast<int>(sector));
+        FinishEdit(view, CEditResult::OfSector(static_cast<int>(sector)));
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "edit/SurfaceCorners.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
@@ -489,7 +491,7 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         selection.m_surface = g;
     }
     if (relink)
-        RebuildSector(view, selection.m_sector);
+        FinishEdit(view, CEditResult::OfSector(selection.m_sector));
 }
 
 bool CreateLayer(C3dView& view, const CLayerParams& params)
@@ -623,10 +625,10 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         rollback.Refuse(kLayerShapeText);
         return false;
     }
-    RebuildSector(view, upper);
+    FinishEdit(view, CEditResult::OfSector(upper));
     for (const CWedge& wedge : wedges)
         if (wedge.m_sector >= 0)
-            RebuildSector(view, after(wedge.m_sector));
+            FinishEdit(view, CEditResult::OfSector(after(wedge.m_sector)));
     ProcessSectors(view);
     return true;
 }

@@ -5,7 +5,9 @@
 #include "edit/SplitSurface.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
@@ -412,9 +414,9 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
 
     if (options.m_finish) {
         view.GetHost().UpdateAllViews(0);
-        RebuildSector(view, start);
+        FinishEdit(view, CEditResult::OfSector(start));
         for (std::size_t s = sectorsBefore; s < level.m_sectors.size(); ++s)
-            RebuildSector(view, static_cast<int>(s));
+            FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
     }
     // The rebuilds let go of the picked nodes: they hold the base's outline again.
     selection.m_pickedNodes = footprint;
@@ -502,5 +504,5 @@ void FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
         selection.m_surface = surface;
     }
     if (rebuild)
-        RebuildSector(view, sector);
+        FinishEdit(view, CEditResult::OfSector(sector));
 }

@@ -3,7 +3,9 @@
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
@@ -85,7 +87,7 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
     if (!renamed)
         return false;
     if (InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        RebuildSector(view, view.m_selection.m_sector);
+        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     view.GetHost().SetModifiedFlag(true);
     return true;
 }
@@ -122,7 +124,7 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
         if (rebuild)
-            RebuildSector(view, static_cast<int>(s));
+            FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
     }
     ProcessSectors(view);
     host.RequestFrame(true);

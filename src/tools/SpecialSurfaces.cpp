@@ -3,7 +3,9 @@
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -124,7 +126,7 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     CQzlAdjoin& adjoin = *At(level.m_adjoins, front.m_adjoin);
     adjoin.m_flags = effect.m_adjoinFlags;
     view.GetHost().SetModifiedFlag(true);
-    RebuildSector(view, s);
+    FinishEdit(view, CEditResult::OfSector(s));
 
     const auto [t, g] = OtherSide(level, adjoin.m_mirror);
     if (g < 0)
@@ -146,17 +148,17 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
         behind.m_sound = FindSound(level, kUnderwaterSound);
         behind.m_soundVolume = kUnderwaterSoundVolume;
         behind.m_flags = kUnderwaterSectorFlags;
-        RebuildSector(view, t);
+        FinishEdit(view, CEditResult::OfSector(t));
         break;
     }
     case ESurfaceEffectKind::TwoCogs:
-        RebuildSector(view, t);
+        FinishEdit(view, CEditResult::OfSector(t));
         AddEffectCog(level, effect.m_script, {FormatC("%d", f)});
         AddCogScriptName(level, effect.m_script);
         AddEffectCog(level, effect.m_script, {FormatC("%d", g)});
         break;
     case ESurfaceEffectKind::OneCogBoth:
-        RebuildSector(view, t);
+        FinishEdit(view, CEditResult::OfSector(t));
         AddEffectCog(level, effect.m_script, {FormatC("%d", f), FormatC("%d", g)});
         AddCogScriptName(level, effect.m_script);
         break;

@@ -1,0 +1,28 @@
+#pragma once
+// What an edit did to the level, handed from the operation to FinishEdit and on to whatever
+// follows the level's changes (the visibility pass, the views): the sectors and surfaces it made
+// or changed and, for an edit that deleted sectors, the new numbers of those that stayed.
+
+#include <span>
+#include <vector>
+
+struct CEditResult {
+    // The sectors made or changed, each once, in the order the edit touched them. Their render
+    // data are built again.
+    std::vector<int> m_sectors;
+    // The surfaces made or changed, each once.
+    std::vector<int> m_surfaces;
+    // The sectors the edit deleted, by their numbers before it.
+    std::vector<int> m_removedSectors;
+    // After an edit that deleted sectors: the number of each sector before it -> its number now,
+    // -1 for a deleted one. Empty when every sector kept its number.
+    std::vector<int> m_sectorNumbers;
+
+    // Adds sector (or surface) unless it is already there.
+    void AddSector(int sector);
+    void AddSurface(int surface);
+    // The result of an edit of one sector.
+    [[nodiscard]] static CEditResult OfSector(int sector);
+    // The result of an edit of each of sectors and of current, current last.
+    [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors, int current);
+};

@@ -1,0 +1,55 @@
+#include "engine/FinishEdit.h"
+
+#include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/EngineHost.h"
+#include "engine/GridPoints.h"
+#include "engine/MarkerBuilders.h"
+#include "engine/RenderData.h"
+#include "framework/DocumentState.h"
+#include "framework/Indices.h"
+#include "level/QzlSections.h"
+
+namespace {
+
+// Shows rebuilt sectors: no picked grid nodes, the markers of the edit, a forced frame; the
+// document marked modified when modified says so.
+void ShowRebuilt(C3dView& view, bool modified)
+{
+    view.m_selection.m_pickedNodes.clear();
+    ShowEditMarkers(view);
+    view.GetHost().RequestFrame(true);
+    if (modified)
+        view.GetHost().SetModifiedFlag(true);
+}
+
+}  // namespace
+
+void ShowEditMarkers(C3dView& view)
+{
+    view.m_markers.clear();
+    const CDocumentState& document = view.GetDocument();
+    const bool surfaceSelected = view.m_selection.m_surface >= 0;
+    if (document.m_gridOn == 0 && document.m_sectorMode == 0 && surfaceSelected)
+        BuildSectorVertexMarkers(view);
+    else if (document.m_gridOn != 0 && document.m_sectorMode == 0 && surfaceSelected)
+        RebuildSectorGridPoints(view);
+    else if (document.m_gridOn != 0 && document.m_sectorMode != 0)
+        BuildGridPoints(view);
+}
+
+void FinishEdit(C3dView& view, const CEditResult& result)
+{
+    bool rebuilt = false;
+    for (const int sector : result.m_sectors)
+        rebuilt = RebuildSector(view, sector) || rebuilt;
+    if (rebuilt)
+        ShowRebuilt(view, true);
+}
+
+void ShowSectorAgain(C3dView& view, int sector)
+{
+    if (!InRange(view.GetLevel().m_sectors, sector))
+        return;
+    ShowRebuilt(view, RebuildSector(view, sector, ERebuildCause::View));
+}
