@@ -395,13 +395,7 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
     }
 
     ProcessSectors(view);
-    std::vector<int> rebuilt;
-    for (const int s : sectors) {
-        if (std::find(rebuilt.begin(), rebuilt.end(), s) != rebuilt.end())
-            continue;
-        rebuilt.push_back(s);
-        FinishEdit(view, CEditResult::OfSector(s));
-    }
+    FinishEdit(view, CEditResult::OfSectors(sectors));
     selection.m_sector = current;
     selection.m_surface = probe;
     document.m_sectorMode = sectorMode;

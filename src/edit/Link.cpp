@@ -277,9 +277,11 @@ bool UnlinkSurface(C3dView& view, bool rebuild)
         GiveSolidLook(view, *At(level.m_surfaces, twin.m_surface));
     DeleteAdjoin(level, adjoin);
     if (rebuild) {
+        CEditResult result;
         if (twin.m_sector >= 0)
-            FinishEdit(view, CEditResult::OfSector(twin.m_sector));
-        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
+            result.AddSector(twin.m_sector);
+        result.AddSector(view.m_selection.m_sector);
+        FinishEdit(view, result);
     }
     return true;
 }

@@ -126,8 +126,7 @@ void RebuildSectorsUsing(C3dView& view, const std::vector<int>& first,
         if (uses)
             sectors.push_back(index);
     }
-    for (const int s : sectors)
-        FinishEdit(view, CEditResult::OfSector(s));
+    FinishEdit(view, CEditResult::OfSectors(sectors));
 }
 
 // Both places a model keeps its thing's position take the new one; its box is made again when

@@ -197,6 +197,8 @@ bool DeleteSelectedSector(C3dView& view)
     selection.m_vertexSurface = -1;
 
     DeleteSectorThings(view, sector);
+    CEditResult result;
+    result.NoteSectorDeleted(sector, static_cast<int>(level.m_sectors.size()));
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 
@@ -204,14 +206,15 @@ bool DeleteSelectedSector(C3dView& view)
     selection.m_sector = -1;
     for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
+        result.AddSector(static_cast<int>(s));
     }
-    // Twins in the sectors before it; those behind it were rebuilt above.
+    // Twins in the sectors before it; those behind it are in the result already.
     std::sort(twinSectors.begin(), twinSectors.end());
     twinSectors.erase(std::unique(twinSectors.begin(), twinSectors.end()), twinSectors.end());
     for (const int twinSector : twinSectors)
         if (twinSector < sector)
-            FinishEdit(view, CEditResult::OfSector(twinSector));
+            result.AddSector(twinSector);
+    FinishEdit(view, result);
     ProcessSectors(view);
     return true;
 }

@@ -427,8 +427,7 @@ bool SplitSector(C3dView& view, bool showMessages)
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     UpdateSectorBounds(level, false);
-    for (const int sector : rebuild)
-        FinishEdit(view, CEditResult::OfSector(sector));
+    FinishEdit(view, CEditResult::OfSectors(rebuild));
     ProcessSectors(view);
     RefreshThingBounds(view);
     return true;

@@ -222,10 +222,11 @@ void RebuildSplitSectors(C3dView& view, std::int32_t surface)
 {
     const CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
+    CEditResult result;
     if (InRange(adjoin, level.m_adjoins))
-        FinishEdit(view, CEditResult::OfSector(
-                             level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector));
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
+        result.AddSector(level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
+    result.AddSector(view.m_selection.m_sector);
+    FinishEdit(view, result);
 }
 
 // Splits the twin of the surface (split already, with piece the new piece) along the split points

@@ -21,8 +21,15 @@ struct CEditResult {
     // Adds sector (or surface) unless it is already there.
     void AddSector(int sector);
     void AddSurface(int surface);
+    // Notes that sector (numbered as the level numbers it now, with sectorsBefore sectors before
+    // the edit) was deleted and the sectors behind it moved down by one: m_removedSectors gains
+    // its number before the edit, m_sectorNumbers follows the move. The sectors listed in
+    // m_sectors are the caller's to number anew.
+    void NoteSectorDeleted(int sector, int sectorsBefore);
     // The result of an edit of one sector.
     [[nodiscard]] static CEditResult OfSector(int sector);
+    // The result of an edit of each of sectors.
+    [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors);
     // The result of an edit of each of sectors and of current, current last.
     [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors, int current);
 };
