@@ -182,10 +182,12 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     }
     ProcessSectors(view);
     DressCarvedWalls(view, walls, shape.m_look);
+    CEditResult result;
     for (const CFace& face : faces)
-        FinishEdit(view, CEditResult::OfSector(face.m_sector));
+        result.AddSector(face.m_sector);
     if (InRange(level.m_sectors, start))
-        FinishEdit(view, CEditResult::OfSector(start));
+        result.AddSector(start);
+    FinishEdit(view, result);
     view.GetHost().UpdateAllViews(0);
     return true;
 }

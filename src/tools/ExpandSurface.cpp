@@ -189,8 +189,7 @@ bool BuildBeside(C3dView& view, float height, float width, int sides, int leastS
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSector(added));
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
+    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
     return true;
 }
 
@@ -391,8 +390,7 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSector(sector));
-    FinishEdit(view, CEditResult::OfSector(added));
+    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{sector, added}));
     return true;
 }
 

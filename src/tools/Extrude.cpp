@@ -402,8 +402,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
                 return giveUp();
             view.GetDocument().m_gridOn = 0;
             view.GetDocument().m_editMode = 0;
-            FinishEdit(view, CEditResult::OfSector(opposite));
-            FinishEdit(view, CEditResult::OfSector(sector));
+            FinishEdit(view, CEditResult::OfSectors(std::vector<int>{opposite, sector}));
             ProcessSectors(view);
             return true;
         }

@@ -260,9 +260,7 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
 
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);
-    FinishEdit(view, CEditResult::OfSector(start));
-    for (std::size_t sector = sectorsBefore; sector < level.m_sectors.size(); ++sector)
-        FinishEdit(view, CEditResult::OfSector(static_cast<int>(sector)));
+    FinishEdit(view, CEditResult::OfSectors(made));
     return true;
 }
 

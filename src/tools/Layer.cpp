@@ -625,10 +625,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         rollback.Refuse(kLayerShapeText);
         return false;
     }
-    FinishEdit(view, CEditResult::OfSector(upper));
-    for (const CWedge& wedge : wedges)
-        if (wedge.m_sector >= 0)
-            FinishEdit(view, CEditResult::OfSector(after(wedge.m_sector)));
+    FinishEdit(view, CEditResult::OfSectors(made));
     ProcessSectors(view);
     return true;
 }

@@ -414,9 +414,10 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
 
     if (options.m_finish) {
         view.GetHost().UpdateAllViews(0);
-        FinishEdit(view, CEditResult::OfSector(start));
+        CEditResult result = CEditResult::OfSector(start);
         for (std::size_t s = sectorsBefore; s < level.m_sectors.size(); ++s)
-            FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
+            result.AddSector(static_cast<int>(s));
+        FinishEdit(view, result);
     }
     // The rebuilds let go of the picked nodes: they hold the base's outline again.
     selection.m_pickedNodes = footprint;

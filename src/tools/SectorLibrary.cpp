@@ -121,11 +121,13 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
     CSelection& selection = view.m_selection;
     selection.m_surface = selection.m_sector = -1;
     selection.m_vertex = selection.m_vertexSurface = -1;
+    CEditResult result;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
         if (rebuild)
-            FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
+            result.AddSector(static_cast<int>(s));
     }
+    FinishEdit(view, result);
     ProcessSectors(view);
     host.RequestFrame(true);
     host.EndProgress();

@@ -126,11 +126,13 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     CQzlAdjoin& adjoin = *At(level.m_adjoins, front.m_adjoin);
     adjoin.m_flags = effect.m_adjoinFlags;
     view.GetHost().SetModifiedFlag(true);
-    FinishEdit(view, CEditResult::OfSector(s));
+    CEditResult result = CEditResult::OfSector(s);
 
     const auto [t, g] = OtherSide(level, adjoin.m_mirror);
-    if (g < 0)
+    if (g < 0) {
+        FinishEdit(view, result);
         return true;
+    }
     CQzlSurface& back = *At(level.m_surfaces, g);
     back.m_texture = front.m_texture;
     back.m_surfaceFlags = front.m_surfaceFlags;
@@ -142,27 +144,26 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     back.m_material = front.m_material;
     At(level.m_adjoins, back.m_adjoin)->m_flags = adjoin.m_flags;
 
+    result.AddSector(t);
     switch (effect.m_kind) {
     case ESurfaceEffectKind::Water: {
         CQzlSector& behind = *At(level.m_sectors, t);
         behind.m_sound = FindSound(level, kUnderwaterSound);
         behind.m_soundVolume = kUnderwaterSoundVolume;
         behind.m_flags = kUnderwaterSectorFlags;
-        FinishEdit(view, CEditResult::OfSector(t));
         break;
     }
     case ESurfaceEffectKind::TwoCogs:
-        FinishEdit(view, CEditResult::OfSector(t));
         AddEffectCog(level, effect.m_script, {FormatC("%d", f)});
         AddCogScriptName(level, effect.m_script);
         AddEffectCog(level, effect.m_script, {FormatC("%d", g)});
         break;
     case ESurfaceEffectKind::OneCogBoth:
-        FinishEdit(view, CEditResult::OfSector(t));
         AddEffectCog(level, effect.m_script, {FormatC("%d", f), FormatC("%d", g)});
         AddCogScriptName(level, effect.m_script);
         break;
     }
+    FinishEdit(view, result);
     // The rebuilds empty the picked grid nodes but keep the selection.
     view.m_selection.m_sector = s;
     view.m_selection.m_surface = f;
