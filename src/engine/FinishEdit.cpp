@@ -47,6 +47,14 @@ void FinishEdit(C3dView& view, const CEditResult& result)
         ShowRebuilt(view, true);
 }
 
+bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result)
+{
+    if (!result)
+        return false;
+    FinishEdit(view, *result);
+    return true;
+}
+
 void ShowSectorAgain(C3dView& view, int sector)
 {
     if (!InRange(view.GetLevel().m_sectors, sector))

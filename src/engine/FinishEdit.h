@@ -3,6 +3,8 @@
 // operations change the level and say what they did (CEditResult); the command that ran them
 // finishes the edit here (RunEdit in engine/Undo.h does it inside the edit's undo step).
 
+#include <optional>
+
 class C3dView;
 struct CEditResult;
 
@@ -11,6 +13,8 @@ struct CEditResult;
 // sector switches ask for (ShowEditMarkers), a forced frame asked for and the document marked
 // modified. Sectors out of range are passed over; a result naming none in range does nothing.
 void FinishEdit(C3dView& view, const CEditResult& result);
+// FinishEdit of what an operation did; false, with nothing done, for an operation refused.
+bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
 
 // After a look at sector (a pick, a view command, a shown error) that changed nothing stored: the
 // sector built again and shown as FinishEdit shows it, but the document is marked modified only

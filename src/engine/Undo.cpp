@@ -277,13 +277,7 @@ bool RunUndoable(C3dView& view, const std::function<bool()>& operation)
 
 bool RunEdit(C3dView& view, const std::function<std::optional<CEditResult>()>& operation)
 {
-    return RunUndoable(view, [&view, &operation] {
-        const std::optional<CEditResult> result = operation();
-        if (!result)
-            return false;
-        FinishEdit(view, *result);
-        return true;
-    });
+    return RunUndoable(view, [&view, &operation] { return FinishEdit(view, operation()); });
 }
 
 bool RestoreState(C3dView& view)
