@@ -197,8 +197,9 @@ bool SplitByPolygon(C3dView& view)
     if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr || !SplitSurface(view, true))
         return false;
-    view.GetDocument().m_gridOn = 0;
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
+    CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
+    result.m_gridOff = true;
+    FinishEdit(view, result);
     view.GetHost().UpdateAllViews(0);
     return true;
 }

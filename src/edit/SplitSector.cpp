@@ -420,14 +420,14 @@ bool SplitSector(C3dView& view, bool showMessages)
     rebuild.push_back(ns);
     level.LinkAdjoins();
 
-    CDocumentState& document = view.GetDocument();
-    document.m_editMode = 0;
-    document.m_gridOn = 0;
     // Corner indices of the cut surfaces have moved.
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     UpdateSectorBounds(level, false);
-    FinishEdit(view, CEditResult::OfSectors(rebuild));
+    CEditResult result = CEditResult::OfSectors(rebuild);
+    result.m_gridOff = true;
+    result.m_editMode = 0;
+    FinishEdit(view, result);
     ProcessSectors(view);
     RefreshThingBounds(view);
     return true;

@@ -3,6 +3,8 @@
 // follows the level's changes (the visibility pass, the views): the sectors and surfaces it made
 // or changed and, for an edit that deleted sectors, the new numbers of those that stayed.
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +19,10 @@ struct CEditResult {
     // After an edit that deleted sectors: the number of each sector before it -> its number now,
     // -1 for a deleted one. Empty when every sector kept its number.
     std::vector<int> m_sectorNumbers;
+    // How the edit leaves the editor, set by FinishEdit before it places the markers: the grid
+    // switched off, and the edit mode switched to (none: left as it is).
+    bool m_gridOff = false;
+    std::optional<std::int32_t> m_editMode;
 
     // Adds sector (or surface) unless it is already there.
     void AddSector(int sector);

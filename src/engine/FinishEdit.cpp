@@ -40,6 +40,11 @@ void ShowEditMarkers(C3dView& view)
 
 void FinishEdit(C3dView& view, const CEditResult& result)
 {
+    CDocumentState& document = view.GetDocument();
+    if (result.m_gridOff)
+        document.m_gridOn = 0;
+    if (result.m_editMode)
+        document.m_editMode = *result.m_editMode;
     bool rebuilt = false;
     for (const int sector : result.m_sectors)
         rebuilt = RebuildSector(view, sector) || rebuilt;

@@ -8,10 +8,11 @@
 class C3dView;
 struct CEditResult;
 
-// After an edit: each sector of result built again (RebuildSector, in the result's order), then,
-// when one was, the picked grid nodes emptied, the markers placed that the document's grid and
-// sector switches ask for (ShowEditMarkers), a forced frame asked for and the document marked
-// modified. Sectors out of range are passed over; a result naming none in range does nothing.
+// After an edit: the grid and the edit mode switched as result says, each sector of result built
+// again (RebuildSector, in the result's order), then, when one was, the picked grid nodes emptied,
+// the markers placed that the document's grid and sector switches ask for (ShowEditMarkers), a
+// forced frame asked for and the document marked modified. Sectors out of range are passed over; a
+// result naming none in range does nothing.
 void FinishEdit(C3dView& view, const CEditResult& result);
 // FinishEdit of what an operation did; false, with nothing done, for an operation refused.
 bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);

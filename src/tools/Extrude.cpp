@@ -37,6 +37,14 @@
 
 namespace {
 
+// An extrusion that went through leaves the grid off and edit mode 0.
+CEditResult Extruded(CEditResult result)
+{
+    result.m_gridOff = true;
+    result.m_editMode = 0;
+    return result;
+}
+
 // How far along -n a corner may be carried to the plane of three chosen far points.
 constexpr float kPlaneReach = 1000.0f;
 // Points closer than this are one point to the opposite-surface matching.
@@ -400,9 +408,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         if (touching == k && VectorLength(piece.m_normal + n) < kSamePoint) {
             if (!LinkSurface(view))
                 return giveUp();
-            view.GetDocument().m_gridOn = 0;
-            view.GetDocument().m_editMode = 0;
-            FinishEdit(view, CEditResult::OfSectors(std::vector<int>{opposite, sector}));
+            FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{opposite, sector})));
             ProcessSectors(view);
             return true;
         }
@@ -520,10 +526,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         for (std::size_t i = 0; i < k; ++i)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
         t.reset();
-        view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = 0;
         ProcessSectors(view);
-        FinishEdit(view, CEditResult::OfSector(sector));
+        FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
         return true;
     }
 
@@ -561,10 +565,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    view.GetDocument().m_gridOn = 0;
-    view.GetDocument().m_editMode = 0;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSector(sector));
+    FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
     selection.m_vertex = -1;
     selection.m_sector = newIndex;
     selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;

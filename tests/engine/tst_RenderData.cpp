@@ -508,6 +508,17 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     f.m_view.m_selection.m_surface = -1;
     FinishEdit(f.m_view, CEditResult::OfSector(1));
     EXPECT_TRUE(f.m_view.m_markers.empty());
+
+    // An edit that leaves the grid off and another edit mode: switched before the markers.
+    f.m_view.m_selection.m_surface = floor;
+    f.m_document.m_editMode = 4;
+    CEditResult gridOff = CEditResult::OfSector(1);
+    gridOff.m_gridOff = true;
+    gridOff.m_editMode = 0;
+    FinishEdit(f.m_view, gridOff);
+    EXPECT_EQ(f.m_document.m_gridOn, 0);
+    EXPECT_EQ(f.m_document.m_editMode, 0);
+    EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 }
 
 TEST(RenderData, RebuildSurfaceVerticesKeepsTheWorldVertices)
