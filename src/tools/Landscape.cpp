@@ -63,10 +63,11 @@ bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVect
         view.GetHost().ShowMessage(kLandscapeTooFine);
         return false;
     }
-    if (!BuildPyramid(view, shape, options))
+    CMadePieces wedges;
+    if (!BuildPyramid(view, shape, options, &wedges))
         return false;
-    const std::vector<std::int32_t> sectors = view.m_work.m_newSectors;
-    const std::vector<std::int32_t> surfaces = view.m_work.m_newSurfaces;
+    const std::vector<std::int32_t>& sectors = wedges.m_sectors;
+    const std::vector<std::int32_t>& surfaces = wedges.m_surfaces;
     if (levelsLeft > 1) {
         for (std::size_t i = 0; i < sectors.size(); ++i) {
             view.m_selection.m_sector = sectors[i];
