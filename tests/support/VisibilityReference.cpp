@@ -1,9 +1,10 @@
 #include "support/VisibilityReference.h"
 
+#include "support/ClipReference.h"
+
 #include "engine/Visibility.h"
 
 #include "engine/C3dView.h"
-#include "engine/ClipPortal.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "framework/Settings.h"
@@ -132,12 +133,11 @@ public:
         --budget;
         CQzlSector& sectorX = Sector(x);
         sectorX.m_runtime[kVisiting] = 1;
-        // The view through polygon and the clipped polygon of each depth of the walk are kept
-        // for the calls below this one; the portal is only read before the walk goes deeper.
+        // The clipped polygon of each depth of the walk is kept for the calls below this one; the
+        // portal is only read before the walk goes deeper.
         while (m_depths.size() <= depth)
             m_depths.emplace_back();
         CWalkDepth& at = m_depths[depth];
-        bool viewMade = false;
         std::vector<CVector3>& portal = m_portal;
         for (const std::int32_t surfaceIndex : sectorX.m_surfaces) {
             const CQzlSurface* t = Surface(surfaceIndex);
@@ -160,11 +160,7 @@ public:
             // The whole portal lies behind the eye.
             if (behind == portal.size())
                 continue;
-            if (!viewMade) {
-                MakeClipView(polygon, eye, at.view);
-                viewMade = true;
-            }
-            if (ClipPortal(at.view, portal, at.clipped))
+            if (ReferenceClipPortal(polygon, portal, eye, at.clipped))
                 ClipThroughAdjoin(at.clipped, owner, y, eye, direction, budget, depth + 1);
         }
         sectorX.m_runtime[kVisiting] = 0;
@@ -205,7 +201,6 @@ private:
     std::vector<char> m_holdsDoor;
     std::vector<CWalkFrame> m_frames;
     struct CWalkDepth {
-        CClipView view;
         std::vector<CVector3> clipped;
     };
 
