@@ -39,13 +39,17 @@ CPoint Newell(const std::vector<CPoint>& poly)
 }
 
 // The part of poly on the inner side of the plane through eye with the normal.
-std::vector<CPoint> KeepInside(const std::vector<CPoint>& poly, const CPoint& normal,
-                               const CPoint& eye)
+void KeepInside(const std::vector<CPoint>& poly, const CPoint& normal, const CPoint& eye,
+                std::vector<CPoint>& kept)
 {
     const auto inside = [&](const CPoint& p) { return DotOf(normal, Sub(p, eye)) >= -kTolerance; };
-    if (std::all_of(poly.begin(), poly.end(), inside))
-        return poly;
-    std::vector<CPoint> result;
+    kept.clear();
+    if (std::all_of(poly.begin(), poly.end(), inside)) {
+        kept = poly;
+        return;
+    }
+    thread_local std::vector<CPoint> result;
+    result.clear();
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const CPoint& p = poly[i];
         const CPoint& q = poly[(i + 1) % poly.size()];
@@ -59,7 +63,6 @@ std::vector<CPoint> KeepInside(const std::vector<CPoint>& poly, const CPoint& no
         }
     }
     // A cut through a corner repeats it.
-    std::vector<CPoint> kept;
     for (const CPoint& p : result) {
         const CPoint d = Sub(p, kept.empty() ? result.back() : kept.back());
         if (kept.empty() || DotOf(d, d) > 1e-18)
@@ -70,7 +73,6 @@ std::vector<CPoint> KeepInside(const std::vector<CPoint>& poly, const CPoint& no
         if (DotOf(d, d) <= 1e-18)
             kept.pop_back();
     }
-    return kept;
 }
 
 bool Wide(const std::vector<CPoint>& poly)
@@ -90,58 +92,68 @@ bool Wide(const std::vector<CPoint>& poly)
 
 }  // namespace
 
-bool ReferenceClipPortal(std::span<const CVector3> clip, std::span<const CVector3> portal,
-                         const CVector3& eye, std::vector<CVector3>& out)
+void ReferenceMakeView(std::span<const CVector3> clip, const CVector3& eye, CReferenceView& view)
+{
+    view.clipped = !clip.empty();
+    view.seesThrough = clip.empty();
+    view.eye = ToDouble(eye);
+    view.normals.clear();
+    if (clip.size() < 3)
+        return;
+    const CPoint& e = view.eye;
+    CPoint centre;
+    for (const CVector3& v : clip) {
+        const CPoint p = ToDouble(v);
+        centre.x += p.x;
+        centre.y += p.y;
+        centre.z += p.z;
+    }
+    const auto n = static_cast<double>(clip.size());
+    centre = {centre.x / n, centre.y / n, centre.z / n};
+    // Each plane faces the middle of clip; one through the middle sees nothing.
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        const CPoint a = Sub(ToDouble(clip[i]), e);
+        const CPoint b = Sub(ToDouble(clip[(i + 1) % clip.size()]), e);
+        CPoint normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+        const double length = std::sqrt(DotOf(normal, normal));
+        if (!(length > 1e-12))
+            continue;
+        normal = {normal.x / length, normal.y / length, normal.z / length};
+        double side = DotOf(normal, Sub(centre, e));
+        if (side < 0.0) {
+            normal = {-normal.x, -normal.y, -normal.z};
+            side = -side;
+        }
+        if (!(side > kTolerance)) {
+            view.normals.clear();
+            return;
+        }
+        view.normals.push_back(normal);
+    }
+    view.seesThrough = !view.normals.empty();
+}
+
+bool ReferenceClip(const CReferenceView& view, std::span<const CVector3> portal,
+                   std::vector<CVector3>& out)
 {
     out.clear();
-    if (portal.size() < 3 || (!clip.empty() && clip.size() < 3))
+    if (portal.size() < 3 || !view.seesThrough)
         return false;
-    const CPoint e = ToDouble(eye);
-
-    // The planes through the eye and each edge of clip, facing clip's middle.
-    std::vector<CPoint> normals;
-    if (!clip.empty()) {
-        CPoint centre;
-        for (const CVector3& v : clip) {
-            const CPoint p = ToDouble(v);
-            centre.x += p.x;
-            centre.y += p.y;
-            centre.z += p.z;
-        }
-        const auto n = static_cast<double>(clip.size());
-        centre = {centre.x / n, centre.y / n, centre.z / n};
-        for (std::size_t i = 0; i < clip.size(); ++i) {
-            const CPoint a = Sub(ToDouble(clip[i]), e);
-            const CPoint b = Sub(ToDouble(clip[(i + 1) % clip.size()]), e);
-            CPoint normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-            const double length = std::sqrt(DotOf(normal, normal));
-            if (!(length > 1e-12))
-                continue;
-            normal = {normal.x / length, normal.y / length, normal.z / length};
-            double side = DotOf(normal, Sub(centre, e));
-            if (side < 0.0) {
-                normal = {-normal.x, -normal.y, -normal.z};
-                side = -side;
-            }
-            if (!(side > kTolerance))
-                return false;
-            normals.push_back(normal);
-        }
-        if (normals.empty())
-            return false;
-    }
-
-    std::vector<CPoint> poly;
+    const CPoint& e = view.eye;
+    thread_local std::vector<CPoint> poly;
+    thread_local std::vector<CPoint> next;
+    poly.clear();
     for (const CVector3& v : portal)
         poly.push_back(ToDouble(v));
-    for (const CPoint& normal : normals) {
-        poly = KeepInside(poly, normal, e);
+    for (const CPoint& normal : view.normals) {
+        KeepInside(poly, normal, e, next);
+        poly.swap(next);
         if (poly.size() < 3)
             return false;
     }
     if (!Wide(poly))
         return false;
-    if (!clip.empty()) {
+    if (view.clipped) {
         const CPoint n = Newell(poly);
         const double side = DotOf(n, Sub(poly.front(), e));
         if (side * side <= kTolerance * kTolerance * DotOf(n, n))
@@ -150,4 +162,12 @@ bool ReferenceClipPortal(std::span<const CVector3> clip, std::span<const CVector
     for (const CPoint& p : poly)
         out.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
     return true;
+}
+
+bool ReferenceClipPortal(std::span<const CVector3> clip, std::span<const CVector3> portal,
+                         const CVector3& eye, std::vector<CVector3>& out)
+{
+    CReferenceView view;
+    ReferenceMakeView(clip, eye, view);
+    return ReferenceClip(view, portal, out);
 }

@@ -11,3 +11,15 @@
 // What ClipPortal(clip, portal, eye, out) answers, the plain way.
 bool ReferenceClipPortal(std::span<const CVector3> clip, std::span<const CVector3> portal,
                          const CVector3& eye, std::vector<CVector3>& out);
+
+// The same in two steps, as a walk clips every portal of a sector: the planes through the eye and
+// each edge of clip (none: nothing clipped yet), then each portal cut by them.
+struct CReferenceView {
+    bool clipped = false;
+    bool seesThrough = true;
+    CDVector3 eye;
+    std::vector<CDVector3> normals;
+};
+void ReferenceMakeView(std::span<const CVector3> clip, const CVector3& eye, CReferenceView& view);
+bool ReferenceClip(const CReferenceView& view, std::span<const CVector3> portal,
+                   std::vector<CVector3>& out);

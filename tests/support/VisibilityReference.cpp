@@ -133,11 +133,12 @@ public:
         --budget;
         CQzlSector& sectorX = Sector(x);
         sectorX.m_runtime[kVisiting] = 1;
-        // The clipped polygon of each depth of the walk is kept for the calls below this one; the
-        // portal is only read before the walk goes deeper.
+        // The view through polygon and the clipped polygon of each depth of the walk are kept
+        // for the calls below this one; the portal is only read before the walk goes deeper.
         while (m_depths.size() <= depth)
             m_depths.emplace_back();
         CWalkDepth& at = m_depths[depth];
+        bool viewMade = false;
         std::vector<CVector3>& portal = m_portal;
         for (const std::int32_t surfaceIndex : sectorX.m_surfaces) {
             const CQzlSurface* t = Surface(surfaceIndex);
@@ -160,7 +161,11 @@ public:
             // The whole portal lies behind the eye.
             if (behind == portal.size())
                 continue;
-            if (ReferenceClipPortal(polygon, portal, eye, at.clipped))
+            if (!viewMade) {
+                ReferenceMakeView(polygon, eye, at.view);
+                viewMade = true;
+            }
+            if (ReferenceClip(at.view, portal, at.clipped))
                 ClipThroughAdjoin(at.clipped, owner, y, eye, direction, budget, depth + 1);
         }
         sectorX.m_runtime[kVisiting] = 0;
@@ -201,6 +206,7 @@ private:
     std::vector<char> m_holdsDoor;
     std::vector<CWalkFrame> m_frames;
     struct CWalkDepth {
+        CReferenceView view;
         std::vector<CVector3> clipped;
     };
 
