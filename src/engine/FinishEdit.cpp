@@ -12,19 +12,10 @@
 
 namespace {
 
-// Shows rebuilt sectors: no picked grid nodes, the markers of the edit, a forced frame; the
-// document marked modified when modified says so.
-void ShowRebuilt(C3dView& view, bool modified)
-{
-    view.m_selection.m_pickedNodes.clear();
-    ShowEditMarkers(view);
-    view.GetHost().RequestFrame(true);
-    if (modified)
-        view.GetHost().SetModifiedFlag(true);
-}
-
-}  // namespace
-
+// The markers an edit leaves: with the grid off, sector mode off and a current surface, one at
+// each of its corners (BuildSectorVertexMarkers); with the grid on and sector mode off, the grid
+// points of the current surface; with the grid on in sector mode, the grid points of the current
+// sector; none otherwise.
 void ShowEditMarkers(C3dView& view)
 {
     view.m_markers.clear();
@@ -37,6 +28,19 @@ void ShowEditMarkers(C3dView& view)
     else if (document.m_gridOn != 0 && document.m_sectorMode != 0)
         BuildGridPoints(view);
 }
+
+// Shows rebuilt sectors: no picked grid nodes, the markers of the edit, a forced frame; the
+// document marked modified when modified says so.
+void ShowRebuilt(C3dView& view, bool modified)
+{
+    view.m_selection.m_pickedNodes.clear();
+    ShowEditMarkers(view);
+    view.GetHost().RequestFrame(true);
+    if (modified)
+        view.GetHost().SetModifiedFlag(true);
+}
+
+}  // namespace
 
 void FinishEdit(C3dView& view, const CEditResult& result)
 {

@@ -10,9 +10,11 @@ struct CEditResult;
 
 // After an edit: the grid and the edit mode switched as result says, each sector of result built
 // again (RebuildSector, in the result's order), then, when one was, the picked grid nodes emptied,
-// the markers placed that the document's grid and sector switches ask for (ShowEditMarkers), a
-// forced frame asked for and the document marked modified. Sectors out of range are passed over; a
-// result naming none in range does nothing.
+// the markers placed (grid off and sector mode off with a current surface: one at each of its
+// corners; grid on and sector mode off: the current surface's grid points; grid on in sector
+// mode: the current sector's grid points; none otherwise), a forced frame asked for and the
+// document marked modified. Sectors out of range are passed over; a result naming none in range
+// does nothing beyond the switches.
 void FinishEdit(C3dView& view, const CEditResult& result);
 // FinishEdit of what an operation did; false, with nothing done, for an operation refused.
 bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
@@ -23,9 +25,3 @@ bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
 // surface normal, sector box, centre or radius or adjoin distance that no longer matched). A
 // sector out of range does nothing.
 void ShowSectorAgain(C3dView& view, int sector);
-
-// The markers an edit leaves: with the grid off, sector mode off and a current surface, one at
-// each of its corners (BuildSectorVertexMarkers); with the grid on and sector mode off, the grid
-// points of the current surface; with the grid on in sector mode, the grid points of the current
-// sector; none otherwise.
-void ShowEditMarkers(C3dView& view);
