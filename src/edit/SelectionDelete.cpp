@@ -11,7 +11,6 @@
 #include "engine/ThingModels.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
@@ -170,10 +169,6 @@ bool DeleteSelectedSector(C3dView& view)
         view.GetHost().ShowMessage(kLastSector);
         return false;
     }
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 0;
-    document.m_editMode = 0;
-
     // Its surfaces, each adjoined one unlinked first; the sectors of the former twins are
     // rebuilt at the end.
     std::vector<int> twinSectors;
@@ -199,6 +194,8 @@ bool DeleteSelectedSector(C3dView& view)
     DeleteSectorThings(view, sector);
     CEditResult result;
     result.NoteSectorDeleted(sector, static_cast<int>(level.m_sectors.size()));
+    result.m_gridOff = true;
+    result.m_editMode = 0;
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 
