@@ -1,0 +1,85 @@
+// The README's table of the editing operations, written from the table of operations.
+
+#include "framework/CFormat.h"
+#include "operations/ApplyOperations.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Text in a Markdown table cell: a bar would end the cell.
+std::string Cell(std::string_view text)
+{
+    std::string cell;
+    for (const char c : text) {
+        if (c == '|')
+            cell += '\\';
+        cell += c;
+    }
+    return cell;
+}
+
+bool NarrowerThanItsType(const CApplyWord& word)
+{
+    const CWordRange any = word.m_type == EApplyWord::Int ? kAnyInt : kAnyFloat;
+    return (word.m_type == EApplyWord::Int || word.m_type == EApplyWord::Float) &&
+           (word.m_range.m_low != any.m_low || word.m_range.m_high != any.m_high);
+}
+
+// "`count=5` (1 to 100); `direction=up`": each word's start value, and its range where the word
+// does not take every number of its type.
+std::string StartsAndRanges(const CApplyOperation& operation)
+{
+    std::string text;
+    for (const CApplyWord& word : operation.m_words) {
+        const bool narrow = NarrowerThanItsType(word);
+        if (word.m_start == nullptr && !narrow)
+            continue;
+        if (!text.empty())
+            text += "; ";
+        const std::string_view start = word.m_start == nullptr ? "" : word.m_start;
+        if (start.empty())
+            text += std::string("`") + word.m_key + "`";
+        else if (start.front() == '(')
+            text += std::string("`") + word.m_key + "` " + std::string(start);
+        else
+            text += std::string("`") + word.m_key + "=" + std::string(start) + "`";
+        if (narrow)
+            text += FormatC(" (%g to %g)", word.m_range.m_low, word.m_range.m_high);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ApplyTableMarkdown()
+{
+    std::string table = "| operation | its own words | start values (ranges) | what it does |\n"
+                        "|---|---|---|---|\n";
+    for (const CApplyOperation& operation : ApplyOperations()) {
+        const std::string usage = ApplyUsage(operation);
+        const std::string_view words = std::string_view(usage).substr(
+            std::min(usage.size(), std::string_view(operation.m_name).size() + 1));
+        table += "| `" + std::string(operation.m_name) + "` | ";
+        if (!words.empty())
+            table += "`" + Cell(words) + "`";
+        table += " | " + Cell(StartsAndRanges(operation)) + " | " + Cell(operation.m_help) + " |\n";
+    }
+    return table;
+}
+
+std::optional<std::string> WithApplyTable(std::string_view readme)
+{
+    const std::size_t begin = readme.find(kApplyTableBegin);
+    if (begin == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t from = readme.find('\n', begin);
+    const std::size_t end = readme.find(kApplyTableEnd, begin);
+    if (from == std::string_view::npos || end == std::string_view::npos || end < from)
+        return std::nullopt;
+    return std::string(readme.substr(0, from + 1)) + ApplyTableMarkdown() +
+           std::string(readme.substr(end));
+}
