@@ -65,6 +65,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1900,4 +1901,29 @@ const CApplyWord* FindApplyWord(std::string_view name, std::string_view key)
         if (key == word.m_key)
             return &word;
     return nullptr;
+}
+
+namespace {
+
+// The word key of the operation name of type; throws std::logic_error when there is none.
+const CApplyWord& NumberWord(std::string_view name, std::string_view key, EApplyWord type)
+{
+    const CApplyWord* word = FindApplyWord(name, key);
+    if (word == nullptr || word->m_type != type)
+        throw std::logic_error(std::string(name) + " has no number word " + std::string(key));
+    return *word;
+}
+
+}  // namespace
+
+CFloatRange ApplyWordFloatRange(std::string_view name, std::string_view key)
+{
+    const CWordRange& range = NumberWord(name, key, EApplyWord::Float).m_range;
+    return {static_cast<float>(range.m_low), static_cast<float>(range.m_high)};
+}
+
+CIntRange ApplyWordIntRange(std::string_view name, std::string_view key)
+{
+    const CWordRange& range = NumberWord(name, key, EApplyWord::Int).m_range;
+    return {static_cast<int>(range.m_low), static_cast<int>(range.m_high)};
 }

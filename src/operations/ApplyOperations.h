@@ -32,6 +32,10 @@ bool CommandOperationEnabled(int id, const C3dView& view);
 // The word key of the operation name; null when it has none. The editor's dialogs take their
 // fields' ranges and start values from here.
 const CApplyWord* FindApplyWord(std::string_view name, std::string_view key);
+// The range of the number word key of the operation name, as its dialog field takes it. Throws
+// std::logic_error when the table has no such word of that type.
+CFloatRange ApplyWordFloatRange(std::string_view name, std::string_view key);
+CIntRange ApplyWordIntRange(std::string_view name, std::string_view key);
 
 // Parses words (key=value each) against operation's word list into args. False with the reason
 // in error when a key is unknown or given twice, a value does not read as its type, or a required

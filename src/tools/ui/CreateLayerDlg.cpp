@@ -1,6 +1,7 @@
 #include "tools/ui/CreateLayerDlg.h"
 
 #include "framework/Settings.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
 
@@ -25,12 +26,12 @@ CCreateLayerDlg::~CCreateLayerDlg() = default;
 void CCreateLayerDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kLayerHeight, m_height);
-    exchange.FloatRange(Ctl::kLayerHeight, m_height, kLayerHeightRange.m_low,
-                        kLayerHeightRange.m_high);
+    const CFloatRange height = ApplyWordFloatRange("create-layer", "height");
+    exchange.FloatRange(Ctl::kLayerHeight, m_height, height.m_low, height.m_high);
     ExchangeTextureName(exchange, Ctl::kLayerTextureName);
     exchange.Float(Ctl::kLayerIndent, m_indent);
-    exchange.FloatRange(Ctl::kLayerIndent, m_indent, kLayerIndentRange.m_low,
-                        kLayerIndentRange.m_high);
+    const CFloatRange indent = ApplyWordFloatRange("create-layer", "indent");
+    exchange.FloatRange(Ctl::kLayerIndent, m_indent, indent.m_low, indent.m_high);
 }
 
 std::optional<std::string> CCreateLayerDlg::Refusal() const
