@@ -57,14 +57,6 @@ class OperationCommandsTest : public AppTest {
 protected:
     CMainFrame& Frame() { return *m_app->m_pMainFrame; }
 
-    bool Enabled(int id)
-    {
-        Frame().UpdateCommandUI();
-        const QAction* action = Frame().Action(id);
-        EXPECT_NE(action, nullptr) << id;
-        return action != nullptr && action->isEnabled();
-    }
-
     CQzEditDoc* m_doc = nullptr;
 };
 
@@ -127,7 +119,7 @@ TEST_F(OperationCommandsTest, EachCommandIsOfferedExactlyWhileItsRowsRuleHolds)
         engine.m_selection.m_pickedNodes.assign(c.nodes, CVector3{1.0f, 0.0f, 1.0f});
         for (const int id : ids) {
             const bool rule = FindCommandOperation(id)->m_enabled(engine);
-            EXPECT_EQ(Enabled(id), rule)
+            EXPECT_EQ(CommandEnabled(Frame(), id), rule)
                 << "command " << id << " sector " << c.sector << " surface " << c.surface
                 << " nodes " << c.nodes << " vertex " << c.vertex;
             ++(rule ? offered : greyed);
