@@ -1,5 +1,6 @@
 #include "operations/ApplyArgs.h"
 
+#include "framework/CFormat.h"
 #include "operations/ApplyOperations.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ bool ReadsAs(EApplyWord type, const std::string& value)
         return *end == '\0' && errno == 0 && number >= INT32_MIN && number <= INT32_MAX;
     }
     case EApplyWord::Float: {
-        const float number = std::strtof(value.c_str(), &end);
+        const float number = StrtofC(value.c_str(), &end);
         return *end == '\0' && errno == 0 && std::isfinite(number);
     }
     case EApplyWord::Name:
@@ -67,7 +68,7 @@ int CApplyArgs::Int(std::string_view key, int otherwise) const
 float CApplyArgs::Float(std::string_view key, float otherwise) const
 {
     const auto it = m_values.find(key);
-    return it == m_values.end() ? otherwise : std::strtof(it->second.c_str(), nullptr);
+    return it == m_values.end() ? otherwise : StrtofC(it->second.c_str(), nullptr);
 }
 
 std::string CApplyArgs::Name(std::string_view key, std::string_view otherwise) const

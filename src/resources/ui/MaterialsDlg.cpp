@@ -299,10 +299,9 @@ void CMaterialsDlg::accept()
         float tileY = m_fTileY;
         CFieldExchange dx(*this, CFieldExchange::EDirection::FromControls);
         dx.Float(Ctl::kMaterialsTileX, tileX);
-        const CFloatRange tiles = ApplyWordFloatRange("set-material-tiles", "x");
-        dx.FloatRange(Ctl::kMaterialsTileX, tileX, tiles.m_low, tiles.m_high);
+        dx.FloatRange(Ctl::kMaterialsTileX, tileX, ApplyWordFloatRange("set-material-tiles", "x"));
         dx.Float(Ctl::kMaterialsTileY, tileY);
-        dx.FloatRange(Ctl::kMaterialsTileY, tileY, tiles.m_low, tiles.m_high);
+        dx.FloatRange(Ctl::kMaterialsTileY, tileY, ApplyWordFloatRange("set-material-tiles", "y"));
         if (!dx.Ok())
             return;
         if (item.m_item < 0 || static_cast<std::size_t>(item.m_item) >= level.m_materials.size())

@@ -35,12 +35,10 @@ CCreateDomeDlg::~CCreateDomeDlg() = default;
 void CCreateDomeDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kDomeDepth, m_depth);
-    const CFloatRange depth = ApplyWordFloatRange("create-dome", "depth");
-    exchange.FloatRange(Ctl::kDomeDepth, m_depth, depth.m_low, depth.m_high);
+    exchange.FloatRange(Ctl::kDomeDepth, m_depth, ApplyWordFloatRange("create-dome", "depth"));
     ExchangeTextureName(exchange, Ctl::kDomeTextureName);
     exchange.Int(Ctl::kDomeSplits, m_splits);
-    const CIntRange splits = ApplyWordIntRange("create-dome", "splits");
-    exchange.IntRange(Ctl::kDomeSplits, m_splits, splits.m_low, splits.m_high);
+    exchange.IntRange(Ctl::kDomeSplits, m_splits, ApplyWordIntRange("create-dome", "splits"));
     ExchangeCheck(exchange, *m_curveUpBox, m_curveAroundUp);
     ExchangeCheck(exchange, *m_curvePlaneBox, m_curveAroundPlane);
     ExchangeCheck(exchange, *m_outsideBox, m_outside);

@@ -79,16 +79,14 @@ bool CCreateLandscapeDlg::Exchange(bool reading)
     std::string name = m_textureName;
     exchange.Text(Ctl::kLandscapeTextureName, name);
     exchange.Int(Ctl::kLandscapeSplits, params.m_splits);
-    const CIntRange splits = ApplyWordIntRange("create-landscape", "splits");
-    exchange.IntRange(Ctl::kLandscapeSplits, params.m_splits, splits.m_low, splits.m_high);
+    exchange.IntRange(Ctl::kLandscapeSplits, params.m_splits,
+                      ApplyWordIntRange("create-landscape", "splits"));
     exchange.Float(Ctl::kLandscapeMaxDepth, params.m_maxDepth);
-    const CFloatRange maxDepth = ApplyWordFloatRange("create-landscape", "max");
-    exchange.FloatRange(Ctl::kLandscapeMaxDepth, params.m_maxDepth, maxDepth.m_low,
-                        maxDepth.m_high);
+    exchange.FloatRange(Ctl::kLandscapeMaxDepth, params.m_maxDepth,
+                        ApplyWordFloatRange("create-landscape", "max"));
     exchange.Float(Ctl::kLandscapeMinDepth, params.m_minDepth);
-    const CFloatRange minDepth = ApplyWordFloatRange("create-landscape", "min");
-    exchange.FloatRange(Ctl::kLandscapeMinDepth, params.m_minDepth, minDepth.m_low,
-                        minDepth.m_high);
+    exchange.FloatRange(Ctl::kLandscapeMinDepth, params.m_minDepth,
+                        ApplyWordFloatRange("create-landscape", "min"));
     if (!reading)
         return true;
     if (!exchange.Ok()) {

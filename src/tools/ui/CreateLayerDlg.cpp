@@ -26,12 +26,10 @@ CCreateLayerDlg::~CCreateLayerDlg() = default;
 void CCreateLayerDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kLayerHeight, m_height);
-    const CFloatRange height = ApplyWordFloatRange("create-layer", "height");
-    exchange.FloatRange(Ctl::kLayerHeight, m_height, height.m_low, height.m_high);
+    exchange.FloatRange(Ctl::kLayerHeight, m_height, ApplyWordFloatRange("create-layer", "height"));
     ExchangeTextureName(exchange, Ctl::kLayerTextureName);
     exchange.Float(Ctl::kLayerIndent, m_indent);
-    const CFloatRange indent = ApplyWordFloatRange("create-layer", "indent");
-    exchange.FloatRange(Ctl::kLayerIndent, m_indent, indent.m_low, indent.m_high);
+    exchange.FloatRange(Ctl::kLayerIndent, m_indent, ApplyWordFloatRange("create-layer", "indent"));
 }
 
 std::optional<std::string> CCreateLayerDlg::Refusal() const

@@ -120,8 +120,8 @@ bool CCreateLightDlg::OnApply()
     float distance = m_distance;
     CFieldExchange exchange(*this, CFieldExchange::EDirection::FromControls);
     exchange.Float(Ctl::kLightDistance, distance);
-    const CFloatRange range = ApplyWordFloatRange("create-light", "distance");
-    exchange.FloatRange(Ctl::kLightDistance, distance, range.m_low, range.m_high);
+    exchange.FloatRange(Ctl::kLightDistance, distance,
+                        ApplyWordFloatRange("create-light", "distance"));
     if (!exchange.Ok()) {
         m_distanceEdit->setFocus();
         m_distanceEdit->selectAll();

@@ -22,14 +22,14 @@ constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCreateStairs;
 void ExchangeFields(CFieldExchange& exchange, CStairsParams& params)
 {
     exchange.Int(Ctl::kStairsCount, params.m_count);
-    const CIntRange count = ApplyWordIntRange("create-stairs", "count");
-    exchange.IntRange(Ctl::kStairsCount, params.m_count, count.m_low, count.m_high);
+    exchange.IntRange(Ctl::kStairsCount, params.m_count,
+                      ApplyWordIntRange("create-stairs", "count"));
     exchange.Float(Ctl::kStairsTotalDepth, params.m_totalDepth);
-    const CFloatRange depth = ApplyWordFloatRange("create-stairs", "depth");
-    exchange.FloatRange(Ctl::kStairsTotalDepth, params.m_totalDepth, depth.m_low, depth.m_high);
+    exchange.FloatRange(Ctl::kStairsTotalDepth, params.m_totalDepth,
+                        ApplyWordFloatRange("create-stairs", "depth"));
     exchange.Float(Ctl::kStairsTotalHeight, params.m_totalHeight);
-    const CFloatRange height = ApplyWordFloatRange("create-stairs", "height");
-    exchange.FloatRange(Ctl::kStairsTotalHeight, params.m_totalHeight, height.m_low, height.m_high);
+    exchange.FloatRange(Ctl::kStairsTotalHeight, params.m_totalHeight,
+                        ApplyWordFloatRange("create-stairs", "height"));
 }
 
 }  // namespace
