@@ -30,7 +30,8 @@ bool NarrowerThanItsType(const CApplyWord& word)
 }
 
 // "`count=5` (1 to 100); `direction=up`": each word's start value, and its range where the word
-// does not take every number of its type.
+// does not take every number of its type. Appended piece by piece (GCC's optimiser warns about
+// chains of string sums).
 std::string StartsAndRanges(const CApplyOperation& operation)
 {
     std::string text;
@@ -41,12 +42,17 @@ std::string StartsAndRanges(const CApplyOperation& operation)
         if (!text.empty())
             text += "; ";
         const std::string_view start = word.m_start == nullptr ? "" : word.m_start;
-        if (start.empty())
-            text += std::string("`") + word.m_key + "`";
-        else if (start.front() == '(')
-            text += std::string("`") + word.m_key + "` " + std::string(start);
-        else
-            text += std::string("`") + word.m_key + "=" + std::string(start) + "`";
+        text += '`';
+        text += word.m_key;
+        if (!start.empty() && start.front() != '(') {
+            text += '=';
+            text += start;
+        }
+        text += '`';
+        if (!start.empty() && start.front() == '(') {
+            text += ' ';
+            text += start;
+        }
         if (narrow)
             text += FormatC(" (%g to %g)", word.m_range.m_low, word.m_range.m_high);
     }
@@ -63,10 +69,19 @@ std::string ApplyTableMarkdown()
         const std::string usage = ApplyUsage(operation);
         const std::string_view words = std::string_view(usage).substr(
             std::min(usage.size(), std::string_view(operation.m_name).size() + 1));
-        table += "| `" + std::string(operation.m_name) + "` | ";
-        if (!words.empty())
-            table += "`" + Cell(words) + "`";
-        table += " | " + Cell(StartsAndRanges(operation)) + " | " + Cell(operation.m_help) + " |\n";
+        table += "| `";
+        table += operation.m_name;
+        table += "` | ";
+        if (!words.empty()) {
+            table += '`';
+            table += Cell(words);
+            table += '`';
+        }
+        table += " | ";
+        table += Cell(StartsAndRanges(operation));
+        table += " | ";
+        table += Cell(operation.m_help);
+        table += " |\n";
     }
     return table;
 }
