@@ -58,6 +58,36 @@ bool CApplyArgs::Has(std::string_view key) const
     return m_values.find(key) != m_values.end();
 }
 
+std::string_view CApplyArgs::Given(std::string_view key) const
+{
+    if (const auto it = m_values.find(key); it != m_values.end())
+        return it->second;
+    for (const CApplyWord& word : m_words)
+        if (key == word.m_key && word.m_start != nullptr && word.m_start[0] != '(')
+            return word.m_start;
+    return {};
+}
+
+int CApplyArgs::Int(std::string_view key) const
+{
+    return static_cast<int>(std::strtol(std::string(Given(key)).c_str(), nullptr, 10));
+}
+
+float CApplyArgs::Float(std::string_view key) const
+{
+    return StrtofC(std::string(Given(key)).c_str(), nullptr);
+}
+
+std::string CApplyArgs::Name(std::string_view key) const
+{
+    return std::string(Given(key));
+}
+
+bool CApplyArgs::YesNo(std::string_view key) const
+{
+    return Given(key) == "yes";
+}
+
 int CApplyArgs::Int(std::string_view key, int otherwise) const
 {
     const auto it = m_values.find(key);
@@ -87,6 +117,7 @@ bool ParseApplyArgs(const CApplyOperation& operation, std::span<const std::strin
                     CApplyArgs& args, std::string& error)
 {
     args.m_values.clear();
+    args.m_words = operation.m_words;
     for (const std::string& word : words) {
         const std::size_t equals = word.find('=');
         const std::string key = word.substr(0, equals);

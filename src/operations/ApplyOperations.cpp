@@ -447,7 +447,7 @@ constexpr CApplyWord kMaterialWord[] = {
 bool RunSplitSurface(C3dView& view, const CApplyArgs& args)
 {
     CQzlSections& level = view.GetLevel();
-    view.GetDocument().m_gridOn = args.YesNo("grid", true) ? 1 : 0;
+    view.GetDocument().m_gridOn = args.YesNo("grid") ? 1 : 0;
     const std::string marks = args.Name("marks");
     if (!marks.empty()) {
         if (!InRange(view.m_selection.m_surface, level.m_surfaces))
@@ -518,7 +518,7 @@ bool RunCarve(C3dView& view, const CApplyArgs& args)
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = args.YesNo("sector-mode") ? 1 : 0;
     CCarveChoice choice;
-    choice.m_catwalk = args.YesNo("catwalk", true);
+    choice.m_catwalk = args.YesNo("catwalk");
     choice.m_upDown = args.Float("up-down");
     choice.m_leftRight = args.Float("left-right");
     if (const auto refusal = CarveChoiceRefusal(choice))
@@ -724,13 +724,13 @@ constexpr CApplyWord kCopyGroupWords[] = {
 bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
 {
     CExtrudeDialogValues values;
-    const std::string type = args.Name("type", "new");
+    const std::string type = args.Name("type");
     const char* const types[] = {"new", "keep", "connect", "hidden"};
     const auto named = std::find(std::begin(types), std::end(types), type);
     if (named == std::end(types))
         return Refuse(view, "type takes new, keep, connect or hidden, not \"" + type + "\".");
     values.type = static_cast<EExtrudeType>(named - std::begin(types));
-    const std::string shape = args.Name("shape", "parallelogram");
+    const std::string shape = args.Name("shape");
     if (shape != "parallelogram" && shape != "rotated")
         return Refuse(view, "shape takes parallelogram or rotated, not \"" + shape + "\".");
     values.shape = shape == "rotated" ? 1 : 0;
@@ -745,8 +745,8 @@ bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
     for (const auto& field : fields)
         *field.value = args.Float(field.key, *field.value);
     values.firstSelection = args.Int("vertex1", -1) + 1;
-    values.secondSelection = args.Int("vertex2", 0);
-    values.thirdSelection = args.Int("vertex3", 0);
+    values.secondSelection = args.Int("vertex2");
+    values.thirdSelection = args.Int("vertex3");
     const CExtrudeParams params = ExtrudeParamsFromDialog(values);
     if (const auto refusal = ExtrudeParamsRefusal(params))
         return Refuse(view, *refusal);
@@ -776,14 +776,14 @@ constexpr CApplyWord kExtrudeWords[] = {
 bool RunCreateDoorWords(C3dView& view, const CApplyArgs& args)
 {
     CDoorParams params;
-    params.m_template = args.Name("template", "door");
-    params.m_width = args.Float("width", 1.0f);
-    params.m_height = args.Float("height", 2.0f);
-    params.m_thickness = args.Float("thickness", 0.2f);
-    params.m_frontDepth = args.Float("front", 0.0f);
-    params.m_backDepth = args.Float("back", 0.0f);
+    params.m_template = args.Name("template");
+    params.m_width = args.Float("width");
+    params.m_height = args.Float("height");
+    params.m_thickness = args.Float("thickness");
+    params.m_frontDepth = args.Float("front");
+    params.m_backDepth = args.Float("back");
     params.m_connect = args.YesNo("connect") && params.m_backDepth > 0.0f;
-    const std::string direction = args.Name("direction", "up");
+    const std::string direction = args.Name("direction");
     const char* const directions[] = {"up", "down", "left", "right"};
     const auto named = std::find(std::begin(directions), std::end(directions), direction);
     if (named == std::end(directions))
@@ -818,14 +818,14 @@ constexpr CApplyWord kCreateDoorWords[] = {
 bool RunCreateElevatorWords(C3dView& view, const CApplyArgs& args)
 {
     CElevatorParams params;
-    params.m_template = args.Name("template", "elevator");
-    params.m_width = args.Float("width", 1.0f);
-    params.m_height = args.Float("height", 0.5f);
-    params.m_depth = args.Float("depth", 1.0f);
-    params.m_shaftHeight = args.Float("shaft", 1.0f);
-    params.m_subShaftHeight = args.Float("sub-shaft", 0.0f);
+    params.m_template = args.Name("template");
+    params.m_width = args.Float("width");
+    params.m_height = args.Float("height");
+    params.m_depth = args.Float("depth");
+    params.m_shaftHeight = args.Float("shaft");
+    params.m_subShaftHeight = args.Float("sub-shaft");
     params.m_connect = args.YesNo("connect");
-    const std::string direction = args.Name("direction", "up");
+    const std::string direction = args.Name("direction");
     if (direction != "up" && direction != "down")
         return Refuse(view, "direction takes up or down, not \"" + direction + "\".");
     params.m_up = direction == "up";
@@ -860,7 +860,7 @@ bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
     if (!PrepareExpandSurface(view, box))
         return false;
     CExpandValues values = ExpandDefaults(box);
-    const std::string shape = args.Name("shape", "rectangular");
+    const std::string shape = args.Name("shape");
     if (shape == "cylindrical")
         values.m_shape = EExpandShape::Cylindrical;
     else if (shape == "circular")
@@ -1052,7 +1052,7 @@ bool RunCreateStairsWords(C3dView& view, const CApplyArgs& args)
     params.m_count = args.Int("count", params.m_count);
     params.m_totalHeight = args.Float("height", params.m_totalHeight);
     params.m_totalDepth = args.Float("depth", params.m_totalDepth);
-    const std::string direction = args.Name("direction", "up");
+    const std::string direction = args.Name("direction");
     if (direction != "up" && direction != "down")
         return Refuse(view, "direction takes up or down, not \"" + direction + "\".");
     params.m_up = direction == "up";
@@ -1221,10 +1221,10 @@ bool ReadLightColor(const std::string& text, std::uint32_t& color)
 bool RunCreateLight(C3dView& view, const CApplyArgs& args)
 {
     CLightParams params;
-    if (!ReadLightColor(args.Name("start", "0x000000"), params.m_startColor) ||
-        !ReadLightColor(args.Name("end", "0xFFFFFF"), params.m_endColor))
+    if (!ReadLightColor(args.Name("start"), params.m_startColor) ||
+        !ReadLightColor(args.Name("end"), params.m_endColor))
         return Refuse(view, "create-light takes its colours as 0xBBGGRR.");
-    params.m_distance = args.Float("distance", 0.5f);
+    params.m_distance = args.Float("distance");
     params.m_distanceDependent = args.YesNo("distance-dependent");
     if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
         return Refuse(view, "create-light needs a current sector.");

@@ -43,3 +43,31 @@ TEST_F(ApplyWordsInTheCommaLocale, NumbersTakeTheDecimalPointOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// A word left out takes its start value in the table; one the operation works out itself reads
+// as nothing (0, empty, no), and a word given takes its value.
+TEST(ApplyWords, AWordLeftOutTakesItsStartValue)
+{
+    CApplyArgs args;
+    std::string error;
+    const std::vector<std::string> words = {"height=3.5"};
+    ASSERT_TRUE(ParseApplyArgs(*FindApplyOperation("create-door"), words, args, error)) << error;
+    EXPECT_EQ(args.Name("template"), "door");
+    EXPECT_FLOAT_EQ(args.Float("width"), 1.0f);
+    EXPECT_FLOAT_EQ(args.Float("height"), 3.5f);
+    EXPECT_FLOAT_EQ(args.Float("thickness"), 0.2f);
+    EXPECT_FALSE(args.YesNo("connect"));
+    EXPECT_EQ(args.Name("direction"), "up");
+    EXPECT_FALSE(args.Has("width"));
+
+    ASSERT_TRUE(ParseApplyArgs(*FindApplyOperation("split-surface"), {}, args, error)) << error;
+    EXPECT_TRUE(args.YesNo("grid"));
+    EXPECT_EQ(args.Name("marks"), "");
+    ASSERT_TRUE(ParseApplyArgs(*FindApplyOperation("create-light"), {}, args, error)) << error;
+    EXPECT_EQ(args.Name("end"), "0xFFFFFF");
+    EXPECT_FLOAT_EQ(args.Float("distance"), 0.5f);
+}
+
+}  // namespace
