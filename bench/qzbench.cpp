@@ -1382,8 +1382,12 @@ int Usage()
     for (const Command& c : kCommands)
         std::fprintf(stderr, "  qzbench %s\n", c.usage);
     std::fprintf(stderr, "apply operations (OP [WORD...]):\n");
-    for (const CApplyOperation& operation : ApplyOperations())
+    for (const CApplyOperation& operation : ApplyOperations()) {
         std::fprintf(stderr, "  %s\n      %s\n", ApplyUsage(operation).c_str(), operation.m_help);
+        const std::string starts = ApplyStartsAndRanges(operation);
+        if (!starts.empty())
+            std::fprintf(stderr, "      start values: %s\n", starts.c_str());
+    }
     return 1;
 }
 

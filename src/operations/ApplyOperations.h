@@ -45,6 +45,9 @@ bool ParseApplyArgs(const CApplyOperation& operation, std::span<const std::strin
 
 // "name key=INT [key=FLOAT] ..." for the usage text.
 std::string ApplyUsage(const CApplyOperation& operation);
+// "`count=5` (1 to 100); `direction=up`": each word's start value, and its range where the word
+// does not take every number of its type, for the usage text and the README.
+std::string ApplyStartsAndRanges(const CApplyOperation& operation);
 
 // The README's table of the operations (Markdown, one row each: the name, the words, their start
 // values and ranges, the help), as `qzbench apply-table` prints it.

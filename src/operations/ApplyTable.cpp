@@ -29,10 +29,10 @@ bool NarrowerThanItsType(const CApplyWord& word)
            (word.m_range.m_low != any.m_low || word.m_range.m_high != any.m_high);
 }
 
-// "`count=5` (1 to 100); `direction=up`": each word's start value, and its range where the word
-// does not take every number of its type. Appended piece by piece (GCC's optimiser warns about
-// chains of string sums).
-std::string StartsAndRanges(const CApplyOperation& operation)
+}  // namespace
+
+// Appended piece by piece: GCC's optimiser warns about chains of string sums.
+std::string ApplyStartsAndRanges(const CApplyOperation& operation)
 {
     std::string text;
     for (const CApplyWord& word : operation.m_words) {
@@ -59,8 +59,6 @@ std::string StartsAndRanges(const CApplyOperation& operation)
     return text;
 }
 
-}  // namespace
-
 std::string ApplyTableMarkdown()
 {
     std::string table = "| operation | its own words | start values (ranges) | what it does |\n"
@@ -78,7 +76,7 @@ std::string ApplyTableMarkdown()
             table += '`';
         }
         table += " | ";
-        table += Cell(StartsAndRanges(operation));
+        table += Cell(ApplyStartsAndRanges(operation));
         table += " | ";
         table += Cell(operation.m_help);
         table += " |\n";
