@@ -16,8 +16,8 @@
 //                                      rebuild (RebuildAll, with its neighbour-walk visibility
 //                                      pass)
 //   qzbench visibility FILE [METHOD]   load and rebuild a level, then time the visibility pass
-//                                      (ProcessSectors) with "RenderMethod" METHOD (2 portal walk,
-//                                      0 neighbour walk); both methods when none is given
+//                                      (ProcessAllSectors) with "RenderMethod" METHOD (2 portal
+//                                      walk, 0 neighbour walk); both methods when none is given
 //   qzbench frame [--varnok] [--camera=WHERE] FILE W H N [GAME]
 //                                      load a level and draw N frames of W x H pixels offscreen
 //                                      as the editor draws them: the OpenGL device, textures of
@@ -932,7 +932,7 @@ int VisibilityBench(const std::vector<std::string>& args)
     for (const int method : methods) {
         engine->m_settings.m_renderMethod = method;
         const auto start = Clock::now();
-        ProcessSectors(engine->m_view);
+        ProcessAllSectors(engine->m_view);
         const double processMs = MsSince(start);
         std::printf("method=%d ", method);
         PrintVisibleSets(engine->m_level);
