@@ -56,15 +56,19 @@ public:
         }
 
         // The world positions of every surface's corners (those that name a world vertex), in
-        // winding order, and the sector behind each surface's adjoin.
+        // winding order, which only the portal walk reads, and the sector behind each surface's
+        // adjoin.
+        const bool corners = view.GetSettings().m_renderMethod == 2;
         const std::size_t surfaces = m_level.m_surfaces.size();
         m_cornerStart.assign(surfaces + 1, 0);
         m_behind.assign(surfaces, -1);
+        if (corners)
+            m_corners.reserve(surfaces * 4);
         for (std::size_t i = 0; i < surfaces; ++i) {
             const CQzlSurface& s = *m_level.m_surfaces[i];
             m_cornerStart[i] = m_corners.size();
             for (const CQzlVertex& corner : s.m_vertices)
-                if (corner.m_worldVertex >= 0 &&
+                if (corners && corner.m_worldVertex >= 0 &&
                     static_cast<std::size_t>(corner.m_worldVertex) < m_level.m_worldVertices.size())
                     m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
             m_behind[i] = OtherSector(s.m_adjoin);
@@ -382,6 +386,8 @@ std::size_t WorkerCount(std::size_t sectors)
 CVisibilitySignatures Signatures(const CPassLevel& pass, bool portalWalk)
 {
     CVisibilitySignatures records;
+    // A portal of four corners: its normal, plane, corners and centroid.
+    records.Reserve(pass.SectorCount(), pass.PortalCount(), portalWalk ? 19 : 3);
     std::vector<float> values;
     for (std::size_t i = 0; i < pass.SectorCount(); ++i) {
         const int sector = static_cast<int>(i);

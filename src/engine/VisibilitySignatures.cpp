@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <bit>
 
+void CVisibilitySignatures::Reserve(std::size_t sectors, std::size_t portals, std::size_t values)
+{
+    m_start.reserve(sectors);
+    m_words.reserve(sectors * 2 + portals * (2 + values));
+}
+
 void CVisibilitySignatures::BeginSector(bool holdsDoor)
 {
     m_start.push_back(m_words.size());

@@ -14,6 +14,8 @@
 
 class CVisibilitySignatures {
 public:
+    // Makes room for sectors records of portals portals of values numbers each (on average).
+    void Reserve(std::size_t sectors, std::size_t portals, std::size_t values);
     // Starts the next sector's record.
     void BeginSector(bool holdsDoor);
     // Adds a surface of the current sector that leads to sector behind, with the numbers of it
