@@ -1,5 +1,6 @@
 #include "edit/EdgeContacts.h"
 
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -10,11 +11,6 @@ namespace {
 bool InRange(int index, std::size_t size)
 {
     return index >= 0 && static_cast<std::size_t>(index) < size;
-}
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
 }
 
 // Both parameters of an overlap strictly inside the edge, with a little slack at the ends.

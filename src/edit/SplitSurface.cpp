@@ -5,6 +5,7 @@
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "framework/DocumentState.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzlSections.h"
@@ -22,11 +23,6 @@ template <typename List>
 bool InRange(std::int32_t index, const List& list)
 {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
 }
 
 // Sets a re-entry flag for its lifetime.

@@ -11,6 +11,7 @@
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
@@ -43,11 +44,6 @@ constexpr float kSamePoint = 0.001f;
 float TanDegrees(float degrees)
 {
     return std::tan(degrees * std::numbers::pi_v<float> / 180.0f);
-}
-
-CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
-{
-    return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
 }
 
 bool UsesTypeOfNewSector(EExtrudeType type)
@@ -203,8 +199,8 @@ void MatchOppositeCorners(CQzlSections& level, CQzlSurface& g, const std::vector
     for (std::size_t c = 0; c < g.m_vertices.size(); ++c) {
         const std::size_t count = g.m_vertices.size();
         const std::size_t next = (c + 1) % count;
-        const CVector3 a = CornerAt(level, g, c);
-        const CVector3 b = CornerAt(level, g, next);
+        const CVector3 a = CornerPosition(level, g, c);
+        const CVector3 b = CornerPosition(level, g, next);
         for (std::size_t m = k; m-- > 0;) {
             if (!(VectorLength(p[(m + 1) % k] - a) < kSamePoint) ||
                 !(VectorLength(p[m] - b) > kSamePoint))
@@ -253,7 +249,7 @@ bool PieceMatches(const CQzlSections& level, int g, const std::vector<CVector3>&
     for (const CVector3& point : p) {
         bool found = false;
         for (std::size_t c = 0; c < piece.m_vertices.size() && !found; ++c)
-            found = near(CornerAt(level, piece, c), point);
+            found = near(CornerPosition(level, piece, c), point);
         if (!found)
             return false;
     }
@@ -340,7 +336,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     const CVector3 n = f.m_normal;
     std::vector<CVector3> v;
     for (std::size_t i = 0; i < k; ++i)
-        v.push_back(CornerAt(level, f, i));
+        v.push_back(CornerPosition(level, f, i));
     const CVector3 centroid = SurfaceCentroid(level, surface);
     const float reach = Reach(v, centroid);
     const std::vector<CVector3>& nodes = selection.m_pickedNodes;

@@ -16,6 +16,7 @@
 #include "framework/CFormat.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/DeleteRenumber.h"
@@ -46,11 +47,6 @@ CVector3 Unit(const CVector3& v)
 {
     const float length = VectorLength(v);
     return length > 0.0f ? v / length : v;
-}
-
-CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
-{
-    return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
 }
 
 // A new corner at p: its world vertex added or reused, counted for this corner.
@@ -100,8 +96,8 @@ bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVecto
 {
     const std::size_t n = surface.m_vertices.size();
     for (std::size_t k = 0; k < n; ++k) {
-        const CVector3 from = CornerAt(level, surface, k);
-        const CVector3 to = CornerAt(level, surface, (k + 1) % n);
+        const CVector3 from = CornerPosition(level, surface, k);
+        const CVector3 to = CornerPosition(level, surface, (k + 1) % n);
         if ((VectorLength(from - a) <= kCoincident && VectorLength(to - b) <= kCoincident) ||
             (VectorLength(from - b) <= kCoincident && VectorLength(to - a) <= kCoincident))
             return true;
@@ -159,8 +155,8 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
                     const CVector3 along = Unit(VectorCross(plane.m_normal, wall.m_normal));
                     const int size = static_cast<int>(wall.m_vertices.size());
                     for (int j = size - 1; j >= 0 && !again; --j) {
-                        const CVector3 a = CornerAt(level, wall, static_cast<std::size_t>(j));
-                        const CVector3 b = CornerAt(
+                        const CVector3 a = CornerPosition(level, wall, static_cast<std::size_t>(j));
+                        const CVector3 b = CornerPosition(
                             level, wall, static_cast<std::size_t>(j == 0 ? size - 1 : j - 1));
                         // A crossing on the line from the corner along the normal lies on the
                         // border of the half plane: rounding must not drop it, or the wedge
@@ -422,8 +418,8 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         for (int j = static_cast<int>(surface.m_vertices.size()) - 1; j >= 0; --j) {
             const auto uj = static_cast<std::size_t>(j);
             const std::size_t before = j == 0 ? surface.m_vertices.size() - 1 : uj - 1;
-            const CVector3 a = CornerAt(level, surface, uj);
-            const CVector3 b = CornerAt(level, surface, before);
+            const CVector3 a = CornerPosition(level, surface, uj);
+            const CVector3 b = CornerPosition(level, surface, before);
             CVector3 x;
             float t = 0.0f;
             if (!IntersectSegmentPlane(plane.m_normal.x, plane.m_normal.y, plane.m_normal.z,
