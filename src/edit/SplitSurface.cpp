@@ -5,6 +5,7 @@
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "framework/DocumentState.h"
+#include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-template <typename List>
-bool InRange(std::int32_t index, const List& list)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
 
 // Sets a re-entry flag for its lifetime.
 class CFlagScope {
@@ -216,7 +211,7 @@ void RebuildSplitSectors(C3dView& view, std::int32_t surface)
 {
     const CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
-    if (InRange(adjoin, level.m_adjoins))
+    if (InRange(level.m_adjoins, adjoin))
         RebuildSector(view, level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
     RebuildSector(view, view.m_selection.m_sector);
 }
@@ -233,7 +228,7 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
         level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin)];
     const std::int32_t twinSector = adjoin.m_otherSector;
     const std::int32_t twin = adjoin.m_otherSurface;
-    if (!InRange(twinSector, level.m_sectors) || !InRange(twin, level.m_surfaces) ||
+    if (!InRange(level.m_sectors, twinSector) || !InRange(level.m_surfaces, twin) ||
         twin == surface || twin == piece)
         return false;
 
@@ -299,7 +294,7 @@ bool SplitSurface(C3dView& view, bool rebuild)
     CSelection& selection = view.m_selection;
     const std::int32_t sector = selection.m_sector;
     const std::int32_t surface = selection.m_surface;
-    if (!InRange(sector, level.m_sectors) || !InRange(surface, level.m_surfaces))
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
         return false;
     const CDocumentState& document = view.GetDocument();
     // The twin of an adjoined surface is split along the surface's split points whatever the
@@ -342,7 +337,7 @@ bool SplitSurface(C3dView& view, bool rebuild)
     }
     level.LinkAdjoins();
     const auto piece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
-    if (!twinSplit && InRange(f.m_adjoin, level.m_adjoins) &&
+    if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin) &&
         !SplitTwin(view, surface, piece, splitList)) {
         rollback.Restore(level);
         return false;
@@ -362,7 +357,7 @@ bool CanSplitSurface(const C3dView& view)
 {
     const CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
-    if (!InRange(selection.m_surface, level.m_surfaces))
+    if (!InRange(level.m_surfaces, selection.m_surface))
         return false;
     const CDocumentState& document = view.GetDocument();
     if (document.m_gridOn != 0)
