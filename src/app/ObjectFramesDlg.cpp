@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000u + CObjectFramesDlg::kId;
+constexpr unsigned int kHelpContext = HelpContext(CObjectFramesDlg::kId);
 
 // The fields and buttons that need a selected frame, and those of them that also need a model.
 constexpr int kFrameControls[] = {
