@@ -682,7 +682,7 @@ int RenderFrame(C3dView& view, int force)
 
     view.m_camera.m_savedPosition = view.m_camera.m_position;
     view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_focusPoint;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_focusPoint;
 
     if (!preview) {
         // Calls back into the frame routine during the status update return at once.

@@ -533,7 +533,7 @@ void ResetCameraTarget(C3dView& view)
     view.m_drag.m_scrollV = 0;
     view.m_camera.m_savedPosition = view.m_camera.m_position;
     view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_focusPoint;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_focusPoint;
 
     view.m_camera.m_jump = 1;
     view.GetHost().RequestFrame(true);

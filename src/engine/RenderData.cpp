@@ -428,7 +428,7 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
         view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
     }
     view.m_camera.m_focusPoint = view.m_camera.m_position;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_position;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_position;
 
     // The visibility pass's "Sector %d processed..." notes belong to this rebuild's progress;
     // once it is over the first pane shows what it shows between messages (the device's name).

@@ -40,8 +40,10 @@ struct CCameraState {
     CVector3 m_upAxis{0.0f, 1.0f, 0.0f};
     CVector3 m_savedPosition;
     CVector3 m_savedForwardAxis{0.0f, 0.0f, 1.0f};
-    CVector3 m_focusPoint;   // shown in the status bar, used by Insert Thing
-    CVector3 m_focusPoint2;  // second copy of the focus point
+    CVector3 m_focusPoint;  // shown in the status bar, used by Insert Thing
+    // Walk mode's previous position: where the player stood before this step; the player physics
+    // starts from it and moves towards the focus point.
+    CVector3 m_walkPreviousPosition;
 
     // Matrices (row vectors, translation in the fourth row).
     D3DMATRIX m_worldMatrix = MatrixIdentity();

@@ -267,7 +267,7 @@ void Activate(C3dView& view, int touched)
 void PlayerPhysics(C3dView& view, CStepContacts& contacts)
 {
     CCameraState& camera = view.m_camera;
-    CVector3& previous = camera.m_focusPoint2;
+    CVector3& previous = camera.m_walkPreviousPosition;
     CVector3& proposed = camera.m_focusPoint;
     const int entrySector = view.m_selection.m_sector;
     view.m_selection.m_sector = -1;

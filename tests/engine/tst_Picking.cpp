@@ -750,7 +750,7 @@ TEST(Picking, MiddleResetsTheCameraToTheSector)
         EXPECT_EQ(v.m_drag.m_scrollV, 0);
         EXPECT_EQ(v.m_camera.m_savedPosition, v.m_camera.m_position);
         EXPECT_EQ(v.m_camera.m_savedForwardAxis, CVector3(0, 0, 1));
-        EXPECT_EQ(v.m_camera.m_focusPoint2, CVector3(7, 8, 9));
+        EXPECT_EQ(v.m_camera.m_walkPreviousPosition, CVector3(7, 8, 9));
         EXPECT_EQ(e.host.m_jumpAtFrame, std::vector<int>{1});
         EXPECT_EQ(v.m_camera.m_jump, 0);
     }

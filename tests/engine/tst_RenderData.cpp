@@ -261,7 +261,7 @@ TEST(RenderData, SectorBoxesCentresRadiiAndAdjoinDistances)
     EXPECT_EQ(f.m_view.m_camera.m_forwardAxis, CVector3(0, 0, 1));
     EXPECT_EQ(f.m_view.m_camera.m_savedPosition, f.m_view.m_camera.m_position);
     EXPECT_EQ(f.m_view.m_camera.m_focusPoint, f.m_view.m_camera.m_position);
-    EXPECT_EQ(f.m_view.m_camera.m_focusPoint2, f.m_view.m_camera.m_position);
+    EXPECT_EQ(f.m_view.m_camera.m_walkPreviousPosition, f.m_view.m_camera.m_position);
     EXPECT_FLOAT_EQ(f.m_view.m_camera.m_viewMatrix.m[3][0], -1.0f);
     EXPECT_FLOAT_EQ(f.m_view.m_camera.m_viewMatrix.m[3][1], -0.5f);
 

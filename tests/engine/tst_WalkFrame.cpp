@@ -568,7 +568,7 @@ TEST(WalkFrame, CommandFramesThatPlaceTheCameraLeaveThePhysicsOutOfThatFrameOnly
         f.m_engine.m_settings.m_collision = c.collisionBefore;
         f.m_engine.m_settings.m_lock = c.lockBefore;
         SetCameraPosition(v, 1.5f, 0.8f, 0.5f);
-        v.m_camera.m_focusPoint2 = v.m_camera.m_position;
+        v.m_camera.m_walkPreviousPosition = v.m_camera.m_position;
         v.m_selection.m_sector = 0;
         const int framesBefore = f.m_device.m_framesBegun;
 
