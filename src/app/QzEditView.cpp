@@ -27,6 +27,7 @@
 #include "engine/gl/GlRenderDevice.h"
 #include "engine/gl/GlSupport.h"
 #include "engine/ui/GlSurface.h"
+#include "framework/EditMode.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
 #include "tools/ui/ExpandSurfaceDlg.h"
@@ -78,9 +79,10 @@ int ButtonFlags(Qt::MouseButtons buttons)
 }
 
 // The edit modes in which a left drag moves something: surface, texturing, vertex, object.
-bool IsDragMode(int editMode)
+bool IsDragMode(EEditMode editMode)
 {
-    return editMode == 2 || editMode == 4 || editMode == 6 || editMode == 7;
+    return editMode == EEditMode::Surface || editMode == EEditMode::Texturing ||
+           editMode == EEditMode::Vertex || editMode == EEditMode::Object;
 }
 
 CQzEditView::CDeviceFactory& DeviceFactory()

@@ -612,7 +612,7 @@ bool CanRotate(const C3dView& view)
 bool MoveSelection(C3dView& view, EAxis axis, float step)
 {
     const CQzlSections& level = view.GetLevel();
-    if (view.GetDocument().m_editMode == 1)
+    if (view.GetDocument().m_editMode == EEditMode::Sector)
         return MoveSector(view, axis, step);
     if (HasCurrentVertex(view))
         return MoveVertices(view, axis, step);
@@ -631,7 +631,7 @@ bool RotateSelection(C3dView& view, EAxis axis, float degrees)
         return RotateSurface(view, axis, degrees);
     if (InRange(level.m_things, view.m_selection.m_thing))
         return RotateThing(view, axis, degrees);
-    if (view.GetDocument().m_editMode == 1)
+    if (view.GetDocument().m_editMode == EEditMode::Sector)
         return RotateSector(view, axis, degrees);
     return false;
 }

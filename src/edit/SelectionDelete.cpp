@@ -170,7 +170,7 @@ bool DeleteSelectedSector(C3dView& view)
     }
     CDocumentState& document = view.GetDocument();
     document.m_gridOn = 0;
-    document.m_editMode = 0;
+    document.m_editMode = EEditMode::None;
 
     // Its surfaces, each adjoined one unlinked first; the sectors of the former twins are
     // rebuilt at the end.

@@ -419,7 +419,7 @@ bool SplitSector(C3dView& view, bool showMessages)
     level.LinkAdjoins();
 
     CDocumentState& document = view.GetDocument();
-    document.m_editMode = 0;
+    document.m_editMode = EEditMode::None;
     document.m_gridOn = 0;
     // Corner indices of the cut surfaces have moved.
     view.m_selection.m_vertex = -1;

@@ -109,8 +109,8 @@ bool PhysicsRuns(const C3dView& view)
     const CDocumentState& document = view.GetDocument();
     return (settings.m_lock == 0 || view.m_selection.m_sector < 0) &&
            view.m_selection.m_surface < 0 && view.m_selection.m_thing < 0 &&
-           view.m_camera.m_jump == 0 && document.m_editMode != 1 && document.m_sectorMode == 0 &&
-           document.m_renderMode != 3 && document.m_renderMode != 4;
+           view.m_camera.m_jump == 0 && document.m_editMode != EEditMode::Sector &&
+           document.m_sectorMode == 0 && document.m_renderMode != 3 && document.m_renderMode != 4;
 }
 
 // What the physics found for the rest of the step.

@@ -384,7 +384,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         g2 = selection.m_surface;
         selection.m_surface = surface;
         view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = 0;
+        view.GetDocument().m_editMode = EEditMode::None;
         if (!InRange(level.m_surfaces, g2))
             return giveUp();
         CQzlSurface& piece = *At(level.m_surfaces, g2);
@@ -395,7 +395,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             if (!LinkSurface(view))
                 return giveUp();
             view.GetDocument().m_gridOn = 0;
-            view.GetDocument().m_editMode = 0;
+            view.GetDocument().m_editMode = EEditMode::None;
             RebuildSector(view, opposite);
             RebuildSector(view, sector);
             ProcessSectors(view);
@@ -516,7 +516,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
         t.reset();
         view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = 0;
+        view.GetDocument().m_editMode = EEditMode::None;
         ProcessSectors(view);
         RebuildSector(view, sector);
         return true;
@@ -557,7 +557,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     }
 
     view.GetDocument().m_gridOn = 0;
-    view.GetDocument().m_editMode = 0;
+    view.GetDocument().m_editMode = EEditMode::None;
     ProcessSectors(view);
     RebuildSector(view, sector);
     selection.m_vertex = -1;

@@ -102,7 +102,7 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
 
     CDocumentState& document = view.GetDocument();
     document.m_gridOn = 0;
-    document.m_editMode = 0;
+    document.m_editMode = EEditMode::None;
 
     int deleted = 0;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {

@@ -182,7 +182,7 @@ TEST(WalkModeStep, PhysicsLeftOutWhileEditingOrPlaced)
         {"current thing", [](WalkFixture& f) { f.View().m_selection.m_thing = 0; }},
         {"camera placed", [](WalkFixture& f) { f.View().m_camera.m_jump = 1; }},
         {"lock", [](WalkFixture& f) { f.m_settings.m_lock = 1; }},
-        {"sector edit mode", [](WalkFixture& f) { f.m_document.m_editMode = 1; }},
+        {"sector edit mode", [](WalkFixture& f) { f.m_document.m_editMode = EEditMode::Sector; }},
         {"sector mode", [](WalkFixture& f) { f.m_document.m_sectorMode = 1; }},
         {"render mode 3", [](WalkFixture& f) { f.m_document.m_renderMode = 3; }},
         {"render mode 4", [](WalkFixture& f) { f.m_document.m_renderMode = 4; }},
