@@ -15,6 +15,7 @@
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "level/VertexUses.h"
 #include "math/Rounding.h"
@@ -39,7 +40,6 @@ namespace {
 // How far along -n a corner may be carried to the plane of three chosen far points.
 constexpr float kPlaneReach = 1000.0f;
 // Points closer than this are one point to the opposite-surface matching.
-constexpr float kSamePoint = 0.001f;
 
 float TanDegrees(float degrees)
 {
@@ -110,7 +110,7 @@ std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, con
     const float given[] = {params.m_depth, params.m_depth2, params.m_depth3};
     const auto tolerance = static_cast<double>(kTolerance);
     const auto reach = static_cast<double>(kPlaneReach);
-    const auto apart = static_cast<double>(kSamePoint);
+    const auto apart = static_cast<double>(kSamePointDistance);
 
     // The three far points and their plane m . x = offset, in double: a corner that lies on it
     // comes out at distance 0, not a rounding error away.
@@ -202,13 +202,13 @@ void MatchOppositeCorners(CQzlSections& level, CQzlSurface& g, const std::vector
         const CVector3 a = CornerPosition(level, g, c);
         const CVector3 b = CornerPosition(level, g, next);
         for (std::size_t m = k; m-- > 0;) {
-            if (!(VectorLength(p[(m + 1) % k] - a) < kSamePoint) ||
-                !(VectorLength(p[m] - b) > kSamePoint))
+            if (!(VectorLength(p[(m + 1) % k] - a) < kSamePointDistance) ||
+                !(VectorLength(p[m] - b) > kSamePointDistance))
                 continue;
             // Only a point on the edge itself makes a corner of it.
             const float length = VectorLength(b - a);
             CVector3 foot;
-            if (!(length > 0.0f) || PointLineDistance(a, b, p[m], &foot) >= kSamePoint)
+            if (!(length > 0.0f) || PointLineDistance(a, b, p[m], &foot) >= kSamePointDistance)
                 break;
             const float t = Dot(p[m] - a, (b - a) / length) / length;
             if (!(t > 0.0f && t < 1.0f))
@@ -241,7 +241,7 @@ bool PieceMatches(const CQzlSections& level, int g, const std::vector<CVector3>&
     std::vector<CVector3> outline;
     GetSurfaceCornerPolygon(level, g, outline);
     const auto near = [](const CVector3& a, const CVector3& b) {
-        return VectorLength(a - b) < kSamePoint;
+        return VectorLength(a - b) < kSamePointDistance;
     };
     for (const CVector3& corner : outline)
         if (std::none_of(p.begin(), p.end(), [&](const CVector3& q) { return near(q, corner); }))
@@ -369,7 +369,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             return Refuse(view, kExtrudeNoOppositeText);
         std::size_t touching = 0;
         for (std::size_t i = 0; i < k; ++i)
-            touching += VectorLength(p[i] - v[i]) < kSamePoint ? 1 : 0;
+            touching += VectorLength(p[i] - v[i]) < kSamePointDistance ? 1 : 0;
         if (touching != 0 && touching != k)
             return Refuse(view, kExtrudeNoOppositeText);
 
@@ -391,7 +391,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         MatchOppositeCorners(level, piece, p);
 
         // Already touching: the piece lies in F's plane facing it and is linked to F.
-        if (touching == k && VectorLength(piece.m_normal + n) < kSamePoint) {
+        if (touching == k && VectorLength(piece.m_normal + n) < kFacingNormals) {
             if (!LinkSurface(view))
                 return giveUp();
             view.GetDocument().m_gridOn = 0;

@@ -15,6 +15,7 @@
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 #include "math/Rounding.h"
@@ -30,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-// Corners of the wedge's outline are matched against the footprint within this distance, the
-// top corners of a wall against the top triangles and the apex against the sloping faces within
-// kCornerMatch.
-constexpr float kFootprintMatch = 0.001f;
-constexpr float kCornerMatch = 0.001f;
 
 bool Near(const CVector3& a, const CVector3& b, float tolerance)
 {
@@ -102,15 +97,15 @@ CWedgeParts FindWedge(const CQzlSections& level, const CQzlSector& prism, const 
         for (std::size_t k = 0; k < n; ++k) {
             const CVector3 a = CornerPosition(level, surface, k);
             const CVector3 b = CornerPosition(level, surface, (k + 1) % n);
-            if (parts.m_wall < 0 && n >= 4 && Near(b, va, kFootprintMatch) &&
-                Near(a, vb, kFootprintMatch)) {
+            if (parts.m_wall < 0 && n >= 4 && Near(b, va, kSamePointDistance) &&
+                Near(a, vb, kSamePointDistance)) {
                 parts.m_wall = index;
                 wallA = a;
                 wallB = b;
                 ta = CornerPosition(level, surface, (k + 2) % n);
                 tb = CornerPosition(level, surface, (k + 3) % n);
-            } else if (parts.m_base < 0 && Near(a, va, kFootprintMatch) &&
-                       Near(b, vb, kFootprintMatch)) {
+            } else if (parts.m_base < 0 && Near(a, va, kSamePointDistance) &&
+                       Near(b, vb, kSamePointDistance)) {
                 parts.m_base = index;
             }
         }
@@ -121,8 +116,8 @@ CWedgeParts FindWedge(const CQzlSections& level, const CQzlSector& prism, const 
         const CQzlSurface& surface = *At(level.m_surfaces, index);
         const std::size_t n = surface.m_vertices.size();
         for (std::size_t k = 0; k < n && parts.m_top < 0; ++k)
-            if (Near(CornerPosition(level, surface, (k + 1) % n), ta, kCornerMatch) &&
-                Near(CornerPosition(level, surface, k), tb, kCornerMatch))
+            if (Near(CornerPosition(level, surface, (k + 1) % n), ta, kSamePointDistance) &&
+                Near(CornerPosition(level, surface, k), tb, kSamePointDistance))
                 parts.m_top = index;
         if (parts.m_top >= 0)
             break;
@@ -214,7 +209,7 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     // The apex is tested where BuildPyramid will put it: above the centroid of the piece. Any
     // surface of the sector in the way, portal or not, would leave the apex outside the prism.
     const CVector3 centre = SurfaceCentroid(level, selection.m_surface);
-    const CVector3 lift = shape.m_normal * 0.002f;
+    const CVector3 lift = shape.m_normal * kCastStartOffset;
     CVector3 hit;
     int crossed = -1;
     // When only the lean carries the apex or the walls out of the sector, the lean is refused.
@@ -374,7 +369,7 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
         const std::size_t count = face.m_vertices.size();
         std::size_t top = count;
         for (std::size_t k = 0; k < count && top == count; ++k)
-            if (Near(CornerPosition(level, face, k), apex, kCornerMatch))
+            if (Near(CornerPosition(level, face, k), apex, kSamePointDistance))
                 top = k;
         if (top == count)
             continue;

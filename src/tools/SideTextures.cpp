@@ -5,6 +5,7 @@
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "level/TextureFit.h"
 
