@@ -405,7 +405,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             return giveUp();
     }
 
-    // C: the end surface, and for a new sector its record and the back surface.
+    // The end surface, a copy of the surface's look; for a new sector also the sector record
+    // and the back surface, which closes the new sector against the surface.
     auto t = std::make_unique<CQzlSurface>(f, false, false);
     const bool newSector = type != EExtrudeType::KeepWithSector;
     std::unique_ptr<CQzlSector> ns;
@@ -415,7 +416,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         back = std::make_unique<CQzlSurface>(f, false, false);
     }
 
-    // D: the far corners.
+    // Where each corner goes: back along the normal by its depth, for a new sector drawn in by
+    // the indent and leaned by the two angles along the picked nodes; when connecting to the
+    // opposite surface, the matching corner of the piece cut out of it.
     std::vector<CVector3> w(k);
     for (std::size_t i = 0; i < k; ++i) {
         if (type == EExtrudeType::ConnectOpposite) {
@@ -433,7 +436,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    // E: the end surface turned so that each side edge ends as far from M as it starts.
+    // The second shape of a new sector: the end surface turned about m, the middle of the side
+    // edge whose far corner lies farthest from the centroid, so that each side edge ends as far
+    // from m as it starts.
     if (params.m_shape == 1 && UsesTypeOfNewSector(type)) {
         float farthest = 0.0f;
         std::size_t pick = 0;
@@ -480,7 +485,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    // F: the back surface, then the end surface, into the new sector.
+    // The back surface, then the end surface, into the new sector.
     CQzlSurface* end = t.get();
     std::int32_t backIndex = -1;
     std::int32_t endIndex = -1;
@@ -490,8 +495,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         endIndex = AppendSurface(level, std::move(t), *ns);
     }
 
-    // G: the side surfaces, each continuing the first surface along its edge. Along an edge whose
-    // both corners the end surface touches there is none.
+    // The side surfaces, one along each edge of the surface, textured to continue the surface
+    // beyond that edge (the default texture where there is none). Along an edge whose both corners
+    // the end surface touches there is none.
     CQzlSector& owner = newSector ? *ns : *At(level.m_sectors, sector);
     for (std::size_t i = 0; i < k; ++i) {
         if (onCorner[i] && onCorner[(i + 1) % k])
@@ -510,7 +516,10 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    // H: closing.
+    // Kept with the sector: the surface takes the end surface's corners and the sector is rebuilt.
+    // A new sector: the portal between the two sectors (two mirrored adjoins), the new sector in
+    // the level and in the visible sets of both; then both are rebuilt with the end surface
+    // current.
     if (!newSector) {
         for (std::size_t i = 0; i < k; ++i)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
