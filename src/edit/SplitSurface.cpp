@@ -23,13 +23,13 @@ namespace {
 // Sets a re-entry flag for its lifetime.
 class CFlagScope {
 public:
-    explicit CFlagScope(std::int32_t& flag) : m_flag(flag) { m_flag = 1; }
-    ~CFlagScope() { m_flag = 0; }
+    explicit CFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CFlagScope() { m_flag = false; }
     CFlagScope(const CFlagScope&) = delete;
     CFlagScope& operator=(const CFlagScope&) = delete;
 
 private:
-    std::int32_t& m_flag;
+    bool& m_flag;
 };
 
 // What a split changes: the split surface's corners, the lists a split appends to and the use
@@ -299,10 +299,10 @@ bool SplitSurface(C3dView& view, bool rebuild)
     const CDocumentState& document = view.GetDocument();
     // The twin of an adjoined surface is split along the surface's split points whatever the
     // switches say: the points are the line.
-    const bool twinSplit = view.m_split.m_twin != 0;
+    const bool twinSplit = view.m_split.m_twin;
 
     if (!twinSplit && document.m_gridOn != 0 && document.m_sectorMode == 0 &&
-        selection.m_pickedNodes.size() > 2 && view.m_split.m_polygon == 0) {
+        selection.m_pickedNodes.size() > 2 && !view.m_split.m_polygon) {
         {
             CFlagScope flag(view.m_split.m_polygon);
             const std::vector<CVector3> polygon = selection.m_pickedNodes;

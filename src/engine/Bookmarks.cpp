@@ -90,9 +90,9 @@ void RecallCameraBookmark(C3dView& view, int slot)
     view.m_camera.m_focusPoint = view.m_camera.m_position;
     view.m_camera.m_walkPreviousPosition = view.m_camera.m_position;
 
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     host.RequestFrame(true);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 
     host.EndWaitCursor();
 }

@@ -396,7 +396,7 @@ void ScaleMousePoint(const C3dView& view, int& x, int& y)
 void PickAtPoint(C3dView& view, int x, int y)
 {
     const CDocumentState& document = view.GetDocument();
-    if (view.m_walk.m_on != 0 || document.m_editMode == EEditMode::Surface ||
+    if (view.m_walk.m_on || document.m_editMode == EEditMode::Surface ||
         document.m_objectFramesOpen != 0) {
         return;
     }
@@ -536,9 +536,9 @@ void ResetCameraTarget(C3dView& view)
     view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
     view.m_camera.m_walkPreviousPosition = view.m_camera.m_focusPoint;
 
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     view.GetHost().RequestFrame(true);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 }
 
 void PanCameraHorizontal(C3dView& view, int code, int position)

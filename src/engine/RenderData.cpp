@@ -525,9 +525,9 @@ void RefreshAllSectors(C3dView& view)
 {
     for (std::size_t i = 0; i < view.GetLevel().m_sectors.size(); ++i)
         RefreshSector(view, static_cast<int>(i));
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     view.GetHost().RequestFrame(true);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 }
 
 void RebuildSurfaceVertices(C3dView& view, int sectorIndex, int surfaceIndex, bool render)

@@ -75,9 +75,9 @@ void UpdateViews(CEngineHost& host)
 // leaves the player physics out of it.
 void ForcedFrame(C3dView& engine)
 {
-    engine.m_camera.m_jump = 1;
+    engine.m_camera.m_jump = true;
     RenderFrame(engine, 1);
-    engine.m_camera.m_jump = 0;
+    engine.m_camera.m_jump = false;
 }
 
 }  // namespace

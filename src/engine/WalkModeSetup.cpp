@@ -226,7 +226,7 @@ void SetWalkMode(C3dView& view)
 {
     if (!view.m_sound)
         view.m_sound = std::make_unique<CDsound>(nullptr, &view.GetGame(), &view.GetLevel());
-    const bool on = view.m_walk.m_on != 0;
+    const bool on = view.m_walk.m_on;
     PrepareThings(view, on);
     ResetSurfaces(view, on);
     view.m_walk.m_animationClock = 0.0f;

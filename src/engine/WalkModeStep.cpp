@@ -109,7 +109,7 @@ bool PhysicsRuns(const C3dView& view)
     const CDocumentState& document = view.GetDocument();
     return (settings.m_lock == 0 || view.m_selection.m_sector < 0) &&
            view.m_selection.m_surface < 0 && view.m_selection.m_thing < 0 &&
-           view.m_camera.m_jump == 0 && document.m_editMode != EEditMode::Sector &&
+           !view.m_camera.m_jump && document.m_editMode != EEditMode::Sector &&
            document.m_sectorMode == 0 && document.m_renderMode != 3 && document.m_renderMode != 4;
 }
 
@@ -241,7 +241,7 @@ void Activate(C3dView& view, int touched)
     int next = touched;
     for (int link = 0; link < 2 && next >= 0; ++link) {
         CQzlThing* thing = At(level.m_things, next);
-        if (view.m_walk.m_on == 0 || thing == nullptr || thing->m_frames.size() < 2 ||
+        if (!view.m_walk.m_on || thing == nullptr || thing->m_frames.size() < 2 ||
             thing->m_model == nullptr || thing->m_model->m_moved != 0)
             return;
         C3doModel& model = *thing->m_model;
@@ -311,7 +311,7 @@ void PlayerPhysics(C3dView& view, CStepContacts& contacts)
 // Stage 2: the current sector's ambient sound loops; leaving a sector ends its loop.
 void SectorSound(C3dView& view, int oldSector)
 {
-    if (view.m_walk.m_on == 0)
+    if (!view.m_walk.m_on)
         return;
     CQzlSections& level = view.GetLevel();
     CDsound& sound = *view.m_sound;
@@ -457,7 +457,7 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
             }
             ComputeThingBounds(view, *thing);
         }
-        if (view.m_walk.m_on != 0) {
+        if (view.m_walk.m_on) {
             model.m_animClock += kMoverStep;
             if (model.m_animClock > model.m_frameTime) {
                 model.m_currentFrame =
