@@ -183,7 +183,7 @@ const CBoundingBox* CObjectFramesDlg::ModelBox() const
     if (!HasModel())
         return nullptr;
     CQzlThing& thing = *ThingRecord();
-    if (thing.m_model->m_boundsValid == 0)
+    if (!thing.m_model->m_boundsValid)
         ComputeThingBounds(*m_engine, thing);
     return &thing.m_model->m_bounds;
 }

@@ -166,12 +166,12 @@ public:
             C3doModel* model = thing.m_model;
             if (model == nullptr || !ThingDrawable(m_view, static_cast<int>(t), walked))
                 continue;
-            if (model->m_boundsValid == 0) {
+            if (!model->m_boundsValid) {
                 CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
                                  {-kFarDistance, -kFarDistance, -kFarDistance}};
                 model->NodeBounds(0, box, model->m_placement);
                 model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-                model->m_boundsValid = 1;
+                model->m_boundsValid = true;
             }
             if (!(PointBoxDistance(model->m_bounds, m_view.m_camera.m_focusPoint) < limit) ||
                 !BoxInFrustum(m_view, model->m_bounds))

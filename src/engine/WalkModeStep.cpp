@@ -242,7 +242,7 @@ void Activate(C3dView& view, int touched)
     for (int link = 0; link < 2 && next >= 0; ++link) {
         CQzlThing* thing = At(level.m_things, next);
         if (!view.m_walk.m_on || thing == nullptr || thing->m_frames.size() < 2 ||
-            thing->m_model == nullptr || thing->m_model->m_moved != 0)
+            thing->m_model == nullptr || thing->m_model->m_moved)
             return;
         C3doModel& model = *thing->m_model;
         const CVector3 from = FramePosition(thing->m_frames.front());
@@ -257,7 +257,7 @@ void Activate(C3dView& view, int touched)
         model.m_from = from;
         model.m_to = to;
         model.m_previousPosition = from;
-        model.m_moved = 1;
+        model.m_moved = true;
         view.m_walk.m_movingSectors.push_back(thing->m_sector);
         next = Partner(*thing);
     }
@@ -422,7 +422,7 @@ CVector3 AdvanceCycle(C3dView& view, CQzlThing& thing, C3doModel& model)
     arrive(to);
     close(from);
     if (t > 2.0f * travel + 2.0f * h)
-        model.m_moved = 0;
+        model.m_moved = false;
     return from;
 }
 
@@ -440,13 +440,13 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
                                                thing->m_sector))
             continue;
         C3doModel& model = *thing->m_model;
-        if (model.m_moved != 0) {
+        if (model.m_moved) {
             const CVector3 p = AdvanceCycle(view, *thing, model);
             model.m_position = p;
             model.m_placement.m[3][0] = p.x;
             model.m_placement.m[3][1] = p.y;
             model.m_placement.m[3][2] = p.z;
-            model.m_boundsValid = 0;
+            model.m_boundsValid = false;
             if (static_cast<int>(i) == contacts.m_standing) {
                 CVector3& camera = view.m_camera.m_position;
                 camera.x += p.x - model.m_previousPosition.x;
