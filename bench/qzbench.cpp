@@ -86,8 +86,8 @@
 // Exit status: 0 success, 1 usage, 2 bad file content or a refused operation, 3 file system error,
 // 4 no OpenGL 3.3.
 
-#include "ApplyOperations.h"
 #include "GridLevel.h"
+#include "operations/ApplyOperations.h"
 
 #include "engine/3doModel.h"
 #include "engine/BitmapImage.h"
@@ -1305,6 +1305,40 @@ int ExportProjectBench(const std::vector<std::string>& args)
     return result.m_skipped.empty() ? 0 : 2;
 }
 
+int Usage();
+
+// The README's table of the apply operations: written into FILE between its marking lines, or with
+// check compared with them (status 1 when they differ, naming the command that updates them).
+int ApplyTable(const std::vector<std::string>& args)
+{
+    const bool check = args.size() == 2;
+    if (check && args[0] != "check")
+        return Usage();
+    const std::filesystem::path path = args.back();
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    const std::string readme(bytes.begin(), bytes.end());
+    const std::optional<std::string> written = WithApplyTable(readme);
+    if (!written) {
+        std::fprintf(stderr, "qzbench: apply-table: %s has no line \"%s\" followed by \"%s\"\n",
+                     path.string().c_str(), std::string(kApplyTableBegin).c_str(),
+                     std::string(kApplyTableEnd).c_str());
+        return 2;
+    }
+    if (check) {
+        if (*written == readme)
+            return 0;
+        std::fprintf(stderr,
+                     "qzbench: apply-table: the table of operations in %s is not the one the "
+                     "operations give: run \"qzbench apply-table %s\"\n",
+                     path.string().c_str(), path.string().c_str());
+        return 1;
+    }
+    if (*written != readme)
+        WriteFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(written->data()),
+                                        written->size()));
+    return 0;
+}
+
 struct Command {
     const char* name;
     std::size_t argCount;
@@ -1331,6 +1365,7 @@ const Command kCommands[] = {
      "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
      "[keep-cog-values=yes|no]",
      Apply, 10000},
+    {"apply-table", 1, "apply-table [check] README.md", ApplyTable, 1},
     {"check", 1, "check [--varnok] FILE [GAME]", CheckBench, 1},
     {"episode-archive", 2, "episode-archive [--varnok] LIST.qml OUT.gob [GAME]",
      EpisodeArchiveBench, 1},
@@ -1347,8 +1382,12 @@ int Usage()
     for (const Command& c : kCommands)
         std::fprintf(stderr, "  qzbench %s\n", c.usage);
     std::fprintf(stderr, "apply operations (OP [WORD...]):\n");
-    for (const CApplyOperation& operation : ApplyOperations())
+    for (const CApplyOperation& operation : ApplyOperations()) {
         std::fprintf(stderr, "  %s\n      %s\n", ApplyUsage(operation).c_str(), operation.m_help);
+        const std::string starts = ApplyStartsAndRanges(operation);
+        if (!starts.empty())
+            std::fprintf(stderr, "      start values: %s\n", starts.c_str());
+    }
     return 1;
 }
 

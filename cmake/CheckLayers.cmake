@@ -18,6 +18,7 @@ set(layers
   edit           # the selection edits
   tools          # the construction builders
   episode        # checker, clean-up, episodes, import and export, test archive
+  operations     # the table of editing operations: names, commands, words, rules, runs
   ui             # Qt services every dialog shares: message boxes, file dialogs, help
   engine/ui      # dialogs of each subsystem
   edit/ui

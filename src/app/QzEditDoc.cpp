@@ -32,6 +32,7 @@
 #include "level/LevelValidator.h"
 #include "level/QzlWriter.h"
 #include "level/ResourceLists.h"
+#include "operations/ApplyOperations.h"
 #include "resources/ui/EditorDlg.h"
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"
@@ -65,6 +66,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -826,13 +829,12 @@ void CQzEditDoc::RegisterCommands()
     AddCommand(Cmd::kOptions, [this] { OnOptions(); });
     AddCommand(
         Cmd::kMergeSurfaces, [this] { OnMerge(EMergeMode::Surfaces); },
-        [this](CCmdUI& ui) { ui.Enable(m_pEngine != nullptr && CanMergeSurfaces(*m_pEngine)); });
+        OperationRule(Cmd::kMergeSurfaces));
     AddCommand(
         Cmd::kMergeSectors, [this] { OnMerge(EMergeMode::Sectors); },
-        [this](CCmdUI& ui) { ui.Enable(m_pEngine != nullptr && CanMergeSectors(*m_pEngine)); });
+        OperationRule(Cmd::kMergeSectors));
     AddCommand(
-        Cmd::kSplitByPolygon, [this] { OnSplitByPolygon(); },
-        [this](CCmdUI& ui) { ui.Enable(m_pEngine != nullptr && CanSplitByPolygon(*m_pEngine)); });
+        Cmd::kSplitByPolygon, [this] { OnSplitByPolygon(); }, OperationRule(Cmd::kSplitByPolygon));
     AddCommand(
         Cmd::kEditUndo, [this] { RestoreLevelState(UndoCommand); },
         [this](CCmdUI& ui) { ui.Enable(m_pEngine != nullptr && CanUndo(*m_pEngine)); });
@@ -907,23 +909,18 @@ void CQzEditDoc::RegisterToolCommands()
         [this](CCmdUI& ui) { ui.Enable(m_fields.m_goalsCogOn != 0); });
     for (const int id : {Cmd::kCreateRectangle, Cmd::kCreateCylinder, Cmd::kCreatePyramid})
         AddCommand(
-            id, [this, id] { OnCreateShape(id); },
-            [this, id](CCmdUI& ui) { ui.Enable(CreateShapeEnabled(id)); });
+            id, [this, id] { OnCreateShape(id); }, OperationRule(id));
     AddCommand(
-        Cmd::kLibraryRename, [this] { OnLibraryRename(); }, withEngine);
+        Cmd::kLibraryRename, [this] { OnLibraryRename(); }, OperationRule(Cmd::kLibraryRename));
     AddCommand(
-        Cmd::kLibraryDelete, [this] { OnLibraryDelete(); }, withEngine);
+        Cmd::kLibraryDelete, [this] { OnLibraryDelete(); }, OperationRule(Cmd::kLibraryDelete));
     AddCommand(Cmd::kLibrarySave, [this] { OnLibrarySave(); });
     AddCommand(
-        Cmd::kLibraryLoad, [this] { OnLibraryLoad(); }, withEngine);
-    const auto createRule = [this](int id) {
-        const ECreateRule rule = FindCreateCommand(id)->m_rule;
-        return [this, rule](CCmdUI& ui) { ui.Enable(CreateRuleHolds(rule, m_pEngine, m_state)); };
-    };
+        Cmd::kLibraryLoad, [this] { OnLibraryLoad(); }, OperationRule(Cmd::kLibraryLoad));
     AddCommand(
-        Cmd::kCreateDoor, [this] { OnCreateDoor(); }, createRule(Cmd::kCreateDoor));
+        Cmd::kCreateDoor, [this] { OnCreateDoor(); }, OperationRule(Cmd::kCreateDoor));
     AddCommand(
-        Cmd::kCreateElevator, [this] { OnCreateElevator(); }, createRule(Cmd::kCreateElevator));
+        Cmd::kCreateElevator, [this] { OnCreateElevator(); }, OperationRule(Cmd::kCreateElevator));
     RegisterLayerCommands();
     RegisterSurfaceEffectCommands();
     RegisterSwitchCommand();
@@ -1062,15 +1059,22 @@ void CQzEditDoc::OnCogEditor(const char* name, const char* title, int command)
     }
 }
 
-bool CQzEditDoc::CreateShapeEnabled(int id) const
+bool CQzEditDoc::OperationOffered(int id) const
 {
-    const CCreateCommand* command = FindCreateCommand(id);
-    return command != nullptr && CreateRuleHolds(command->m_rule, m_pEngine, m_state);
+    return m_pEngine != nullptr && CommandOperationEnabled(id, *m_pEngine);
+}
+
+std::function<void(CCmdUI&)> CQzEditDoc::OperationRule(int id)
+{
+    if (FindCommandOperation(id) == nullptr)
+        throw std::logic_error("command " + std::to_string(id) +
+                               " runs no operation of the table of operations");
+    return [this, id](CCmdUI& ui) { ui.Enable(OperationOffered(id)); };
 }
 
 void CQzEditDoc::OnCreateShape(int id)
 {
-    if (m_pEngine == nullptr || !CreateShapeEnabled(id))
+    if (m_pEngine == nullptr || !OperationOffered(id))
         return;
     C3dView& engine = *m_pEngine;
     // A builder that refuses gives the level back as it was, but the sectors it rebuilt on the

@@ -298,7 +298,12 @@ private:
     // or Create Cylinder/Pyramid dialog over the engine, then, on OK, the column or pyramid
     // builder with its shape in an undo step. Enabled while the command's Create rule holds.
     void OnCreateShape(int id);
-    bool CreateShapeEnabled(int id) const;
+    // Whether the editing command id is offered: the enable rule of its row in the table of
+    // operations (operations/ApplyOperations.h), on the document's engine.
+    bool OperationOffered(int id) const;
+    // The update handler of an editing command: enabled while OperationOffered(id).
+    // Throws std::logic_error when the table has no row for id.
+    std::function<void(CCmdUI&)> OperationRule(int id);
     // The start or goals cog editor: the user's copy of name (else the program's default) in the
     // text editor titled title; OK writes the user's copy. A file that cannot be read or written
     // is reported.

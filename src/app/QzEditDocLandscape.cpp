@@ -15,11 +15,10 @@
 
 void CQzEditDoc::RegisterLandscapeCommand()
 {
-    const ECreateRule rule = FindCreateCommand(Cmd::kCreateLandscape)->m_rule;
     AddCommand(
         Cmd::kCreateLandscape,
-        [this, rule] {
-            if (m_pEngine == nullptr || !CreateRuleHolds(rule, m_pEngine, m_state))
+        [this] {
+            if (!OperationOffered(Cmd::kCreateLandscape))
                 return;
             CCreateLandscapeDlg dialog(*m_pEngine, DialogParent());
             if (dialog.exec() != QDialog::Accepted)
@@ -40,5 +39,5 @@ void CQzEditDoc::RegisterLandscapeCommand()
             if (!built)
                 SetModifiedFlag(modified);
         },
-        [this, rule](CCmdUI& ui) { ui.Enable(CreateRuleHolds(rule, m_pEngine, m_state)); });
+        OperationRule(Cmd::kCreateLandscape));
 }

@@ -17,9 +17,6 @@
 
 void CQzEditDoc::RegisterLayerCommands()
 {
-    const auto rule = [this](int id) {
-        return [this, id](CCmdUI& ui) { ui.Enable(CreateShapeEnabled(id)); };
-    };
     // The builder on the engine under the wait cursor. A builder that refuses gives the level
     // back as it was, but the sectors it rebuilt on the way mark the document modified: the flag
     // goes back to what it was.
@@ -32,7 +29,7 @@ void CQzEditDoc::RegisterLayerCommands()
     AddCommand(
         Cmd::kCreateLayer,
         [this, build] {
-            if (!CreateShapeEnabled(Cmd::kCreateLayer))
+            if (!OperationOffered(Cmd::kCreateLayer))
                 return;
             CCreateLayerDlg dialog(*m_pEngine, m_app.m_settings, DialogParent());
             if (dialog.exec() != QDialog::Accepted)
@@ -40,11 +37,11 @@ void CQzEditDoc::RegisterLayerCommands()
             const CLayerParams params = dialog.Params();
             build([&params](C3dView& engine) { return RunCreateLayerCommand(engine, params); });
         },
-        rule(Cmd::kCreateLayer));
+        OperationRule(Cmd::kCreateLayer));
     AddCommand(
         Cmd::kCreateDome,
         [this, build] {
-            if (!CreateShapeEnabled(Cmd::kCreateDome))
+            if (!OperationOffered(Cmd::kCreateDome))
                 return;
             CCreateDomeDlg dialog(*m_pEngine, DialogParent());
             if (dialog.exec() != QDialog::Accepted)
@@ -52,11 +49,11 @@ void CQzEditDoc::RegisterLayerCommands()
             const CDomeParams params = dialog.Params();
             build([&params](C3dView& engine) { return RunCreateDomeCommand(engine, params); });
         },
-        rule(Cmd::kCreateDome));
+        OperationRule(Cmd::kCreateDome));
     AddCommand(
         Cmd::kCreateStairs,
         [this, build] {
-            if (!CreateShapeEnabled(Cmd::kCreateStairs))
+            if (!OperationOffered(Cmd::kCreateStairs))
                 return;
             CCreateStairsDlg dialog(DialogParent());
             if (dialog.exec() != QDialog::Accepted)
@@ -64,5 +61,5 @@ void CQzEditDoc::RegisterLayerCommands()
             const CStairsParams params = dialog.m_params;
             build([&params](C3dView& engine) { return RunCreateStairsCommand(engine, params); });
         },
-        rule(Cmd::kCreateStairs));
+        OperationRule(Cmd::kCreateStairs));
 }

@@ -10,17 +10,16 @@
 
 void CQzEditDoc::RegisterLightCommand()
 {
-    const ECreateRule rule = FindCreateCommand(Cmd::kCreateLight)->m_rule;
     AddCommand(
         Cmd::kCreateLight,
-        [this, rule] {
+        [this] {
             // The dialog lights from the current sector: it opens only while there is one.
-            if (!CreateRuleHolds(rule, m_pEngine, m_state))
+            if (!OperationOffered(Cmd::kCreateLight))
                 return;
             CCreateLightDlg dialog(
                 *m_pEngine, m_app.m_settings, DialogParent(),
                 [this](const std::function<bool(C3dView&)>& edit) { return RunOnEngine(edit); });
             dialog.exec();
         },
-        [this, rule](CCmdUI& ui) { ui.Enable(CreateRuleHolds(rule, m_pEngine, m_state)); });
+        OperationRule(Cmd::kCreateLight));
 }

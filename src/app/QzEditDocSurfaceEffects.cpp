@@ -21,13 +21,12 @@ void CQzEditDoc::RegisterSurfaceEffectCommands()
         {Cmd::kCreateConveyorBelt, RunCreateConveyorBeltCommand},
     };
     for (const auto& command : commands) {
-        const ECreateRule rule = FindCreateCommand(command.id)->m_rule;
         AddCommand(
             command.id,
-            [this, run = command.run, rule] {
-                if (CreateRuleHolds(rule, m_pEngine, m_state))
+            [this, run = command.run, id = command.id] {
+                if (OperationOffered(id))
                     RunOnEngine(run);
             },
-            [this, rule](CCmdUI& ui) { ui.Enable(CreateRuleHolds(rule, m_pEngine, m_state)); });
+            OperationRule(command.id));
     }
 }

@@ -13,11 +13,10 @@
 // switch in one undo step.
 void CQzEditDoc::RegisterSwitchCommand()
 {
-    const ECreateRule rule = FindCreateCommand(Cmd::kCreateSwitch)->m_rule;
     AddCommand(
         Cmd::kCreateSwitch,
-        [this, rule] {
-            if (m_pEngine == nullptr || !CreateRuleHolds(rule, m_pEngine, m_state))
+        [this] {
+            if (!OperationOffered(Cmd::kCreateSwitch))
                 return;
             std::optional<CSwitchParams> params;
             {
@@ -41,5 +40,5 @@ void CQzEditDoc::RegisterSwitchCommand()
                     [&params](C3dView& engine) { return RunCreateSwitchCommand(engine, *params); }))
                 SetModifiedFlag(modified);
         },
-        [this, rule](CCmdUI& ui) { ui.Enable(CreateRuleHolds(rule, m_pEngine, m_state)); });
+        OperationRule(Cmd::kCreateSwitch));
 }

@@ -28,6 +28,7 @@
 #include "engine/gl/GlSupport.h"
 #include "engine/ui/GlSurface.h"
 #include "framework/EditMode.h"
+#include "operations/ApplyOperations.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
 #include "tools/ui/ExpandSurfaceDlg.h"
@@ -50,6 +51,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -798,6 +801,26 @@ void CQzEditView::AddEngineCommand(int id, std::function<void(C3dView&)> run,
         });
 }
 
+void CQzEditView::AddOperationCommand(int id, std::function<void(C3dView&)> run)
+{
+    const CApplyOperation* operation = FindCommandOperation(id);
+    if (operation == nullptr || operation->m_enabled == nullptr)
+        throw std::logic_error("command " + std::to_string(id) +
+                               " runs no operation of the table of operations");
+    AddEngineCommand(id, std::move(run), operation->m_enabled);
+}
+
+std::function<void(CCmdUI&)> CQzEditView::OperationRule(int id)
+{
+    if (FindCommandOperation(id) == nullptr)
+        throw std::logic_error("command " + std::to_string(id) +
+                               " runs no operation of the table of operations");
+    return [this, id](CCmdUI& ui) {
+        const C3dView* engine = CommandEngine();
+        ui.Enable(engine != nullptr && CommandOperationEnabled(id, *engine));
+    };
+}
+
 void CQzEditView::RegisterCommands()
 {
     const auto key = [this](ECameraKeys which) {
@@ -833,58 +856,36 @@ void CQzEditView::RegisterEditCommands()
 {
     // Each operation shows its own messages and questions, takes its own undo step (which marks
     // the document modified) and rebuilds and draws what it changed.
-    AddEngineCommand(
-        Cmd::kEditCut, [](C3dView& engine) { RunCutCommand(engine); }, CanCut);
+    AddOperationCommand(Cmd::kEditCut, [](C3dView& engine) { RunCutCommand(engine); });
     AddEngineCommand(
         Cmd::kEditCopy, [](C3dView& engine) { RunCopyCommand(engine); }, CanCopy);
-    AddEngineCommand(
-        Cmd::kEditPaste, [](C3dView& engine) { RunPasteCommand(engine); }, CanPaste);
-    AddEngineCommand(
-        Cmd::kInsert, [](C3dView& engine) { RunInsertCommand(engine); }, CanInsert);
-    AddEngineCommand(
-        Cmd::kDelete, [](C3dView& engine) { RunDeleteCommand(engine); }, CanDelete);
+    AddOperationCommand(Cmd::kEditPaste, [](C3dView& engine) { RunPasteCommand(engine); });
+    AddOperationCommand(Cmd::kInsert, [](C3dView& engine) { RunInsertCommand(engine); });
+    AddOperationCommand(Cmd::kDelete, [](C3dView& engine) { RunDeleteCommand(engine); });
     for (int id = Cmd::kMoveUpY; id <= Cmd::kMoveLeftZ; ++id)
-        AddEngineCommand(
-            id, [id](C3dView& engine) { RunMoveCommand(engine, id); }, CanMove);
+        AddOperationCommand(id, [id](C3dView& engine) { RunMoveCommand(engine, id); });
     for (int id = Cmd::kRotateRightX; id <= Cmd::kRotateRightZ; ++id)
-        AddEngineCommand(
-            id, [id](C3dView& engine) { RunRotateCommand(engine, id); }, CanRotate);
-    AddEngineCommand(
-        Cmd::kLink, [](C3dView& engine) { RunLinkCommand(engine); }, CanLink);
-    AddEngineCommand(
-        Cmd::kUnlink, [](C3dView& engine) { RunUnlinkCommand(engine); }, CanUnlink);
-    AddEngineCommand(
-        Cmd::kSplit, [](C3dView& engine) { RunSplitCommand(engine); }, CanRunSplitCommand);
+        AddOperationCommand(id, [id](C3dView& engine) { RunRotateCommand(engine, id); });
+    AddOperationCommand(Cmd::kLink, [](C3dView& engine) { RunLinkCommand(engine); });
+    AddOperationCommand(Cmd::kUnlink, [](C3dView& engine) { RunUnlinkCommand(engine); });
+    AddOperationCommand(Cmd::kSplit, [](C3dView& engine) { RunSplitCommand(engine); });
     // Carve opens its dialog first, outside the device scope.
     AddCommand(
-        Cmd::kCarve, [this] { OnCarve(); },
-        [this](CCmdUI& ui) {
-            const C3dView* engine = CommandEngine();
-            ui.Enable(engine != nullptr && CanRunCarveCommand(*engine));
-        });
+        Cmd::kCarve, [this] { OnCarve(); }, OperationRule(Cmd::kCarve));
     // Extrude Surface asks for its values first; the extrusion then runs on the device.
     AddCommand(
-        Cmd::kExtrudeSurface, [this] { OnExtrudeSurface(); },
-        [this](CCmdUI& ui) {
-            const C3dView* engine = CommandEngine();
-            ui.Enable(engine != nullptr && CanExtrudeSurface(*engine));
-        });
-    AddEngineCommand(
-        Cmd::kExpandSurface, [this](C3dView& engine) { OnExpandSurface(engine); },
-        CanExpandSurface);
+        Cmd::kExtrudeSurface, [this] { OnExtrudeSurface(); }, OperationRule(Cmd::kExtrudeSurface));
+    AddOperationCommand(Cmd::kExpandSurface, [this](C3dView& engine) { OnExpandSurface(engine); });
     // The dialog lays the texture itself, each time in the device scope.
     AddCommand(
         Cmd::kTextureCoordinates, [this] { OnTextureCoordinates(); },
-        [this](CCmdUI& ui) {
-            const C3dView* engine = CommandEngine();
-            ui.Enable(engine != nullptr && CanChangeTextureCoordinates(*engine));
-        });
+        OperationRule(Cmd::kTextureCoordinates));
 }
 
 void CQzEditView::OnTextureCoordinates()
 {
     C3dView* engine = CommandEngine();
-    if (engine == nullptr || !CanChangeTextureCoordinates(*engine))
+    if (engine == nullptr || !CommandOperationEnabled(Cmd::kTextureCoordinates, *engine))
         return;
     CTextureCoordinatesDlg dialog(*engine, this);
     if (dialog.exec() == QDialog::Accepted)
@@ -894,7 +895,7 @@ void CQzEditView::OnTextureCoordinates()
 void CQzEditView::OnCarve()
 {
     C3dView* engine = CommandEngine();
-    if (engine == nullptr || !CanRunCarveCommand(*engine))
+    if (engine == nullptr || !CommandOperationEnabled(Cmd::kCarve, *engine))
         return;
     CCarveSectorSurfaceDlg dialog(*engine, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -906,7 +907,7 @@ void CQzEditView::OnCarve()
 void CQzEditView::OnExtrudeSurface()
 {
     C3dView* engine = CommandEngine();
-    if (engine == nullptr || !CanExtrudeSurface(*engine))
+    if (engine == nullptr || !CommandOperationEnabled(Cmd::kExtrudeSurface, *engine))
         return;
     CExtrudeSurfaceDlg dialog(*engine, engine->m_selection.m_pickedNodes.size() == 2, this);
     if (dialog.exec() != QDialog::Accepted)

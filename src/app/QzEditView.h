@@ -215,6 +215,13 @@ private:
     // core's command functions check their own rules.
     void AddEngineCommand(int id, std::function<void(C3dView&)> run,
                           bool (*enabled)(const C3dView&) = nullptr);
+    // Registers an editing command of the table of operations (operations/ApplyOperations.h) as
+    // AddEngineCommand does, enabled while the rule of its row holds. Throws std::logic_error
+    // when the table has no row for id: an editing command is not wired without one.
+    void AddOperationCommand(int id, std::function<void(C3dView&)> run);
+    // The update handler of an editing command whose handler opens its dialog first: enabled
+    // while there is an engine and the rule of the command's row holds.
+    std::function<void(CCmdUI&)> OperationRule(int id);
     // The edit commands on the selection.
     void RegisterEditCommands();
     // A camera key of the pair which went down: its stepper follows it from the timer until

@@ -74,6 +74,11 @@ double StrtodC(const char* text, char** end)
     return strtod_l(text, end, CLocale());
 }
 
+float StrtofC(const char* text, char** end)
+{
+    return strtof_l(text, end, CLocale());
+}
+
 int AtoiC(const char* text)
 {
     const char* p = text;

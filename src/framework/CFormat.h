@@ -14,5 +14,7 @@ int ScanC(const char* text, const char* format, ...) __attribute__((format(scanf
 double AtofC(const char* text);
 // strtod in the C locale; end receives the first character not used.
 double StrtodC(const char* text, char** end);
+// strtof in the C locale: ERANGE in errno for a value beyond the float range.
+float StrtofC(const char* text, char** end);
 // atoi semantics (leading white space, sign, digits; no number gives 0), no locale involved.
 int AtoiC(const char* text);

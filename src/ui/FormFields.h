@@ -5,6 +5,8 @@
 // field's message; the caller then leaves its record alone (CFieldExchange::Ok is false), so a bad
 // field never half-updates a record.
 
+#include "framework/FieldRange.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,15 @@ public:
     // message "Please enter a number between low and high." and the exchange stops.
     void FloatRange(int id, float value, double low, double high);
     void IntRange(int id, int value, int low, int high);
+    // The same within a dialog field's range (framework/FieldRange.h).
+    void FloatRange(int id, float value, const CFloatRange& range)
+    {
+        FloatRange(id, value, range.m_low, range.m_high);
+    }
+    void IntRange(int id, int value, const CIntRange& range)
+    {
+        IntRange(id, value, range.m_low, range.m_high);
+    }
     // A flag word shown as "0x%X"; a text with no number keeps the value, with no message.
     void Hex(int id, std::uint32_t& value);
     // The text of an edit box, or the edit text of a combo box.

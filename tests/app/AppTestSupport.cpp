@@ -64,6 +64,14 @@ void ExpectSpinSteps(const std::function<std::unique_ptr<QWidget>()>& make,
     }
 }
 
+bool CommandEnabled(CMainFrame& frame, int id)
+{
+    frame.UpdateCommandUI();
+    const QAction* action = frame.Action(id);
+    EXPECT_NE(action, nullptr) << id;
+    return action != nullptr && action->isEnabled();
+}
+
 void TriggerCommand(CMainFrame& frame, int id)
 {
     frame.UpdateCommandUI();

@@ -70,6 +70,9 @@ void ExpectSpinSteps(const std::function<std::unique_ptr<QWidget>()>& make,
 // Triggers the main frame's action of command id after its update rules ran, and lets the
 // events it posts run.
 void TriggerCommand(CMainFrame& frame, int id);
+// Whether the main frame's action of command id is enabled after its update rules ran; false
+// (and a failure) when the frame has no such action.
+bool CommandEnabled(CMainFrame& frame, int id);
 
 // Answers the next modal dialog that the code under test opens: while the object lives, answer
 // runs once on the active modal widget as soon as there is one (looked for every 20 ms, so also

@@ -2,9 +2,17 @@
 
 #include "engine/ClipPortal.h"
 
+#include "support/ClipReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -163,4 +171,136 @@ TEST(ClipPortal, PortalThatGainsCornersInTheClipKeepsThemAll)
     EXPECT_NEAR(e.maxY, 2.0f, 1e-5f);
     for (const CVector3& p : out)
         EXPECT_FLOAT_EQ(p.z, 2.0f);
+}
+
+namespace {
+
+// Numbers from a fixed sequence, the same on every standard library.
+class CNumbers {
+public:
+    // A float from lo to hi; with a step, a multiple of it (the corners of built levels often
+    // sit on a grid, where cuts pass exactly through corners and along edges).
+    float Between(float lo, float hi, float step = 0.0f)
+    {
+        const double unit = static_cast<double>(m_bits()) / 4294967296.0;
+        const auto v =
+            static_cast<float>(static_cast<double>(lo) + static_cast<double>(hi - lo) * unit);
+        return step > 0.0f ? std::round(v / step) * step : v;
+    }
+    std::uint32_t Below(std::uint32_t n) { return m_bits() % n; }
+
+private:
+    std::mt19937 m_bits{20240611u};
+};
+
+// A convex polygon of n corners around centre in the plane spanned by u and v, in either
+// winding; with a step, its corners are rounded to it.
+Polygon ConvexPolygon(CNumbers& numbers, const CVector3& centre, const CVector3& u,
+                      const CVector3& v, std::size_t n, float step)
+{
+    std::vector<float> angles;
+    for (std::size_t i = 0; i < n; ++i)
+        angles.push_back(numbers.Between(0.0f, 6.2831853f));
+    std::sort(angles.begin(), angles.end());
+    if (numbers.Below(2) == 0)
+        std::reverse(angles.begin(), angles.end());
+    const float radius = numbers.Between(0.2f, 3.0f);
+    Polygon poly;
+    for (const float a : angles) {
+        CVector3 p = centre + u * (radius * std::cos(a)) + v * (radius * std::sin(a));
+        if (step > 0.0f)
+            p = {std::round(p.x / step) * step, std::round(p.y / step) * step,
+                 std::round(p.z / step) * step};
+        poly.push_back(p);
+    }
+    return poly;
+}
+
+bool SameBits(const Polygon& a, const Polygon& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(a[i].x) != std::bit_cast<std::uint32_t>(b[i].x) ||
+            std::bit_cast<std::uint32_t>(a[i].y) != std::bit_cast<std::uint32_t>(b[i].y) ||
+            std::bit_cast<std::uint32_t>(a[i].z) != std::bit_cast<std::uint32_t>(b[i].z))
+            return false;
+    return true;
+}
+
+std::string Describe(const Polygon& poly)
+{
+    std::string text;
+    for (const CVector3& p : poly)
+        text +=
+            "(" + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + ")";
+    return text;
+}
+
+}  // namespace
+
+// Chains of portals as a walk meets them, one behind the other down a line of sight from an eye,
+// each clipped by what the one before left: the clip gives what the plain clip gives, to the
+// bit, through one view made for several portals as through the one-call form.
+TEST(ClipPortal, AgreesBitForBitWithThePlainClip)
+{
+    CNumbers numbers;
+    int visible = 0;
+    int hidden = 0;
+    for (int chain = 0; chain < 3000; ++chain) {
+        // Half the chains on a coarse grid, as the corners of built levels lie, where cuts pass
+        // through corners and planes touch edges.
+        const float step = chain % 2 == 0 ? 0.25f : 0.0f;
+        const CVector3 eye{numbers.Between(-4, 4, step), numbers.Between(-4, 4, step),
+                           numbers.Between(-4, 4, step)};
+        const CVector3 ahead{numbers.Between(-1, 1), numbers.Between(-1, 1), 1.0f};
+        // The planes of the portals: square to the line of sight, or tilted by chance.
+        const bool tilted = chain % 3 != 0;
+        Polygon clip;
+        for (int depth = 1; depth <= 6; ++depth) {
+            const float distance = static_cast<float>(depth) * numbers.Between(0.8f, 1.6f);
+            const CVector3 centre =
+                eye + ahead * distance +
+                CVector3{numbers.Between(-1.5f, 1.5f), numbers.Between(-1.5f, 1.5f), 0.0f};
+            const CVector3 u =
+                tilted ? CVector3{1.0f, numbers.Between(-0.5f, 0.5f), numbers.Between(-1, 1)}
+                       : CVector3{1.0f, 0.0f, 0.0f};
+            const CVector3 v =
+                tilted ? CVector3{numbers.Between(-0.5f, 0.5f), 1.0f, numbers.Between(-1, 1)}
+                       : CVector3{0.0f, 1.0f, 0.0f};
+            // Several portals through one view, as from one sector: the walk goes on through
+            // the first that shows anything.
+            CClipView view;
+            MakeClipView(clip, eye, view);
+            Polygon next;
+            const std::size_t portals = 1 + numbers.Below(3);
+            for (std::size_t k = 0; k < portals; ++k) {
+                const Polygon portal =
+                    ConvexPolygon(numbers, centre, u, v, 3 + numbers.Below(4), step);
+                Polygon want;
+                const bool wantSeen = ReferenceClipPortal(clip, portal, eye, want);
+                Polygon got{{9, 9, 9}};
+                const bool gotSeen = ClipPortal(view, portal, got);
+                Polygon once{{9, 9, 9}};
+                const bool onceSeen = ClipPortal(clip, portal, eye, once);
+                ASSERT_EQ(gotSeen, wantSeen)
+                    << "chain " << chain << " depth " << depth << "\n clip " << Describe(clip)
+                    << "\n portal " << Describe(portal);
+                ASSERT_EQ(onceSeen, wantSeen) << "chain " << chain << " depth " << depth;
+                ASSERT_TRUE(SameBits(got, want))
+                    << "chain " << chain << " depth " << depth << "\n got " << Describe(got)
+                    << "\n want " << Describe(want);
+                ASSERT_TRUE(SameBits(once, want)) << "chain " << chain << " depth " << depth;
+                (wantSeen ? visible : hidden) += 1;
+                if (wantSeen && next.empty())
+                    next = want;
+            }
+            if (next.empty())
+                break;
+            clip = next;
+        }
+    }
+    // Both answers were asked for often.
+    EXPECT_GT(visible, 2000);
+    EXPECT_GT(hidden, 2000);
 }

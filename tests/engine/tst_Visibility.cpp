@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -347,6 +348,41 @@ CQzlSections Grid(int sectors, EGridVertices vertices)
     return level;
 }
 
+// A grid of boxes made uneven and turned: each column of corners (the floor and the ceiling
+// corner that stand on one grid point) moved sideways and up or down by its own amount, so that
+// the walls stay flat but lean and narrow and the floors slope, and then the whole level tilted
+// about two axes. The portals are flat polygons of every slant.
+CQzlSections UnevenTiltedGrid(int sectors, EGridVertices vertices)
+{
+    CQzlSections level = Grid(sectors, vertices);
+    const auto offset = [](float x, float z, int salt) {
+        // A fixed pseudo-random amount from -0.5 to 0.5 for a grid point.
+        const auto i = static_cast<std::uint32_t>(std::lround(x * 4.0f));
+        const auto k = static_cast<std::uint32_t>(std::lround(z * 4.0f));
+        std::uint32_t h =
+            i * 73856093u ^ k * 19349663u ^ static_cast<std::uint32_t>(salt) * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return static_cast<float>(h % 1001u) / 1000.0f - 0.5f;
+    };
+    const float cx = std::cos(0.35f);
+    const float sx = std::sin(0.35f);
+    const float cz = std::cos(-0.6f);
+    const float sz = std::sin(-0.6f);
+    for (CWorldVertex& p : level.m_worldVertices) {
+        const float gx = p.x;
+        const float gz = p.z;
+        CVector3 q{gx + 0.6f * offset(gx, gz, 1), p.y + 1.2f * offset(gx, gz, 2),
+                   gz + 0.6f * offset(gx, gz, 3)};
+        q = {q.x, q.y * cx - q.z * sx, q.y * sx + q.z * cx};
+        p.x = q.x * cz - q.y * sz;
+        p.y = q.x * sz + q.y * cz;
+        p.z = q.z;
+    }
+    return level;
+}
+
 // Doors and elevators scattered over a level, in both letter cases.
 void AddDoors(CQzlSections& level)
 {
@@ -370,6 +406,10 @@ const CLevelCase kLevels[] = {
     {"grid of 200, own vertices", [] { return Grid(200, EGridVertices::ownPerBox); }, true},
     {"grid of 200 with doors and elevators", [] { return Grid(200, EGridVertices::shared); }, true,
      AddDoors},
+    {"uneven tilted grid of 80, shared vertices",
+     [] { return UnevenTiltedGrid(80, EGridVertices::shared); }, true},
+    {"uneven tilted grid of 60, own vertices",
+     [] { return UnevenTiltedGrid(60, EGridVertices::ownPerBox); }, true},
     {"grid of 1000, shared vertices", [] { return Grid(1000, EGridVertices::shared); }, false},
     {"grid of 1000, own vertices", [] { return Grid(1000, EGridVertices::ownPerBox); }, false},
 };

@@ -1,9 +1,10 @@
 #include "support/VisibilityReference.h"
 
+#include "support/ClipReference.h"
+
 #include "engine/Visibility.h"
 
 #include "engine/C3dView.h"
-#include "engine/ClipPortal.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "framework/Settings.h"
@@ -161,10 +162,10 @@ public:
             if (behind == portal.size())
                 continue;
             if (!viewMade) {
-                MakeClipView(polygon, eye, at.view);
+                ReferenceMakeView(polygon, eye, at.view);
                 viewMade = true;
             }
-            if (ClipPortal(at.view, portal, at.clipped))
+            if (ReferenceClip(at.view, portal, at.clipped))
                 ClipThroughAdjoin(at.clipped, owner, y, eye, direction, budget, depth + 1);
         }
         sectorX.m_runtime[kVisiting] = 0;
@@ -205,7 +206,7 @@ private:
     std::vector<char> m_holdsDoor;
     std::vector<CWalkFrame> m_frames;
     struct CWalkDepth {
-        CClipView view;
+        CReferenceView view;
         std::vector<CVector3> clipped;
     };
 

@@ -1,6 +1,7 @@
 #include "edit/ui/CarveSectorSurfaceDlg.h"
 
 #include "engine/C3dView.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
@@ -118,7 +119,7 @@ bool CCarveSectorSurfaceDlg::ReadAngle(QLineEdit& edit, float& value)
     if (!number)
         message = QStringLiteral("Please enter a number.");
     else if (!CarveAngleInRange(angle))
-        message = QString::fromStdString(NumberRangeText(kCarveAngleRange));
+        message = QString::fromStdString(NumberRangeText(ApplyWordFloatRange("carve", "up-down")));
     if (!message.isEmpty()) {
         QzMessageBox(message, QMessageBox::Ok, this);
         edit.setFocus();

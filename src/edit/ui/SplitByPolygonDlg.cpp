@@ -1,6 +1,7 @@
 #include "edit/ui/SplitByPolygonDlg.h"
 
 #include "engine/C3dView.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
@@ -96,16 +97,18 @@ bool CSplitByPolygonDlg::ReadControls()
 {
     bool ok = false;
     const int sides = m_sidesEdit->text().trimmed().toInt(&ok);
-    if (!ok || !kSplitPolygonSidesRange.Holds(sides)) {
-        QzMessageBox(QString::fromStdString(IntegerRangeText(kSplitPolygonSidesRange)),
+    if (!ok || !ApplyWordIntRange("split-by-polygon", "sides").Holds(sides)) {
+        QzMessageBox(QString::fromStdString(
+                         IntegerRangeText(ApplyWordIntRange("split-by-polygon", "sides"))),
                      QMessageBox::Ok, this);
         m_sidesEdit->setFocus();
         m_sidesEdit->selectAll();
         return false;
     }
     const float radius = m_radiusEdit->text().trimmed().toFloat(&ok);
-    if (!ok || !kSplitPolygonRadiusRange.Holds(radius)) {
-        QzMessageBox(QString::fromStdString(NumberRangeText(kSplitPolygonRadiusRange)),
+    if (!ok || !ApplyWordFloatRange("split-by-polygon", "radius").Holds(radius)) {
+        QzMessageBox(QString::fromStdString(
+                         NumberRangeText(ApplyWordFloatRange("split-by-polygon", "radius"))),
                      QMessageBox::Ok, this);
         m_radiusEdit->setFocus();
         m_radiusEdit->selectAll();

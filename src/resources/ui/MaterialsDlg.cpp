@@ -13,6 +13,7 @@
 #include "level/DeleteRenumber.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "operations/ApplyOperations.h"
 #include "resources/MaterialGroupIndex.h"
 #include "resources/ui/ResourceListControls.h"
 #include "ui/DialogButtons.h"
@@ -44,8 +45,6 @@ using DialogText::Text;
 
 constexpr const char* kUsedQuestion = "The selected material is used at several surfaces.\n\n"
                                       "Are you sure that you want to continue deletion?";
-constexpr double kTileLow = 1.0;
-constexpr double kTileHigh = 100.0;
 
 QLineEdit* Edit(QWidget* parent, int id, bool readOnly)
 {
@@ -300,9 +299,9 @@ void CMaterialsDlg::accept()
         float tileY = m_fTileY;
         CFieldExchange dx(*this, CFieldExchange::EDirection::FromControls);
         dx.Float(Ctl::kMaterialsTileX, tileX);
-        dx.FloatRange(Ctl::kMaterialsTileX, tileX, kTileLow, kTileHigh);
+        dx.FloatRange(Ctl::kMaterialsTileX, tileX, ApplyWordFloatRange("set-material-tiles", "x"));
         dx.Float(Ctl::kMaterialsTileY, tileY);
-        dx.FloatRange(Ctl::kMaterialsTileY, tileY, kTileLow, kTileHigh);
+        dx.FloatRange(Ctl::kMaterialsTileY, tileY, ApplyWordFloatRange("set-material-tiles", "y"));
         if (!dx.Ok())
             return;
         if (item.m_item < 0 || static_cast<std::size_t>(item.m_item) >= level.m_materials.size())

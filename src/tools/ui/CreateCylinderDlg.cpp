@@ -1,5 +1,6 @@
 #include "tools/ui/CreateCylinderDlg.h"
 
+#include "operations/ApplyOperations.h"
 #include "tools/Footprint.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
@@ -30,7 +31,8 @@ CCreateCylinderDlg::~CCreateCylinderDlg() = default;
 bool CCreateCylinderDlg::ReadOwnFields()
 {
     return ReadInt(*m_sides, kCylinderFewestSides, kCylinderMostSides, m_values.m_sides) &&
-           ReadFloat(*m_radius, kCylinderRadiusRange, m_values.m_radius);
+           ReadFloat(*m_radius, ApplyWordFloatRange("create-cylinder", "radius"),
+                     m_values.m_radius);
 }
 
 void CCreateCylinderDlg::WriteOwnFields()

@@ -1,6 +1,7 @@
 #include "tools/ui/CreateDomeDlg.h"
 
 #include "engine/C3dView.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
 
@@ -34,10 +35,10 @@ CCreateDomeDlg::~CCreateDomeDlg() = default;
 void CCreateDomeDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kDomeDepth, m_depth);
-    exchange.FloatRange(Ctl::kDomeDepth, m_depth, kDomeDepthRange.m_low, kDomeDepthRange.m_high);
+    exchange.FloatRange(Ctl::kDomeDepth, m_depth, ApplyWordFloatRange("create-dome", "depth"));
     ExchangeTextureName(exchange, Ctl::kDomeTextureName);
     exchange.Int(Ctl::kDomeSplits, m_splits);
-    exchange.IntRange(Ctl::kDomeSplits, m_splits, kDomeSplitsRange.m_low, kDomeSplitsRange.m_high);
+    exchange.IntRange(Ctl::kDomeSplits, m_splits, ApplyWordIntRange("create-dome", "splits"));
     ExchangeCheck(exchange, *m_curveUpBox, m_curveAroundUp);
     ExchangeCheck(exchange, *m_curvePlaneBox, m_curveAroundPlane);
     ExchangeCheck(exchange, *m_outsideBox, m_outside);

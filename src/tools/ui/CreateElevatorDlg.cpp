@@ -1,6 +1,7 @@
 #include "tools/ui/CreateElevatorDlg.h"
 
 #include "engine/ui/PreviewWidget.h"
+#include "operations/ApplyOperations.h"
 #include "tools/ui/TemplateModelPane.h"
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
@@ -114,8 +115,11 @@ void CCreateElevatorDlg::accept()
     CElevatorDialogValues values = Values();
     if (!ElevatorDialogEnables(values).m_ok)
         return;
-    if (!ReadRangeField(*this, *m_subShaftHeight, kSubShaftHeightRange, values.m_subShaftHeight) ||
-        !ReadRangeField(*this, *m_shaftHeight, kShaftHeightRange, values.m_shaftHeight))
+    if (!ReadRangeField(*this, *m_subShaftHeight,
+                        ApplyWordFloatRange("create-elevator", "sub-shaft"),
+                        values.m_subShaftHeight) ||
+        !ReadRangeField(*this, *m_shaftHeight, ApplyWordFloatRange("create-elevator", "shaft"),
+                        values.m_shaftHeight))
         return;
     const CElevatorParams params = ElevatorParamsFromDialog(values);
     if (!PassesCheck(*this, ElevatorParamsRefusal(params).value_or(std::string())) ||

@@ -5,6 +5,7 @@
 #include "engine/EngineHost.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
@@ -78,14 +79,14 @@ bool CCreateLandscapeDlg::Exchange(bool reading)
     std::string name = m_textureName;
     exchange.Text(Ctl::kLandscapeTextureName, name);
     exchange.Int(Ctl::kLandscapeSplits, params.m_splits);
-    exchange.IntRange(Ctl::kLandscapeSplits, params.m_splits, kLandscapeSplitsRange.m_low,
-                      kLandscapeSplitsRange.m_high);
+    exchange.IntRange(Ctl::kLandscapeSplits, params.m_splits,
+                      ApplyWordIntRange("create-landscape", "splits"));
     exchange.Float(Ctl::kLandscapeMaxDepth, params.m_maxDepth);
-    exchange.FloatRange(Ctl::kLandscapeMaxDepth, params.m_maxDepth, kLandscapeMaxDepthRange.m_low,
-                        kLandscapeMaxDepthRange.m_high);
+    exchange.FloatRange(Ctl::kLandscapeMaxDepth, params.m_maxDepth,
+                        ApplyWordFloatRange("create-landscape", "max"));
     exchange.Float(Ctl::kLandscapeMinDepth, params.m_minDepth);
-    exchange.FloatRange(Ctl::kLandscapeMinDepth, params.m_minDepth, kLandscapeMinDepthRange.m_low,
-                        kLandscapeMinDepthRange.m_high);
+    exchange.FloatRange(Ctl::kLandscapeMinDepth, params.m_minDepth,
+                        ApplyWordFloatRange("create-landscape", "min"));
     if (!reading)
         return true;
     if (!exchange.Ok()) {

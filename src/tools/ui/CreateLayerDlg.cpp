@@ -1,6 +1,7 @@
 #include "tools/ui/CreateLayerDlg.h"
 
 #include "framework/Settings.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
 
@@ -25,12 +26,10 @@ CCreateLayerDlg::~CCreateLayerDlg() = default;
 void CCreateLayerDlg::Exchange(CFieldExchange& exchange)
 {
     exchange.Float(Ctl::kLayerHeight, m_height);
-    exchange.FloatRange(Ctl::kLayerHeight, m_height, kLayerHeightRange.m_low,
-                        kLayerHeightRange.m_high);
+    exchange.FloatRange(Ctl::kLayerHeight, m_height, ApplyWordFloatRange("create-layer", "height"));
     ExchangeTextureName(exchange, Ctl::kLayerTextureName);
     exchange.Float(Ctl::kLayerIndent, m_indent);
-    exchange.FloatRange(Ctl::kLayerIndent, m_indent, kLayerIndentRange.m_low,
-                        kLayerIndentRange.m_high);
+    exchange.FloatRange(Ctl::kLayerIndent, m_indent, ApplyWordFloatRange("create-layer", "indent"));
 }
 
 std::optional<std::string> CCreateLayerDlg::Refusal() const

@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/ui/GlSurface.h"
 #include "framework/Settings.h"
+#include "operations/ApplyOperations.h"
 #include "ui/ColorDialog.h"
 #include "ui/ColorSwatch.h"
 #include "ui/DialogButtons.h"
@@ -119,8 +120,8 @@ bool CCreateLightDlg::OnApply()
     float distance = m_distance;
     CFieldExchange exchange(*this, CFieldExchange::EDirection::FromControls);
     exchange.Float(Ctl::kLightDistance, distance);
-    exchange.FloatRange(Ctl::kLightDistance, distance, kLightDistanceRange.m_low,
-                        kLightDistanceRange.m_high);
+    exchange.FloatRange(Ctl::kLightDistance, distance,
+                        ApplyWordFloatRange("create-light", "distance"));
     if (!exchange.Ok()) {
         m_distanceEdit->setFocus();
         m_distanceEdit->selectAll();

@@ -1,5 +1,6 @@
 #include "tools/ui/CreateRectangleDlg.h"
 
+#include "operations/ApplyOperations.h"
 #include "tools/Footprint.h"
 #include "ui/DialogIds.h"
 
@@ -18,8 +19,8 @@ CCreateRectangleDlg::~CCreateRectangleDlg() = default;
 
 bool CCreateRectangleDlg::ReadOwnFields()
 {
-    return ReadFloat(*m_width, kShapeSizeRange, m_values.m_width) &&
-           ReadFloat(*m_depth, kShapeSizeRange, m_values.m_depth);
+    return ReadFloat(*m_width, ApplyWordFloatRange("create-column", "width"), m_values.m_width) &&
+           ReadFloat(*m_depth, ApplyWordFloatRange("create-column", "depth"), m_values.m_depth);
 }
 
 void CCreateRectangleDlg::WriteOwnFields()

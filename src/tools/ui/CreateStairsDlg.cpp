@@ -1,5 +1,6 @@
 #include "tools/ui/CreateStairsDlg.h"
 
+#include "operations/ApplyOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
@@ -21,14 +22,14 @@ constexpr unsigned int kHelpContext = HelpContext(Dlg::kCreateStairs);
 void ExchangeFields(CFieldExchange& exchange, CStairsParams& params)
 {
     exchange.Int(Ctl::kStairsCount, params.m_count);
-    exchange.IntRange(Ctl::kStairsCount, params.m_count, kStairsCountRange.m_low,
-                      kStairsCountRange.m_high);
+    exchange.IntRange(Ctl::kStairsCount, params.m_count,
+                      ApplyWordIntRange("create-stairs", "count"));
     exchange.Float(Ctl::kStairsTotalDepth, params.m_totalDepth);
-    exchange.FloatRange(Ctl::kStairsTotalDepth, params.m_totalDepth, kStairsSizeRange.m_low,
-                        kStairsSizeRange.m_high);
+    exchange.FloatRange(Ctl::kStairsTotalDepth, params.m_totalDepth,
+                        ApplyWordFloatRange("create-stairs", "depth"));
     exchange.Float(Ctl::kStairsTotalHeight, params.m_totalHeight);
-    exchange.FloatRange(Ctl::kStairsTotalHeight, params.m_totalHeight, kStairsSizeRange.m_low,
-                        kStairsSizeRange.m_high);
+    exchange.FloatRange(Ctl::kStairsTotalHeight, params.m_totalHeight,
+                        ApplyWordFloatRange("create-stairs", "height"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "framework/DataFolders.h"
 #include "framework/StringUtil.h"
 #include "level/QzlSections.h"
+#include "operations/ApplyOperations.h"
 #include "resources/MaterialGroups.h"
 #include "tools/ui/TemplateModelPane.h"
 #include "ui/DialogIds.h"
@@ -183,9 +184,12 @@ void CCreateSwitchDlg::OnTexture()
 void CCreateSwitchDlg::accept()
 {
     CSwitchParams params = m_params;
-    if (!ReadRangeField(*this, *m_depth, kSwitchDepthRange, params.m_depth) ||
-        !ReadRangeField(*this, *m_height, kSwitchSizeRange, params.m_height) ||
-        !ReadRangeField(*this, *m_width, kSwitchSizeRange, params.m_width))
+    if (!ReadRangeField(*this, *m_depth, ApplyWordFloatRange("create-switch", "depth"),
+                        params.m_depth) ||
+        !ReadRangeField(*this, *m_height, ApplyWordFloatRange("create-switch", "height"),
+                        params.m_height) ||
+        !ReadRangeField(*this, *m_width, ApplyWordFloatRange("create-switch", "width"),
+                        params.m_width))
         return;
     m_params.m_depth = params.m_depth;
     m_params.m_height = params.m_height;

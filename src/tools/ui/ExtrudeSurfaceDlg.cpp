@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
+#include "operations/ApplyOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
@@ -215,12 +216,12 @@ void CExtrudeSurfaceDlg::accept()
         float* value;
     };
     const CField fields[] = {
-        {m_depth, kExtrudeDepthRange, &values.depth},
-        {m_leftRight, kExtrudeAngleRange, &values.leftRightAngle},
-        {m_upDown, kExtrudeAngleRange, &values.upDownAngle},
-        {m_indent, kExtrudeIndentRange, &values.indent},
-        {m_depth2, kExtrudeChosenDepthRange, &values.depth2},
-        {m_depth3, kExtrudeChosenDepthRange, &values.depth3},
+        {m_depth, ApplyWordFloatRange("extrude-surface", "depth"), &values.depth},
+        {m_leftRight, ApplyWordFloatRange("extrude-surface", "left-right"), &values.leftRightAngle},
+        {m_upDown, ApplyWordFloatRange("extrude-surface", "up-down"), &values.upDownAngle},
+        {m_indent, ApplyWordFloatRange("extrude-surface", "indent"), &values.indent},
+        {m_depth2, ApplyWordFloatRange("extrude-surface", "depth2"), &values.depth2},
+        {m_depth3, ApplyWordFloatRange("extrude-surface", "depth3"), &values.depth3},
     };
     for (const CField& field : fields) {
         const QByteArray text = field.edit->text().toLatin1();

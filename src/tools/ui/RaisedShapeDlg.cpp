@@ -5,6 +5,7 @@
 #include "engine/EngineHost.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
+#include "operations/ApplyOperations.h"
 #include "tools/Footprint.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
@@ -166,9 +167,10 @@ bool CRaisedShapeDlg::ReadControls()
     if (m_ownEnabled && !ReadOwnFields())
         return false;
     values.m_snap = m_snap->isChecked();
-    return ReadFloat(*m_upDown, kShapeAngleRange, values.m_upDown) &&
-           ReadFloat(*m_leftRight, kShapeAngleRange, values.m_leftRight) &&
-           ReadFloat(*m_height, kShapeSizeRange, values.m_height);
+    return ReadFloat(*m_upDown, ApplyWordFloatRange("create-column", "up-down"), values.m_upDown) &&
+           ReadFloat(*m_leftRight, ApplyWordFloatRange("create-column", "left-right"),
+                     values.m_leftRight) &&
+           ReadFloat(*m_height, ApplyWordFloatRange("create-column", "height"), values.m_height);
 }
 
 void CRaisedShapeDlg::WriteControls()

@@ -1,4 +1,4 @@
-#include "ApplyOperations.h"
+#include "operations/ApplyOperations.h"
 
 #include "edit/CarveCommand.h"
 #include "edit/CopyPaste.h"
@@ -9,6 +9,7 @@
 #include "edit/Nudge.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitByPolygon.h"
+#include "edit/SplitCommand.h"
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
 #include "edit/TextureCoordinates.h"
@@ -41,6 +42,7 @@
 #include "tools/CreateLight.h"
 #include "tools/CreateMenu.h"
 #include "tools/Dome.h"
+#include "tools/DoorElevatorFit.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
 #include "tools/ExtrudeChoices.h"
@@ -63,6 +65,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +76,26 @@ template <class T>
 bool InRange(std::int32_t index, const std::vector<T>& list)
 {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
+}
+
+// A palette entry and its colour's parts.
+constexpr CIntRange kPaletteByteRange{0, 255};
+// The tiling of a material in the Materials dialog.
+constexpr CFloatRange kMaterialTileRange{1.0f, 100.0f};
+// A door's recess in front and behind: 0 (none) or within kDoorDepthRange.
+constexpr CWordRange kDoorRecessRange{0.0, kDoorDepthRange.m_high};
+
+// The enable rule of a command offered whenever a level is open.
+bool Offered(const C3dView&)
+{
+    return true;
+}
+
+// The enable rule of a Create menu command: its rule of tools/CreateMenu.h.
+template <int Id>
+bool CreateOffered(const C3dView& view)
+{
+    return CreateRuleHolds(FindCreateCommand(Id)->m_rule, &view, view.GetDocument());
 }
 
 bool Refuse(C3dView& view, std::string_view message)
@@ -279,16 +302,18 @@ bool RunPasteThing(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kFocusWords[] = {
-    {"x", EApplyWord::Float, false},
-    {"y", EApplyWord::Float, false},
-    {"z", EApplyWord::Float, false},
+    {"x", EApplyWord::Float, false, kAnyFloat, "(the camera's place)"},
+    {"y", EApplyWord::Float, false, kAnyFloat, "(the camera's place)"},
+    {"z", EApplyWord::Float, false, kAnyFloat, "(the camera's place)"},
 };
-constexpr CApplyWord kPasteSurfaceWords[] = {{"from", EApplyWord::Int, true}};
+constexpr CApplyWord kPasteSurfaceWords[] = {
+    {"from", EApplyWord::Int, true, kAnyInt, nullptr},
+};
 constexpr CApplyWord kPasteThingWords[] = {
-    {"from", EApplyWord::Int, true},
-    {"x", EApplyWord::Float, false},
-    {"y", EApplyWord::Float, false},
-    {"z", EApplyWord::Float, false},
+    {"from", EApplyWord::Int, true, kAnyInt, nullptr},
+    {"x", EApplyWord::Float, false, kAnyFloat, "(the camera's place)"},
+    {"y", EApplyWord::Float, false, kAnyFloat, "(the camera's place)"},
+    {"z", EApplyWord::Float, false, kAnyFloat, "(the camera's place)"},
 };
 
 // ---- Delete, link and unlink of the selection (edit/SelectionDelete.h, edit/Link.h) ----
@@ -389,10 +414,13 @@ bool RunTextureCoordinates(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kTextureCoordinatesWords[] = {
-    {"start", EApplyWord::Int, false},      {"u-offset", EApplyWord::Float, false},
-    {"v-offset", EApplyWord::Float, false}, {"u-scale", EApplyWord::Float, false},
-    {"v-scale", EApplyWord::Float, false},  {"angle", EApplyWord::Float, false},
-    {"mirror", EApplyWord::YesNo, false},
+    {"start", EApplyWord::Int, false, kAnyInt, "(the surface's own)"},
+    {"u-offset", EApplyWord::Float, false, kAnyFloat, "(the surface's own)"},
+    {"v-offset", EApplyWord::Float, false, kAnyFloat, "(the surface's own)"},
+    {"u-scale", EApplyWord::Float, false, kAnyFloat, "(the surface's own)"},
+    {"v-scale", EApplyWord::Float, false, kAnyFloat, "(the surface's own)"},
+    {"angle", EApplyWord::Float, false, kAnyFloat, "(the surface's own)"},
+    {"mirror", EApplyWord::YesNo, false, kNoNumber, "(the surface's own)"},
 };
 
 // The Cut command as the 3D view runs it (with an undo step of its own inside apply's).
@@ -403,10 +431,14 @@ bool RunCutCommandWords(C3dView& view, const CApplyArgs&)
     return RunCutCommand(view);
 }
 
-constexpr CApplyWord kMarkWords[] = {{"mark-surface", EApplyWord::Int, false},
-                                     {"mark-vertex", EApplyWord::Int, false}};
+constexpr CApplyWord kMarkWords[] = {
+    {"mark-surface", EApplyWord::Int, false, kAnyInt, "(no corner marked)"},
+    {"mark-vertex", EApplyWord::Int, false, kAnyInt, "(no corner marked)"},
+};
 
-constexpr CApplyWord kMaterialWord[] = {{"material", EApplyWord::Int, true}};
+constexpr CApplyWord kMaterialWord[] = {
+    {"material", EApplyWord::Int, true, kAnyInt, nullptr},
+};
 
 // ---- Split Surface and Cut Surface to Polygon ----
 
@@ -415,7 +447,7 @@ constexpr CApplyWord kMaterialWord[] = {{"material", EApplyWord::Int, true}};
 bool RunSplitSurface(C3dView& view, const CApplyArgs& args)
 {
     CQzlSections& level = view.GetLevel();
-    view.GetDocument().m_gridOn = args.YesNo("grid", true) ? 1 : 0;
+    view.GetDocument().m_gridOn = args.YesNo("grid") ? 1 : 0;
     const std::string marks = args.Name("marks");
     if (!marks.empty()) {
         if (!InRange(view.m_selection.m_surface, level.m_surfaces))
@@ -460,8 +492,10 @@ bool RunCutSurfaceToPolygon(C3dView& view, const CApplyArgs&)
     return true;
 }
 
-constexpr CApplyWord kSplitWords[] = {{"grid", EApplyWord::YesNo, false},
-                                      {"marks", EApplyWord::Name, false}};
+constexpr CApplyWord kSplitWords[] = {
+    {"grid", EApplyWord::YesNo, false, kNoNumber, "yes"},
+    {"marks", EApplyWord::Name, false, kNoNumber, "(no corner marked)"},
+};
 
 // ---- Split Sector and Carve (edit/SplitSector.h, edit/CarveCommand.h) ----
 
@@ -484,7 +518,7 @@ bool RunCarve(C3dView& view, const CApplyArgs& args)
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = args.YesNo("sector-mode") ? 1 : 0;
     CCarveChoice choice;
-    choice.m_catwalk = args.YesNo("catwalk", true);
+    choice.m_catwalk = args.YesNo("catwalk");
     choice.m_upDown = args.Float("up-down");
     choice.m_leftRight = args.Float("left-right");
     if (const auto refusal = CarveChoiceRefusal(choice))
@@ -499,9 +533,11 @@ bool RunCarve(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCarveWords[] = {
-    {"sector-mode", EApplyWord::YesNo, false}, {"catwalk", EApplyWord::YesNo, false},
-    {"up-down", EApplyWord::Float, false},     {"left-right", EApplyWord::Float, false},
-    {"texture", EApplyWord::YesNo, false},
+    {"sector-mode", EApplyWord::YesNo, false, kNoNumber, "no"},
+    {"catwalk", EApplyWord::YesNo, false, kNoNumber, "yes"},
+    {"up-down", EApplyWord::Float, false, WordRange(kCarveAngleRange), "0"},
+    {"left-right", EApplyWord::Float, false, WordRange(kCarveAngleRange), "0"},
+    {"texture", EApplyWord::YesNo, false, kNoNumber, "no"},
 };
 
 // ---- Nudge move and rotate ----
@@ -573,13 +609,15 @@ bool RunMoveVertices(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kNudgeWords[] = {
-    {"axis", EApplyWord::Name, true},          {"negative", EApplyWord::YesNo, false},
-    {"shift", EApplyWord::YesNo, false},       {"ctrl", EApplyWord::YesNo, false},
-    {"sector-mode", EApplyWord::YesNo, false},
+    {"axis", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"negative", EApplyWord::YesNo, false, kNoNumber, "no"},
+    {"shift", EApplyWord::YesNo, false, kNoNumber, "no"},
+    {"ctrl", EApplyWord::YesNo, false, kNoNumber, "no"},
+    {"sector-mode", EApplyWord::YesNo, false, kNoNumber, "no"},
 };
 constexpr CApplyWord kMoveVerticesWords[] = {
-    {"axis", EApplyWord::Name, true},
-    {"amount", EApplyWord::Float, true},
+    {"axis", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"amount", EApplyWord::Float, true, kAnyFloat, nullptr},
 };
 
 // ---- Merge surfaces and sectors, Split by Polygon (edit/Merge.h, edit/SplitByPolygon.h) ----
@@ -629,10 +667,14 @@ bool RunSplitByPolygonWords(C3dView& view, const CApplyArgs& args)
     return SplitByPolygon(view);
 }
 
-constexpr CApplyWord kMergeWords[] = {{"with", EApplyWord::Int, true}};
-constexpr CApplyWord kSplitByPolygonWords[] = {{"sides", EApplyWord::Int, false},
-                                               {"radius", EApplyWord::Float, false},
-                                               {"snap", EApplyWord::YesNo, false}};
+constexpr CApplyWord kMergeWords[] = {
+    {"with", EApplyWord::Int, true, kAnyInt, nullptr},
+};
+constexpr CApplyWord kSplitByPolygonWords[] = {
+    {"sides", EApplyWord::Int, false, WordRange(kSplitPolygonSidesRange), "4"},
+    {"radius", EApplyWord::Float, false, WordRange(kSplitPolygonRadiusRange), "0.1"},
+    {"snap", EApplyWord::YesNo, false, kNoNumber, "no"},
+};
 
 // ---- Sector group copy (level/SectorGroupCopy.h) ----
 
@@ -669,8 +711,10 @@ bool RunCopyGroup(C3dView& view, const CApplyArgs& args)
     return true;
 }
 
-constexpr CApplyWord kCopyGroupWords[] = {{"from", EApplyWord::Name, true},
-                                          {"group", EApplyWord::Name, true}};
+constexpr CApplyWord kCopyGroupWords[] = {
+    {"from", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"group", EApplyWord::Name, true, kNoNumber, nullptr},
+};
 // ---- Extrude Surface (tools/Extrude.h) ----
 
 // The Extrude Surface command with the values its dialog hands over, checked as the command checks
@@ -680,13 +724,13 @@ constexpr CApplyWord kCopyGroupWords[] = {{"from", EApplyWord::Name, true},
 bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
 {
     CExtrudeDialogValues values;
-    const std::string type = args.Name("type", "new");
+    const std::string type = args.Name("type");
     const char* const types[] = {"new", "keep", "connect", "hidden"};
     const auto named = std::find(std::begin(types), std::end(types), type);
     if (named == std::end(types))
         return Refuse(view, "type takes new, keep, connect or hidden, not \"" + type + "\".");
     values.type = static_cast<EExtrudeType>(named - std::begin(types));
-    const std::string shape = args.Name("shape", "parallelogram");
+    const std::string shape = args.Name("shape");
     if (shape != "parallelogram" && shape != "rotated")
         return Refuse(view, "shape takes parallelogram or rotated, not \"" + shape + "\".");
     values.shape = shape == "rotated" ? 1 : 0;
@@ -701,8 +745,8 @@ bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
     for (const auto& field : fields)
         *field.value = args.Float(field.key, *field.value);
     values.firstSelection = args.Int("vertex1", -1) + 1;
-    values.secondSelection = args.Int("vertex2", 0);
-    values.thirdSelection = args.Int("vertex3", 0);
+    values.secondSelection = args.Int("vertex2");
+    values.thirdSelection = args.Int("vertex3");
     const CExtrudeParams params = ExtrudeParamsFromDialog(values);
     if (const auto refusal = ExtrudeParamsRefusal(params))
         return Refuse(view, *refusal);
@@ -710,12 +754,17 @@ bool RunExtrudeSurface(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kExtrudeWords[] = {
-    {"type", EApplyWord::Name, false},        {"depth", EApplyWord::Float, false},
-    {"indent", EApplyWord::Float, false},     {"up-down", EApplyWord::Float, false},
-    {"left-right", EApplyWord::Float, false}, {"vertex1", EApplyWord::Int, false},
-    {"vertex2", EApplyWord::Int, false},      {"vertex3", EApplyWord::Int, false},
-    {"depth2", EApplyWord::Float, false},     {"depth3", EApplyWord::Float, false},
-    {"shape", EApplyWord::Name, false},
+    {"type", EApplyWord::Name, false, kNoNumber, "new"},
+    {"depth", EApplyWord::Float, false, WordRange(kExtrudeDepthRange), "1"},
+    {"indent", EApplyWord::Float, false, WordRange(kExtrudeIndentRange), "0"},
+    {"up-down", EApplyWord::Float, false, WordRange(kExtrudeAngleRange), "0"},
+    {"left-right", EApplyWord::Float, false, WordRange(kExtrudeAngleRange), "0"},
+    {"vertex1", EApplyWord::Int, false, kAnyInt, "(none chosen)"},
+    {"vertex2", EApplyWord::Int, false, kAnyInt, "0"},
+    {"vertex3", EApplyWord::Int, false, kAnyInt, "0"},
+    {"depth2", EApplyWord::Float, false, WordRange(kExtrudeChosenDepthRange), "1"},
+    {"depth3", EApplyWord::Float, false, WordRange(kExtrudeChosenDepthRange), "1"},
+    {"shape", EApplyWord::Name, false, kNoNumber, "parallelogram"},
 };
 
 // ---- Create Door (tools/CreateDoor.h) ----
@@ -727,14 +776,14 @@ constexpr CApplyWord kExtrudeWords[] = {
 bool RunCreateDoorWords(C3dView& view, const CApplyArgs& args)
 {
     CDoorParams params;
-    params.m_template = args.Name("template", "door");
-    params.m_width = args.Float("width", 1.0f);
-    params.m_height = args.Float("height", 2.0f);
-    params.m_thickness = args.Float("thickness", 0.2f);
-    params.m_frontDepth = args.Float("front", 0.0f);
-    params.m_backDepth = args.Float("back", 0.0f);
+    params.m_template = args.Name("template");
+    params.m_width = args.Float("width");
+    params.m_height = args.Float("height");
+    params.m_thickness = args.Float("thickness");
+    params.m_frontDepth = args.Float("front");
+    params.m_backDepth = args.Float("back");
     params.m_connect = args.YesNo("connect") && params.m_backDepth > 0.0f;
-    const std::string direction = args.Name("direction", "up");
+    const std::string direction = args.Name("direction");
     const char* const directions[] = {"up", "down", "left", "right"};
     const auto named = std::find(std::begin(directions), std::end(directions), direction);
     if (named == std::end(directions))
@@ -749,10 +798,14 @@ bool RunCreateDoorWords(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCreateDoorWords[] = {
-    {"template", EApplyWord::Name, false}, {"width", EApplyWord::Float, false},
-    {"height", EApplyWord::Float, false},  {"thickness", EApplyWord::Float, false},
-    {"front", EApplyWord::Float, false},   {"back", EApplyWord::Float, false},
-    {"connect", EApplyWord::YesNo, false}, {"direction", EApplyWord::Name, false},
+    {"template", EApplyWord::Name, false, kNoNumber, "door"},
+    {"width", EApplyWord::Float, false, WordRange(kModelSizeRange), "1"},
+    {"height", EApplyWord::Float, false, WordRange(kModelSizeRange), "2"},
+    {"thickness", EApplyWord::Float, false, WordRange(kModelSizeRange), "0.2"},
+    {"front", EApplyWord::Float, false, kDoorRecessRange, "0"},
+    {"back", EApplyWord::Float, false, kDoorRecessRange, "0"},
+    {"connect", EApplyWord::YesNo, false, kNoNumber, "no"},
+    {"direction", EApplyWord::Name, false, kNoNumber, "up"},
 };
 
 // ---- Create Elevator (tools/CreateElevator.h) ----
@@ -765,14 +818,14 @@ constexpr CApplyWord kCreateDoorWords[] = {
 bool RunCreateElevatorWords(C3dView& view, const CApplyArgs& args)
 {
     CElevatorParams params;
-    params.m_template = args.Name("template", "elevator");
-    params.m_width = args.Float("width", 1.0f);
-    params.m_height = args.Float("height", 0.5f);
-    params.m_depth = args.Float("depth", 1.0f);
-    params.m_shaftHeight = args.Float("shaft", 1.0f);
-    params.m_subShaftHeight = args.Float("sub-shaft", 0.0f);
+    params.m_template = args.Name("template");
+    params.m_width = args.Float("width");
+    params.m_height = args.Float("height");
+    params.m_depth = args.Float("depth");
+    params.m_shaftHeight = args.Float("shaft");
+    params.m_subShaftHeight = args.Float("sub-shaft");
     params.m_connect = args.YesNo("connect");
-    const std::string direction = args.Name("direction", "up");
+    const std::string direction = args.Name("direction");
     if (direction != "up" && direction != "down")
         return Refuse(view, "direction takes up or down, not \"" + direction + "\".");
     params.m_up = direction == "up";
@@ -785,10 +838,14 @@ bool RunCreateElevatorWords(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCreateElevatorWords[] = {
-    {"template", EApplyWord::Name, false}, {"width", EApplyWord::Float, false},
-    {"height", EApplyWord::Float, false},  {"depth", EApplyWord::Float, false},
-    {"shaft", EApplyWord::Float, false},   {"sub-shaft", EApplyWord::Float, false},
-    {"connect", EApplyWord::YesNo, false}, {"direction", EApplyWord::Name, false},
+    {"template", EApplyWord::Name, false, kNoNumber, "elevator"},
+    {"width", EApplyWord::Float, false, WordRange(kModelSizeRange), "1"},
+    {"height", EApplyWord::Float, false, WordRange(kModelSizeRange), "0.5"},
+    {"depth", EApplyWord::Float, false, WordRange(kModelSizeRange), "1"},
+    {"shaft", EApplyWord::Float, false, WordRange(kShaftHeightRange), "1"},
+    {"sub-shaft", EApplyWord::Float, false, WordRange(kSubShaftHeightRange), "0"},
+    {"connect", EApplyWord::YesNo, false, kNoNumber, "no"},
+    {"direction", EApplyWord::Name, false, kNoNumber, "up"},
 };
 
 // ---- Expand Surface ----
@@ -803,7 +860,7 @@ bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
     if (!PrepareExpandSurface(view, box))
         return false;
     CExpandValues values = ExpandDefaults(box);
-    const std::string shape = args.Name("shape", "rectangular");
+    const std::string shape = args.Name("shape");
     if (shape == "cylindrical")
         values.m_shape = EExpandShape::Cylindrical;
     else if (shape == "circular")
@@ -834,11 +891,15 @@ bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kExpandWords[] = {
-    {"shape", EApplyWord::Name, false},   {"depth", EApplyWord::Float, false},
-    {"left", EApplyWord::Float, false},   {"right", EApplyWord::Float, false},
-    {"top", EApplyWord::Float, false},    {"bottom", EApplyWord::Float, false},
-    {"height", EApplyWord::Float, false}, {"width", EApplyWord::Float, false},
-    {"sides", EApplyWord::Int, false},
+    {"shape", EApplyWord::Name, false, kNoNumber, "rectangular"},
+    {"depth", EApplyWord::Float, false, kAnyFloat, "1"},
+    {"left", EApplyWord::Float, false, kAnyFloat, "0"},
+    {"right", EApplyWord::Float, false, kAnyFloat, "0"},
+    {"top", EApplyWord::Float, false, kAnyFloat, "0"},
+    {"bottom", EApplyWord::Float, false, kAnyFloat, "0"},
+    {"height", EApplyWord::Float, false, kAnyFloat, "(the surface's height)"},
+    {"width", EApplyWord::Float, false, kAnyFloat, "(the surface's width)"},
+    {"sides", EApplyWord::Int, false, kAnyInt, "(4 for the prism, 8 for the globe)"},
 };
 
 // ---- Columns and pyramids ----
@@ -878,9 +939,12 @@ bool RunCreateColumn(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCreateColumnWords[] = {
-    {"width", EApplyWord::Float, false},      {"depth", EApplyWord::Float, false},
-    {"height", EApplyWord::Float, false},     {"up-down", EApplyWord::Float, false},
-    {"left-right", EApplyWord::Float, false}, {"snap", EApplyWord::YesNo, false},
+    {"width", EApplyWord::Float, false, WordRange(kShapeSizeRange), "0.4"},
+    {"depth", EApplyWord::Float, false, WordRange(kShapeSizeRange), "0.2"},
+    {"height", EApplyWord::Float, false, WordRange(kShapeSizeRange), "0.4"},
+    {"up-down", EApplyWord::Float, false, WordRange(kShapeAngleRange), "0"},
+    {"left-right", EApplyWord::Float, false, WordRange(kShapeAngleRange), "0"},
+    {"snap", EApplyWord::YesNo, false, kNoNumber, "no"},
 };
 
 // The Create Cylinder dialog's outline from words: the regular polygon of sides= and radius=
@@ -933,9 +997,12 @@ bool RunCreatePyramid(C3dView& view, const CApplyArgs& args)
 
 // The words of Create Cylinder and Create Pyramid, which share their dialog.
 constexpr CApplyWord kRegularBaseWords[] = {
-    {"sides", EApplyWord::Int, false},        {"radius", EApplyWord::Float, false},
-    {"height", EApplyWord::Float, false},     {"up-down", EApplyWord::Float, false},
-    {"left-right", EApplyWord::Float, false}, {"snap", EApplyWord::YesNo, false},
+    {"sides", EApplyWord::Int, false, WordRange(kCylinderSidesRange), "4"},
+    {"radius", EApplyWord::Float, false, WordRange(kCylinderRadiusRange), "0.1"},
+    {"height", EApplyWord::Float, false, WordRange(kShapeSizeRange), "0.4"},
+    {"up-down", EApplyWord::Float, false, WordRange(kShapeAngleRange), "0"},
+    {"left-right", EApplyWord::Float, false, WordRange(kShapeAngleRange), "0"},
+    {"snap", EApplyWord::YesNo, false, kNoNumber, "no"},
 };
 
 // ---- Sector library (tools/SectorLibrary.h) ----
@@ -964,9 +1031,13 @@ bool RunLoadGroup(C3dView& view, const CApplyArgs& args)
     return LoadSectorGroup(view, args.Name("group"), source);
 }
 
-constexpr CApplyWord kRenameGroupWords[] = {{"old", EApplyWord::Name, true},
-                                            {"new", EApplyWord::Name, true}};
-constexpr CApplyWord kGroupWord[] = {{"group", EApplyWord::Name, true}};
+constexpr CApplyWord kRenameGroupWords[] = {
+    {"old", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"new", EApplyWord::Name, true, kNoNumber, nullptr},
+};
+constexpr CApplyWord kGroupWord[] = {
+    {"group", EApplyWord::Name, true, kNoNumber, nullptr},
+};
 
 // ---- Create Stairs (tools/Stairs.h) ----
 
@@ -981,7 +1052,7 @@ bool RunCreateStairsWords(C3dView& view, const CApplyArgs& args)
     params.m_count = args.Int("count", params.m_count);
     params.m_totalHeight = args.Float("height", params.m_totalHeight);
     params.m_totalDepth = args.Float("depth", params.m_totalDepth);
-    const std::string direction = args.Name("direction", "up");
+    const std::string direction = args.Name("direction");
     if (direction != "up" && direction != "down")
         return Refuse(view, "direction takes up or down, not \"" + direction + "\".");
     params.m_up = direction == "up";
@@ -990,10 +1061,10 @@ bool RunCreateStairsWords(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCreateStairsWords[] = {
-    {"count", EApplyWord::Int, false},
-    {"height", EApplyWord::Float, false},
-    {"depth", EApplyWord::Float, false},
-    {"direction", EApplyWord::Name, false},
+    {"count", EApplyWord::Int, false, WordRange(kStairsCountRange), "5"},
+    {"height", EApplyWord::Float, false, WordRange(kStairsSizeRange), "0.1"},
+    {"depth", EApplyWord::Float, false, WordRange(kStairsSizeRange), "0.5"},
+    {"direction", EApplyWord::Name, false, kNoNumber, "up"},
 };
 // ---- Create Layer and Create Dome (tools/Layer.h, tools/Dome.h) ----
 
@@ -1043,13 +1114,19 @@ bool RunCreateDome(C3dView& view, const CApplyArgs& args)
     return CreateDome(view, params);
 }
 
-constexpr CApplyWord kCreateLayerWords[] = {{"height", EApplyWord::Float, false},
-                                            {"indent", EApplyWord::Float, false},
-                                            {"material", EApplyWord::Int, false}};
+constexpr CApplyWord kCreateLayerWords[] = {
+    {"height", EApplyWord::Float, false, WordRange(kLayerHeightRange), "0.1"},
+    {"indent", EApplyWord::Float, false, WordRange(kLayerIndentRange), "0.1"},
+    {"material", EApplyWord::Int, false, kAnyInt, "(the surface's own)"},
+};
 constexpr CApplyWord kCreateDomeWords[] = {
-    {"depth", EApplyWord::Float, false},       {"splits", EApplyWord::Int, false},
-    {"outside", EApplyWord::YesNo, false},     {"curve-up", EApplyWord::YesNo, false},
-    {"curve-plane", EApplyWord::YesNo, false}, {"material", EApplyWord::Int, false}};
+    {"depth", EApplyWord::Float, false, WordRange(kDomeDepthRange), "0.4"},
+    {"splits", EApplyWord::Int, false, WordRange(kDomeSplitsRange), "4"},
+    {"outside", EApplyWord::YesNo, false, kNoNumber, "yes"},
+    {"curve-up", EApplyWord::YesNo, false, kNoNumber, "yes"},
+    {"curve-plane", EApplyWord::YesNo, false, kNoNumber, "yes"},
+    {"material", EApplyWord::Int, false, kAnyInt, "(the surface's own)"},
+};
 // ---- Create Landscape (tools/Landscape.h) ----
 
 // The Create Landscape command with the dialog's values checked as the dialog checks them, on the
@@ -1071,10 +1148,10 @@ bool RunCreateLandscapeWords(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCreateLandscapeWords[] = {
-    {"splits", EApplyWord::Int, false},
-    {"min", EApplyWord::Float, false},
-    {"max", EApplyWord::Float, false},
-    {"seed", EApplyWord::Int, false},
+    {"splits", EApplyWord::Int, false, WordRange(kLandscapeSplitsRange), "2"},
+    {"min", EApplyWord::Float, false, WordRange(kLandscapeMinDepthRange), "0"},
+    {"max", EApplyWord::Float, false, WordRange(kLandscapeMaxDepthRange), "0.2"},
+    {"seed", EApplyWord::Int, false, kAnyInt, "(the clock)"},
 };
 
 // A one-click builder of the Create menu, run as its command runs: refused unless the command is
@@ -1117,9 +1194,11 @@ bool RunCreateSwitchWords(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kCreateSwitchWords[] = {
-    {"switch", EApplyWord::Name, true},   {"siding", EApplyWord::Name, false},
-    {"depth", EApplyWord::Float, false},  {"width", EApplyWord::Float, false},
-    {"height", EApplyWord::Float, false},
+    {"switch", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"siding", EApplyWord::Name, false, kNoNumber, "00red.mat"},
+    {"depth", EApplyWord::Float, false, WordRange(kSwitchDepthRange), "0.01"},
+    {"width", EApplyWord::Float, false, WordRange(kSwitchSizeRange), "0.08"},
+    {"height", EApplyWord::Float, false, WordRange(kSwitchSizeRange), "0.08"},
 };
 // ---- Create Light ----
 
@@ -1142,10 +1221,10 @@ bool ReadLightColor(const std::string& text, std::uint32_t& color)
 bool RunCreateLight(C3dView& view, const CApplyArgs& args)
 {
     CLightParams params;
-    if (!ReadLightColor(args.Name("start", "0x000000"), params.m_startColor) ||
-        !ReadLightColor(args.Name("end", "0xFFFFFF"), params.m_endColor))
+    if (!ReadLightColor(args.Name("start"), params.m_startColor) ||
+        !ReadLightColor(args.Name("end"), params.m_endColor))
         return Refuse(view, "create-light takes its colours as 0xBBGGRR.");
-    params.m_distance = args.Float("distance", 0.5f);
+    params.m_distance = args.Float("distance");
     params.m_distanceDependent = args.YesNo("distance-dependent");
     if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
         return Refuse(view, "create-light needs a current sector.");
@@ -1155,10 +1234,12 @@ bool RunCreateLight(C3dView& view, const CApplyArgs& args)
     return ApplyLight(view, params);
 }
 
-constexpr CApplyWord kCreateLightWords[] = {{"start", EApplyWord::Name, false},
-                                            {"end", EApplyWord::Name, false},
-                                            {"distance", EApplyWord::Float, false},
-                                            {"distance-dependent", EApplyWord::YesNo, false}};
+constexpr CApplyWord kCreateLightWords[] = {
+    {"start", EApplyWord::Name, false, kNoNumber, "0x000000"},
+    {"end", EApplyWord::Name, false, kNoNumber, "0xFFFFFF"},
+    {"distance", EApplyWord::Float, false, WordRange(kLightDistanceRange), "0.5"},
+    {"distance-dependent", EApplyWord::YesNo, false, kNoNumber, "no"},
+};
 
 // ---- Materials (level/MaterialList.h) ----
 
@@ -1174,7 +1255,9 @@ bool RunAddMaterial(C3dView& view, const CApplyArgs& args)
     return true;
 }
 
-constexpr CApplyWord kAddMaterialWords[] = {{"name", EApplyWord::Name, true}};
+constexpr CApplyWord kAddMaterialWords[] = {
+    {"name", EApplyWord::Name, true, kNoNumber, nullptr},
+};
 
 // ---- Templates ----
 
@@ -1201,7 +1284,9 @@ bool RunDeleteTemplate(C3dView& view, const CApplyArgs& args)
     return true;
 }
 
-constexpr CApplyWord kTemplateNameWords[] = {{"name", EApplyWord::Name, true}};
+constexpr CApplyWord kTemplateNameWords[] = {
+    {"name", EApplyWord::Name, true, kNoNumber, nullptr},
+};
 
 // ---- Cogs in Level (level/CogInstances.h): the window's Add, Delete and value entry, each
 // followed by its Apply ----
@@ -1264,11 +1349,17 @@ bool RunSetCogValue(C3dView& view, const CApplyArgs& args)
     return true;
 }
 
-constexpr CApplyWord kAddCogWords[] = {{"script", EApplyWord::Name, true}};
-constexpr CApplyWord kDeleteCogWords[] = {{"index", EApplyWord::Int, true}};
-constexpr CApplyWord kSetCogValueWords[] = {{"index", EApplyWord::Int, true},
-                                            {"symbol", EApplyWord::Int, true},
-                                            {"value", EApplyWord::Name, true}};
+constexpr CApplyWord kAddCogWords[] = {
+    {"script", EApplyWord::Name, true, kNoNumber, nullptr},
+};
+constexpr CApplyWord kDeleteCogWords[] = {
+    {"index", EApplyWord::Int, true, kAnyInt, nullptr},
+};
+constexpr CApplyWord kSetCogValueWords[] = {
+    {"index", EApplyWord::Int, true, kAnyInt, nullptr},
+    {"symbol", EApplyWord::Int, true, kAnyInt, nullptr},
+    {"value", EApplyWord::Name, true, kNoNumber, nullptr},
+};
 
 // ---- Colour maps (engine/ColorMapList.h) ----
 
@@ -1281,7 +1372,9 @@ bool RunSelectColorMap(C3dView& view, const CApplyArgs& args)
     return SelectColorMap(view, name);
 }
 
-constexpr CApplyWord kSelectColorMapWords[] = {{"name", EApplyWord::Name, true}};
+constexpr CApplyWord kSelectColorMapWords[] = {
+    {"name", EApplyWord::Name, true, kNoNumber, nullptr},
+};
 
 // The Color Map dialog's palette edit: entry index= (0 to 255) of the level's own colour map
 // colormap= takes the colour r=, g=, b= (0 to 255 each).
@@ -1291,7 +1384,7 @@ bool RunEditPalette(C3dView& view, const CApplyArgs& args)
     const int red = args.Int("r", -1);
     const int green = args.Int("g", -1);
     const int blue = args.Int("b", -1);
-    const auto isByte = [](int value) { return value >= 0 && value <= 255; };
+    const auto isByte = [](int value) { return kPaletteByteRange.Holds(value); };
     if (!isByte(index) || !isByte(red) || !isByte(green) || !isByte(blue))
         return Refuse(view, "edit-palette takes index=, r=, g= and b= from 0 to 255.");
     if (!EditColorMapPalette(&view.GetGame(), view.GetLevel(), args.Name("colormap"), index,
@@ -1304,9 +1397,11 @@ bool RunEditPalette(C3dView& view, const CApplyArgs& args)
 }
 
 constexpr CApplyWord kEditPaletteWords[] = {
-    {"colormap", EApplyWord::Name, true}, {"index", EApplyWord::Int, true},
-    {"r", EApplyWord::Int, true},         {"g", EApplyWord::Int, true},
-    {"b", EApplyWord::Int, true},
+    {"colormap", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"index", EApplyWord::Int, true, WordRange(kPaletteByteRange), nullptr},
+    {"r", EApplyWord::Int, true, WordRange(kPaletteByteRange), nullptr},
+    {"g", EApplyWord::Int, true, WordRange(kPaletteByteRange), nullptr},
+    {"b", EApplyWord::Int, true, WordRange(kPaletteByteRange), nullptr},
 };
 
 // ---- The level lists of the Color Map, Sounds and Materials dialogs' OK (engine/ColorMapList.h,
@@ -1365,7 +1460,7 @@ bool RunSetMaterialTiles(C3dView& view, const CApplyArgs& args)
         return Refuse(view, "The level has no material " + std::to_string(material) + ".");
     const float tileX = args.Float("x");
     const float tileY = args.Float("y");
-    const auto inRange = [](float tile) { return tile >= 1.0f && tile <= 100.0f; };
+    const auto inRange = [](float tile) { return kMaterialTileRange.Holds(tile); };
     if (!inRange(tileX) || !inRange(tileY))
         return Refuse(view, "Please enter a number between 1 and 100.");
     if (!SetMaterialTiles(view.GetLevel(), material, tileX, tileY))
@@ -1381,357 +1476,394 @@ bool RunCleanUp(C3dView& view, const CApplyArgs&)
     return true;
 }
 
-constexpr CApplyWord kNameListWords[] = {{"names", EApplyWord::Name, true}};
-constexpr CApplyWord kMaterialTilesWords[] = {{"material", EApplyWord::Int, true},
-                                              {"x", EApplyWord::Float, true},
-                                              {"y", EApplyWord::Float, true}};
+constexpr CApplyWord kNameListWords[] = {
+    {"names", EApplyWord::Name, true, kNoNumber, nullptr},
+};
+constexpr CApplyWord kMaterialTilesWords[] = {
+    {"material", EApplyWord::Int, true, kAnyInt, nullptr},
+    {"x", EApplyWord::Float, true, WordRange(kMaterialTileRange), nullptr},
+    {"y", EApplyWord::Float, true, WordRange(kMaterialTileRange), nullptr},
+};
 
 // clang-format off
 constexpr CApplyOperation kOperations[] = {
-    {"delete-surface", {}, "removes the current surface with its adjoin pair", RunDeleteSurface},
-    {"delete-adjoin", {}, "removes the adjoin pair of the current surface", RunDeleteAdjoin},
-    {"remove-vertex", {},
-     "removes the world vertex of the current vertex with every corner that uses it",
+    {"delete-surface", {}, {},
+     "removes the current surface (`surface=`) with its adjoin pair, as the level container "
+     "deletes it", nullptr, RunDeleteSurface},
+    {"delete-adjoin", {}, {},
+     "removes the adjoin pair of the current surface (`surface=`)", nullptr, RunDeleteAdjoin},
+    {"remove-vertex", {}, {},
+     "removes the world vertex of the current vertex (`surface= vertex=`) with every corner "
+     "that uses it", nullptr,
      RunRemoveVertex},
-    {"delete-material", kMaterialWord,
-     "removes a material; its surfaces take the default material", RunDeleteMaterial},
-    {"delete-thing", {}, "removes the current thing", RunDeleteThing},
-    {"delete-sector", {}, "removes the current sector with its things, surfaces and adjoins",
+    {"delete-material", {}, kMaterialWord,
+     "removes a material; its surfaces take the default material", nullptr, RunDeleteMaterial},
+    {"delete-thing", {}, {},
+     "removes the current thing (`thing=`)", nullptr, RunDeleteThing},
+    {"delete-sector", {}, {},
+     "removes the current sector (`sector=`) with its things, surfaces and adjoins", nullptr,
      RunDeleteSector},
-    {"compact-materials", {}, "keeps the materials the surfaces use, in order of first use",
+    {"compact-materials", {}, {},
+     "keeps the materials the surfaces use, in order of first use", nullptr,
      RunCompactMaterials},
     // Split Surface and Cut Surface to Polygon.
-    {"split-surface", kSplitWords,
-     "splits the current surface (and its twin) along node 0 to node 1, or cuts it to the "
-     "polygon of 3 or more nodes; grid=no: between the corners of marks=I,J",
+    {"split-surface", {Cmd::kSplit}, kSplitWords,
+     "splits the current surface (`sector= surface=`) and its adjoined twin along the line "
+     "through the first two nodes (`node=`), or cuts it to the polygon of three or more nodes, "
+     "and rebuilds; `grid=no marks=I,J` splits it between its corners I and J instead", CanRunSplitCommand,
      RunSplitSurface},
-    {"cut-surface-to-polygon", {},
-     "cuts the current surface (and its twin) to the polygon of the nodes and rebuilds",
+    {"cut-surface-to-polygon", {Cmd::kSplit}, {},
+     "cuts the current surface (`sector= surface=`) and its twin until one piece has the "
+     "outline of the three or more nodes (`node=`), and rebuilds; that piece is left current", CanRunSplitCommand,
      RunCutSurfaceToPolygon},
     // Split Sector and Carve.
-    {"split-sector", {},
-     "splits the current sector by the plane of its three nodes; the part on the negative side "
-     "becomes a new sector",
+    {"split-sector", {Cmd::kSplit}, {},
+     "the Split command in sector mode: splits the current sector (`sector=`) by the plane of "
+     "the three nodes (`node=`); what lies on its negative side becomes a new sector, closed "
+     "by two adjoined caps", CanRunSplitCommand,
      RunSplitSector},
-    {"carve", kCarveWords,
-     "the Carve command: cuts a prism along the nodes' outline out of the current sector "
-     "(sector-mode=yes) or along the current surface (two nodes: its outline), leaning by "
-     "up-down= and left-right= degrees; catwalk=no keeps the prism as a sector",
+    {"carve", {Cmd::kCarve}, kCarveWords,
+     "the Carve command with its dialog's values: cuts a prism along the outline of the nodes "
+     "(`node=`; in surface mode with two nodes, the current surface's) out of the current "
+     "sector (`sector=`, and `surface=` in surface mode), leaning by the angles (-45 to 45, "
+     "surface mode only); with `catwalk=yes` (the default) the prism is deleted and the walls "
+     "that faced it take the material of `texture=yes` and `pick=`", CanRunCarveCommand,
      RunCarve},
     // Nudge move and rotate.
-    {"move", kNudgeWords,
-     "the Move command: moves the sector (sector-mode=yes), the marked corners (vertex=), the "
-     "surface or the thing by 0.05 along the axis, 0.1 with shift=yes, 0.01 with ctrl=yes",
+    {"move", {Cmd::kMoveUpY, Cmd::kMoveLeftZ}, kNudgeWords,
+     "the Move command: the sector in Sector Mode, else the marked corners (`vertex=` marks "
+     "that corner as picking it does), the surface or the thing, by 0.05 along the axis (0.1 "
+     "`shift=yes`, 0.01 `ctrl=yes`; `negative=yes` the other way)", CanMove,
      RunMove},
-    {"rotate", kNudgeWords,
-     "the Rotate command: turns a surface without shared corners, the thing or the sector "
-     "(sector-mode=yes; the sectors beyond its portals stretch) by 6 degrees around the axis, 45 "
-     "with shift=yes, 1 with ctrl=yes",
+    {"rotate", {Cmd::kRotateRightX, Cmd::kRotateRightZ}, kNudgeWords,
+     "the Rotate command: a surface without shared corners, else the thing, else in Sector "
+     "Mode the sector, by 6 degrees around the axis (45 `shift=yes`, 1 `ctrl=yes`); a joined "
+     "sector turns with the corners of its portals and the sectors beyond stretch, refused "
+     "when a surface of any sector would bend", CanRotate,
      RunRotate},
-    {"move-vertices", kMoveVerticesWords,
-     "moves the marked corners (vertex=) by the amount along the axis, as the Vertex view does",
+    {"move-vertices", {}, kMoveVerticesWords,
+     "the marked corners (`vertex=`) by the amount, as the Vertex view moves them", nullptr,
      RunMoveVertices},
     // Insert, copy and paste.
-    {"insert-vertex", {}, "a corner after the current vertex, halfway to the next corner",
+    {"insert-vertex", {Cmd::kInsert}, {},
+     "a corner after the current vertex (`surface= vertex=`, with `sector=` to rebuild it), "
+     "halfway to the next corner; refused at 23 corners", CanInsert,
      RunInsertVertex},
-    {"insert-surface", {},
-     "an overlay 0.1 off the current surface in the current sector (a material picked)",
+    {"insert-surface", {Cmd::kInsert}, {},
+     "an overlay 0.1 off the current surface (`sector= surface=`) with the material chosen by "
+     "`pick=`", CanInsert,
      RunInsertSurface},
-    {"insert-thing", kFocusWords,
-     "a thing of a picked template in the current sector at the focus point x, y, z",
+    {"insert-thing", {Cmd::kInsert}, kFocusWords,
+     "a thing of the template chosen by `pick=` in the current sector (`sector=`; `thing=` "
+     "picks from the level's templates) at the focus point x, y, z; without the game it gets "
+     "the ghost", CanInsert,
      RunInsertThing},
-    {"paste-surface", kPasteSurfaceWords,
-     "copies surface from, then gives the current surface its look", RunPasteSurface},
-    {"paste-thing", kPasteThingWords,
-     "copies thing from, then adds it to the current sector at the focus point snapped",
+    {"paste-surface", {Cmd::kEditPaste}, kPasteSurfaceWords,
+     "copies surface `from`, then gives the current surface (`surface=`) its look, the texture "
+     "continued across a shared edge", CanPaste, RunPasteSurface},
+    {"paste-thing", {Cmd::kEditPaste}, kPasteThingWords,
+     "copies thing `from`, then adds it to the current sector (`sector=`) at the focus point "
+     "snapped to the grid", CanPaste,
      RunPasteThing},
     // Delete, link and unlink of the selection.
-    {"delete", {},
-     "the Delete command: asks its question, then deletes the current vertex, else surface, else "
-     "thing, else sector",
+    {"delete", {Cmd::kDelete}, {},
+     "the Delete command: asks its question (`answer=`), then deletes the current vertex, else "
+     "surface, else thing, else sector", CanDelete,
      RunDeleteCommandWords},
-    {"delete-selected-vertex", {},
-     "removes the current vertex from every surface that uses its world vertex",
+    {"delete-selected-vertex", {}, {},
+     "removes the world vertex of the current vertex (`surface= vertex=`) from every surface "
+     "that uses it", nullptr,
      RunDeleteSelected<EDeleteTarget::Vertex>},
-    {"delete-selected-surface", {}, "unlinks and removes the current surface",
+    {"delete-selected-surface", {}, {},
+     "unlinks and removes the current surface (`sector= surface=`)", nullptr,
      RunDeleteSelected<EDeleteTarget::Surface>},
-    {"delete-selected-thing", {}, "removes the current thing",
+    {"delete-selected-thing", {}, {},
+     "removes the current thing (`thing=`)", nullptr,
      RunDeleteSelected<EDeleteTarget::Thing>},
-    {"delete-selected-sector", {},
-     "removes the current sector with its surfaces and things, unlinking its neighbours",
+    {"delete-selected-sector", {}, {},
+     "removes the current sector (`sector=`) with its surfaces and things, its neighbours' "
+     "portals becoming walls", nullptr,
      RunDeleteSelected<EDeleteTarget::Sector>},
-    {"link", kMarkWords,
-     "the Link command: links the current surface to its twin, or welds the current vertex onto "
-     "the marked corner",
+    {"link", {Cmd::kLink}, kMarkWords,
+     "the Link command: links the current surface (`sector= surface=`) to its twin, cutting a "
+     "larger one to fit, or welds the current vertex (`vertex=`) onto the marked corner", CanLink,
      RunLinkCommandWords},
-    {"unlink", {},
-     "the Unlink command: unlinks the current surface, or gives the current vertex its own world "
-     "vertex",
+    {"unlink", {Cmd::kUnlink}, {},
+     "the Unlink command: removes the current surface's adjoin pair (`sector= surface=`), or "
+     "gives a shared current vertex (`vertex=`) its own world vertex", CanUnlink,
      RunUnlinkCommandWords},
-    {"copy-to-twin", {}, "copies the current surface's look to the surface across its adjoin",
+    {"copy-to-twin", {}, {},
+     "copies the current surface's look (`sector= surface=`) to the surface across its adjoin", nullptr,
      RunCopySurfaceToTwin},
-    {"texture-coordinates", kTextureCoordinatesWords,
-     "the Change Texture Coordinates command with OK: the current surface stores the words given "
-     "(the others keep its values) and its texture is laid from corner start=",
+    {"texture-coordinates", {Cmd::kTextureCoordinates}, kTextureCoordinatesWords,
+     "the Change Texture Coordinates command with OK: the current surface (`sector= surface=`) "
+     "stores the values given (the others keep what it stores) and its corners' texture "
+     "coordinates are laid from corner `start` (0 to its corner count - 1), turned by `angle` "
+     "degrees, the current sector rebuilt", CanChangeTextureCoordinates,
      RunTextureCoordinates},
     // Merge surfaces and sectors, Split by Polygon.
-    {"merge-surfaces", kMergeWords,
-     "merges the current surface with surface with= of its sector along the edge they share",
+    {"merge-surfaces", {Cmd::kMergeSurfaces}, kMergeWords,
+     "Merge Surfaces: the current surface (`sector= surface=`) and surface N of its sector "
+     "become one polygon along the edge they share (adjoined ones on both sides, linked again)", CanMergeSurfaces,
      RunMerge<EMergeMode::Surfaces>},
-    {"merge-sectors", kMergeWords,
-     "merges the current sector with sector with= that it adjoins; the portals between them go",
+    {"merge-sectors", {Cmd::kMergeSectors}, kMergeWords,
+     "Merge Sectors: the current sector (`sector=`) and sector N that it adjoins become one, "
+     "the portals between them gone, the things of the second kept", CanMergeSectors,
      RunMerge<EMergeMode::Sectors>},
-    {"split-by-polygon", kSplitByPolygonWords,
-     "cuts a regular polygon of sides= (4) and radius= (0.1) into the current surface, centred on "
-     "the first node, its first side towards the second; snap=yes snaps its corners to the grid",
+    {"split-by-polygon", {Cmd::kSplitByPolygon}, kSplitByPolygonWords,
+     "Split by Polygon on the current surface (`sector= surface=`): a regular polygon of N "
+     "sides (4) whose sides lie R (0.1) from the centre A (the first `node=`), its first side "
+     "towards B (the second), clipped to the surface, cut into it; the grid goes off", CanSplitByPolygon,
      RunSplitByPolygonWords},
     // Sector group copy.
-    {"copy-group", kCopyGroupWords,
-     "copies the sectors of a group (letter case ignored) of the level file from, with their "
-     "surfaces, things, adjoins and cogs, into the level",
+    {"copy-group", {}, kCopyGroupWords,
+     "appends the sectors of group NAME (letter case ignored) of the level file FILE, with "
+     "their surfaces, things, materials, colour maps and sounds, the adjoins between them and "
+     "to the level's surfaces they lie on, and the cogs that name them (values naming what was "
+     "not copied become -1); refused, with the level as it was, when FILE is no level or a "
+     "damaged one", nullptr,
      RunCopyGroup},
     // The Cut command of the 3D view.
-    {"cut", {},
-     "the Cut command: copies the current thing, else surface, asks its question, then deletes "
-     "what it copied",
+    {"cut", {Cmd::kEditCut}, {},
+     "the Cut command: copies the current thing, else the current surface, asks its question "
+     "(`answer=`), then deletes what it copied (never a current vertex)", CanCut,
      RunCutCommandWords},
     // Extrude Surface
-    {"extrude-surface", kExtrudeWords,
-     "the Extrude Surface command: the volume swept out of the current surface; with vertex1= "
-     "vertex2= vertex3= the three corners take depth, depth2 and depth3 (0: the end surface "
-     "touches the surface at that corner) and the others reach the plane of their far points",
+    {"extrude-surface", {Cmd::kExtrudeSurface}, kExtrudeWords,
+     "the Extrude Surface command with the values of its dialog, checked as the command checks "
+     "them (`depth2` and `depth3` from -100 to 100: 0 puts the far corner on its corner, the "
+     "end surface touching the surface there; below 0 is refused): a new sector behind the "
+     "current surface (`sector= surface=`) joined through it (`keep`: the current sector "
+     "grows; `connect`: up to the surface facing it, cut to fit; `hidden`: the surface keeps "
+     "its look); two nodes (`node=`) give the direction of the angles, the shape and `connect`", CanExtrudeSurface,
      RunExtrudeSurface},
     // Expand Surface.
-    {"expand-surface", kExpandWords,
-     "the Expand Surface command: a box (shape=rectangular, depth and margins), a prism "
-     "(cylindrical) or a globe (circular; height, width, sides) grown out of the current surface, "
-     "up from node 0 to node 1; words not given take the dialog's start values",
+    {"expand-surface", {Cmd::kExpandSurface}, kExpandWords,
+     "the Expand Surface command on the current surface (`sector= surface=`, two `node=`, up "
+     "from the first to the second): a box `depth` deep with the margins, a prism or a globe "
+     "of `sides` faces `height` by `width`, joined to the surface; words not given take the "
+     "dialog's start values (margins 0, depth 1, the surface's height and width, 4 or 8 sides)", CanExpandSurface,
      RunExpandSurfaceWords},
     // Create Door.
-    {"create-door", kCreateDoorWords,
-     "the Door command: a door opening cut into the current surface from node 0 up towards node "
-     "1, the door sector with its slot, the recesses, the door thing and its cog",
+    {"create-door", {Cmd::kCreateDoor}, kCreateDoorWords,
+     "the Door command, checked as its dialog checks: an opening of width by height cut into "
+     "the current surface (`sector= surface=`) from node 0 up towards node 1, the door sector "
+     "behind (thickness), the slot it opens into, a recess in front (`front=`) and behind "
+     "(`back=`; `connect=yes` joins the surface behind), the door thing with its closed and "
+     "open frames and a cog \"00_door.cog\"", CreateOffered<Cmd::kCreateDoor>,
      RunCreateDoorWords},
     // Create Elevator.
-    {"create-elevator", kCreateElevatorWords,
-     "the Elevator command: the footprint carved into the current surface round node 0, the "
-     "shaft up or down (joined to the surface facing it), the sub-shaft, the elevator thing and "
-     "its switch cogs",
+    {"create-elevator", {Cmd::kCreateElevator}, kCreateElevatorWords,
+     "the Elevator command, checked as its dialog checks: a footprint of width by depth "
+     "centred on node 0 of the current surface (`sector= surface=`, depth along node 0 to node "
+     "1) carved into the sector, a shaft `shaft` long up from the surface facing it or down "
+     "from it (`connect=yes`: joined to the surface facing its end, the room there carved "
+     "too), a sub-shaft below (`sub-shaft=`, 0: none), the elevator thing (height its own) "
+     "with its start and end frames and \"00_elev_switch.cog\" cogs naming the walls round the "
+     "carved columns", CreateOffered<Cmd::kCreateElevator>,
      RunCreateElevatorWords},
     // Columns and pyramids.
-    {"create-column", kCreateColumnWords,
-     "the Create Rectangle command: a solid column height= high (0.4) on the current surface, "
-     "its footprint the nodes (two: a rectangle width= by depth=, 0.4 by 0.2, centred on node 0, "
-     "depth towards node 1), leaning by up-down= and left-right= degrees, snap=yes to the grid",
+    {"create-column", {Cmd::kCreateRectangle}, kCreateColumnWords,
+     "the Create Rectangle command on the current surface (`sector= surface=`, `node=` "
+     "points): with two nodes a rectangle `width` by `depth` (0.4 by 0.2) centred on the "
+     "first, its depth towards the second, else the nodes' polygon, clipped to the surface; "
+     "then a solid column `height` (0.4) high leaning by the angles, its faces in the "
+     "surface's look", CreateOffered<Cmd::kCreateRectangle>,
      RunCreateColumn},
-    {"create-cylinder", kRegularBaseWords,
-     "the Create Cylinder command: a solid column height= high (0.4) on the current surface, its "
-     "footprint the regular polygon of sides= corners (4) around node 0 touching a circle of "
-     "radius= (0.1), turned towards node 1 and clipped to the surface (no node: the surface's own "
-     "corners), leaning by up-down= and left-right= degrees, snap=yes to the grid",
+    {"create-cylinder", {Cmd::kCreateCylinder}, kRegularBaseWords,
+     "the Create Cylinder command on the current surface (`sector= surface=`, no `node=` or "
+     "two or more): a regular polygon of `sides` (4) corners touching a circle of `radius` "
+     "(0.1) around the first node, turned towards the second and clipped to the surface (no "
+     "node: the surface's own corners), is the footprint of a solid column `height` (0.4) high "
+     "leaning by the angles, its faces in the surface's look", CreateOffered<Cmd::kCreateCylinder>,
      RunCreateCylinder},
-    {"create-pyramid", kRegularBaseWords,
-     "the Create Pyramid command: a pyramid height= high (0.4) on the current surface, its base "
-     "the regular polygon of sides= corners (4) around node 0 touching a circle of radius= (0.1), "
-     "turned towards node 1 and clipped to the surface, its apex above the base's centre leaning "
-     "by up-down= and left-right= degrees, snap=yes to the grid",
+    {"create-pyramid", {Cmd::kCreatePyramid}, kRegularBaseWords,
+     "the Create Pyramid command on the current surface (`sector= surface=`, two `node=`): a "
+     "regular polygon of `sides` (4) corners touching a circle of `radius` (0.1) around the "
+     "first node, turned towards the second and clipped to the surface, is the base; the "
+     "sector above it is sliced into one wedge per base edge and the base's centre rises "
+     "`height` (0.4) to the apex, leaning by the angles; refused when the apex would leave the "
+     "sector", CreateOffered<Cmd::kCreatePyramid>,
      RunCreatePyramid},
     // Sector library.
-    {"rename-group", kRenameGroupWords,
-     "the Library's Rename: the sectors of group old (letter case ignored) take the name new",
+    {"rename-group", {Cmd::kLibraryRename}, kRenameGroupWords,
+     "the Library's Rename: every sector of group old (letter case ignored) takes the name "
+     "new; refused when no sector is in the group", Offered,
      RunRenameGroup},
-    {"delete-group", kGroupWord,
-     "the Library's Delete: deletes the sectors of a group (letter case ignored) with their "
-     "surfaces and things; the level's last sector stays",
+    {"delete-group", {Cmd::kLibraryDelete}, kGroupWord,
+     "the Library's Delete: deletes the sectors of the group (letter case ignored) with their "
+     "surfaces and things (the adjoin pairs to the sectors that stay go with them; the level's "
+     "last sector stays); refused when none can be deleted", Offered,
      RunDeleteGroup},
-    {"load-group", kCopyGroupWords,
-     "the Library's Load: the level's sectors of a group are replaced by those of the level file "
-     "from, whose open faces are linked to the level where they touch it",
+    {"load-group", {Cmd::kLibraryLoad}, kCopyGroupWords,
+     "the Library's Load: the level's sectors of the group are deleted, the group of FILE is "
+     "copied in their place, and its open faces without flags are linked to the level's "
+     "surfaces they touch; refused, with the level as it was, when FILE is no level or a "
+     "damaged one", Offered,
      RunLoadGroup},
     // Create Stairs.
-    {"create-stairs", kCreateStairsWords,
-     "the Stairs command: count= (5) steps out of the current surface, together depth= (0.5) "
-     "deep, each height= / count (0.1 together) above the one before along node 0 to node 1 "
-     "(direction=down: below)",
+    {"create-stairs", {Cmd::kCreateStairs}, kCreateStairsWords,
+     "the Stairs command, checked as its dialog checks (count 1 to 100, height and depth 0.1 "
+     "to 100): `count` (5) steps out of the current surface (`sector= surface=`, two `node=`, "
+     "up from the first to the second), each `depth` / `count` deep (0.5 together) and "
+     "`height` / `count` (0.1 together) above the step before (`down`: below), each joined to "
+     "the one before; refused, with the level as it was, when a step would not meet the one "
+     "before", CreateOffered<Cmd::kCreateStairs>,
      RunCreateStairsWords},
     // Create Layer and Create Dome.
-    {"create-layer", kCreateLayerWords,
-     "the Create Layer command on the current surface (sector= surface=): a platform height= "
-     "(0.1) high whose top is drawn in by indent= (0.1), the space beside its sides one wedge "
-     "sector per edge; the top takes material= (the surface's own)",
+    {"create-layer", {Cmd::kCreateLayer}, kCreateLayerWords,
+     "the Create Layer command on the current surface (`sector= surface=`): a solid platform "
+     "`height` (0.1) high whose top corners are drawn in towards the surface's centre by "
+     "`indent` (0.1; negative: out), the space beside its sloping sides one wedge sector per "
+     "edge, the top the floor of the space above with `material` (the surface's own); refused "
+     "when the platform does not fit under the sector's surface above", CreateOffered<Cmd::kCreateLayer>,
      RunCreateLayer},
-    {"create-dome", kCreateDomeWords,
-     "the Create Dome command on the current surface (sector= surface=, two node= points for a "
-     "vault): splits= (4) rings rising depth= (0.4), outside=yes (default) extruded and merged "
-     "into the sector with the indent modes curve-up= and curve-plane= (yes; curve-up alone "
-     "draws the rings in towards the nodes' line), outside=no as layers inside it; the rings take "
-     "material= (the surface's own)",
+    {"create-dome", {Cmd::kCreateDome}, kCreateDomeWords,
+     "the Create Dome command on the current surface (`sector= surface=`; two `node=` points "
+     "make a vault across their line): `splits` (4) rings rising `depth` (0.4) along a quarter "
+     "circle; `outside=yes` extrudes them out of the surface with the indent modes `curve-up` "
+     "and `curve-plane` and merges them into the sector (`curve-up` alone draws each ring in "
+     "towards the line of the nodes, which may run along the surface's edge), `outside=no` "
+     "raises them as layers inside it; the rings take `material` (the surface's own)", CreateOffered<Cmd::kCreateDome>,
      RunCreateDome},
     // Create Landscape.
-    {"create-landscape", kCreateLandscapeWords,
-     "the Create Landscape command: the current surface cut splits= times (2) into fans of "
-     "wedges, from node 0 towards node 1, each centre then moved by a random depth from min= (0) "
-     "to max= (0.2); seed= seeds the generator (else the clock); refused when a split would "
-     "reach corners within 0.002 of each other",
+    {"create-landscape", {Cmd::kCreateLandscape}, kCreateLandscapeWords,
+     "the Create Landscape command on the current surface (`sector= surface=`, two `node=`): "
+     "the surface is cut `splits` times (2; 1 to 4) into fans of flat wedges, the wedges' axes "
+     "from the first node towards the second, then each fan's centre moves along its wedge "
+     "axis by a random depth from `min` (0; -100 to 0) to `max` (0.2; 0 to 100); `seed` seeds "
+     "the generator, so that a script gives the same ground each run (without it, the clock in "
+     "seconds); refused when `max` plus 0.02 above the first node leaves the sector, and when "
+     "a split would reach a surface whose corners or centre lie within 0.002 of each other "
+     "(four splits build on a floor of 2 x 2)", CreateOffered<Cmd::kCreateLandscape>,
      RunCreateLandscapeWords},
     // Surface effects and the conveyor belt: no words of their own; the game (game=) gives the
     // effects their materials.
-    {"create-water", {},
-     "the Water command: asks its question, then gives both sides of the current surface's "
-     "adjoin the water look and makes the sector behind it underwater",
+    {"create-water", {Cmd::kCreateWater}, {},
+     "the Water command: asks its question (`answer=`), then both sides of the current "
+     "surface's adjoin (`sector= surface=`) take the material \"00fwater.mat\" and the water "
+     "values, the sector behind becomes underwater (flags 0x1006, sound \"00underwater.wav\" "
+     "at 3.0); refused with \"Cannot find the texture 00fwater.mat.\" without the game "
+     "(`game=`) or the material", CreateOffered<Cmd::kCreateWater>,
      RunConfirmedBuilder<Cmd::kCreateWater, CreateWater>},
-    {"create-force-field", {},
-     "the Force Field command: asks its question, then gives both sides of the current surface's "
-     "adjoin the force field look and a cog \"00_forcefield.cog\" each",
+    {"create-force-field", {Cmd::kCreateForceField}, {},
+     "the Force Field command: asks its question, then both sides of the current surface's "
+     "adjoin take \"00wwarny.mat\" and the force field values, each with a cog "
+     "\"00_forcefield.cog\" naming it; needs the game's material as water does", CreateOffered<Cmd::kCreateForceField>,
      RunConfirmedBuilder<Cmd::kCreateForceField, CreateForceField>},
-    {"create-breaking-glass", {},
-     "the Breaking Glass command: asks its question, then gives both sides of the current "
-     "surface's adjoin the glass look and one cog \"00_breakingglass.cog\" naming both",
+    {"create-breaking-glass", {Cmd::kCreateBreakingGlass}, {},
+     "the Breaking Glass command: asks its question, then both sides of the current surface's "
+     "adjoin take \"00wglas1.mat\", and one cog \"00_breakingglass.cog\" names the current "
+     "surface and the other side; needs the game's material", CreateOffered<Cmd::kCreateBreakingGlass>,
      RunConfirmedBuilder<Cmd::kCreateBreakingGlass, CreateBreakingGlass>},
-    {"create-slashable-grate", {},
-     "the Slashable Grate command: asks its question, then gives both sides of the current "
-     "surface's adjoin the grate look and one cog \"00_slashgrate.cog\" naming both",
+    {"create-slashable-grate", {Cmd::kCreateSlashableGrate}, {},
+     "the Slashable Grate command: as Breaking Glass with \"08tgrate.mat\", face flags 0 and "
+     "the cog \"00_slashgrate.cog\"", CreateOffered<Cmd::kCreateSlashableGrate>,
      RunConfirmedBuilder<Cmd::kCreateSlashableGrate, CreateSlashableGrate>},
-    {"create-conveyor-belt", {},
+    {"create-conveyor-belt", {Cmd::kCreateConveyorBelt}, {},
      "the Conveyor Belt command: asks its question, then adds a cog \"00_conveyor.cog\" moving "
-     "the current surface from node 0 towards node 1; the grid goes off",
+     "the current surface (`surface=`) along the direction from the first `node=` to the "
+     "second (written x, z, y), at speed 1; the grid goes off and the picked nodes go; refused "
+     "when the two nodes lie at one point", CreateOffered<Cmd::kCreateConveyorBelt>,
      RunConfirmedBuilder<Cmd::kCreateConveyorBelt, CreateConveyorBelt>},
     // ---- Create Switch ----
-    {"create-switch", kCreateSwitchWords,
-     "the Switch command, checked as its dialog checks: a rectangle width= by height= cut into "
-     "the current surface from node 0 towards node 1, pushed back depth= as a recess whose walls "
-     "take siding=, its face the material switch= with its texture (from game=) once across it",
+    {"create-switch", {Cmd::kCreateSwitch}, kCreateSwitchWords,
+     "the Switch command, checked as its dialog checks: a rectangle `width` by `height` (0.08 "
+     "by 0.08, 0.01 to 1) cut into the current surface (`sector= surface=`, two `node=`) from "
+     "node 0 towards node 1, pushed back `depth` (0.01; 0 to 0.1, 0: only cut) as a recess "
+     "whose four walls take `siding` (\"00red.mat\"), its face the material `switch` with its "
+     "texture once across it; the texture size comes from the game of `game=DIR` or the "
+     "level's own files, and a switch material found nowhere is refused", CreateOffered<Cmd::kCreateSwitch>,
      RunCreateSwitchWords},
     // Create Light.
-    {"create-light", kCreateLightWords,
-     "the Create Light dialog's Apply: start= (0x000000) on the corners of the current sector, "
-     "surface or vertex, or with distance-dependent=yes blended to end= (0xFFFFFF) at distance= "
-     "(0.5) from the current vertex, surface or sector over the sectors it sees",
+    {"create-light", {Cmd::kCreateLight}, kCreateLightWords,
+     "the Create Light dialog's Apply: the colour `start` (0x000000) goes onto every corner of "
+     "the current sector (`sector=`), of the current surface (`surface=`) or the current "
+     "corner alone (`vertex=`); with `distance-dependent=yes` the current corner, the middle "
+     "of the surface or the sector's centre is a light blending from `start` to `end` "
+     "(0xFFFFFF) at `distance` (0.5; 0.01 to 10) over the corners of the sectors the current "
+     "sector sees, leaving the light's own corner, surface or sector and the corners farther "
+     "away as they were; refused when it changes no corner", CreateOffered<Cmd::kCreateLight>,
      RunCreateLight},
     // Materials.
-    {"add-material", kAddMaterialWords,
-     "adds the material name= to the level (the level's record of that name when it has one)",
+    {"add-material", {}, kAddMaterialWords,
+     "the add mode of the Materials dialog: the material joins the level, its name in upper "
+     "case with tiling 1 x 1; a level that has a material of that name (letter case ignored) "
+     "keeps that record and gains none", nullptr,
      RunAddMaterial},
     // ---- Templates ----
-    {"add-template", kTemplateNameWords,
-     "the Template dialog's Add: the template name= of the product's template list with its "
-     "bases and the templates it refers to; a template the level has already is refreshed",
+    {"add-template", {}, kTemplateNameWords,
+     "the Template dialog's Add: the template NAME (letter case ignored) of the product's "
+     "template list goes into the level after its bases and the templates its \"debris=\", "
+     "\"explode=\", \"fleshhit=\" and \"creatething=\" name; a template the level has already "
+     "takes the list's based-on name and parameters; refused when the list has no such "
+     "template", nullptr,
      RunAddTemplate},
-    {"delete-template", kTemplateNameWords,
-     "the Template dialog's Delete: the level's template name= and then each base that no "
-     "other template derives from, up to \"none\" or a template a thing uses, with the models, "
-     "puppets, sound classes, cogs, AI classes and sprites no remaining template names; refused "
-     "when a thing uses the template itself",
+    {"delete-template", {}, kTemplateNameWords,
+     "the Template dialog's Delete: removes the level's template NAME, then its base when no "
+     "other template derives from it, and so on upward until a base is still shared, is "
+     "\"none\" or is used by a thing; the models, puppets, sound classes, cogs, AI classes and "
+     "sprites that a removed template names leave the level unless a remaining template names "
+     "them; refused with \"Cannot delete template, since it is used in level.\" when a thing "
+     "uses NAME itself", nullptr,
      RunDeleteTemplate},
     // Cogs in Level.
-    {"add-cog", kAddCogWords,
-     "the Cogs in Level window's Add and Apply: a cog of script= with no values is appended and "
-     "the script listed", RunAddCog},
-    {"delete-cog", kDeleteCogWords,
-     "the Cogs in Level window's Delete and Apply: cog index= goes; its script leaves the list "
-     "when no other cog uses it", RunDeleteCog},
-    {"set-cog-value", kSetCogValueWords,
-     "the Cogs in Level window's value entry and Apply: value symbol= of cog index= becomes "
-     "value= upper-cased, missing values before it take the script's defaults, empty ones at the "
-     "end go", RunSetCogValue},
+    {"add-cog", {}, kAddCogWords,
+     "the Cogs in Level window's Add, then its Apply: a cog of script NAME (upper-cased) with "
+     "no values is appended, the script added to the cog-script list when the list lacks it, "
+     "the level's cog scripts read again and its resource lists rebuilt", nullptr, RunAddCog},
+    {"delete-cog", {}, kDeleteCogWords,
+     "the window's Delete, then Apply: cog INT goes; its script leaves the cog-script list "
+     "only when no other cog uses it", nullptr, RunDeleteCog},
+    {"set-cog-value", {}, kSetCogValueWords,
+     "the window's value entry, then Apply: value `symbol` of cog `index` becomes TEXT "
+     "upper-cased; the values missing before it take the script's defaults (the script from "
+     "the level's own files or the game, `game=`), empty values at the end go, a value naming "
+     "a \".wav\" is added to the sounds; refused when the script has no such symbol", nullptr, RunSetCogValue},
     // Colour maps.
-    {"select-color-map", kSelectColorMapWords,
-     "Select Color Map's Apply: name= becomes the level's only colour map, every sector on it",
+    {"select-color-map", {}, kSelectColorMapWords,
+     "Select Color Map's Apply: NAME (as the dialog lists it) becomes the level's only colour "
+     "map and every sector takes it (index 0); with `game=` the materials are decoded through "
+     "it; refused when the level already has that one colour map on every sector", nullptr,
      RunSelectColorMap},
-    {"edit-palette", kEditPaletteWords,
-     "the Color Map dialog's palette edit: entry index= of the level's own colour map colormap= "
-     "takes the colour r=, g=, b=",
+    {"edit-palette", {}, kEditPaletteWords,
+     "the Color Map dialog's palette edit: entry N (0 to 255) of the level's own colour-map "
+     "file NAME takes the colour r, g, b (0 to 255 each), in the file's bytes; refused for a "
+     "colour map of the game (`game=`), a name the level has no file of, or a file that ends "
+     "inside its palette. The level's own files are not part of the undo history: `undo "
+     "edit-palette` keeps the edit", nullptr,
      RunEditPalette},
     // The level lists of the Color Map, Sounds and Materials dialogs' OK.
-    {"set-color-maps", kNameListWords,
-     "the Color Map dialog's OK: the colour-map list becomes names=A,B,... (upper-cased), every "
-     "sector keeping its colour map by name; refused when a sector's colour map is left out",
+    {"set-color-maps", {}, kNameListWords,
+     "the Color Map dialog's OK: the level's colour-map list becomes the names, upper-cased, "
+     "in order, and every sector follows its colour map by name to its new position; refused "
+     "when a sector's colour map is left out or nothing changes", nullptr,
      RunSetColorMaps},
-    {"set-sounds", kNameListWords,
-     "the Sounds dialog's OK: the sound list becomes names=A,B,... (upper-cased), every sector "
-     "keeping its sound by name, or none when its sound is left out",
+    {"set-sounds", {}, kNameListWords,
+     "the Sounds dialog's OK: the level's sound list becomes the names (none for `names=`), "
+     "upper-cased, in order; every sector follows its sound by name, and one whose sound is "
+     "left out goes without a sound; refused when nothing changes", nullptr,
      RunSetSounds},
-    {"set-material-tiles", kMaterialTilesWords,
-     "the Materials dialog's OK in level mode: material= takes the tiling x=, y= (1 to 100)",
+    {"set-material-tiles", {}, kMaterialTilesWords,
+     "the Materials dialog's OK in level mode: material INT takes the tiling x by y (1 to 100 "
+     "each); refused for a material the level does not have, a tiling out of range, or the "
+     "tiling it has", nullptr,
      RunSetMaterialTiles},
     // The Errors window.
-    {"clean-up", {},
-     "the Errors window's Clean Up: repeated corners, surfaces under 3 corners, sectors under 4 "
-     "surfaces, illegal links and adjoins, unused materials, things in no sector, empty sound "
-     "names and cog values beyond their scripts' parameters; refused when nothing changes",
+    {"clean-up", {}, {},
+     "the Errors window's Clean Up (with `game=DIR` the game the cog scripts come from; "
+     "without it surfaces left with fewer than 3 corners stay): an illegal link is taken away "
+     "and its wall kept as a solid wall, repeated corners go, surfaces left with fewer than 3 "
+     "corners are deleted, then sectors with fewer than 4 surfaces; the adjoins are rebuilt "
+     "with one pair per valid link, unused materials dropped, empty sound names removed, every "
+     "thing takes the sector holding it and things in no sector are deleted, cog values beyond "
+     "their script's parameters are cut; indices naming nothing become none; refused when "
+     "nothing changes", nullptr,
      RunCleanUp},
 };
 // clang-format on
 
-const char* TypeWord(EApplyWord type)
-{
-    switch (type) {
-    case EApplyWord::Int:
-        return "INT";
-    case EApplyWord::Float:
-        return "FLOAT";
-    case EApplyWord::Name:
-        return "NAME";
-    case EApplyWord::YesNo:
-        return "yes|no";
-    }
-    return "?";
-}
-
-bool ReadsAs(EApplyWord type, const std::string& value)
-{
-    if (value.empty())
-        return type == EApplyWord::Name;
-    char* end = nullptr;
-    errno = 0;
-    switch (type) {
-    case EApplyWord::Int: {
-        const long number = std::strtol(value.c_str(), &end, 10);
-        return *end == '\0' && errno == 0 && number >= INT32_MIN && number <= INT32_MAX;
-    }
-    case EApplyWord::Float: {
-        const float number = std::strtof(value.c_str(), &end);
-        return *end == '\0' && errno == 0 && std::isfinite(number);
-    }
-    case EApplyWord::Name:
-        return true;
-    case EApplyWord::YesNo:
-        return value == "yes" || value == "no";
-    }
-    return false;
-}
-
 }  // namespace
-
-bool CApplyArgs::Has(std::string_view key) const
-{
-    return m_values.find(key) != m_values.end();
-}
-
-int CApplyArgs::Int(std::string_view key, int otherwise) const
-{
-    const auto it = m_values.find(key);
-    return it == m_values.end() ? otherwise
-                                : static_cast<int>(std::strtol(it->second.c_str(), nullptr, 10));
-}
-
-float CApplyArgs::Float(std::string_view key, float otherwise) const
-{
-    const auto it = m_values.find(key);
-    return it == m_values.end() ? otherwise : std::strtof(it->second.c_str(), nullptr);
-}
-
-std::string CApplyArgs::Name(std::string_view key, std::string_view otherwise) const
-{
-    const auto it = m_values.find(key);
-    return it == m_values.end() ? std::string(otherwise) : it->second;
-}
-
-bool CApplyArgs::YesNo(std::string_view key, bool otherwise) const
-{
-    const auto it = m_values.find(key);
-    return it == m_values.end() ? otherwise : it->second == "yes";
-}
 
 std::span<const CApplyOperation> ApplyOperations()
 {
@@ -1746,44 +1878,52 @@ const CApplyOperation* FindApplyOperation(std::string_view name)
     return nullptr;
 }
 
-bool ParseApplyArgs(const CApplyOperation& operation, std::span<const std::string> words,
-                    CApplyArgs& args, std::string& error)
+const CApplyOperation* FindCommandOperation(int id)
 {
-    args.m_values.clear();
-    for (const std::string& word : words) {
-        const std::size_t equals = word.find('=');
-        const std::string key = word.substr(0, equals);
-        const auto declared = std::find_if(operation.m_words.begin(), operation.m_words.end(),
-                                           [&key](const CApplyWord& w) { return key == w.m_key; });
-        if (equals == std::string::npos || declared == operation.m_words.end()) {
-            error = "\"" + word + "\" is no word of " + operation.m_name;
-            return false;
-        }
-        const std::string value = word.substr(equals + 1);
-        if (!ReadsAs(declared->m_type, value)) {
-            error = "\"" + word + "\": " + key + " takes " + TypeWord(declared->m_type);
-            return false;
-        }
-        if (!args.m_values.emplace(key, value).second) {
-            error = key + " is given twice";
-            return false;
-        }
-    }
-    for (const CApplyWord& w : operation.m_words) {
-        if (w.m_required && !args.Has(w.m_key)) {
-            error = std::string(operation.m_name) + " needs " + w.m_key + "=" + TypeWord(w.m_type);
-            return false;
-        }
-    }
-    return true;
+    for (const CApplyOperation& operation : kOperations)
+        if (operation.m_command.Holds(id))
+            return &operation;
+    return nullptr;
 }
 
-std::string ApplyUsage(const CApplyOperation& operation)
+bool CommandOperationEnabled(int id, const C3dView& view)
 {
-    std::string usage = operation.m_name;
-    for (const CApplyWord& w : operation.m_words) {
-        const std::string word = std::string(w.m_key) + "=" + TypeWord(w.m_type);
-        usage += w.m_required ? " " + word : " [" + word + "]";
-    }
-    return usage;
+    const CApplyOperation* operation = FindCommandOperation(id);
+    return operation != nullptr && operation->m_enabled != nullptr && operation->m_enabled(view);
+}
+
+const CApplyWord* FindApplyWord(std::string_view name, std::string_view key)
+{
+    const CApplyOperation* operation = FindApplyOperation(name);
+    if (operation == nullptr)
+        return nullptr;
+    for (const CApplyWord& word : operation->m_words)
+        if (key == word.m_key)
+            return &word;
+    return nullptr;
+}
+
+namespace {
+
+// The word key of the operation name of type; throws std::logic_error when there is none.
+const CApplyWord& NumberWord(std::string_view name, std::string_view key, EApplyWord type)
+{
+    const CApplyWord* word = FindApplyWord(name, key);
+    if (word == nullptr || word->m_type != type)
+        throw std::logic_error(std::string(name) + " has no number word " + std::string(key));
+    return *word;
+}
+
+}  // namespace
+
+CFloatRange ApplyWordFloatRange(std::string_view name, std::string_view key)
+{
+    const CWordRange& range = NumberWord(name, key, EApplyWord::Float).m_range;
+    return {static_cast<float>(range.m_low), static_cast<float>(range.m_high)};
+}
+
+CIntRange ApplyWordIntRange(std::string_view name, std::string_view key)
+{
+    const CWordRange& range = NumberWord(name, key, EApplyWord::Int).m_range;
+    return {static_cast<int>(range.m_low), static_cast<int>(range.m_high)};
 }
