@@ -5,6 +5,8 @@
 #include "app/QzEditView.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
 #include "resources/ui/MaterialsDlg.h"
@@ -28,7 +30,8 @@ std::optional<CMaterialChoice> CQzEditDoc::PickMaterial(std::string_view initial
     // cancelled afterwards.
     if (m_pEngine != nullptr && !dialog.SectorsToRebuild().empty()) {
         const CQzEditView::CDeviceScope scope(View3d());
-        RebuildSectors(*m_pEngine, dialog.SectorsToRebuild());
+        FinishEdit(*m_pEngine, CEditResult::OfSectors(dialog.SectorsToRebuild(),
+                                                      m_pEngine->m_selection.m_sector));
         UpdateAllViews(nullptr);
     }
     if (!chosen)

@@ -4,7 +4,9 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
@@ -230,7 +232,7 @@ void CSectorView::OnColorMap()
         engine.m_textureCache->ReloadSectorTextures(
             CAssetSources{&engine.GetGame(), &engine.GetLevel().m_levelFiles}, engine.GetLevel(),
             sector);
-    RebuildSector(engine, sector);
+    FinishEdit(engine, CEditResult::OfSector(sector));
 }
 
 void CSectorView::OnTint()

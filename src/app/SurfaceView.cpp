@@ -3,7 +3,9 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Texture.h"
 #include "framework/CFormat.h"
@@ -256,7 +258,7 @@ bool CSurfaceView::UpdateSurface()
         }
     }
 
-    RebuildSector(*engine, engine->m_selection.m_sector);
+    FinishEdit(*engine, CEditResult::OfSector(engine->m_selection.m_sector));
     Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
     return true;
@@ -337,7 +339,7 @@ void CSurfaceView::OnCopyToOther()
             other.m_material = surface.m_material;
             At(level.m_adjoins, mirror)->m_flags = m_adjoinFlags;
             const CQzEditView::CDeviceScope scope(Document().View3d());
-            RebuildSector(*engine, static_cast<int>(sector));
+            FinishEdit(*engine, CEditResult::OfSector(static_cast<int>(sector)));
             return;
         }
     }

@@ -4,6 +4,8 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/FieldText.h"
@@ -324,7 +326,7 @@ bool CVertexView::UpdateTexture()
     C3dView& engine = *Document().m_pEngine;
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        RebuildSector(engine, engine.m_selection.m_sector);
+        FinishEdit(engine, CEditResult::OfSector(engine.m_selection.m_sector));
     }
     Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);

@@ -4,7 +4,9 @@
 #include "edit/SplitSector.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/StepMessages.h"
 #include "engine/Undo.h"
@@ -393,13 +395,7 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
     }
 
     ProcessSectors(view);
-    std::vector<int> rebuilt;
-    for (const int s : sectors) {
-        if (std::find(rebuilt.begin(), rebuilt.end(), s) != rebuilt.end())
-            continue;
-        rebuilt.push_back(s);
-        RebuildSector(view, s);
-    }
+    FinishEdit(view, CEditResult::OfSectors(sectors));
     selection.m_sector = current;
     selection.m_surface = probe;
     document.m_sectorMode = sectorMode;

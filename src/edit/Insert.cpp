@@ -2,7 +2,9 @@
 
 #include "edit/NewThing.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
@@ -41,22 +43,20 @@ bool CornersNameWorldVertices(const CQzlSections& level, const CQzlSurface& surf
     return true;
 }
 
-}  // namespace
-
-bool InsertVertex(C3dView& view)
+// InsertVertex without the finish: the current sector changed, the corner's surface with it.
+std::optional<CEditResult> AddMidpointCorner(C3dView& view)
 {
-    CWaitCursorScope wait(view.GetHost());
     CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
     if (!InRange(level.m_surfaces, selection.m_vertexSurface))
-        return false;
+        return std::nullopt;
     CQzlSurface& surface = *At(level.m_surfaces, selection.m_vertexSurface);
     if (!InRange(surface.m_vertices, selection.m_vertex))
-        return false;
+        return std::nullopt;
     const std::size_t n = surface.m_vertices.size();
     if (n >= kMostCornersToInsertAt) {
         view.GetHost().ShowMessage(kInsertVertexRefused);
-        return false;
+        return std::nullopt;
     }
     const auto c = static_cast<std::size_t>(selection.m_vertex);
     const std::size_t next = (c + 1) % n;
@@ -64,7 +64,7 @@ bool InsertVertex(C3dView& view)
     const CQzlVertex& b = surface.m_vertices[next];
     if (!InRange(level.m_worldVertices, a.m_worldVertex) ||
         !InRange(level.m_worldVertices, b.m_worldVertex))
-        return false;
+        return std::nullopt;
 
     const CWorldVertex& wa = At(level.m_worldVertices, a.m_worldVertex);
     const CWorldVertex& wb = At(level.m_worldVertices, b.m_worldVertex);
@@ -87,28 +87,29 @@ bool InsertVertex(C3dView& view)
     if (static_cast<std::int32_t>(c) < surface.m_startVertex)
         ++surface.m_startVertex;
 
-    RebuildSector(view, selection.m_sector);
-    return true;
+    CEditResult result = CEditResult::OfSector(selection.m_sector);
+    result.AddSurface(selection.m_vertexSurface);
+    return result;
 }
 
-bool InsertOverlaySurface(C3dView& view)
+// InsertOverlaySurface without the finish: the current sector changed, the overlay made.
+std::optional<CEditResult> AddOverlaySurface(C3dView& view)
 {
-    CWaitCursorScope wait(view.GetHost());
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_surfaces, selection.m_surface) ||
         !InRange(level.m_sectors, selection.m_sector))
-        return false;
+        return std::nullopt;
     const std::int32_t current = At(level.m_surfaces, selection.m_surface)->m_material;
     const std::string material = InRange(level.m_materials, current)
                                      ? ToLowerAscii(At(level.m_materials, current)->m_name)
                                      : std::string();
     if (!view.GetHost().PickMaterial(material, kPickInLevel))
-        return false;
+        return std::nullopt;
     // The picker may have changed the level's materials; the surfaces stay where they were.
     const CQzlSurface& source = *At(level.m_surfaces, selection.m_surface);
     if (!CornersNameWorldVertices(level, source))
-        return false;
+        return std::nullopt;
 
     auto overlay = std::make_unique<CQzlSurface>();
     if (!material.empty()) {
@@ -148,8 +149,23 @@ bool InsertOverlaySurface(C3dView& view)
     const auto index = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
     At(level.m_sectors, selection.m_sector)->m_surfaces.push_back(index);
     selection.m_surface = index;
-    RebuildSector(view, selection.m_sector);
-    return true;
+    CEditResult result = CEditResult::OfSector(selection.m_sector);
+    result.AddSurface(index);
+    return result;
+}
+
+}  // namespace
+
+bool InsertVertex(C3dView& view)
+{
+    CWaitCursorScope wait(view.GetHost());
+    return FinishEdit(view, AddMidpointCorner(view));
+}
+
+bool InsertOverlaySurface(C3dView& view)
+{
+    CWaitCursorScope wait(view.GetHost());
+    return FinishEdit(view, AddOverlaySurface(view));
 }
 
 bool InsertThing(C3dView& view)
@@ -196,10 +212,12 @@ bool RunInsertCommand(C3dView& view)
     if (!CanInsert(view))
         return false;
     const CSelection& selection = view.m_selection;
-    if (selection.m_vertex >= 0)
-        return RunUndoable(view, [&view] { return InsertVertex(view); });
-    if (selection.m_surface >= 0)
-        return RunUndoable(view, [&view] { return InsertOverlaySurface(view); });
+    if (selection.m_vertex >= 0 || selection.m_surface >= 0) {
+        CWaitCursorScope wait(view.GetHost());
+        if (selection.m_vertex >= 0)
+            return RunEdit(view, [&view] { return AddMidpointCorner(view); });
+        return RunEdit(view, [&view] { return AddOverlaySurface(view); });
+    }
     if (selection.m_sector >= 0)
         return RunUndoable(view, [&view] { return InsertThing(view); });
     return false;

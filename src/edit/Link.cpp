@@ -2,6 +2,8 @@
 
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
 #include "engine/Undo.h"
@@ -223,7 +225,7 @@ bool LinkSurface(C3dView& view)
     }
 
     if (twin.m_surface < 0) {
-        RebuildSector(view, sector, ERebuildCause::View);
+        ShowSectorAgain(view, sector);
         return false;
     }
 
@@ -252,7 +254,7 @@ bool LinkSurface(C3dView& view)
     // The rebuilds measure each adjoin's distance.
     if (std::find(welded.begin(), welded.end(), twin.m_sector) == welded.end())
         welded.push_back(twin.m_sector);
-    RebuildSectors(view, welded);
+    FinishEdit(view, CEditResult::OfSectors(welded, view.m_selection.m_sector));
     return true;
 }
 
@@ -271,9 +273,11 @@ bool UnlinkSurface(C3dView& view, bool rebuild)
         GiveSolidLook(view, *At(level.m_surfaces, twin.m_surface));
     DeleteAdjoin(level, adjoin);
     if (rebuild) {
+        CEditResult result;
         if (twin.m_sector >= 0)
-            RebuildSector(view, twin.m_sector);
-        RebuildSector(view, view.m_selection.m_sector);
+            result.AddSector(twin.m_sector);
+        result.AddSector(view.m_selection.m_sector);
+        FinishEdit(view, result);
     }
     return true;
 }
@@ -309,7 +313,7 @@ bool LinkVertex(C3dView& view, bool rebuild)
 
     const std::vector<int> sectors = WeldWorldVertex(level, from, to);
     if (rebuild)
-        RebuildSectors(view, sectors);
+        FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
     return true;
 }
 
@@ -327,7 +331,7 @@ bool UnlinkVertex(C3dView& view, bool rebuild)
     corner.m_worldVertex = static_cast<std::int32_t>(level.m_worldVertices.size()) - 1;
     view.m_selection.m_vertex = -1;
     if (rebuild)
-        RebuildSector(view, view.m_selection.m_sector);
+        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     return true;
 }
 
@@ -349,7 +353,7 @@ bool CopySurfaceToTwin(C3dView& view)
     to.m_material = from.m_material;
     if (InRange(level.m_adjoins, to.m_adjoin))
         At(level.m_adjoins, to.m_adjoin)->m_flags = At(level.m_adjoins, from.m_adjoin)->m_flags;
-    RebuildSector(view, twin.m_sector);
+    FinishEdit(view, CEditResult::OfSector(twin.m_sector));
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "edit/SelectionDelete.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
@@ -233,7 +235,7 @@ bool MergeSurfaces(C3dView& view, int first, int second)
     selection.m_surface = a;
     selection.m_vertexSurface = a;
     selection.m_vertex = -1;
-    RebuildSector(view, sector);
+    FinishEdit(view, CEditResult::OfSector(sector));
     return true;
 }
 
@@ -300,7 +302,7 @@ bool MergeSectors(C3dView& view, int first, int second)
 
     level.LinkAdjoins();
     selection.m_sector = a;
-    RebuildSector(view, a);
+    FinishEdit(view, CEditResult::OfSector(a));
     return true;
 }
 

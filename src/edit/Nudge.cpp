@@ -3,7 +3,9 @@
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/KeyState.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
@@ -124,8 +126,7 @@ void RebuildSectorsUsing(C3dView& view, const std::vector<int>& first,
         if (uses)
             sectors.push_back(index);
     }
-    for (const int s : sectors)
-        RebuildSector(view, s);
+    FinishEdit(view, CEditResult::OfSectors(sectors));
 }
 
 // Both places a model keeps its thing's position take the new one; its box is made again when
@@ -512,9 +513,9 @@ bool RotateSurface(C3dView& view, EAxis axis, float degrees)
             const auto& list = sector->m_surfaces;
             return std::find(list.begin(), list.end(), view.m_selection.m_surface) != list.end();
         });
-    RebuildSector(view, owner != level.m_sectors.end()
-                            ? static_cast<int>(owner - level.m_sectors.begin())
-                            : view.m_selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(owner != level.m_sectors.end()
+                                               ? static_cast<int>(owner - level.m_sectors.begin())
+                                               : view.m_selection.m_sector));
     return true;
 }
 

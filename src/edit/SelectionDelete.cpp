@@ -2,14 +2,15 @@
 
 #include "edit/Link.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/Questions.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
 #include "engine/ThingModels.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
@@ -114,7 +115,7 @@ bool DeleteSelectedVertex(C3dView& view)
     RemoveVertexRefs(level, vertex, true);
 
     view.m_selection.m_vertex = -1;
-    RebuildSectors(view, sectors);
+    FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
     return true;
 }
 
@@ -138,7 +139,7 @@ bool DeleteSelectedSurface(C3dView& view)
     selection.m_vertexSurface = -1;
     selection.m_vertex = -1;
     selection.m_surface = -1;
-    RebuildSectors(view, sectors);
+    FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
     return true;
 }
 
@@ -168,10 +169,6 @@ bool DeleteSelectedSector(C3dView& view)
         view.GetHost().ShowMessage(kLastSector);
         return false;
     }
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 0;
-    document.m_editMode = EEditMode::None;
-
     // Its surfaces, each adjoined one unlinked first; the sectors of the former twins are
     // rebuilt at the end.
     std::vector<int> twinSectors;
@@ -195,6 +192,10 @@ bool DeleteSelectedSector(C3dView& view)
     selection.m_vertexSurface = -1;
 
     DeleteSectorThings(view, sector);
+    CEditResult result;
+    result.NoteSectorDeleted(sector, static_cast<int>(level.m_sectors.size()));
+    result.m_gridOff = true;
+    result.m_editMode = EEditMode::None;
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 
@@ -202,14 +203,15 @@ bool DeleteSelectedSector(C3dView& view)
     selection.m_sector = -1;
     for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        RebuildSector(view, static_cast<int>(s));
+        result.AddSector(static_cast<int>(s));
     }
-    // Twins in the sectors before it; those behind it were rebuilt above.
+    // Twins in the sectors before it; those behind it are in the result already.
     std::sort(twinSectors.begin(), twinSectors.end());
     twinSectors.erase(std::unique(twinSectors.begin(), twinSectors.end()), twinSectors.end());
     for (const int twinSector : twinSectors)
         if (twinSector < sector)
-            RebuildSector(view, twinSector);
+            result.AddSector(twinSector);
+    FinishEdit(view, result);
     ProcessSectors(view);
     return true;
 }

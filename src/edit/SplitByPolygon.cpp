@@ -2,7 +2,9 @@
 
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/MarkerBuilders.h"
 #include "engine/RenderData.h"
@@ -191,8 +193,9 @@ bool SplitByPolygon(C3dView& view)
     if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr || !SplitSurface(view, true))
         return false;
-    view.GetDocument().m_gridOn = 0;
-    RebuildSector(view, view.m_selection.m_sector);
+    CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
+    result.m_gridOff = true;
+    FinishEdit(view, result);
     view.GetHost().UpdateAllViews(0);
     return true;
 }

@@ -1,7 +1,9 @@
 #include "edit/SplitSector.h"
 
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/ThingModels.h"
 #include "engine/Visibility.h"
@@ -418,15 +420,14 @@ bool SplitSector(C3dView& view, bool showMessages)
     rebuild.push_back(ns);
     level.LinkAdjoins();
 
-    CDocumentState& document = view.GetDocument();
-    document.m_editMode = EEditMode::None;
-    document.m_gridOn = 0;
     // Corner indices of the cut surfaces have moved.
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     UpdateSectorBounds(level, false);
-    for (const int sector : rebuild)
-        RebuildSector(view, sector);
+    CEditResult result = CEditResult::OfSectors(rebuild);
+    result.m_gridOff = true;
+    result.m_editMode = EEditMode::None;
+    FinishEdit(view, result);
     ProcessSectors(view);
     RefreshThingBounds(view);
     return true;

@@ -2,6 +2,8 @@
 
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "framework/DocumentState.h"
@@ -211,9 +213,11 @@ void RebuildSplitSectors(C3dView& view, std::int32_t surface)
 {
     const CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
+    CEditResult result;
     if (InRange(level.m_adjoins, adjoin))
-        RebuildSector(view, level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
-    RebuildSector(view, view.m_selection.m_sector);
+        result.AddSector(level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
+    result.AddSector(view.m_selection.m_sector);
+    FinishEdit(view, result);
 }
 
 // Splits the twin of the surface (split already, with piece the new piece) along the split points

@@ -1,7 +1,9 @@
 #include "edit/TextureCoordinates.h"
 
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
@@ -95,7 +97,7 @@ bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping)
     surface->m_angle = mapping.m_angle;
     surface->m_mirror = mapping.m_mirror;
     LayTexture(view, mapping);
-    RebuildSector(view, view.m_selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/ColorMap.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/TextureCache.h"
 #include "framework/Indices.h"
@@ -114,7 +116,7 @@ bool SelectColorMap(C3dView& view, std::string_view name)
             continue;  // a missing sector has nothing to show
         if (view.m_textureCache != nullptr)
             view.m_textureCache->ReloadSectorTextures(sources, level, static_cast<int>(s));
-        RebuildSector(view, static_cast<int>(s));
+        FinishEdit(view, CEditResult::OfSector(static_cast<int>(s)));
     }
     view.GetHost().UpdateAllViews(0);
     return true;

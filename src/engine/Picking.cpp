@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/KeyState.h"
 #include "engine/RayCast.h"
 #include "engine/RenderData.h"
@@ -110,7 +111,7 @@ void PickCornerMarker(C3dView& view, int corner)
     CEngineHost& host = view.GetHost();
     host.SwitchPropertyView(PropertyView::kVertex);
     host.UpdateAllViews(PointHint(view, surfaceIndex));
-    RebuildSector(view, view.m_selection.m_sector, ERebuildCause::View);
+    ShowSectorAgain(view, view.m_selection.m_sector);
 }
 
 void PickGridNodeMarker(C3dView& view, int markerIndex, bool ctrl)
@@ -482,7 +483,7 @@ void ApplyPickHit(C3dView& view, const CPickHit& hit, bool ctrl)
         }
         host.SwitchPropertyView(PropertyView::kSurface);
         host.UpdateAllViews(0);
-        RebuildSector(view, view.m_selection.m_sector, ERebuildCause::View);
+        ShowSectorAgain(view, view.m_selection.m_sector);
         return;
     }
 

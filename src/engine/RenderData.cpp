@@ -4,8 +4,6 @@
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
-#include "engine/GridPoints.h"
-#include "engine/MarkerBuilders.h"
 #include "engine/TextureCache.h"
 #include "engine/ThingModels.h"
 #include "engine/Visibility.h"
@@ -385,8 +383,12 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
         GrowBox(view.m_levelBox, level.m_sectors[i]->m_boundBox);
     }
 
-    if (kind != ERebuildAll::Resources)
+    // A snapshot given back by undo or redo differs from the level before it by an edit or two:
+    // only the sets that can differ are walked again.
+    if (kind == ERebuildAll::Snapshot)
         ProcessSectors(view);
+    else if (kind != ERebuildAll::Resources)
+        ProcessAllSectors(view);
 
     const std::string colorMap =
         level.m_colormaps.empty() ? std::string() : ToUpperAscii(level.m_colormaps.front());
@@ -437,12 +439,11 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     host.EndWaitCursor();
 }
 
-void RebuildSector(C3dView& view, int sectorIndex, ERebuildCause cause)
+bool RebuildSector(C3dView& view, int sectorIndex, ERebuildCause cause)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sectorIndex))
-        return;
-    view.m_markers.clear();
+        return false;
     const std::vector<std::uint32_t> before = cause == ERebuildCause::View
                                                   ? StoredSectorValues(level, sectorIndex)
                                                   : std::vector<std::uint32_t>();
@@ -462,31 +463,8 @@ void RebuildSector(C3dView& view, int sectorIndex, ERebuildCause cause)
     BuildSectorSurfaces(view, sectorIndex);
     if (!countsValid)
         CountVertexUses(level);
-
-    view.m_selection.m_pickedNodes.clear();
-
-    const CDocumentState& document = view.GetDocument();
-    const bool surfaceSelected = view.m_selection.m_surface >= 0;
-    if (document.m_gridOn == 0 && document.m_sectorMode == 0 && surfaceSelected)
-        BuildSectorVertexMarkers(view);
-    else if (document.m_gridOn != 0 && document.m_sectorMode == 0 && surfaceSelected)
-        RebuildSectorGridPoints(view);
-    else if (document.m_gridOn != 0 && document.m_sectorMode != 0)
-        BuildGridPoints(view);
-
     RefreshSector(view, sectorIndex);
-    view.GetHost().RequestFrame(true);
-    if (cause == ERebuildCause::Edit || StoredSectorValues(level, sectorIndex) != before)
-        view.GetHost().SetModifiedFlag(true);
-}
-
-void RebuildSectors(C3dView& view, std::span<const int> sectors)
-{
-    const int current = view.m_selection.m_sector;
-    for (const int sector : sectors)
-        if (sector != current)
-            RebuildSector(view, sector);
-    RebuildSector(view, current);
+    return cause == ERebuildCause::Edit || StoredSectorValues(level, sectorIndex) != before;
 }
 
 void RefreshSector(C3dView& view, int sectorIndex)

@@ -12,7 +12,6 @@
 #include "math/Vector3.h"
 
 #include <cstdint>
-#include <span>
 
 class C3dView;
 class CQzlSector;
@@ -86,17 +85,14 @@ enum class ERebuildCause {
     View,
 };
 
-// After an edit of sector (a sector out of range does nothing): takes its corners off the use
-// counts, builds it again, empties the picked grid nodes and the markers and places the markers
-// that the document's grid and sector switches ask for, recolours it, asks for a forced frame and
-// marks the document modified. For ERebuildCause::View the document is marked modified only when
-// the rebuild itself changed a value the level files store: a world vertex it rounded, or a
-// surface normal, sector box, centre or radius or adjoin distance that no longer matched.
-void RebuildSector(C3dView& view, int sector, ERebuildCause cause = ERebuildCause::Edit);
-
-// RebuildSector (cause Edit) of each of sectors, the current sector last (the markers shown are
-// its), and of the current sector when sectors does not hold it.
-void RebuildSectors(C3dView& view, std::span<const int> sectors);
+// Builds sector again (a sector out of range does nothing, false): takes its corners off the use
+// counts, builds it (BuildSectorSurfaces) and recolours it (RefreshSector). Nothing else: showing
+// the change (markers, frame, modified flag) is FinishEdit's (engine/FinishEdit.h). True when the
+// level's stored values may have changed: always after an edit (ERebuildCause::Edit); for
+// ERebuildCause::View only when the rebuild itself changed a value the level files store: a world
+// vertex it rounded, or a surface normal, sector box, centre or radius or adjoin distance that no
+// longer matched.
+bool RebuildSector(C3dView& view, int sector, ERebuildCause cause = ERebuildCause::Edit);
 
 // Recolours a sector in place: the lit vertices of its surfaces (with "Adjoin" 0, adjoined
 // surfaces without face flag 2 are left alone; so is a surface whose vertex count no longer

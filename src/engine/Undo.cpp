@@ -2,7 +2,9 @@
 
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Settings.h"
 #include "level/FiniteValues.h"
@@ -271,6 +273,11 @@ bool RunUndoable(C3dView& view, const std::function<bool()>& operation)
     }
     step.Commit();
     return true;
+}
+
+bool RunEdit(C3dView& view, const std::function<std::optional<CEditResult>()>& operation)
+{
+    return RunUndoable(view, [&view, &operation] { return FinishEdit(view, operation()); });
 }
 
 bool RestoreState(C3dView& view)

@@ -10,8 +10,11 @@
 // the document is marked modified; the caller rebuilds all render data and updates the views
 // (UndoCommand and RedoCommand do all of it).
 
+#include "engine/EditResult.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class C3dView;
@@ -86,6 +89,10 @@ extern const char* const kNonFiniteEditText;
 // direction, texture coordinate or light) is taken back (CUndoStep::RollBack) and refused with
 // kNonFiniteEditText.
 bool RunUndoable(C3dView& view, const std::function<bool()>& operation);
+
+// RunUndoable of an operation that says what it did (nothing: refused): its edit is finished
+// (FinishEdit) inside the undo step, before the step checks it.
+bool RunEdit(C3dView& view, const std::function<std::optional<CEditResult>()>& operation);
 
 // Replaces the level, the selection and the camera by the newest undo snapshot and removes it
 // from the list. False when there is none (or "UndoRedo" is 0).

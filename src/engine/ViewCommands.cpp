@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
@@ -63,7 +64,7 @@ std::int32_t Toggled(std::int32_t flag)
 // The view commands only change how the level is shown.
 void RebuildCurrentSector(C3dView& engine)
 {
-    RebuildSector(engine, engine.m_selection.m_sector, ERebuildCause::View);
+    ShowSectorAgain(engine, engine.m_selection.m_sector);
 }
 
 void UpdateViews(CEngineHost& host)

@@ -3,7 +3,9 @@
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
 #include "episode/LevelChecker.h"
@@ -231,7 +233,7 @@ bool RepairSector(C3dView& view, COwnerIndex& owners, int s)
     }
     // Removed corners and surfaces change the render data and the sector's bounds.
     if (changed)
-        RebuildSector(view, s);
+        FinishEdit(view, CEditResult::OfSector(s));
     return changed;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/FindItem.h"
+#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/Picking.h"
 #include "engine/RenderData.h"
@@ -102,7 +103,7 @@ EErrorShow PlaceErrorEntry(C3dView& view, const CErrorEntry& entry)
         const CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
         LookAlong(view, CVector3(w.x, w.y, w.z) + surface->m_normal * kStandOff,
                   NegateVector(surface->m_normal));
-        RebuildSector(view, entry.m_sector, ERebuildCause::View);
+        ShowSectorAgain(view, entry.m_sector);
         return kind;
     }
     case EErrorShow::SectorThing:
@@ -112,7 +113,7 @@ EErrorShow PlaceErrorEntry(C3dView& view, const CErrorEntry& entry)
         selection.m_sector = entry.m_sector;
         selection.m_thing = entry.m_thing;
         LookAtThing(view, *At(level.m_things, entry.m_thing));
-        RebuildSector(view, entry.m_sector, ERebuildCause::View);
+        ShowSectorAgain(view, entry.m_sector);
         return kind;
     case EErrorShow::Thing:
         if (!thing)

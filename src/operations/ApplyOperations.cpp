@@ -16,7 +16,9 @@
 #include "engine/C3dView.h"
 #include "engine/ColorMapList.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/Questions.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
@@ -487,8 +489,9 @@ bool RunCutSurfaceToPolygon(C3dView& view, const CApplyArgs&)
         return false;
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
     if (InRange(adjoin, level.m_adjoins))
-        RebuildSector(view, level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
-    RebuildSector(view, sector);
+        FinishEdit(view, CEditResult::OfSector(
+                             level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector));
+    FinishEdit(view, CEditResult::OfSector(sector));
     return true;
 }
 
@@ -707,7 +710,7 @@ bool RunCopyGroup(C3dView& view, const CApplyArgs& args)
     std::vector<int> added;
     for (std::size_t s = first; s < level.m_sectors.size(); ++s)
         added.push_back(static_cast<int>(s));
-    RebuildSectors(view, added);
+    FinishEdit(view, CEditResult::OfSectors(added, view.m_selection.m_sector));
     return true;
 }
 

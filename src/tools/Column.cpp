@@ -4,7 +4,9 @@
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
@@ -113,7 +115,7 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
         rollback.Refuse();
         return false;
     }
-    RebuildSector(view, selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
 
     // The cap, only when the whole top lies inside the piece.
     const CVector3 lean = ShapeLean(shape);
@@ -135,7 +137,7 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
                           shape.m_base - n * kProbeOffset, true) < 0)
         selection.m_sector = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
     const int piece = selection.m_sector;
-    RebuildSector(view, piece);
+    FinishEdit(view, CEditResult::OfSector(piece));
 
     // The faces: across each footprint edge, the surface behind the piece's portal there.
     level.LinkAdjoins();
@@ -181,10 +183,12 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     }
     ProcessSectors(view);
     DressCarvedWalls(view, walls, shape.m_look);
+    CEditResult result;
     for (const CFace& face : faces)
-        RebuildSector(view, face.m_sector);
+        result.AddSector(face.m_sector);
     if (InRange(level.m_sectors, start))
-        RebuildSector(view, start);
+        result.AddSector(start);
+    FinishEdit(view, result);
     view.GetHost().UpdateAllViews(0);
     return true;
 }

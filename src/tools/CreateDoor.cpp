@@ -2,7 +2,9 @@
 
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
@@ -33,7 +35,7 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
     selection.m_pickedNodes = opening;
     if (!CutSurfaceToPolygon(view, selection.m_sector, selection.m_surface, opening, d))
         return false;
-    RebuildSector(view, selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
 
     if (p.m_frontDepth > 0.0f && !ExtrudeBy(view, p.m_frontDepth, EExtrudeType::NewSector))
         return false;

@@ -3,7 +3,9 @@
 #include "edit/Carve.h"
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
@@ -166,7 +168,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, selection.m_surface, polygon,
                                                (polygon[1] - polygon[0]) / edge))
         return false;
-    RebuildSector(view, kSector);
+    FinishEdit(view, CEditResult::OfSector(kSector));
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =
         p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;

@@ -2,7 +2,9 @@
 
 #include "edit/Link.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
 #include "engine/Undo.h"
@@ -80,7 +82,7 @@ bool RestoreSurface(C3dView& view)
     surface.m_extraLight = 0.0f;
     if (InRange(level.m_adjoins, surface.m_adjoin))
         At(level.m_adjoins, surface.m_adjoin)->m_flags = 7;
-    RebuildSector(view, view.m_selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     CopySurfaceToTwin(view);
     return true;
 }
@@ -94,7 +96,7 @@ bool RunUpdateVerticesCommand(C3dView& view)
 {
     return RunUndoable(view, [&] {
         UpdateSurfaceVertices(view);
-        RebuildSector(view, view.m_selection.m_sector);
+        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
         return true;
     });
 }

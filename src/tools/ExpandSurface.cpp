@@ -3,7 +3,9 @@
 #include "edit/CutToPolygon.h"
 #include "edit/Link.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
@@ -187,8 +189,7 @@ bool BuildBeside(C3dView& view, float height, float width, int sides, int leastS
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    RebuildSector(view, added);
-    RebuildSector(view, view.m_selection.m_sector);
+    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
     return true;
 }
 
@@ -374,7 +375,7 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     At(level.m_sectors, sector)->InsertSortedIndex(added);
     At(level.m_sectors, added)->InsertSortedIndex(sector);
     At(level.m_sectors, added)->InsertSortedIndex(added);
-    RebuildSector(view, added);
+    FinishEdit(view, CEditResult::OfSector(added));
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
     CutSurfaceToPolygon(view, added, faces[0], outline, a);
@@ -389,8 +390,7 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    RebuildSector(view, sector);
-    RebuildSector(view, added);
+    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{sector, added}));
     return true;
 }
 

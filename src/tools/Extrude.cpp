@@ -4,7 +4,9 @@
 #include "edit/Link.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
@@ -36,6 +38,14 @@
 #include <vector>
 
 namespace {
+
+// An extrusion that went through leaves the grid off and edit mode 0.
+CEditResult Extruded(CEditResult result)
+{
+    result.m_gridOff = true;
+    result.m_editMode = EEditMode::None;
+    return result;
+}
 
 // How far along -n a corner may be carried to the plane of three chosen far points.
 constexpr float kPlaneReach = 1000.0f;
@@ -394,10 +404,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         if (touching == k && VectorLength(piece.m_normal + n) < kFacingNormals) {
             if (!LinkSurface(view))
                 return giveUp();
-            view.GetDocument().m_gridOn = 0;
-            view.GetDocument().m_editMode = EEditMode::None;
-            RebuildSector(view, opposite);
-            RebuildSector(view, sector);
+            FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{opposite, sector})));
             ProcessSectors(view);
             return true;
         }
@@ -524,10 +531,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         for (std::size_t i = 0; i < k; ++i)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
         t.reset();
-        view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = EEditMode::None;
         ProcessSectors(view);
-        RebuildSector(view, sector);
+        FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
         return true;
     }
 
@@ -553,7 +558,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     level.LinkAdjoins();
 
     if (type == EExtrudeType::ConnectOpposite) {
-        RebuildSector(view, newIndex);
+        FinishEdit(view, CEditResult::OfSector(newIndex));
         selection.m_sector = opposite;
         selection.m_surface = g2;
         const bool linked = LinkSurface(view);
@@ -565,14 +570,12 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    view.GetDocument().m_gridOn = 0;
-    view.GetDocument().m_editMode = EEditMode::None;
     ProcessSectors(view);
-    RebuildSector(view, sector);
+    FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
     selection.m_vertex = -1;
     selection.m_sector = newIndex;
     selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
-    RebuildSector(view, newIndex);
+    FinishEdit(view, CEditResult::OfSector(newIndex));
     selection.m_surface = endIndex;
     SetAdjoinDistance(level, a1, At(level.m_sectors, sector)->m_center, surface);
     SetAdjoinDistance(level, a2, created.m_center, backIndex);

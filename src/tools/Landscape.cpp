@@ -1,7 +1,9 @@
 #include "tools/Landscape.h"
 
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
@@ -63,10 +65,11 @@ bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVect
         view.GetHost().ShowMessage(kLandscapeTooFine);
         return false;
     }
-    if (!BuildPyramid(view, shape, options))
+    CMadePieces wedges;
+    if (!BuildPyramid(view, shape, options, &wedges))
         return false;
-    const std::vector<std::int32_t> sectors = view.m_work.m_newSectors;
-    const std::vector<std::int32_t> surfaces = view.m_work.m_newSurfaces;
+    const std::vector<std::int32_t>& sectors = wedges.m_sectors;
+    const std::vector<std::int32_t>& surfaces = wedges.m_surfaces;
     if (levelsLeft > 1) {
         for (std::size_t i = 0; i < sectors.size(); ++i) {
             view.m_selection.m_sector = sectors[i];
@@ -260,9 +263,7 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
 
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);
-    RebuildSector(view, start);
-    for (std::size_t sector = sectorsBefore; sector < level.m_sectors.size(); ++sector)
-        RebuildSector(view, static_cast<int>(sector));
+    FinishEdit(view, CEditResult::OfSectors(made));
     return true;
 }
 

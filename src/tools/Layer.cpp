@@ -7,7 +7,9 @@
 #include "edit/SurfaceCorners.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
@@ -407,8 +409,9 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
             selection.m_surface = g;
         }
     }
-    view.m_work.m_newSectors = {sector};
-    view.m_work.m_newSurfaces = {g};
+    // The pieces of the surface, each with its sector; the surface itself is the first.
+    std::vector<std::int32_t> pieceSectors{sector};
+    std::vector<std::int32_t> pieces{g};
 
     CQzlSurface& surface = *level.m_surfaces[g];
     const std::vector<CRadialPlane> planes = RadialPlanes(polygon, centre, surface.m_normal);
@@ -464,8 +467,8 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         }
         CalcSurfacePlane(level, index);
         level.m_sectors[sector]->m_surfaces.push_back(index);
-        view.m_work.m_newSurfaces.push_back(index);
-        view.m_work.m_newSectors.push_back(sector);
+        pieces.push_back(index);
+        pieceSectors.push_back(sector);
     }
 
     // The surface itself becomes the inner piece.
@@ -477,18 +480,16 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
     CalcSurfacePlane(level, g);
 
     if (adjoined) {
-        const std::vector<std::int32_t> sectors = view.m_work.m_newSectors;
-        const std::vector<std::int32_t> surfaces = view.m_work.m_newSurfaces;
-        for (std::size_t e = 0; e < surfaces.size(); ++e) {
-            selection.m_sector = sectors[e];
-            selection.m_surface = surfaces[e];
+        for (std::size_t e = 0; e < pieces.size(); ++e) {
+            selection.m_sector = pieceSectors[e];
+            selection.m_surface = pieces[e];
             LinkSurface(view);
         }
         selection.m_sector = sector;
         selection.m_surface = g;
     }
     if (relink)
-        RebuildSector(view, selection.m_sector);
+        FinishEdit(view, CEditResult::OfSector(selection.m_sector));
 }
 
 bool CreateLayer(C3dView& view, const CLayerParams& params)
@@ -622,10 +623,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         rollback.Refuse(kLayerShapeText);
         return false;
     }
-    RebuildSector(view, upper);
-    for (const CWedge& wedge : wedges)
-        if (wedge.m_sector >= 0)
-            RebuildSector(view, after(wedge.m_sector));
+    FinishEdit(view, CEditResult::OfSectors(made));
     ProcessSectors(view);
     return true;
 }

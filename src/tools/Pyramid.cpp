@@ -5,7 +5,9 @@
 #include "edit/SplitSurface.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
@@ -31,6 +33,13 @@
 #include <vector>
 
 namespace {
+
+// The engine's record of what the last step made (CWorkLists::m_newSectors, m_newSurfaces).
+void LeaveMadePieces(C3dView& view, const CMadePieces& made)
+{
+    view.m_work.m_newSectors = made.m_sectors;
+    view.m_work.m_newSurfaces = made.m_surfaces;
+}
 
 bool Near(const CVector3& a, const CVector3& b, float tolerance)
 {
@@ -235,11 +244,11 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     return true;
 }
 
-bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options)
+bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options,
+                  CMadePieces* made)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CWorkLists& work = view.m_work;
     const int start = selection.m_sector;
     const int base = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
@@ -290,10 +299,10 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     // Both ends become fans: the base around its centroid, the opposite surface around its own.
     selection.m_sector = prism;
     selection.m_surface = base;
-    FanTriangulateSurface(view, centre, true);
+    const CMadePieces baseFan = FanTriangulateSurface(view, centre, true);
     const std::optional<std::int32_t> centreVertex =
-        work.m_newSurfaces.empty() ? std::nullopt
-                                   : std::optional(At(level.m_surfaces, work.m_newSurfaces.front())
+        baseFan.m_surfaces.empty() ? std::nullopt
+                                   : std::optional(At(level.m_surfaces, baseFan.m_surfaces.front())
                                                        ->m_vertices.front()
                                                        .m_worldVertex);
     const CVector3 topCentre = SurfaceCentroid(level, opposite);
@@ -304,8 +313,7 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     // One wedge per footprint edge. Every edge must find its parts: a wedge left out would leave
     // its surfaces in no sector, and the last one would leave the whole prism overlapping the
     // others.
-    work.m_newSectors.clear();
-    work.m_newSurfaces.clear();
+    CMadePieces slopes;
     std::vector<CWedgeParts> wedges;
     for (std::size_t i = 0; i < footprint.size(); ++i) {
         CWedgeParts parts = FindWedge(level, *At(level.m_sectors, prism), footprint[i],
@@ -332,15 +340,15 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
             level.m_sectors.push_back(std::move(wedge));
         }
         slices.emplace_back(sector, e);
-        work.m_newSectors.push_back(sector);
-        work.m_newSurfaces.push_back(parts.m_base);
+        slopes.m_sectors.push_back(sector);
+        slopes.m_surfaces.push_back(parts.m_base);
     }
     UpdateSectorBounds(level);
 
     // Neighbouring wedges share their slicing surfaces; one left unjoined would wall off the
     // space above the slopes.
-    const std::vector<std::int32_t> madeSectors = work.m_newSectors;
-    const std::vector<std::int32_t> madeSurfaces = work.m_newSurfaces;
+    const std::vector<std::int32_t>& madeSectors = slopes.m_sectors;
+    const std::vector<std::int32_t>& madeSurfaces = slopes.m_surfaces;
     for (const auto& [sector, e] : slices) {
         selection.m_sector = sector;
         selection.m_surface = e;
@@ -354,9 +362,10 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
         vertex.x = apex.x;
         vertex.y = apex.y;
         vertex.z = apex.z;
-        work.m_raisedVertices.push_back(*centreVertex);
+        view.m_work.m_raisedVertices.push_back(*centreVertex);
         const float length = VectorLength(topCentre - apex);
-        work.m_raiseDirections.push_back(length > 0.0f ? (topCentre - apex) / length : CVector3{});
+        view.m_work.m_raiseDirections.push_back(length > 0.0f ? (topCentre - apex) / length
+                                                              : CVector3{});
         UpdateSectorBounds(level);
     }
 
@@ -403,24 +412,27 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
 
     if (options.m_finish) {
         view.GetHost().UpdateAllViews(0);
-        RebuildSector(view, start);
+        CEditResult result = CEditResult::OfSector(start);
         for (std::size_t s = sectorsBefore; s < level.m_sectors.size(); ++s)
-            RebuildSector(view, static_cast<int>(s));
+            result.AddSector(static_cast<int>(s));
+        FinishEdit(view, result);
     }
     // The rebuilds let go of the picked nodes: they hold the base's outline again.
     selection.m_pickedNodes = footprint;
+    LeaveMadePieces(view, slopes);
+    if (made != nullptr)
+        *made = std::move(slopes);
     return true;
 }
 
-void FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
+CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CWorkLists& work = view.m_work;
     const int sector = selection.m_sector;
     const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
-        return;
+        return {};
 
     // The twin goes first, around the same centre, once the pair of adjoins between them is gone.
     level.LinkAdjoins();
@@ -439,8 +451,7 @@ void FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
         selection.m_sector = sector;
         selection.m_surface = surface;
     }
-    work.m_newSectors = {sector};
-    work.m_newSurfaces = {surface};
+    CMadePieces fan{{sector}, {surface}};
 
     // The corners come off the surface; the centre takes their mean u and v.
     CQzlSurface& record = *At(level.m_surfaces, surface);
@@ -454,8 +465,10 @@ void FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
             --At(level.m_useCounts, corner.m_worldVertex);
     }
     record.m_vertices.clear();
-    if (corners.empty())
-        return;
+    if (corners.empty()) {
+        LeaveMadePieces(view, fan);
+        return fan;
+    }
     middle.m_u /= static_cast<float>(corners.size());
     middle.m_v /= static_cast<float>(corners.size());
 
@@ -472,26 +485,24 @@ void FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
         level.m_surfaces.push_back(std::move(made));
         const auto index = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
         At(level.m_sectors, sector)->m_surfaces.push_back(index);
-        work.m_newSectors.push_back(sector);
-        work.m_newSurfaces.push_back(index);
+        fan.m_sectors.push_back(sector);
+        fan.m_surfaces.push_back(index);
     }
-    for (const std::int32_t made : work.m_newSurfaces)
+    for (const std::int32_t made : fan.m_surfaces)
         CalcSurfacePlane(level, made);
 
     // The twin's triangles lie on the same fan: each triangle finds its partner.
     if (adjoined) {
-        const std::vector<std::int32_t> sectors = work.m_newSectors;
-        const std::vector<std::int32_t> surfaces = work.m_newSurfaces;
-        for (std::size_t i = 0; i < surfaces.size(); ++i) {
-            selection.m_sector = sectors[i];
-            selection.m_surface = surfaces[i];
+        for (std::size_t i = 0; i < fan.m_surfaces.size(); ++i) {
+            selection.m_sector = fan.m_sectors[i];
+            selection.m_surface = fan.m_surfaces[i];
             LinkSurface(view);
         }
-        work.m_newSectors = sectors;
-        work.m_newSurfaces = surfaces;
         selection.m_sector = sector;
         selection.m_surface = surface;
     }
     if (rebuild)
-        RebuildSector(view, sector);
+        FinishEdit(view, CEditResult::OfSector(sector));
+    LeaveMadePieces(view, fan);
+    return fan;
 }

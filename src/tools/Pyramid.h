@@ -8,6 +8,7 @@
 
 #include "math/Vector3.h"
 #include "tools/Column.h"
+#include "tools/MadePieces.h"
 
 #include <string_view>
 
@@ -67,11 +68,15 @@ struct CPyramidOptions {
 // without a current sector and surface, or when the wall cut refuses (its reason under the first
 // sentence of kPyramidFailedText). Run as a step of another builder, its message goes to that
 // builder (engine/StepMessages.h).
-bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options);
+// With made, the wedges and their sloping triangles (as m_newSectors / m_newSurfaces hold them)
+// go there too.
+bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options,
+                  CMadePieces* made = nullptr);
 
 // Replaces the current surface by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the
-// pairs linked again. view.m_work.m_newSectors / m_newSurfaces hold the current surface's
-// triangles with their sector. rebuild: rebuild the current sector's render data at the end (and
-// pass it to the linking). Nothing without a current sector and surface.
-void FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild);
+// pairs linked again. Returns the current surface's triangles with their sector, which
+// view.m_work.m_newSectors / m_newSurfaces then hold as well. rebuild: rebuild the current
+// sector's render data at the end (and pass it to the linking). Nothing without a current sector
+// and surface.
+CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild);

@@ -3,11 +3,12 @@
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Exceptions.h"
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
@@ -85,7 +86,7 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
     if (!renamed)
         return false;
     if (InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        RebuildSector(view, view.m_selection.m_sector);
+        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     view.GetHost().SetModifiedFlag(true);
     return true;
 }
@@ -100,15 +101,15 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
         count += InGroup(*sector, name) ? 1 : 0;
     host.BeginProgress(kDeletingTitle, count);
 
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 0;
-    document.m_editMode = EEditMode::None;
-
+    CEditResult result;
+    result.m_gridOff = true;
+    result.m_editMode = EEditMode::None;
     int deleted = 0;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {
         // Asked before each sector: the level's last sector stays, even when it is in the group.
         if (level.m_sectors.size() > 1 && InGroup(*level.m_sectors[s], name)) {
             view.m_selection.m_surface = -1;
+            result.NoteSectorDeleted(static_cast<int>(s), static_cast<int>(level.m_sectors.size()));
             RemoveGroupSector(view, static_cast<int>(s));
             ++deleted;
             host.StepProgress();
@@ -122,8 +123,9 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
         if (rebuild)
-            RebuildSector(view, static_cast<int>(s));
+            result.AddSector(static_cast<int>(s));
     }
+    FinishEdit(view, result);
     ProcessSectors(view);
     host.RequestFrame(true);
     host.EndProgress();

@@ -3,7 +3,9 @@
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -124,11 +126,13 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     CQzlAdjoin& adjoin = *At(level.m_adjoins, front.m_adjoin);
     adjoin.m_flags = effect.m_adjoinFlags;
     view.GetHost().SetModifiedFlag(true);
-    RebuildSector(view, s);
+    CEditResult result = CEditResult::OfSector(s);
 
     const auto [t, g] = OtherSide(level, adjoin.m_mirror);
-    if (g < 0)
+    if (g < 0) {
+        FinishEdit(view, result);
         return true;
+    }
     CQzlSurface& back = *At(level.m_surfaces, g);
     back.m_texture = front.m_texture;
     back.m_surfaceFlags = front.m_surfaceFlags;
@@ -140,27 +144,26 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     back.m_material = front.m_material;
     At(level.m_adjoins, back.m_adjoin)->m_flags = adjoin.m_flags;
 
+    result.AddSector(t);
     switch (effect.m_kind) {
     case ESurfaceEffectKind::Water: {
         CQzlSector& behind = *At(level.m_sectors, t);
         behind.m_sound = FindSound(level, kUnderwaterSound);
         behind.m_soundVolume = kUnderwaterSoundVolume;
         behind.m_flags = kUnderwaterSectorFlags;
-        RebuildSector(view, t);
         break;
     }
     case ESurfaceEffectKind::TwoCogs:
-        RebuildSector(view, t);
         AddEffectCog(level, effect.m_script, {FormatC("%d", f)});
         AddCogScriptName(level, effect.m_script);
         AddEffectCog(level, effect.m_script, {FormatC("%d", g)});
         break;
     case ESurfaceEffectKind::OneCogBoth:
-        RebuildSector(view, t);
         AddEffectCog(level, effect.m_script, {FormatC("%d", f), FormatC("%d", g)});
         AddCogScriptName(level, effect.m_script);
         break;
     }
+    FinishEdit(view, result);
     // The rebuilds empty the picked grid nodes but keep the selection.
     view.m_selection.m_sector = s;
     view.m_selection.m_surface = f;

@@ -4,7 +4,9 @@
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/DecodeMaterial.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
@@ -95,7 +97,7 @@ bool BuildSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes
     if (!CutSurfaceToPolygon(view, selection.m_sector, selection.m_surface, rectangle, axes.d) ||
         !HasCorners(level, selection.m_surface, corners))
         return false;
-    RebuildSector(view, selection.m_sector);
+    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
 
     if (p.m_depth > 0.0f) {
         if (!ExtrudeBy(view, p.m_depth, EExtrudeType::NewSector))
@@ -194,7 +196,7 @@ bool CreateSwitch(C3dView& view, const CSwitchParams& params)
     }
     ProcessSectors(view);
     for (const int sector : changed)
-        RebuildSector(view, sector);
+        FinishEdit(view, CEditResult::OfSector(sector));
     // The rebuilds drop the picked grid nodes: the corners are picked until the user picks others.
     selection.m_pickedNodes.assign(corners.begin(), corners.end());
     return true;

@@ -5,6 +5,8 @@
 
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/Texture.h"
 #include "geometry/Predicates.h"
 #include "level/LevelValidator.h"
@@ -460,17 +462,18 @@ TEST(RenderData, RefreshSectorLeavesPlainAdjoinsWhenAdjoinsAreNotDrawn)
     EXPECT_EQ(Surface(f.m_level, portal).m_renderVertices[0].specular, 0xFFBFBFBFu);
 }
 
-TEST(RenderData, RebuildSectorRebuildsMarksAndAsksForAFrame)
+TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
 {
     CFixtureEngine f(MakeLCorridor());
     RebuildAll(f.m_view, true);
     f.m_host.Clear();
 
-    RebuildSector(f.m_view, -1);
-    RebuildSector(f.m_view, 3);
+    EXPECT_FALSE(RebuildSector(f.m_view, -1));
+    EXPECT_FALSE(RebuildSector(f.m_view, 3));
+    FinishEdit(f.m_view, CEditResult::OfSectors(std::vector<int>{-1}, 3));
     EXPECT_TRUE(f.m_host.m_calls.empty());
 
-    // Move a corner of sector 1's floor; the rebuild follows it.
+    // Move a corner of sector 1's floor; the rebuild follows it and shows nothing.
     const int floor = BoxSurface(f.m_level, 1, kBoxFloor);
     f.m_level
         .m_worldVertices[static_cast<std::size_t>(
@@ -479,9 +482,20 @@ TEST(RenderData, RebuildSectorRebuildsMarksAndAsksForAFrame)
     f.m_view.m_selection.m_pickedNodes.push_back({1, 2, 3});
     f.m_view.m_selection.m_sector = 1;
     f.m_view.m_selection.m_surface = floor;
-    RebuildSector(f.m_view, 1);
-
+    EXPECT_TRUE(RebuildSector(f.m_view, 1));
     EXPECT_FLOAT_EQ(Sector(f.m_level, 1).m_boundBox.min.y, -0.5f);
+    EXPECT_TRUE(UseCountProblems(f.m_level).empty());
+    EXPECT_EQ(f.m_view.m_selection.m_pickedNodes.size(), 1u);
+    EXPECT_TRUE(f.m_view.m_markers.empty());
+    EXPECT_TRUE(f.m_host.m_calls.empty());
+
+    // The finish of the edit rebuilds it again and shows it.
+    f.m_level
+        .m_worldVertices[static_cast<std::size_t>(
+            Surface(f.m_level, floor).m_vertices[0].m_worldVertex)]
+        .y = -0.75f;
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
+    EXPECT_FLOAT_EQ(Sector(f.m_level, 1).m_boundBox.min.y, -0.75f);
     EXPECT_TRUE(f.m_view.m_selection.m_pickedNodes.empty());
     // Grid off, sector mode off, a current surface: a marker at each of its corners.
     EXPECT_EQ(f.m_view.m_markers.size(), 4u);
@@ -492,8 +506,19 @@ TEST(RenderData, RebuildSectorRebuildsMarksAndAsksForAFrame)
     // Grid on, sector mode off, no current surface: no markers.
     f.m_document.m_gridOn = 1;
     f.m_view.m_selection.m_surface = -1;
-    RebuildSector(f.m_view, 1);
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
     EXPECT_TRUE(f.m_view.m_markers.empty());
+
+    // An edit that leaves the grid off and another edit mode: switched before the markers.
+    f.m_view.m_selection.m_surface = floor;
+    f.m_document.m_editMode = EEditMode::Texturing;
+    CEditResult gridOff = CEditResult::OfSector(1);
+    gridOff.m_gridOff = true;
+    gridOff.m_editMode = EEditMode::None;
+    FinishEdit(f.m_view, gridOff);
+    EXPECT_EQ(f.m_document.m_gridOn, 0);
+    EXPECT_EQ(f.m_document.m_editMode, EEditMode::None);
+    EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 }
 
 TEST(RenderData, RebuildSurfaceVerticesKeepsTheWorldVertices)

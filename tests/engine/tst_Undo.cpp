@@ -2,6 +2,7 @@
 
 #include "SyntheticGame.h"
 #include "engine/CommandIds.h"
+#include "engine/EditResult.h"
 #include "engine/RenderData.h"
 #include "framework/Exceptions.h"
 #include "level/DeleteRenumber.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -499,6 +501,64 @@ TEST(UndoStep, NumbersThatWereNotFiniteBeforeTheEditDoNotRefuseIt)
     EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
     EXPECT_EQ(LevelBytes(level), before);
     EXPECT_EQ(level.m_undoList.size(), 1u);
+}
+
+// An operation that says what it did is finished inside its undo step: the sectors it names are
+// built again and shown, one undo step gives the level back; a refused one leaves no trace, and a
+// finished edit that made a number that is not finite is taken back.
+TEST(UndoStep, RunEditFinishesWhatTheOperationDidInsideTheStep)
+{
+    auto engine = MakeEngine(20);
+    C3dView& view = engine->m_view;
+    CQzlSections& level = engine->m_level;
+    RebuildAll(view, true);
+    view.m_selection.m_sector = 1;
+    view.m_selection.m_surface = level.m_sectors[1]->m_surfaces[0];
+    engine->m_host.Clear();
+
+    EXPECT_FALSE(RunEdit(view, [] { return std::optional<CEditResult>(); }));
+    EXPECT_TRUE(engine->m_host.m_calls.empty());
+    EXPECT_TRUE(level.m_undoList.empty());
+
+    const std::int32_t corner =
+        level.m_surfaces[static_cast<std::size_t>(view.m_selection.m_surface)]
+            ->m_vertices[0]
+            .m_worldVertex;
+    const float lowest = level.m_sectors[1]->m_boundBox.min.y - 0.5f;
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        return RunEdit(view, [&] {
+            level.m_worldVertices[static_cast<std::size_t>(corner)].y = lowest;
+            return std::optional<CEditResult>(CEditResult::OfSector(1));
+        });
+    }));
+    ExpectValid(level);
+    EXPECT_FLOAT_EQ(level.m_sectors[1]->m_boundBox.min.y, lowest);
+
+    // Finished: the rebuilt sector shown with the current surface's corner markers.
+    engine->m_host.Clear();
+    view.m_markers.clear();
+    ASSERT_TRUE(RunEdit(view, [&] {
+        level.m_worldVertices[static_cast<std::size_t>(corner)].y = lowest - 0.25f;
+        return std::optional<CEditResult>(CEditResult::OfSector(1));
+    }));
+    EXPECT_FLOAT_EQ(level.m_sectors[1]->m_boundBox.min.y, lowest - 0.25f);
+    EXPECT_EQ(view.m_markers.size(), 4u);
+    EXPECT_EQ(engine->m_host.Count(ECall::RequestFrame), 1u);
+    EXPECT_EQ(engine->m_host.Numbers(ECall::SetModifiedFlag), (std::vector<int>{1, 1}));
+    ExpectValid(level);
+
+    // A finished edit that stored a number that is not finite goes again.
+    const Bytes before = LevelBytes(level);
+    const std::size_t steps = level.m_undoList.size();
+    engine->m_host.Clear();
+    EXPECT_FALSE(RunEdit(view, [&] {
+        level.m_worldVertices[static_cast<std::size_t>(corner)].x =
+            std::numeric_limits<float>::infinity();
+        return std::optional<CEditResult>(CEditResult::OfSector(1));
+    }));
+    EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
+    EXPECT_EQ(LevelBytes(level), before);
+    EXPECT_EQ(level.m_undoList.size(), steps);
 }
 
 // ---- Undo gives back the exact stored bytes ----

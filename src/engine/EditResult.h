@@ -1,0 +1,43 @@
+#pragma once
+// What an edit did to the level, handed from the operation to FinishEdit and on to whatever
+// follows the level's changes (the visibility pass, the views): the sectors and surfaces it made
+// or changed and, for an edit that deleted sectors, the new numbers of those that stayed.
+
+#include "framework/EditMode.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct CEditResult {
+    // The sectors made or changed, each once, in the order the edit touched them. Their render
+    // data are built again.
+    std::vector<int> m_sectors;
+    // The surfaces made or changed, each once.
+    std::vector<int> m_surfaces;
+    // The sectors the edit deleted, by their numbers before it.
+    std::vector<int> m_removedSectors;
+    // After an edit that deleted sectors: the number of each sector before it -> its number now,
+    // -1 for a deleted one. Empty when every sector kept its number.
+    std::vector<int> m_sectorNumbers;
+    // How the edit leaves the editor, set by FinishEdit before it places the markers: the grid
+    // switched off, and the edit mode switched to (none: left as it is).
+    bool m_gridOff = false;
+    std::optional<EEditMode> m_editMode;
+
+    // Adds sector (or surface) unless it is already there.
+    void AddSector(int sector);
+    void AddSurface(int surface);
+    // Notes that sector (numbered as the level numbers it now, with sectorsBefore sectors before
+    // the edit) was deleted and the sectors behind it moved down by one: m_removedSectors gains
+    // its number before the edit, m_sectorNumbers follows the move. The sectors listed in
+    // m_sectors are the caller's to number anew.
+    void NoteSectorDeleted(int sector, int sectorsBefore);
+    // The result of an edit of one sector.
+    [[nodiscard]] static CEditResult OfSector(int sector);
+    // The result of an edit of each of sectors.
+    [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors);
+    // The result of an edit of each of sectors and of current, current last.
+    [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors, int current);
+};

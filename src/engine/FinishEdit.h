@@ -1,0 +1,27 @@
+#pragma once
+// The one end of every edit of the level: what the edit changed is built again and shown. The
+// operations change the level and say what they did (CEditResult); the command that ran them
+// finishes the edit here (RunEdit in engine/Undo.h does it inside the edit's undo step).
+
+#include <optional>
+
+class C3dView;
+struct CEditResult;
+
+// After an edit: the grid and the edit mode switched as result says, each sector of result built
+// again (RebuildSector, in the result's order), then, when one was, the picked grid nodes emptied,
+// the markers placed (grid off and sector mode off with a current surface: one at each of its
+// corners; grid on and sector mode off: the current surface's grid points; grid on in sector
+// mode: the current sector's grid points; none otherwise), a forced frame asked for and the
+// document marked modified. Sectors out of range are passed over; a result naming none in range
+// does nothing beyond the switches.
+void FinishEdit(C3dView& view, const CEditResult& result);
+// FinishEdit of what an operation did; false, with nothing done, for an operation refused.
+bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
+
+// After a look at sector (a pick, a view command, a shown error) that changed nothing stored: the
+// sector built again and shown as FinishEdit shows it, but the document is marked modified only
+// when the rebuild itself changed a value the level files store (a world vertex it rounded, or a
+// surface normal, sector box, centre or radius or adjoin distance that no longer matched). A
+// sector out of range does nothing.
+void ShowSectorAgain(C3dView& view, int sector);
