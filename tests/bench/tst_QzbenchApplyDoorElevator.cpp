@@ -3,6 +3,8 @@
 // or footprint too large for the surface, a door join with nothing behind, an elevator join with
 // nothing beyond takes its build back, and undo gives back the level as opened.
 
+#include "SyntheticGame.h"
+
 #include "framework/FileIO.h"
 #include "level/LevelFile.h"
 #include "level/QzeFile.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,51 @@ TEST_F(QzbenchApplyDoorElevatorTest, ElevatorRefusalsWriteNothingAndUndoGivesBac
             {m_floor + " direction=sideways", "direction takes"},
         },
         m_floor);
+}
+
+// A sector deleted before the elevator's switch walls: with the game's scripts (game=) each switch
+// value goes down by the surfaces that went, the elevator thing keeps its index, and undo gives
+// back the level with the elevator.
+TEST_F(QzbenchApplyDoorElevatorTest, ASectorDeletedBeforeTheSwitchWallsRenumbersTheSwitchCogs)
+{
+    const std::filesystem::path gameFolder = m_temp / "game";
+    BuildSyntheticGame(gameFolder);
+    const std::string game = " game='" + gameFolder.string() + "'";
+    // A room of its own before the elevator's room; its six surfaces come first.
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {-8, 0, 0}, {-4, 3, 4});
+    AddBoxSector(level, {0, 0, 0}, {4, 3, 4});
+    FinishFixture(level);
+    SaveQzeFile(m_temp / "in.qze", level, CDocumentFields{});
+    int status = -1;
+    std::string output = Apply(
+        "create-elevator sector=1 surface=" + std::to_string(BoxSurface(level, 1, kBoxFloor)) +
+            " node=2,0,2 node=2,0,3 template=lift" + game,
+        status);
+    ASSERT_EQ(status, 0) << output;
+    const std::filesystem::path built = m_temp / "elevator.qze";
+    std::filesystem::rename(m_temp / "out.qze", built);
+    const CQzlSections before = std::move(LoadLevelFile(built, 0).m_contents.m_level);
+    ASSERT_TRUE(LevelIsSound(before));
+    ASSERT_FALSE(before.m_cogs.empty());
+
+    const std::string words = "delete-selected-sector sector=0" + game;
+    output = RunQzbenchApply(built, m_temp / "out.qze", words, status);
+    ASSERT_EQ(status, 0) << output;
+    const CQzlSections after = std::move(LoadLevelFile(m_temp / "out.qze", 0).m_contents.m_level);
+    EXPECT_TRUE(LevelIsSound(after));
+    ASSERT_EQ(after.m_cogs.size(), before.m_cogs.size());
+    for (std::size_t c = 0; c < before.m_cogs.size(); ++c) {
+        std::vector<std::string> expected = before.m_cogs[c]->m_values;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (const int v = std::stoi(expected[i]); v >= 0)
+                expected[i] = std::to_string(v - 6);
+        EXPECT_EQ(after.m_cogs[c]->m_values, expected) << "cog " << c;
+    }
+
+    output = RunQzbenchApply(built, m_temp / "out.qze", "undo " + words, status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(ReadFileBytes(m_temp / "out.qze"), OpenedLevelBytes(built));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the selection becomes, which sectors are rebuilt; every delete undone and redone exactly, the
 // level oracle after each.
 
+#include "GridLevel.h"
 #include "LinkDeleteSupport.h"
+#include "SyntheticGame.h"
 
 #include "edit/SelectionDelete.h"
 #include "engine/RenderData.h"
@@ -11,6 +13,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "tools/CreateElevator.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +418,98 @@ TEST(DeleteSelectedSector, TheLastSectorStays)
     EXPECT_EQ(f.m_document.m_gridOn, 1);
     EXPECT_EQ(f.m_document.m_editMode, EEditMode::Sector);
     EXPECT_TRUE(f.m_level.m_undoList.empty());
+}
+
+// The switch cogs of an elevator name their walls by number; a sector deleted before them moves
+// the numbers down and one that holds them leaves -1, so that every value still names the wall it
+// named (found by its corners in order) and the checker, with the game's scripts, finds no illegal
+// value.
+TEST(DeleteSelectedSector, ElevatorSwitchCogsKeepNamingTheirWalls)
+{
+    using Corners = std::vector<CVector3>;
+    const auto cornersOf = [](const CQzlSections& level, int surface) {
+        Corners corners;
+        for (const CQzlVertex& c : level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices)
+            corners.push_back(WorldPosition(level, c.m_worldVertex));
+        return corners;
+    };
+    struct Case {
+        const char* name;
+        bool elevatorRoom;  // delete the room the elevator was cut from, else sector 0
+    };
+    for (const Case c :
+         {Case{"a sector before the elevator", false}, Case{"the elevator's own room", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CSyntheticGame> game = MakeSyntheticGame(0);
+        CQzlSections grid;
+        GenerateGridLevel(grid, 9, EGridVertices::shared);
+        // The grid's own door cog names a third thing that nine rooms do not have.
+        grid.m_cogs.clear();
+        CFixtureEngine f(std::move(grid));
+        f.m_game = std::move(game->m_resources);
+        C3dView& view = f.m_view;
+        CQzlSections& level = f.m_level;
+        RebuildAll(view, false);
+
+        // The elevator on the floor of the middle room.
+        const int room = 4;
+        for (const std::int32_t s : level.m_sectors[room]->m_surfaces)
+            if (level.m_surfaces[static_cast<std::size_t>(s)]->m_normal.y > 0.9f)
+                view.m_selection.m_surface = s;
+        view.m_selection.m_sector = room;
+        CVector3 m;
+        const Corners floor = cornersOf(level, view.m_selection.m_surface);
+        for (const CVector3& p : floor)
+            m = m + p * (1.0f / static_cast<float>(floor.size()));
+        view.m_selection.m_pickedNodes = {m, {m.x, m.y, m.z + 0.5f}};
+        CElevatorParams params;
+        params.m_template = "elevator";
+        params.m_width = 0.4f;
+        params.m_height = 0.2f;
+        params.m_depth = 0.4f;
+        params.m_shaftHeight = 0.5f;
+        const std::size_t cogsBefore = level.m_cogs.size();
+        ASSERT_TRUE(RunUndoable(view, [&] { return CreateElevator(view, params); }));
+        ASSERT_GT(level.m_cogs.size(), cogsBefore);
+        ASSERT_TRUE(LevelIsSound(level));
+
+        // Each switch value with the corners of the wall it names.
+        struct Named {
+            std::size_t cog, value;
+            Corners corners;
+        };
+        std::vector<Named> named;
+        for (std::size_t k = cogsBefore; k < level.m_cogs.size(); ++k)
+            for (std::size_t i = 0; i < 3; ++i) {
+                const int v = std::stoi(level.m_cogs[k]->m_values[i]);
+                if (v >= 0)
+                    named.push_back({k, i, cornersOf(level, v)});
+            }
+        ASSERT_FALSE(named.empty());
+
+        view.m_selection = {};
+        view.m_selection.m_sector = c.elevatorRoom ? room : 0;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return DeleteSelectedSector(view); }));
+        ASSERT_TRUE(LevelIsSound(level));
+
+        std::size_t followed = 0;
+        for (const Named& n : named) {
+            ASSERT_LT(n.cog, level.m_cogs.size());
+            ASSERT_EQ(level.m_cogs[n.cog]->m_script, "00_elev_switch.cog");
+            const int v = std::stoi(level.m_cogs[n.cog]->m_values[n.value]);
+            int now = -1;
+            for (std::size_t s = 0; s < level.m_surfaces.size(); ++s)
+                if (cornersOf(level, static_cast<int>(s)) == n.corners)
+                    now = static_cast<int>(s);
+            EXPECT_EQ(v, now) << "cog " << n.cog << " value " << n.value;
+            followed += now >= 0 ? 1 : 0;
+        }
+        // Sector 0 held none of the walls; the elevator's room held those on its side.
+        if (c.elevatorRoom)
+            EXPECT_LT(followed, named.size());
+        else
+            EXPECT_EQ(followed, named.size());
+    }
 }
 
 // ---- The Delete command ----
