@@ -25,6 +25,7 @@
 #include "episode/CleanUp.h"
 #include "framework/DocumentState.h"
 #include "framework/Exceptions.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
 #include "level/CogInstances.h"
@@ -74,12 +75,6 @@
 
 namespace {
 
-template <class T>
-bool InRange(std::int32_t index, const std::vector<T>& list)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
 // A palette entry and its colour's parts.
 constexpr CIntRange kPaletteByteRange{0, 255};
 // The tiling of a material in the Materials dialog.
@@ -119,7 +114,7 @@ void RemoveSurface(C3dView& view, std::int32_t surface)
 {
     CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
-    if (InRange(adjoin, level.m_adjoins))
+    if (InRange(level.m_adjoins, adjoin))
         DeleteAdjoin(level, adjoin);
     DeleteSurface(level, view.GetGame(), surface);
 }
@@ -130,7 +125,7 @@ bool RunDeleteSurface(C3dView& view, const CApplyArgs&)
 {
     CQzlSections& level = view.GetLevel();
     const std::int32_t surface = view.m_selection.m_surface;
-    if (!InRange(surface, level.m_surfaces))
+    if (!InRange(level.m_surfaces, surface))
         return Refuse(view, "There is no current surface.");
     RemoveSurface(view, surface);
     level.LinkAdjoins();
@@ -142,10 +137,10 @@ bool RunDeleteAdjoin(C3dView& view, const CApplyArgs&)
 {
     CQzlSections& level = view.GetLevel();
     const std::int32_t surface = view.m_selection.m_surface;
-    if (!InRange(surface, level.m_surfaces))
+    if (!InRange(level.m_surfaces, surface))
         return Refuse(view, "There is no current surface.");
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
-    if (!InRange(adjoin, level.m_adjoins))
+    if (!InRange(level.m_adjoins, adjoin))
         return Refuse(view, "The current surface has no adjoin.");
     DeleteAdjoin(level, adjoin);
     level.LinkAdjoins();
@@ -158,15 +153,15 @@ bool RunRemoveVertex(C3dView& view, const CApplyArgs&)
 {
     CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
-    if (!InRange(selection.m_vertexSurface, level.m_surfaces) ||
-        !InRange(selection.m_vertex,
-                 level.m_surfaces[static_cast<std::size_t>(selection.m_vertexSurface)]->m_vertices))
+    if (!InRange(level.m_surfaces, selection.m_vertexSurface) ||
+        !InRange(level.m_surfaces[static_cast<std::size_t>(selection.m_vertexSurface)]->m_vertices,
+                 selection.m_vertex))
         return Refuse(view, "There is no current vertex.");
     const std::int32_t worldVertex =
         level.m_surfaces[static_cast<std::size_t>(selection.m_vertexSurface)]
             ->m_vertices[static_cast<std::size_t>(selection.m_vertex)]
             .m_worldVertex;
-    if (!InRange(worldVertex, level.m_worldVertices))
+    if (!InRange(level.m_worldVertices, worldVertex))
         return Refuse(view, "The current vertex names no world vertex.");
     RemoveVertexRefs(level, worldVertex, true);
     ClearSelection(view);
@@ -177,7 +172,7 @@ bool RunDeleteMaterial(C3dView& view, const CApplyArgs& args)
 {
     CQzlSections& level = view.GetLevel();
     const int material = args.Int("material");
-    if (!InRange(material, level.m_materials))
+    if (!InRange(level.m_materials, material))
         return Refuse(view, "The level has no material " + std::to_string(material) + ".");
     DeleteMaterial(level, material);
     return true;
@@ -187,7 +182,7 @@ bool RunDeleteThing(C3dView& view, const CApplyArgs&)
 {
     CQzlSections& level = view.GetLevel();
     const std::int32_t thing = view.m_selection.m_thing;
-    if (!InRange(thing, level.m_things))
+    if (!InRange(level.m_things, thing))
         return Refuse(view, "There is no current thing.");
     DeleteThing(level, view.GetGame(), thing);
     view.m_selection.m_thing = -1;
@@ -200,7 +195,7 @@ bool RunDeleteSector(C3dView& view, const CApplyArgs&)
 {
     CQzlSections& level = view.GetLevel();
     const std::int32_t sector = view.m_selection.m_sector;
-    if (!InRange(sector, level.m_sectors))
+    if (!InRange(level.m_sectors, sector))
         return Refuse(view, "There is no current sector.");
     for (std::size_t t = level.m_things.size(); t-- > 0;)
         if (level.m_things[t]->m_sector == sector)
@@ -210,7 +205,7 @@ bool RunDeleteSector(C3dView& view, const CApplyArgs&)
     std::sort(surfaces.begin(), surfaces.end());
     surfaces.erase(std::unique(surfaces.begin(), surfaces.end()), surfaces.end());
     for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it)
-        if (InRange(*it, level.m_surfaces))
+        if (InRange(level.m_surfaces, *it))
             RemoveSurface(view, *it);
     for (const auto& thing : level.m_things)
         if (thing->m_sector > sector)
@@ -240,26 +235,26 @@ void TakeFocusWords(C3dView& view, const CApplyArgs& args)
 bool RunInsertVertex(C3dView& view, const CApplyArgs&)
 {
     const CSelection& selection = view.m_selection;
-    if (!InRange(selection.m_vertexSurface, view.GetLevel().m_surfaces) ||
-        !InRange(selection.m_vertex,
-                 view.GetLevel()
+    if (!InRange(view.GetLevel().m_surfaces, selection.m_vertexSurface) ||
+        !InRange(view.GetLevel()
                      .m_surfaces[static_cast<std::size_t>(selection.m_vertexSurface)]
-                     ->m_vertices))
+                     ->m_vertices,
+                 selection.m_vertex))
         return Refuse(view, "There is no current vertex.");
     return InsertVertex(view);
 }
 
 bool RunInsertSurface(C3dView& view, const CApplyArgs&)
 {
-    if (!InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) ||
-        !InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
+    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
+        !InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
         return Refuse(view, "There is no current surface and sector.");
     return InsertOverlaySurface(view);
 }
 
 bool RunInsertThing(C3dView& view, const CApplyArgs& args)
 {
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
         return Refuse(view, "There is no current sector.");
     TakeFocusWords(view, args);
     return InsertThing(view);
@@ -282,9 +277,9 @@ bool RunPasteSurface(C3dView& view, const CApplyArgs& args)
 {
     const CQzlSections& level = view.GetLevel();
     const int from = args.Int("from");
-    if (!InRange(from, level.m_surfaces))
+    if (!InRange(level.m_surfaces, from))
         return Refuse(view, "The level has no surface " + std::to_string(from) + ".");
-    if (!InRange(view.m_selection.m_surface, level.m_surfaces))
+    if (!InRange(level.m_surfaces, view.m_selection.m_surface))
         return Refuse(view, "There is no current surface.");
     CopyFrom(view, from, -1);
     return PasteSurface(view, *view.m_clipboard.m_surface);
@@ -294,9 +289,9 @@ bool RunPasteThing(C3dView& view, const CApplyArgs& args)
 {
     const CQzlSections& level = view.GetLevel();
     const int from = args.Int("from");
-    if (!InRange(from, level.m_things))
+    if (!InRange(level.m_things, from))
         return Refuse(view, "The level has no thing " + std::to_string(from) + ".");
-    if (!InRange(view.m_selection.m_sector, level.m_sectors))
+    if (!InRange(level.m_sectors, view.m_selection.m_sector))
         return Refuse(view, "There is no current sector.");
     CopyFrom(view, -1, from);
     TakeFocusWords(view, args);
@@ -369,8 +364,8 @@ bool RunLinkCommandWords(C3dView& view, const CApplyArgs& args)
         CQzlSections& level = view.GetLevel();
         const int surface = args.Int("mark-surface");
         const int corner = args.Int("mark-vertex");
-        if (!InRange(surface, level.m_surfaces) ||
-            !InRange(corner, level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices))
+        if (!InRange(level.m_surfaces, surface) ||
+            !InRange(level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices, corner))
             return Refuse(view, "The level has no corner " + std::to_string(corner) +
                                     " of surface " + std::to_string(surface) + ".");
         level.m_surfaces[static_cast<std::size_t>(surface)]
@@ -452,7 +447,7 @@ bool RunSplitSurface(C3dView& view, const CApplyArgs& args)
     view.GetDocument().m_gridOn = args.YesNo("grid") ? 1 : 0;
     const std::string marks = args.Name("marks");
     if (!marks.empty()) {
-        if (!InRange(view.m_selection.m_surface, level.m_surfaces))
+        if (!InRange(level.m_surfaces, view.m_selection.m_surface))
             return Refuse(view, "There is no current surface.");
         std::vector<CQzlVertex>& corners =
             level.m_surfaces[static_cast<std::size_t>(view.m_selection.m_surface)]->m_vertices;
@@ -488,7 +483,7 @@ bool RunCutSurfaceToPolygon(C3dView& view, const CApplyArgs&)
     if (!CutSurfaceToPolygon(view, sector, surface, polygon, d))
         return false;
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
-    if (InRange(adjoin, level.m_adjoins))
+    if (InRange(level.m_adjoins, adjoin))
         FinishEdit(view, CEditResult::OfSector(
                              level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector));
     FinishEdit(view, CEditResult::OfSector(sector));
@@ -505,7 +500,7 @@ constexpr CApplyWord kSplitWords[] = {
 // Split Sector as the Split command runs it in sector mode, by the plane of the three node= words.
 bool RunSplitSector(C3dView& view, const CApplyArgs&)
 {
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
         return Refuse(view, "There is no current sector.");
     if (view.m_selection.m_pickedNodes.size() != 3)
         return Refuse(view, "split-sector needs three node= points.");
@@ -565,10 +560,10 @@ void PrepareNudge(C3dView& view, const CApplyArgs& args)
     }
     CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
-    if (InRange(selection.m_vertexSurface, level.m_surfaces)) {
+    if (InRange(level.m_surfaces, selection.m_vertexSurface)) {
         auto& corners =
             level.m_surfaces[static_cast<std::size_t>(selection.m_vertexSurface)]->m_vertices;
-        if (InRange(selection.m_vertex, corners))
+        if (InRange(corners, selection.m_vertex))
             corners[static_cast<std::size_t>(selection.m_vertex)].m_marked = 1;
     }
 }
@@ -857,7 +852,7 @@ constexpr CApplyWord kCreateElevatorWords[] = {
 // surface, each word given replacing one; height, width and sides go to the shape chosen.
 bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
 {
-    if (!InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces))
+    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface))
         return Refuse(view, "There is no current surface.");
     CExpandBox box;
     if (!PrepareExpandSurface(view, box))
@@ -925,8 +920,8 @@ void ReadRaisedShapeWords(const C3dView& view, const CApplyArgs& args, TValues& 
 bool RunCreateColumn(C3dView& view, const CApplyArgs& args)
 {
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors) ||
-        !InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) || nodes.size() < 2)
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
+        !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) || nodes.size() < 2)
         return Refuse(view, "create-column needs a current sector and surface and two node= "
                             "points or more.");
     CRectangleValues values;
@@ -977,8 +972,8 @@ bool LayOutCylinderWords(C3dView& view, const CApplyArgs& args, CRaisedShape& sh
 bool RunCreateCylinder(C3dView& view, const CApplyArgs& args)
 {
     const std::size_t nodes = view.m_selection.m_pickedNodes.size();
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors) ||
-        !InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) || nodes == 1)
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
+        !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) || nodes == 1)
         return Refuse(view, "create-cylinder needs a current sector and surface and no node= "
                             "point or two or more.");
     CRaisedShape shape;
@@ -989,8 +984,8 @@ bool RunCreateCylinder(C3dView& view, const CApplyArgs& args)
 // pyramid on it.
 bool RunCreatePyramid(C3dView& view, const CApplyArgs& args)
 {
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors) ||
-        !InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) ||
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
+        !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         view.m_selection.m_pickedNodes.size() != 2)
         return Refuse(view, "create-pyramid needs a current sector and surface and two node= "
                             "points.");
@@ -1048,7 +1043,7 @@ constexpr CApplyWord kGroupWord[] = {
 // checks them, on the current surface and the two picked nodes (node 0 towards node 1 is up).
 bool RunCreateStairsWords(C3dView& view, const CApplyArgs& args)
 {
-    if (!InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) ||
+    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         view.m_selection.m_pickedNodes.size() != 2)
         return Refuse(view, "create-stairs needs a current surface and two node= points.");
     CStairsParams params;
@@ -1079,14 +1074,14 @@ bool ReadBuilderLook(C3dView& view, const CApplyArgs& args, std::string_view com
 {
     const CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
-    if (!InRange(selection.m_sector, level.m_sectors) ||
-        !InRange(selection.m_surface, level.m_surfaces))
+    if (!InRange(level.m_sectors, selection.m_sector) ||
+        !InRange(level.m_surfaces, selection.m_surface))
         return Refuse(view, std::string(command) + " needs a current sector and surface.");
     const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(selection.m_surface)];
     look = {surface.m_material, surface.m_textureWidth, surface.m_textureHeight, surface.m_xTile,
             surface.m_yTile};
     look.m_material = args.Int("material", look.m_material);
-    if (look.m_material != -1 && !InRange(look.m_material, level.m_materials))
+    if (look.m_material != -1 && !InRange(level.m_materials, look.m_material))
         return Refuse(view, "The level has no material " + std::to_string(look.m_material) + ".");
     return true;
 }
@@ -1136,8 +1131,8 @@ constexpr CApplyWord kCreateDomeWords[] = {
 // current surface from node 0 towards node 1; the generator seeded with seed= (else the clock).
 bool RunCreateLandscapeWords(C3dView& view, const CApplyArgs& args)
 {
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors) ||
-        !InRange(view.m_selection.m_surface, view.GetLevel().m_surfaces) ||
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
+        !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         view.m_selection.m_pickedNodes.size() != 2)
         return Refuse(view, "create-landscape needs a current sector and surface and two node= "
                             "points.");
@@ -1229,7 +1224,7 @@ bool RunCreateLight(C3dView& view, const CApplyArgs& args)
         return Refuse(view, "create-light takes its colours as 0xBBGGRR.");
     params.m_distance = args.Float("distance");
     params.m_distanceDependent = args.YesNo("distance-dependent");
-    if (!InRange(view.m_selection.m_sector, view.GetLevel().m_sectors))
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
         return Refuse(view, "create-light needs a current sector.");
     CSelection& selection = view.m_selection;
     if (selection.m_vertexSurface < 0)
@@ -1459,7 +1454,7 @@ bool RunSetSounds(C3dView& view, const CApplyArgs& args)
 bool RunSetMaterialTiles(C3dView& view, const CApplyArgs& args)
 {
     const int material = args.Int("material");
-    if (!InRange(material, view.GetLevel().m_materials))
+    if (!InRange(view.GetLevel().m_materials, material))
         return Refuse(view, "The level has no material " + std::to_string(material) + ".");
     const float tileX = args.Float("x");
     const float tileY = args.Float("y");
