@@ -16,8 +16,8 @@
 //                                      rebuild (RebuildAll, with its neighbour-walk visibility
 //                                      pass)
 //   qzbench visibility FILE [METHOD]   load and rebuild a level, then time the visibility pass
-//                                      (ProcessSectors) with "RenderMethod" METHOD (2 portal walk,
-//                                      0 neighbour walk); both methods when none is given
+//                                      (ProcessAllSectors) with "RenderMethod" METHOD (2 portal
+//                                      walk, 0 neighbour walk); both methods when none is given
 //   qzbench frame [--varnok] [--camera=WHERE] FILE W H N [GAME]
 //                                      load a level and draw N frames of W x H pixels offscreen
 //                                      as the editor draws them: the OpenGL device, textures of
@@ -39,8 +39,11 @@
 //                                      pickers from the words pick=NAME in order (Cancel once
 //                                      they are used up or for a name the picker lacks), take the
 //                                      game of folder DIR from the word game=DIR (default: no
-//                                      game), run the editing operation OP with its own words and
-//                                      save the result as roundtrip does; undo OP then undoes
+//                                      game), take "RenderMethod" and "Removal Level" from the
+//                                      words render-method=N removal-level=N, run the editing
+//                                      operation OP with its own words (printing operation_ms=,
+//                                      the undo step, the operation and its updates) and save
+//                                      the result as roundtrip does; undo OP then undoes
 //                                      it, redo OP undoes and redoes it (the restores alone: the
 //                                      file shows what the undo step gave back); undo-command and
 //                                      redo-command do the same through the editor's Undo and
@@ -748,6 +751,34 @@ std::string SelectionMisfit(const CQzlSections& level, const CSelection& selecti
     return text;
 }
 
+// Takes the words render-method=N and removal-level=N out of words into the settings the level
+// is opened with ("RenderMethod", "Removal Level"); false with error when one is malformed.
+bool TakeVisibilityWords(std::vector<std::string>& words, CSettings& settings, std::string& error)
+{
+    std::vector<std::string> others;
+    for (const std::string& word : words) {
+        const std::size_t equals = word.find('=');
+        const std::string key = word.substr(0, equals == std::string::npos ? word.size() : equals);
+        std::int32_t* target = key == "render-method"   ? &settings.m_renderMethod
+                               : key == "removal-level" ? &settings.m_removalLevel
+                                                        : nullptr;
+        if (target == nullptr) {
+            others.push_back(word);
+            continue;
+        }
+        const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || number < 0 || number > INT32_MAX) {
+            error = "\"" + word + "\": " + key + " takes a number from 0";
+            return false;
+        }
+        *target = static_cast<std::int32_t>(number);
+    }
+    words = std::move(others);
+    return true;
+}
+
 // The words of apply that undo the operation (and redo it) before the level is saved.
 constexpr std::string_view kApplyModes[] = {"undo", "redo", "undo-command", "redo-command"};
 constexpr const char* kApplyModeUsage = "[undo|redo|undo-command|redo-command]";
@@ -774,9 +805,10 @@ int Apply(const std::vector<std::string>& args)
     std::vector<std::string> own;
     CApplyArgs words;
     std::string error;
-    const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(next + 1),
-                                        args.end());
-    if (!TakeSharedWords(rest, selection, answers, picks, gameFolder, own, error) ||
+    std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(next + 1), args.end());
+    CSettings settings;
+    if (!TakeVisibilityWords(rest, settings, error) ||
+        !TakeSharedWords(rest, selection, answers, picks, gameFolder, own, error) ||
         !ParseApplyArgs(*operation, own, words, error)) {
         std::fprintf(stderr, "qzbench: apply: %s\nusage: qzbench apply IN OUT %s %s\n",
                      error.c_str(), kApplyModeUsage, ApplyUsage(*operation).c_str());
@@ -800,6 +832,8 @@ int Apply(const std::vector<std::string>& args)
         engine->m_game = std::move(product.m_resources);
     }
     C3dView& view = engine->m_view;
+    engine->m_settings.m_renderMethod = settings.m_renderMethod;
+    engine->m_settings.m_removalLevel = settings.m_removalLevel;
     engine->m_host.m_answers = std::move(answers);
     engine->m_host.m_picks = std::move(picks);
     engine->m_host.m_view = &view;
@@ -811,7 +845,11 @@ int Apply(const std::vector<std::string>& args)
     view.m_selection.m_vertexSurface = selection.m_vertex >= 0 ? selection.m_surface : -1;
     view.m_selection.m_pickedNodes = selection.m_pickedNodes;
 
+    // The command as the editor runs it: the undo step, the operation with the rebuild of what
+    // it changed and the visibility update.
+    const auto start = Clock::now();
     const bool done = RunUndoable(view, [&] { return operation->m_run(view, words); });
+    const double operationMs = MsSince(start);
     if (!done) {
         for (const std::string& message : engine->m_host.m_messages)
             std::fprintf(stderr, "qzbench: %s refused: %s\n", operation->m_name,
@@ -822,6 +860,7 @@ int Apply(const std::vector<std::string>& args)
     }
     for (const std::string& message : engine->m_host.m_messages)
         std::printf("message: %s\n", OneLine(message).c_str());
+    std::printf("operation_ms=%.1f\n", operationMs);
     // undo and redo: the restores alone, without the rebuild of the Undo and Redo commands, so
     // that the file shows exactly what the snapshot gave back. undo-command and redo-command: the
     // editor's Undo and Redo commands, each restore followed by the full rebuild.
@@ -893,7 +932,7 @@ int VisibilityBench(const std::vector<std::string>& args)
     for (const int method : methods) {
         engine->m_settings.m_renderMethod = method;
         const auto start = Clock::now();
-        ProcessSectors(engine->m_view);
+        ProcessAllSectors(engine->m_view);
         const double processMs = MsSince(start);
         std::printf("method=%d ", method);
         PrintVisibleSets(engine->m_level);

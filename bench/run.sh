@@ -109,6 +109,27 @@ fi
 walk_ms=$(median_of process_ms visibility "$dir/grid5k.qze" 0 100)
 row "visibility, neighbour walk, \"Removal Level\" 100, 5,000 sectors" "${walk_ms} ms" "-" "-" "10x faster"
 
+# Edits on the 20,000-sector grid as the editor runs them (the undo step, the operation, the rebuild
+# of what changed and the update of the visible sets), with the neighbour walk and with the portal
+# walk. The grid has 142 columns: sector 10011 lies in its middle (surfaces 60066 to 60071: floor,
+# ceiling, then the walls, all four joined to neighbours); sector 71 on its edge, whose wall
+# z = 0 (surface 430) is solid.
+edits=(
+    "delete a wall|delete-selected-surface sector=10011 surface=60068 answer=yes"
+    "split a sector|split-sector sector=10011 node=143,0,140 node=143,1.5,140 node=143,0,142"
+    "extrude a surface|extrude-surface sector=10011 surface=60066 depth=1"
+    "create a door|create-door sector=71 surface=430 node=143,0,0 node=143,1.5,0 width=0.8 height=1.0"
+)
+for method in 0 2; do
+    if [ "$method" = 0 ]; then label="neighbour walk"; goal="<= 20 ms"; else label="\"RenderMethod\" 2"; goal="<= 400 ms"; fi
+    for edit in "${edits[@]}"; do
+        # shellcheck disable=SC2086 # the operation's words are split on purpose
+        edit_ms=$(median_of operation_ms apply "$dir/grid20k.qze" "$dir/edit.qze" ${edit#*|} render-method="$method")
+        row "${edit%%|*}, $label, 20,000 sectors" "${edit_ms} ms" "-" "-" "$goal"
+    done
+done
+rm -f "$dir/edit.qze"
+
 # Rebuild.
 rebuild_ms=$(median_of rebuild_ms rebuild "$dir/grid20k.qze")
 row "\`RebuildAll\`, 20,000 sectors" "${rebuild_ms} ms" "load ${load_ms} ms" \

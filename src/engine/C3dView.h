@@ -32,6 +32,7 @@
 class CQzlSections;
 class CQzlSector;
 class CDsound;
+class CVisibilityCache;
 class SoundDevice;
 class CEngineHost;
 class CTexture;
@@ -111,6 +112,9 @@ public:
     // The model a dialog's preview shows (Preview.h); null when it shows none. Its faces' textures
     // belong to the texture cache.
     std::unique_ptr<C3doModel> m_previewModel;
+    // The last visibility pass, for the pass after the next edit (Visibility.h); null when the
+    // next pass must be a full one.
+    std::shared_ptr<CVisibilityCache> m_visibilityCache;
     // Point markers at grid points and corners, sorted by position.
     CPointMarkerArray m_markers;
     // The engine's sounds.

@@ -383,8 +383,12 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
         GrowBox(view.m_levelBox, level.m_sectors[i]->m_boundBox);
     }
 
-    if (kind != ERebuildAll::Resources)
+    // A snapshot given back by undo or redo differs from the level before it by an edit or two:
+    // only the sets that can differ are walked again.
+    if (kind == ERebuildAll::Snapshot)
         ProcessSectors(view);
+    else if (kind != ERebuildAll::Resources)
+        ProcessAllSectors(view);
 
     const std::string colorMap =
         level.m_colormaps.empty() ? std::string() : ToUpperAscii(level.m_colormaps.front());

@@ -4,6 +4,8 @@
 #include "engine/ClipPortal.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
+#include "engine/VisibilityCache.h"
+#include "engine/VisibilitySignatures.h"
 #include "framework/CFormat.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
@@ -19,7 +21,9 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <numeric>
 #include <span>
 #include <thread>
 #include <vector>
@@ -52,15 +56,19 @@ public:
         }
 
         // The world positions of every surface's corners (those that name a world vertex), in
-        // winding order, and the sector behind each surface's adjoin.
+        // winding order, which only the portal walk reads, and the sector behind each surface's
+        // adjoin.
+        const bool corners = view.GetSettings().m_renderMethod == 2;
         const std::size_t surfaces = m_level.m_surfaces.size();
         m_cornerStart.assign(surfaces + 1, 0);
         m_behind.assign(surfaces, -1);
+        if (corners)
+            m_corners.reserve(surfaces * 4);
         for (std::size_t i = 0; i < surfaces; ++i) {
             const CQzlSurface& s = *m_level.m_surfaces[i];
             m_cornerStart[i] = m_corners.size();
             for (const CQzlVertex& corner : s.m_vertices)
-                if (corner.m_worldVertex >= 0 &&
+                if (corners && corner.m_worldVertex >= 0 &&
                     static_cast<std::size_t>(corner.m_worldVertex) < m_level.m_worldVertices.size())
                     m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
             m_behind[i] = OtherSector(s.m_adjoin);
@@ -373,18 +381,47 @@ std::size_t WorkerCount(std::size_t sectors)
     return std::clamp<std::size_t>(wanted, 1, cores);
 }
 
-}  // namespace
-
-void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
+// What the walks read of each sector, for the cache of the pass: the neighbour walk the normal of
+// each portal, the portal walk also its plane, corners and centroid.
+CVisibilitySignatures Signatures(const CPassLevel& pass, bool portalWalk)
 {
-    CQzlSections& level = view.GetLevel();
+    CVisibilitySignatures records;
+    // A portal of four corners: its normal, plane, corners and centroid.
+    records.Reserve(pass.SectorCount(), pass.PortalCount(), portalWalk ? 19 : 3);
+    std::vector<float> values;
+    for (std::size_t i = 0; i < pass.SectorCount(); ++i) {
+        const int sector = static_cast<int>(i);
+        records.BeginSector(pass.HoldsDoor(sector));
+        for (const CPassLevel::CPortal& t : pass.Portals(sector)) {
+            values.assign({t.normal.x, t.normal.y, t.normal.z});
+            if (portalWalk) {
+                values.push_back(t.planeDistance);
+                for (const CVector3& corner : pass.Corners(t.surface))
+                    values.insert(values.end(), {corner.x, corner.y, corner.z});
+                const CVector3 centroid = pass.Centroid(t.surface);
+                values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
+            }
+            records.AddPortal(t.behind, values);
+        }
+    }
+    return records;
+}
+
+// Relinks the adjoins and clears the sectors' visiting flags before the walks.
+void PrepareLevel(CQzlSections& level)
+{
     level.LinkAdjoins();
-    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
     for (auto& sector : level.m_sectors)
         sector->m_runtime[kVisiting] = 0;
+}
 
-    const CPassLevel pass(view);
-    const std::size_t sectors = level.m_sectors.size();
+// Walks from each sector of order and gives it its set, spread over the machine's cores; steps
+// the progress and the status text on this thread once per sector.
+void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
+                 std::span<const std::int32_t> order, const std::function<void()>& stepProgress)
+{
+    CQzlSections& level = view.GetLevel();
+    const std::size_t sectors = order.size();
     if (sectors == 0)
         return;
 
@@ -412,7 +449,9 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
                 const std::size_t i = next.fetch_add(1);
                 if (i >= sectors || failed.load())
                     break;
-                walker.Walk(static_cast<int>(i), portalWalk, level.m_sectors[i]->m_visible);
+                const std::int32_t sector = order[i];
+                walker.Walk(sector, portalWalk,
+                            level.m_sectors[static_cast<std::size_t>(sector)]->m_visible);
                 if ((done.fetch_add(1) + 1) % kWakeEvery == 0) {
                     const std::lock_guard lock(mutex);
                     changed.notify_one();
@@ -461,4 +500,40 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
     threads.clear();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
+{
+    view.m_visibilityCache.reset();
+    CQzlSections& level = view.GetLevel();
+    PrepareLevel(level);
+    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
+    const CPassLevel pass(view);
+    std::vector<std::int32_t> all(level.m_sectors.size());
+    std::iota(all.begin(), all.end(), 0);
+    WalkSectors(view, pass, portalWalk, all, stepProgress);
+    view.m_visibilityCache = std::make_shared<CVisibilityCache>(
+        level, portalWalk, pass.RemovalLevel(), Signatures(pass, portalWalk));
+}
+
+void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
+{
+    // Taken out while it is brought up to date: a pass that fails leaves no cache, and the next
+    // pass is a full one.
+    const std::shared_ptr<CVisibilityCache> cache = std::move(view.m_visibilityCache);
+    CQzlSections& level = view.GetLevel();
+    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
+    if (!cache || !cache->Fits(level, portalWalk, view.GetSettings().m_removalLevel)) {
+        ProcessAllSectors(view, stepProgress);
+        return;
+    }
+    PrepareLevel(level);
+    const CPassLevel pass(view);
+    CVisibilitySignatures now = Signatures(pass, portalWalk);
+    const std::vector<std::int32_t> stale = cache->Stale(level, now);
+    WalkSectors(view, pass, portalWalk, stale, stepProgress);
+    cache->Update(level, std::move(now));
+    view.m_visibilityCache = cache;
 }

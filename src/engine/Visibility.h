@@ -20,8 +20,17 @@ class C3dView;
 // Number of steps the portal walk takes from one eye point at most.
 inline constexpr int kPortalWalkBudget = 1000;
 
-// Recomputes every sector's visible set: refreshes the adjoin links first, then walks from the
-// sectors, spread over the machine's cores. On the calling thread only, once per sector as the
-// sectors are done: stepProgress, when given (the caller's progress bar, of the range 0 to the
-// number of sectors), then "Sector %d processed..." in the status bar, numbered 0, 1, 2, ...
+// The full pass: recomputes every sector's visible set: refreshes the adjoin links first, then
+// walks from the sectors, spread over the machine's cores. On the calling thread only, once per
+// sector as the sectors are done: stepProgress, when given (the caller's progress bar, of the
+// range 0 to the number of sectors), then "Sector %d processed..." in the status bar, numbered 0,
+// 1, 2, ... The engine keeps what the pass read and found for the next ProcessSectors. Run on
+// opening a level and when the settings of the walks change.
+void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress = {});
+
+// The pass after an edit: gives every sector the set the full pass gives, walking again only from
+// the sectors whose sets the edit can have changed (those whose last walks reached a sector that
+// was changed, added or removed; VisibilityCache.h) and renumbering the other sets. Steps and
+// status texts as the full pass, once per sector walked. The full pass when the engine keeps no
+// pass of this level with these settings ("RenderMethod", "Removal Level").
 void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress = {});

@@ -148,7 +148,7 @@ void CHiddenSectorRemovalDlg::accept()
                                   static_cast<std::size_t>(std::numeric_limits<int>::max())));
         m_progress->setRange(0, steps);
         m_progress->setValue(0);
-        ProcessSectors(*m_engine, [this] {
+        ProcessAllSectors(*m_engine, [this] {
             if (m_progress->value() < m_progress->maximum())
                 m_progress->setValue(m_progress->value() + 1);
             m_progress->repaint();

@@ -1,0 +1,57 @@
+#pragma once
+// The last visibility pass of an engine, kept so that the pass after an edit walks again only from
+// the sectors whose sets the edit can have changed: every sector's set, the record of what the
+// walks read of each sector (CVisibilitySignatures) and which sector object each number named.
+//
+// After an edit each sector is matched to the sector of the last pass that is the same object in
+// the level's list (deletes and inserts renumber the others but keep them); one without such a
+// match takes the unmatched sector of its own number, if any. A sector of the last pass is
+// changed when it has no match or its record differs from its match's (the sectors behind its
+// surfaces renumbered through the matches). The walk from a sector reads only the records of the
+// sectors of its set, so a sector must be walked again when it is new or a sector of its last
+// set is changed; every other sector's set is its last set renumbered. How a match was found
+// never makes a set wrong: a wrong match differs in its record.
+
+#include "engine/VisibilitySignatures.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CQzlSections;
+class CQzlSector;
+
+class CVisibilityCache {
+public:
+    // Keeps the pass that just gave every sector of level its set.
+    CVisibilityCache(const CQzlSections& level, bool portalWalk, std::int32_t removalLevel,
+                     CVisibilitySignatures records);
+
+    // True when the pass was made on this level with these settings of the walks.
+    bool Fits(const CQzlSections& level, bool portalWalk, std::int32_t removalLevel) const;
+
+    // The sectors of level (as it is now, with the records now) whose sets must be walked
+    // again, ascending.
+    std::vector<std::int32_t> Stale(const CQzlSections& level, const CVisibilitySignatures& now);
+
+    // After the walks from the sectors Stale gave: every other sector takes its last set,
+    // renumbered, and the level's sets become the cache's last pass.
+    void Update(CQzlSections& level, CVisibilitySignatures now);
+
+private:
+    void KeepSets(const CQzlSections& level);
+
+    const CQzlSections* m_level;
+    bool m_portalWalk;
+    std::int32_t m_removalLevel;
+    CVisibilitySignatures m_records;
+    std::vector<const CQzlSector*> m_sectors;  // the object each sector number named
+    std::vector<std::int32_t> m_sets;          // every sector's set, one after the other
+    std::vector<std::size_t> m_setStart;       // where each sector's set begins (one more: end)
+
+    // Between Stale and Update: the number of each sector of the last pass now (-1: none), the
+    // number in the last pass of each sector now (-1: none) and whether it is walked again.
+    std::vector<std::int32_t> m_toNow;
+    std::vector<std::int32_t> m_fromNow;
+    std::vector<char> m_walked;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// What the visibility walks read of each sector of a level, one record per sector: whether it
+// holds a door or an elevator, and for each adjoined surface that leads to another sector, in the
+// sector's order, the sector behind it and the surface's numbers the walks take (its normal, and
+// for the portal walk its plane, corners and centroid). A walk from any sector reads of the
+// sectors it reaches nothing but these records: when every sector of its set has the same record
+// after an edit (the sectors behind the surfaces renumbered as the edit renumbered them), the walk
+// takes the same steps and finds the same set.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CVisibilitySignatures {
+public:
+    // Makes room for sectors records of portals portals of values numbers each (on average).
+    void Reserve(std::size_t sectors, std::size_t portals, std::size_t values);
+    // Starts the next sector's record.
+    void BeginSector(bool holdsDoor);
+    // Adds a surface of the current sector that leads to sector behind, with the numbers of it
+    // the walks read (compared bit for bit).
+    void AddPortal(std::int32_t behind, std::span<const float> values);
+
+    std::size_t SectorCount() const { return m_start.size(); }
+
+    // True when sector of this set of records reads the same as sector otherSector of other,
+    // where toOther gives for each sector of this set its number in other (-1: it has none).
+    bool Same(std::size_t sector, const CVisibilitySignatures& other, std::size_t otherSector,
+              std::span<const std::int32_t> toOther) const;
+
+private:
+    std::span<const std::uint32_t> Record(std::size_t sector) const;
+
+    // Per sector: holds-door, portal count, then per portal: behind, value count, the values'
+    // bits.
+    std::vector<std::uint32_t> m_words;
+    std::vector<std::size_t> m_start;  // where each sector's record begins in m_words
+};

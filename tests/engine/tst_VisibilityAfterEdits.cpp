@@ -1,0 +1,370 @@
+// The visibility pass after an edit walks again only from the sectors the edit can have changed
+// and renumbers the other sets: through random edits of every kind on a generated grid, and their
+// undo and redo, every set must stay the one a full pass gives, for both methods and several
+// removal levels.
+
+#include "engine/Visibility.h"
+
+#include "GridLevel.h"
+#include "edit/Carve.h"
+#include "edit/SelectionDelete.h"
+#include "edit/SplitSector.h"
+#include "engine/RenderData.h"
+#include "engine/Undo.h"
+#include "geometry/Predicates.h"
+#include "support/FixtureLevels.h"
+#include "support/LevelOracle.h"
+#include "support/UndoCheck.h"
+#include "support/VisibilityReference.h"
+#include "tools/CreateDoor.h"
+#include "tools/CreateElevator.h"
+#include "tools/ExpandCommand.h"
+#include "tools/Extrude.h"
+#include "tools/Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Set = std::vector<std::int32_t>;
+
+std::vector<Set> Sets(const CQzlSections& level)
+{
+    std::vector<Set> sets;
+    for (const auto& sector : level.m_sectors)
+        sets.push_back(sector->m_visible);
+    return sets;
+}
+
+// Success when every sector's set is the one the full pass gives the level as it stands. The
+// reference pass leaves its sets in the level (the same sets when the check passes).
+::testing::AssertionResult SetsAreThoseOfAFullPass(C3dView& view)
+{
+    const std::vector<Set> kept = Sets(view.GetLevel());
+    ReferenceProcessSectors(view);
+    const std::vector<Set> full = Sets(view.GetLevel());
+    for (std::size_t s = 0; s < full.size(); ++s)
+        if (kept[s] != full[s]) {
+            std::string text =
+                "sector " + std::to_string(s) + " of " + std::to_string(full.size()) + ": kept {";
+            for (const std::int32_t v : kept[s])
+                text += " " + std::to_string(v);
+            text += " }, full pass {";
+            for (const std::int32_t v : full[s])
+                text += " " + std::to_string(v);
+            return ::testing::AssertionFailure() << text << " }";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+enum class EFace {
+    Floor,
+    Ceiling,
+    Wall
+};
+
+// The surfaces of sector that face as face, joined to another sector or solid.
+std::vector<std::int32_t> Faces(const CQzlSections& level, std::int32_t sector, EFace face,
+                                bool joined)
+{
+    std::vector<std::int32_t> found;
+    for (const std::int32_t f : level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces) {
+        const CQzlSurface& s = *level.m_surfaces[static_cast<std::size_t>(f)];
+        if ((s.m_adjoin >= 0) != joined)
+            continue;
+        const float y = s.m_normal.y;
+        const bool matches = face == EFace::Floor     ? y > 0.9f
+                             : face == EFace::Ceiling ? y < -0.9f
+                                                      : std::fabs(y) < 0.1f;
+        if (matches)
+            found.push_back(f);
+    }
+    return found;
+}
+
+struct CBox {
+    CVector3 lo{1e9f, 1e9f, 1e9f};
+    CVector3 hi{-1e9f, -1e9f, -1e9f};
+    CVector3 Middle() const { return (lo + hi) * 0.5f; }
+};
+
+CBox CornerBox(const CQzlSections& level, const std::vector<std::int32_t>& surfaces)
+{
+    CBox box;
+    for (const std::int32_t f : surfaces)
+        for (const CQzlVertex& corner : level.m_surfaces[static_cast<std::size_t>(f)]->m_vertices) {
+            const CVector3 p = WorldPosition(level, corner.m_worldVertex);
+            box.lo = {std::min(box.lo.x, p.x), std::min(box.lo.y, p.y), std::min(box.lo.z, p.z)};
+            box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
+        }
+    return box;
+}
+
+// One random edit: picks its sector and surface with rng, sets the selection and nodes and runs
+// the operation (false: it refused, or found nothing to work on).
+using Edit = std::function<bool(C3dView&, std::mt19937&)>;
+
+template <class T>
+T Pick(const std::vector<T>& items, std::mt19937& rng)
+{
+    return items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(rng)];
+}
+
+std::int32_t AnySector(const C3dView& view, std::mt19937& rng)
+{
+    const auto count = static_cast<std::int32_t>(view.GetLevel().m_sectors.size());
+    return std::uniform_int_distribution<std::int32_t>(0, count - 1)(rng);
+}
+
+// Selects a random surface facing as face (joined or solid) of a random sector that has one;
+// false when none of the sectors tried has.
+bool SelectFace(C3dView& view, std::mt19937& rng, EFace face, bool joined)
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        const std::int32_t sector = AnySector(view, rng);
+        const std::vector<std::int32_t> faces = Faces(view.GetLevel(), sector, face, joined);
+        if (faces.empty())
+            continue;
+        view.m_selection = {};
+        view.m_selection.m_sector = sector;
+        view.m_selection.m_surface = Pick(faces, rng);
+        return true;
+    }
+    return false;
+}
+
+// Nodes 0 and 1 on the current wall: the middle of its lower edge, and above it.
+void NodesUpTheWall(C3dView& view)
+{
+    const CBox box = CornerBox(view.GetLevel(), {view.m_selection.m_surface});
+    const CVector3 m = box.Middle();
+    view.m_selection.m_pickedNodes = {{m.x, box.lo.y, m.z}, {m.x, box.lo.y + 1.0f, m.z}};
+}
+
+// True when a thing stands in sector.
+bool HoldsThing(const CQzlSections& level, std::int32_t sector)
+{
+    return std::any_of(level.m_things.begin(), level.m_things.end(),
+                       [&](const auto& thing) { return thing->m_sector == sector; });
+}
+
+// Splits a random sector without things across its middle, along x or z. (The split gives the
+// things of the sector it splits their pieces after its visibility pass: a door moved so is seen
+// by the pass of the next edit.)
+bool SplitAnySector(C3dView& view, std::mt19937& rng)
+{
+    view.m_selection = {};
+    for (int tries = 0; tries < 50 && view.m_selection.m_sector < 0; ++tries) {
+        const std::int32_t sector = AnySector(view, rng);
+        if (!HoldsThing(view.GetLevel(), sector))
+            view.m_selection.m_sector = sector;
+    }
+    if (view.m_selection.m_sector < 0)
+        return false;
+    const CBox box = CornerBox(
+        view.GetLevel(),
+        view.GetLevel().m_sectors[static_cast<std::size_t>(view.m_selection.m_sector)]->m_surfaces);
+    const CVector3 m = box.Middle();
+    if (rng() % 2 == 0)
+        view.m_selection.m_pickedNodes = {
+            {m.x, box.lo.y, box.lo.z}, {m.x, box.hi.y, box.lo.z}, {m.x, box.lo.y, box.hi.z}};
+    else
+        view.m_selection.m_pickedNodes = {
+            {box.lo.x, box.lo.y, m.z}, {box.lo.x, box.hi.y, m.z}, {box.hi.x, box.lo.y, m.z}};
+    view.GetDocument().m_gridOn = 1;
+    view.GetDocument().m_sectorMode = 1;
+    return SplitSector(view, true);
+}
+
+struct CEditKind {
+    const char* name;
+    Edit run;
+};
+
+const std::array<CEditKind, 11> kEdits{{
+    {"delete a joined wall",
+     [](C3dView& view, std::mt19937& rng) {
+         return SelectFace(view, rng, EFace::Wall, true) && DeleteSelectedSurface(view);
+     }},
+    {"delete a sector",
+     [](C3dView& view, std::mt19937& rng) {
+         view.m_selection = {};
+         view.m_selection.m_sector = AnySector(view, rng);
+         return DeleteSelectedSector(view);
+     }},
+    {"split a sector", SplitAnySector},
+    // A door thing placed in a room changes only what the walks read of that room: the next
+    // edit's pass must see it.
+    {"a door thing in a room, then a split",
+     [](C3dView& view, std::mt19937& rng) {
+         CQzlSections& level = view.GetLevel();
+         const std::int32_t room = AnySector(view, rng);
+         auto thing = std::make_unique<CQzlThing>();
+         thing->m_template = "door";
+         thing->m_name = "door";
+         thing->m_sector = room;
+         thing->m_position =
+             CornerBox(level, level.m_sectors[static_cast<std::size_t>(room)]->m_surfaces).Middle();
+         level.m_things.push_back(std::move(thing));
+         return SplitAnySector(view, rng);
+     }},
+    {"carve a prism out of a sector",
+     [](C3dView& view, std::mt19937& rng) {
+         view.m_selection = {};
+         view.m_selection.m_sector = AnySector(view, rng);
+         const CBox box = CornerBox(
+             view.GetLevel(), view.GetLevel()
+                                  .m_sectors[static_cast<std::size_t>(view.m_selection.m_sector)]
+                                  ->m_surfaces);
+         const CVector3 m = box.Middle();
+         const float a = (box.hi.x - box.lo.x) / 4;
+         const float b = (box.hi.z - box.lo.z) / 4;
+         view.m_selection.m_pickedNodes = {{m.x - a, m.y, m.z - b},
+                                           {m.x - a, m.y, m.z + b},
+                                           {m.x + a, m.y, m.z + b},
+                                           {m.x + a, m.y, m.z - b}};
+         view.GetDocument().m_gridOn = 1;
+         view.GetDocument().m_sectorMode = 1;
+         return CarveSector(view, false, CCarveLook{});
+     }},
+    {"extrude a surface",
+     [](C3dView& view, std::mt19937& rng) {
+         const EFace face =
+             Pick(std::vector<EFace>{EFace::Floor, EFace::Ceiling, EFace::Wall}, rng);
+         if (!SelectFace(view, rng, face, false))
+             return false;
+         NodesUpTheWall(view);
+         CExtrudeParams params;
+         params.m_depth = 1.0f;
+         params.m_type = rng() % 2 == 0 ? EExtrudeType::NewSector : EExtrudeType::KeepWithSector;
+         return ExtrudeSurface(view, params);
+     }},
+    {"expand a wall",
+     [](C3dView& view, std::mt19937& rng) {
+         if (!SelectFace(view, rng, EFace::Wall, false))
+             return false;
+         NodesUpTheWall(view);
+         CExpandBox box;
+         if (!PrepareExpandSurface(view, box))
+             return false;
+         return ExpandSurface(view, ExpandDefaults(box));
+     }},
+    {"create a door",
+     [](C3dView& view, std::mt19937& rng) {
+         if (!SelectFace(view, rng, EFace::Wall, false))
+             return false;
+         NodesUpTheWall(view);
+         CDoorParams params;
+         params.m_template = "door";
+         params.m_width = 0.4f;
+         params.m_height = 0.8f;
+         params.m_thickness = 0.2f;
+         return CreateDoor(view, params);
+     }},
+    {"create an elevator",
+     [](C3dView& view, std::mt19937& rng) {
+         if (!SelectFace(view, rng, EFace::Floor, false))
+             return false;
+         const CVector3 m = CornerBox(view.GetLevel(), {view.m_selection.m_surface}).Middle();
+         view.m_selection.m_pickedNodes = {m, {m.x, m.y, m.z + 0.5f}};
+         CElevatorParams params;
+         params.m_template = "elevator";
+         params.m_width = 0.4f;
+         params.m_height = 0.2f;
+         params.m_depth = 0.4f;
+         params.m_shaftHeight = 0.5f;
+         return CreateElevator(view, params);
+     }},
+    {"create a layer",
+     [](C3dView& view, std::mt19937& rng) {
+         return SelectFace(view, rng, EFace::Floor, false) && CreateLayer(view, CLayerParams{});
+     }},
+    {"delete a solid wall",
+     [](C3dView& view, std::mt19937& rng) {
+         return SelectFace(view, rng, EFace::Wall, false) && DeleteSelectedSurface(view);
+     }},
+}};
+
+struct CMethod {
+    const char* name;
+    std::int32_t renderMethod;
+    std::int32_t removalLevel;
+    int sectors;  // of the generated grid
+    int steps;    // edits tried
+};
+
+// Runs a chain of random edits on a grid, each as the editor runs it (inside an undo step), then
+// undone and redone by the editor's commands, checking every set against a full pass after each
+// step, the level with the oracle and the undo step's bytes. Every kind of edit must go through
+// at least once.
+void EditAndCompare(const CMethod& method)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, method.sectors, EGridVertices::shared);
+    CFixtureEngine f(std::move(level));
+    C3dView& view = f.m_view;
+    f.m_settings.m_renderMethod = method.renderMethod;
+    f.m_settings.m_removalLevel = method.removalLevel;
+    RebuildAll(view, true);
+    ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+
+    std::mt19937 rng(static_cast<unsigned>(method.sectors * 100 + method.removalLevel));
+    std::array<int, kEdits.size()> done{};
+    bool opened = false;  // a wall was deleted: the level is open from then on
+    for (int step = 0; step < method.steps; ++step) {
+        // Each kind in turn, then at random.
+        const std::size_t kind = step < static_cast<int>(kEdits.size())
+                                     ? static_cast<std::size_t>(step)
+                                     : rng() % kEdits.size();
+        SCOPED_TRACE(std::to_string(step) + ": " + kEdits[kind].name);
+        const std::vector<std::uint8_t> before = SnapshotBytes(f.m_level);
+        if (!RunUndoable(view, [&] { return kEdits[kind].run(view, rng); }))
+            continue;
+        ++done[kind];
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        opened = opened || kind == 0 || kind == kEdits.size() - 1;
+        for (const COracleProblem& problem : CheckLevelOracle(f.m_level)) {
+            const bool open =
+                problem.rule == EOracleRule::Closed || problem.rule == EOracleRule::Checker;
+            EXPECT_TRUE(opened && open) << OracleRuleName(problem.rule) << ": " << problem.text;
+        }
+
+        const std::vector<std::uint8_t> after = SnapshotBytes(f.m_level);
+        ASSERT_TRUE(UndoCommand(view));
+        EXPECT_TRUE(SnapshotBytes(f.m_level) == before);
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        ASSERT_TRUE(RedoCommand(view));
+        EXPECT_TRUE(SnapshotBytes(f.m_level) == after);
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+    }
+    for (std::size_t kind = 0; kind < kEdits.size(); ++kind)
+        EXPECT_GT(done[kind], 0) << kEdits[kind].name << " never went through";
+}
+
+TEST(VisibilityAfterEdits, NeighbourWalkSetsAreThoseOfAFullPass)
+{
+    for (const CMethod& method :
+         {CMethod{"depth 1", 0, 1, 30, 14}, CMethod{"depth 3", 0, 3, 30, 14},
+          CMethod{"depth 8", 0, 8, 30, 14}}) {
+        SCOPED_TRACE(method.name);
+        EditAndCompare(method);
+    }
+}
+
+TEST(VisibilityAfterEdits, PortalWalkSetsAreThoseOfAFullPass)
+{
+    EditAndCompare({"portal walk", 2, 5, 12, 12});
+}
+
+}  // namespace
