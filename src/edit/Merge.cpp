@@ -243,12 +243,12 @@ bool MergeSurfaces(C3dView& view, int first, int second)
     return true;
 }
 
-bool MergeSectors(C3dView& view, int first, int second)
+std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (first == second || !InRange(level.m_sectors, first) || !InRange(level.m_sectors, second))
-        return false;
+        return std::nullopt;
     const int a = std::min(first, second);
     const int b = std::max(first, second);
 
@@ -276,7 +276,7 @@ bool MergeSectors(C3dView& view, int first, int second)
     for (std::size_t p = 0; p < At(level.m_sectors, a)->m_surfaces.size() && !joined; ++p)
         joined = partner(p) >= 0;
     if (!joined)
-        return false;
+        return std::nullopt;
 
     // The portals between them go.
     for (std::size_t p = At(level.m_sectors, a)->m_surfaces.size(); p-- > 0;) {
@@ -306,8 +306,12 @@ bool MergeSectors(C3dView& view, int first, int second)
 
     level.LinkAdjoins();
     selection.m_sector = a;
-    FinishEdit(view, CEditResult::OfSector(a));
-    return true;
+    return CEditResult::OfSector(a);
+}
+
+bool MergeSectors(C3dView& view, int first, int second)
+{
+    return FinishEdit(view, JoinSectors(view, first, second));
 }
 
 bool CanMergeSurfaces(const C3dView& view)
@@ -331,6 +335,6 @@ bool RunMergeCommand(C3dView& view, EMergeMode mode, int chosen)
     }
     if (!CanMergeSectors(view))
         return false;
-    return RunUndoable(
-        view, [&view, chosen] { return MergeSectors(view, view.m_selection.m_sector, chosen); });
+    return RunEdit(
+        view, [&view, chosen] { return JoinSectors(view, view.m_selection.m_sector, chosen); });
 }

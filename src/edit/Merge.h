@@ -7,6 +7,9 @@
 // Both merges work with or without the game's archive: the deletes renumber the cogs' values
 // through the scripts they find (level/DeleteRenumber.h).
 
+#include "engine/EditResult.h"
+
+#include <optional>
 #include <vector>
 
 class C3dView;
@@ -58,6 +61,8 @@ bool MergeSurfaces(C3dView& view, int first, int second);
 // sectors joined by at least one adjoin pair: a merge of sectors that do not meet would make one
 // sector of two separate rooms.
 bool MergeSectors(C3dView& view, int first, int second);
+// MergeSectors without the finish: sector A, for FinishEdit to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second);
 
 // ---- The "Merge Surfaces..." and "Merge Sectors..." commands ----
 
