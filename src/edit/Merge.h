@@ -50,6 +50,9 @@ enum class EMergeMode {
 // surfaces of it, one adjoined and the other not, adjoins into different sectors, no shared edge,
 // or adjoined surfaces whose twins share no edge.
 bool MergeSurfaces(C3dView& view, int first, int second);
+// MergeSurfaces without the finish: the current sector, for FinishEdit to rebuild (the twins'
+// sector is finished on the way); none when refused.
+[[nodiscard]] std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second);
 
 // Merges sectors first and second: A, the smaller index, keeps its record and takes B's surfaces
 // and things; B goes. Each adjoin pair between them (A's surfaces from the last, each with the
