@@ -171,7 +171,7 @@ std::vector<int> MergeCandidates(C3dView& view, EMergeMode mode)
     return candidates;
 }
 
-bool MergeSurfaces(C3dView& view, int first, int second)
+std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -179,17 +179,17 @@ bool MergeSurfaces(C3dView& view, int first, int second)
     if (!InRange(level.m_sectors, sector) || first == second || !InRange(level.m_surfaces, first) ||
         !InRange(level.m_surfaces, second) || !Lists(level, sector, first) ||
         !Lists(level, sector, second))
-        return false;
+        return std::nullopt;
     int a = std::min(first, second);
     int b = std::max(first, second);
     CQzlSurface& s1 = *At(level.m_surfaces, a);
     CQzlSurface& s2 = *At(level.m_surfaces, b);
     const bool adjoined = InRange(level.m_adjoins, s1.m_adjoin);
     if (adjoined != InRange(level.m_adjoins, s2.m_adjoin))
-        return false;
+        return std::nullopt;
     const std::optional<CSharedEdge> edge = FindSharedEdge(level, s1, s2);
     if (!edge)
-        return false;
+        return std::nullopt;
     // Adjoined surfaces merge only with twins that can merge alike in their sector.
     CTwin t1;
     CTwin t2;
@@ -200,7 +200,7 @@ bool MergeSurfaces(C3dView& view, int first, int second)
             t1.m_surface == a || t1.m_surface == b || t2.m_surface == a || t2.m_surface == b ||
             !FindSharedEdge(level, *At(level.m_surfaces, std::min(t1.m_surface, t2.m_surface)),
                             *At(level.m_surfaces, std::max(t1.m_surface, t2.m_surface))))
-            return false;
+            return std::nullopt;
     }
 
     const std::size_t n1 = s1.m_vertices.size();
@@ -235,16 +235,20 @@ bool MergeSurfaces(C3dView& view, int first, int second)
     selection.m_surface = a;
     selection.m_vertexSurface = a;
     selection.m_vertex = -1;
-    FinishEdit(view, CEditResult::OfSector(sector));
-    return true;
+    return CEditResult::OfSector(sector);
 }
 
-bool MergeSectors(C3dView& view, int first, int second)
+bool MergeSurfaces(C3dView& view, int first, int second)
+{
+    return FinishEdit(view, JoinSurfaces(view, first, second));
+}
+
+std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (first == second || !InRange(level.m_sectors, first) || !InRange(level.m_sectors, second))
-        return false;
+        return std::nullopt;
     const int a = std::min(first, second);
     const int b = std::max(first, second);
 
@@ -272,7 +276,7 @@ bool MergeSectors(C3dView& view, int first, int second)
     for (std::size_t p = 0; p < At(level.m_sectors, a)->m_surfaces.size() && !joined; ++p)
         joined = partner(p) >= 0;
     if (!joined)
-        return false;
+        return std::nullopt;
 
     // The portals between them go.
     for (std::size_t p = At(level.m_sectors, a)->m_surfaces.size(); p-- > 0;) {
@@ -302,8 +306,12 @@ bool MergeSectors(C3dView& view, int first, int second)
 
     level.LinkAdjoins();
     selection.m_sector = a;
-    FinishEdit(view, CEditResult::OfSector(a));
-    return true;
+    return CEditResult::OfSector(a);
+}
+
+bool MergeSectors(C3dView& view, int first, int second)
+{
+    return FinishEdit(view, JoinSectors(view, first, second));
 }
 
 bool CanMergeSurfaces(const C3dView& view)
@@ -321,12 +329,12 @@ bool RunMergeCommand(C3dView& view, EMergeMode mode, int chosen)
     if (mode == EMergeMode::Surfaces) {
         if (!CanMergeSurfaces(view))
             return false;
-        return RunUndoable(view, [&view, chosen] {
-            return MergeSurfaces(view, view.m_selection.m_surface, chosen);
+        return RunEdit(view, [&view, chosen] {
+            return JoinSurfaces(view, view.m_selection.m_surface, chosen);
         });
     }
     if (!CanMergeSectors(view))
         return false;
-    return RunUndoable(
-        view, [&view, chosen] { return MergeSectors(view, view.m_selection.m_sector, chosen); });
+    return RunEdit(
+        view, [&view, chosen] { return JoinSectors(view, view.m_selection.m_sector, chosen); });
 }

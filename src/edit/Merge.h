@@ -7,6 +7,9 @@
 // Both merges work with or without the game's archive: the deletes renumber the cogs' values
 // through the scripts they find (level/DeleteRenumber.h).
 
+#include "engine/EditResult.h"
+
+#include <optional>
 #include <vector>
 
 class C3dView;
@@ -47,6 +50,9 @@ enum class EMergeMode {
 // surfaces of it, one adjoined and the other not, adjoins into different sectors, no shared edge,
 // or adjoined surfaces whose twins share no edge.
 bool MergeSurfaces(C3dView& view, int first, int second);
+// MergeSurfaces without the finish: the current sector, for FinishEdit to rebuild (the twins'
+// sector is finished on the way); none when refused.
+[[nodiscard]] std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second);
 
 // Merges sectors first and second: A, the smaller index, keeps its record and takes B's surfaces
 // and things; B goes. Each adjoin pair between them (A's surfaces from the last, each with the
@@ -58,6 +64,8 @@ bool MergeSurfaces(C3dView& view, int first, int second);
 // sectors joined by at least one adjoin pair: a merge of sectors that do not meet would make one
 // sector of two separate rooms.
 bool MergeSectors(C3dView& view, int first, int second);
+// MergeSectors without the finish: sector A, for FinishEdit to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second);
 
 // ---- The "Merge Surfaces..." and "Merge Sectors..." commands ----
 

@@ -84,11 +84,11 @@ bool ApplyTextureMapping(C3dView& view, const CTextureMapping& mapping)
     return true;
 }
 
-bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping)
+std::optional<CEditResult> KeepTextureMapping(C3dView& view, const CTextureMapping& mapping)
 {
     CQzlSurface* surface = MappableSurface(view, mapping);
     if (surface == nullptr)
-        return false;
+        return std::nullopt;
     surface->m_startVertex = mapping.m_startVertex;
     surface->m_uOffset = mapping.m_uOffset;
     surface->m_vOffset = mapping.m_vOffset;
@@ -97,8 +97,12 @@ bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping)
     surface->m_angle = mapping.m_angle;
     surface->m_mirror = mapping.m_mirror;
     LayTexture(view, mapping);
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSector(view.m_selection.m_sector);
+}
+
+bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping)
+{
+    return FinishEdit(view, KeepTextureMapping(view, mapping));
 }
 
 int StepStartVertex(int value, int delta, int corners)

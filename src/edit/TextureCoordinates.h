@@ -3,6 +3,7 @@
 // offsets, scales, an angle and a mirror switch (the surface's texture-mapping parameters), and
 // the steps of the dialog's spin controls.
 
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>
@@ -51,6 +52,10 @@ bool ApplyTextureMapping(C3dView& view, const CTextureMapping& mapping);
 // OK: the current surface stores mapping, its corners get their coordinates and the current
 // sector is rebuilt. False, changing nothing, as ApplyTextureMapping (the same message).
 bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping);
+// StoreTextureMapping without the finish: the current sector, for FinishEdit to rebuild; none
+// when refused.
+[[nodiscard]] std::optional<CEditResult> KeepTextureMapping(C3dView& view,
+                                                            const CTextureMapping& mapping);
 
 // One click of a spin whose control sends delta: the value goes down by delta. The start corner
 // wraps (below 0 to corners - 1, corners or more to 0), the angle wraps into 0..360, the offsets

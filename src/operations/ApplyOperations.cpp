@@ -407,7 +407,7 @@ bool RunTextureCoordinates(C3dView& view, const CApplyArgs& args)
     mapping.m_vScale = args.Float("v-scale", mapping.m_vScale);
     mapping.m_angle = args.Float("angle", mapping.m_angle);
     mapping.m_mirror = args.YesNo("mirror", mapping.m_mirror != 0) ? 1 : 0;
-    return StoreTextureMapping(view, mapping);
+    return FinishEdit(view, KeepTextureMapping(view, mapping));
 }
 
 constexpr CApplyWord kTextureCoordinatesWords[] = {
@@ -1142,7 +1142,7 @@ bool RunCreateLandscapeWords(C3dView& view, const CApplyArgs& args)
     params.m_minDepth = args.Float("min", params.m_minDepth);
     view.GetRandom().Seed(args.Has("seed") ? static_cast<std::uint32_t>(args.Int("seed", 0))
                                            : static_cast<std::uint32_t>(std::time(nullptr)));
-    return CreateLandscape(view, params);
+    return FinishEdit(view, BuildLandscape(view, params));
 }
 
 constexpr CApplyWord kCreateLandscapeWords[] = {

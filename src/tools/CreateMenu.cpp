@@ -87,3 +87,11 @@ bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
         return false;
     return RunUndoable(view, build);
 }
+
+bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
+                        const std::function<std::optional<CEditResult>()>& build)
+{
+    if (command.m_question != nullptr && !Confirm(view, command.m_question))
+        return false;
+    return RunEdit(view, build);
+}

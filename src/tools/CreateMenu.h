@@ -3,7 +3,10 @@
 // surface effects (water, force field, breaking glass, slashable grate, conveyor belt) ask
 // before they build. A command is offered only while its rule holds and its builder exists.
 
+#include "engine/EditResult.h"
+
 #include <functional>
+#include <optional>
 #include <span>
 
 class C3dView;
@@ -47,3 +50,7 @@ struct CCreateCommand {
 // when the effect was built.
 bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
                         const std::function<bool()>& build);
+// The same for a builder that says what it did (none: refused), finished inside the undo step
+// (RunEdit).
+bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
+                        const std::function<std::optional<CEditResult>()>& build);

@@ -94,9 +94,8 @@ bool RunRestoreSurfaceCommand(C3dView& view)
 
 bool RunUpdateVerticesCommand(C3dView& view)
 {
-    return RunUndoable(view, [&] {
+    return RunEdit(view, [&view] {
         UpdateSurfaceVertices(view);
-        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
-        return true;
+        return std::optional<CEditResult>(CEditResult::OfSector(view.m_selection.m_sector));
     });
 }

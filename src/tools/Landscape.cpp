@@ -176,22 +176,22 @@ std::optional<std::string> LandscapeParamsRefusal(const CLandscapeParams& params
                          RangeRefusal(params.m_minDepth, kLandscapeMinDepthRange)});
 }
 
-bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
+std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams& params)
 {
     if (const auto refusal = LandscapeParamsRefusal(params)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const int start = selection.m_sector;
     const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, surface))
-        return false;
+        return std::nullopt;
     const CVector3 along = params.m_node1 - params.m_node0;
     const float length = VectorLength(along);
     if (!(length > 0.0f))
-        return false;
+        return std::nullopt;
     const CWaitCursorScope wait(view.GetHost());
     const std::size_t sectorsBefore = level.m_sectors.size();
     const CVector3 n = At(level.m_surfaces, surface)->m_normal;
@@ -205,7 +205,7 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
                                params.m_node0 + n * (params.m_maxDepth + kClearanceReach), hit,
                                crossed, true, true)) {
         view.GetHost().ShowMessage(kLandscapeTooHigh);
-        return false;
+        return std::nullopt;
     }
 
     // How high above the surface each thing of the room stands, to keep it above the new ground.
@@ -224,7 +224,7 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
         view.m_work.m_raisedVertices.clear();
         view.m_work.m_raiseDirections.clear();
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
 
     Random& random = view.GetRandom();
@@ -254,7 +254,7 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
         view.m_work.m_raisedVertices.clear();
         view.m_work.m_raiseDirections.clear();
         rollback.Refuse(kLandscapeShapeText);
-        return false;
+        return std::nullopt;
     }
 
     // The room's things stay in the part of it around them, above the ground.
@@ -263,11 +263,15 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
 
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);
-    FinishEdit(view, CEditResult::OfSectors(made));
-    return true;
+    return CEditResult::OfSectors(made);
+}
+
+bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
+{
+    return FinishEdit(view, BuildLandscape(view, params));
 }
 
 bool RunCreateLandscapeCommand(C3dView& view, const CLandscapeParams& params)
 {
-    return RunUndoable(view, [&] { return CreateLandscape(view, params); });
+    return RunEdit(view, [&] { return BuildLandscape(view, params); });
 }

@@ -5,6 +5,7 @@
 // maximum depth.
 
 #include "edit/Carve.h"
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -76,6 +77,10 @@ inline constexpr CFloatRange kLandscapeMinDepthRange{kLandscapeMinDepthLow, kLan
 // nothing, kLandscapeTooFine when a surface to be split has two corners, or a corner and its
 // centre, closer than 0.1), shown once the level stands as it was.
 bool CreateLandscape(C3dView& view, const CLandscapeParams& params);
+// CreateLandscape without the finish: the current sector and the new ones, for FinishEdit to
+// rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildLandscape(C3dView& view,
+                                                        const CLandscapeParams& params);
 
 // One level of the subdivision on the current sector and surface: BuildPyramid with height 0 and
 // the axes n, d, s (no look copied, the walls cut on the first level only, no final pass), then,

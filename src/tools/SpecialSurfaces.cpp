@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -77,30 +78,30 @@ int FindSound(CQzlSections& level, std::string_view name)
     return static_cast<int>(level.m_sounds.size()) - 1;
 }
 
-bool RunEffectCommand(C3dView& view, int id, bool (*build)(C3dView&))
+bool RunEffectCommand(C3dView& view, int id, const CSurfaceEffect& effect)
 {
     const CCreateCommand* command = FindCreateCommand(id);
     return command != nullptr && RunConfirmedCreate(view, *command, [&] {
                const CWaitCursorScope wait(view.GetHost());
-               return build(view);
+               return MakeSurfaceEffect(view, effect);
            });
 }
 
 }  // namespace
 
-bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
+std::optional<CEditResult> MakeSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
 {
     CQzlSections& level = view.GetLevel();
     const int s = view.m_selection.m_sector;
     const int f = view.m_selection.m_surface;
     if (!InRange(level.m_sectors, s) || !InRange(level.m_surfaces, f))
-        return false;
+        return std::nullopt;
     const std::vector<std::int32_t>& surfaces = At(level.m_sectors, s)->m_surfaces;
     if (std::find(surfaces.begin(), surfaces.end(), f) == surfaces.end())
-        return false;
+        return std::nullopt;
     CQzlSurface& front = *At(level.m_surfaces, f);
     if (!InRange(level.m_adjoins, front.m_adjoin))
-        return false;
+        return std::nullopt;
 
     std::string colorMap;
     const std::int32_t colorMapIndex = At(level.m_sectors, s)->m_colormap;
@@ -110,7 +111,7 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     if (texture == nullptr) {
         view.GetHost().ShowMessage(std::string("Cannot find the texture ") + effect.m_material +
                                    ".");
-        return false;
+        return std::nullopt;
     }
 
     front.m_texture = texture;
@@ -129,10 +130,8 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
     CEditResult result = CEditResult::OfSector(s);
 
     const auto [t, g] = OtherSide(level, adjoin.m_mirror);
-    if (g < 0) {
-        FinishEdit(view, result);
-        return true;
-    }
+    if (g < 0)
+        return result;
     CQzlSurface& back = *At(level.m_surfaces, g);
     back.m_texture = front.m_texture;
     back.m_surfaceFlags = front.m_surfaceFlags;
@@ -163,11 +162,15 @@ bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
         AddCogScriptName(level, effect.m_script);
         break;
     }
-    FinishEdit(view, result);
-    // The rebuilds empty the picked grid nodes but keep the selection.
+    // The finish's rebuilds empty the picked grid nodes but keep this selection.
     view.m_selection.m_sector = s;
     view.m_selection.m_surface = f;
-    return true;
+    return result;
+}
+
+bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
+{
+    return FinishEdit(view, MakeSurfaceEffect(view, effect));
 }
 
 bool CreateWater(C3dView& view)
@@ -192,20 +195,20 @@ bool CreateSlashableGrate(C3dView& view)
 
 bool RunCreateWaterCommand(C3dView& view)
 {
-    return RunEffectCommand(view, Cmd::kCreateWater, CreateWater);
+    return RunEffectCommand(view, Cmd::kCreateWater, kWaterEffect);
 }
 
 bool RunCreateForceFieldCommand(C3dView& view)
 {
-    return RunEffectCommand(view, Cmd::kCreateForceField, CreateForceField);
+    return RunEffectCommand(view, Cmd::kCreateForceField, kForceFieldEffect);
 }
 
 bool RunCreateBreakingGlassCommand(C3dView& view)
 {
-    return RunEffectCommand(view, Cmd::kCreateBreakingGlass, CreateBreakingGlass);
+    return RunEffectCommand(view, Cmd::kCreateBreakingGlass, kBreakingGlassEffect);
 }
 
 bool RunCreateSlashableGrateCommand(C3dView& view)
 {
-    return RunEffectCommand(view, Cmd::kCreateSlashableGrate, CreateSlashableGrate);
+    return RunEffectCommand(view, Cmd::kCreateSlashableGrate, kSlashableGrateEffect);
 }

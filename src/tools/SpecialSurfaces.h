@@ -4,7 +4,10 @@
 // values and sets both adjoins' flags; water also makes the sector behind the adjoin underwater,
 // the others add the cogs that make the surfaces behave in the game.
 
+#include "engine/EditResult.h"
+
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class C3dView;
@@ -61,6 +64,10 @@ inline constexpr float kUnderwaterSoundVolume = 3.0f;
 // The selection stays. Refused (false, level unchanged): no current sector, a current surface
 // that is not in it or has no adjoin, or the missing texture above.
 bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect);
+// CreateSurfaceEffect without the finish: the current sector and the other side's, for FinishEdit
+// to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> MakeSurfaceEffect(C3dView& view,
+                                                           const CSurfaceEffect& effect);
 
 bool CreateWater(C3dView& view);
 bool CreateForceField(C3dView& view);
