@@ -1121,7 +1121,7 @@ int FrameBench(const std::vector<std::string>& args)
     const auto rebuildStart = Clock::now();
     RebuildAll(view, true);
     const double rebuildMs = MsSince(rebuildStart);
-    view.m_skip = 0;
+    view.m_skip = false;
     ChooseRenderSize(view, width, height);
     if (!device->SetRenderSize(view.m_viewport.m_renderWidth, view.m_viewport.m_renderHeight) ||
         !SetUpViewAndProjection(view, width, height)) {

@@ -1,10 +1,13 @@
 #pragma once
-// Command routing of the application: every menu item, tool-bar button and accelerator sends a
-// command id; the id goes to the active 3D or form view, its document, the active document
-// window, the main frame and the application, in that order, and the first of them that has a
-// handler for the id runs it. Before a menu opens and while the program idles, each command's
-// update handler sets its enabled state and check mark the same way; a command that no target
-// handles is disabled.
+// Command routing of the application (CMainFrame::RouteCommand): every menu item, tool-bar button
+// and accelerator sends a command id, which goes to these targets in this order: the active view
+// when it is a target (the 3D view is; the form views are not), the document of the active
+// document window, the main frame and the application. The first of them that has registered the
+// id takes the command and no later one is asked: its update handler runs first, and the command
+// runs only while that leaves it enabled. The check mark and enabled state of each menu item and
+// button come from that same target's update handler (CMainFrame::UpdateCommandUI), run before a
+// menu opens and every 200 ms while the main frame is shown; a command that no target has
+// registered is disabled.
 
 #include <functional>
 #include <map>

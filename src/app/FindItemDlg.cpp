@@ -57,7 +57,7 @@ CFindItemDlg::CFindItemDlg(CQzEditDoc& doc, QWidget* parent) : QDialog(parent)
     }
     QDialogButtonBox* buttons =
         MakeDialogButtons(*this, Qt::Horizontal, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000U + Dlg::kFindItem);
+                          HelpContext(Dlg::kFindItem));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

@@ -102,7 +102,7 @@ CHeaderDlg::CHeaderDlg(CQzEditDoc& doc, QWidget* parent) : QDialog(parent), m_do
     }
     QDialogButtonBox* buttons =
         MakeDialogButtons(*this, Qt::Horizontal, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000U + Dlg::kHeader);
+                          HelpContext(Dlg::kHeader));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

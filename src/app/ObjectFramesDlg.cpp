@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000u + CObjectFramesDlg::kId;
+constexpr unsigned int kHelpContext = HelpContext(CObjectFramesDlg::kId);
 
 // The fields and buttons that need a selected frame, and those of them that also need a model.
 constexpr int kFrameControls[] = {
@@ -183,7 +183,7 @@ const CBoundingBox* CObjectFramesDlg::ModelBox() const
     if (!HasModel())
         return nullptr;
     CQzlThing& thing = *ThingRecord();
-    if (thing.m_model->m_boundsValid == 0)
+    if (!thing.m_model->m_boundsValid)
         ComputeThingBounds(*m_engine, thing);
     return &thing.m_model->m_bounds;
 }

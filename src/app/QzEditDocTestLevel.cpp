@@ -160,6 +160,6 @@ void CQzEditDoc::RegisterTestLevelCommand()
     AddCommand(
         Cmd::kTestLevel, [this] { OnTestLevel(); },
         [this](CCmdUI& ui) {
-            ui.Enable((m_pEngine == nullptr || m_pEngine->m_walk.m_on == 0) && !IsGameRunning());
+            ui.Enable((m_pEngine == nullptr || !m_pEngine->m_walk.m_on) && !IsGameRunning());
         });
 }

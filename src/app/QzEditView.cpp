@@ -27,6 +27,7 @@
 #include "engine/gl/GlRenderDevice.h"
 #include "engine/gl/GlSupport.h"
 #include "engine/ui/GlSurface.h"
+#include "framework/EditMode.h"
 #include "operations/ApplyOperations.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
@@ -81,9 +82,10 @@ int ButtonFlags(Qt::MouseButtons buttons)
 }
 
 // The edit modes in which a left drag moves something: surface, texturing, vertex, object.
-bool IsDragMode(int editMode)
+bool IsDragMode(EEditMode editMode)
 {
-    return editMode == 2 || editMode == 4 || editMode == 6 || editMode == 7;
+    return editMode == EEditMode::Surface || editMode == EEditMode::Texturing ||
+           editMode == EEditMode::Vertex || editMode == EEditMode::Object;
 }
 
 CQzEditView::CDeviceFactory& DeviceFactory()
@@ -366,7 +368,7 @@ void CQzEditView::SetUpDevice()
     }
     SetUpViewAndProjection(engine, pixelWidth, pixelHeight);
     SetUpRenderStates(engine);
-    engine.m_skip = 0;
+    engine.m_skip = false;
     m_setUpNeeded = false;
 }
 
@@ -421,7 +423,7 @@ bool CQzEditView::PaintEngineFrame()
     m_frameReady = false;
     // Walk mode animates from the idle loop: a paint brings it back after the loop stopped (while
     // the surface could not draw, say).
-    if (m_engine->m_walk.m_on != 0)
+    if (m_engine->m_walk.m_on)
         m_doc.m_app.WakeIdle();
     if (m_engine->m_viewport.m_renderWidth > 0 && m_engine->m_viewport.m_renderHeight > 0 &&
         m_device->RenderWidth() > 0) {
@@ -635,7 +637,7 @@ void CQzEditView::DevicePoint(const QMouseEvent& event, int& x, int& y) const
 
 void CQzEditView::EngineMouseMove(int buttons, int x, int y)
 {
-    if (!m_engine || m_engine->m_walk.m_on != 0)
+    if (!m_engine || m_engine->m_walk.m_on)
         return;
     // A drag moves what the edit mode drags: an edit like any other.
     m_doc.RunGuarded([&] {
@@ -669,7 +671,7 @@ void CQzEditView::EndRightDrag()
 
 void CQzEditView::FeedWalkMouse(const QMouseEvent& event)
 {
-    if (!m_engine || m_engine->m_walk.m_on == 0) {
+    if (!m_engine || !m_engine->m_walk.m_on) {
         m_walkMouseKnown = false;
         return;
     }
@@ -703,17 +705,17 @@ void CQzEditView::OnScrollLock()
     C3dView& engine = *m_engine;
     m_scrollLock = !m_scrollLock;
     const CDeviceScope scope(*this);
-    engine.m_walk.m_on = m_scrollLock ? 1 : 0;
+    engine.m_walk.m_on = m_scrollLock;
     m_painting = true;  // the set-up draws its own frame
     const bool set = m_doc.RunGuarded([&] { SetWalkMode(engine); });
     m_painting = false;
     if (!set) {
         // Walk mode could not be set up: it stays off.
-        engine.m_walk.m_on = 0;
+        engine.m_walk.m_on = false;
         m_scrollLock = false;
     }
     m_walkMouseKnown = false;
-    if (engine.m_walk.m_on != 0) {
+    if (engine.m_walk.m_on) {
         engine.m_walkMouse.Acquire();
         m_doc.m_app.WakeIdle();
     } else {

@@ -68,7 +68,7 @@ CStatisticsDlg::CStatisticsDlg(CQzEditDoc& doc, QWidget* parent) : QDialog(paren
         ->setObjectName(QString::number(Ctl::kHelp));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [] { QzHelp(0x20000U + Dlg::kStatistics); });
+            [] { QzHelp(HelpContext(Dlg::kStatistics)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -68,7 +68,7 @@ CTextureCoordinatesDlg::CTextureCoordinatesDlg(C3dView& engine, CQzEditView* vie
 
     QDialogButtonBox* buttons =
         MakeDialogButtons(*this, Qt::Vertical, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000U + Dlg::kTextureCoordinates);
+                          HelpContext(Dlg::kTextureCoordinates));
     QPushButton* apply = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole);
     apply->setObjectName(QString::number(Ctl::kTexApply));
     apply->setAutoDefault(false);

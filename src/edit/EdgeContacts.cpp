@@ -1,21 +1,13 @@
 #include "edit/EdgeContacts.h"
 
+#include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
 #include <cstddef>
 
 namespace {
-
-bool InRange(int index, std::size_t size)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < size;
-}
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-}
 
 // Both parameters of an overlap strictly inside the edge, with a little slack at the ends.
 bool WithinEdge(float t0, float t1)
@@ -44,7 +36,7 @@ void CollectEdgeContacts(const CQzlSections& level, int sector, int surface,
                          std::vector<std::int32_t>& contacts, bool exact, bool includeAdjoined)
 {
     contacts.clear();
-    if (!InRange(sector, level.m_sectors.size()) || !InRange(surface, level.m_surfaces.size()))
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
         return;
     const CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
     const std::vector<std::int32_t>& list =
@@ -54,7 +46,7 @@ void CollectEdgeContacts(const CQzlSections& level, int sector, int surface,
         const CVector3 a = CornerPosition(level, f, i);
         const CVector3 b = CornerPosition(level, f, (i + 1) % n);
         for (const std::int32_t s : list) {
-            if (s == surface || !InRange(s, level.m_surfaces.size()))
+            if (s == surface || !InRange(level.m_surfaces, s))
                 continue;
             const CQzlSurface& other = *level.m_surfaces[static_cast<std::size_t>(s)];
             if (!includeAdjoined && other.m_adjoin >= 0)

@@ -8,6 +8,7 @@
 #include "engine/SelectionTests.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
@@ -24,11 +25,6 @@
 #include <vector>
 
 namespace {
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, int corner)
-{
-    return WorldPosition(level, At(surface.m_vertices, corner).m_worldVertex);
-}
 
 bool SamePoint(const CVector3& a, const CVector3& b)
 {

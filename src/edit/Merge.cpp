@@ -10,6 +10,7 @@
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/DeleteRenumber.h"
@@ -32,11 +33,6 @@ constexpr float kMergeNormalMatch = 0.01f;
 // How far an end point of the shared edge may have moved (rebuilds round the world vertices)
 // before the merged surface's corner is looked up again.
 constexpr float kEndPointMatch = 0.001f;
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-}
 
 // The shared edge of two surfaces: s1's corner i to i + 1 lies on s2's corner j back to j - 1.
 struct CSharedEdge {

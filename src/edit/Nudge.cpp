@@ -139,7 +139,7 @@ void PlaceModel(CQzlThing& thing)
     thing.m_model->m_placement.m[3][0] = thing.m_position.x;
     thing.m_model->m_placement.m[3][1] = thing.m_position.y;
     thing.m_model->m_placement.m[3][2] = thing.m_position.z;
-    thing.m_model->m_boundsValid = 0;
+    thing.m_model->m_boundsValid = false;
 }
 
 D3DMATRIX Rotation(EAxis axis, float degrees)
@@ -613,7 +613,7 @@ bool CanRotate(const C3dView& view)
 bool MoveSelection(C3dView& view, EAxis axis, float step)
 {
     const CQzlSections& level = view.GetLevel();
-    if (view.GetDocument().m_editMode == 1)
+    if (view.GetDocument().m_editMode == EEditMode::Sector)
         return MoveSector(view, axis, step);
     if (HasCurrentVertex(view))
         return MoveVertices(view, axis, step);
@@ -632,7 +632,7 @@ bool RotateSelection(C3dView& view, EAxis axis, float degrees)
         return RotateSurface(view, axis, degrees);
     if (InRange(level.m_things, view.m_selection.m_thing))
         return RotateThing(view, axis, degrees);
-    if (view.GetDocument().m_editMode == 1)
+    if (view.GetDocument().m_editMode == EEditMode::Sector)
         return RotateSector(view, axis, degrees);
     return false;
 }

@@ -195,7 +195,7 @@ bool DeleteSelectedSector(C3dView& view)
     CEditResult result;
     result.NoteSectorDeleted(sector, static_cast<int>(level.m_sectors.size()));
     result.m_gridOff = true;
-    result.m_editMode = 0;
+    result.m_editMode = EEditMode::None;
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 

@@ -11,6 +11,7 @@
 #include "engine/Undo.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -28,11 +29,6 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kAlongFirstSide = 0.1f;
 // How far beyond the ends of a side its crossing with an edge may lie (as a fraction of the side).
 constexpr float kSideSlack = 0.0001f;
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-}
 
 // Where the side a-b, one end inside the surface and the other outside, crosses the surface's
 // outline: on the edge with the smaller of the two ends' nearest-edge indices when that crossing

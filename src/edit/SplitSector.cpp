@@ -426,7 +426,7 @@ bool SplitSector(C3dView& view, bool showMessages)
     UpdateSectorBounds(level, false);
     CEditResult result = CEditResult::OfSectors(rebuild);
     result.m_gridOff = true;
-    result.m_editMode = 0;
+    result.m_editMode = EEditMode::None;
     FinishEdit(view, result);
     ProcessSectors(view);
     RefreshThingBounds(view);

@@ -7,6 +7,8 @@
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "framework/DocumentState.h"
+#include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzlSections.h"
@@ -20,27 +22,16 @@
 
 namespace {
 
-template <typename List>
-bool InRange(std::int32_t index, const List& list)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-}
-
 // Sets a re-entry flag for its lifetime.
 class CFlagScope {
 public:
-    explicit CFlagScope(std::int32_t& flag) : m_flag(flag) { m_flag = 1; }
-    ~CFlagScope() { m_flag = 0; }
+    explicit CFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CFlagScope() { m_flag = false; }
     CFlagScope(const CFlagScope&) = delete;
     CFlagScope& operator=(const CFlagScope&) = delete;
 
 private:
-    std::int32_t& m_flag;
+    bool& m_flag;
 };
 
 // What a split changes: the split surface's corners, the lists a split appends to and the use
@@ -223,7 +214,7 @@ void RebuildSplitSectors(C3dView& view, std::int32_t surface)
     const CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
     CEditResult result;
-    if (InRange(adjoin, level.m_adjoins))
+    if (InRange(level.m_adjoins, adjoin))
         result.AddSector(level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
     result.AddSector(view.m_selection.m_sector);
     FinishEdit(view, result);
@@ -241,7 +232,7 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
         level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin)];
     const std::int32_t twinSector = adjoin.m_otherSector;
     const std::int32_t twin = adjoin.m_otherSurface;
-    if (!InRange(twinSector, level.m_sectors) || !InRange(twin, level.m_surfaces) ||
+    if (!InRange(level.m_sectors, twinSector) || !InRange(level.m_surfaces, twin) ||
         twin == surface || twin == piece)
         return false;
 
@@ -307,15 +298,15 @@ bool SplitSurface(C3dView& view, bool rebuild)
     CSelection& selection = view.m_selection;
     const std::int32_t sector = selection.m_sector;
     const std::int32_t surface = selection.m_surface;
-    if (!InRange(sector, level.m_sectors) || !InRange(surface, level.m_surfaces))
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
         return false;
     const CDocumentState& document = view.GetDocument();
     // The twin of an adjoined surface is split along the surface's split points whatever the
     // switches say: the points are the line.
-    const bool twinSplit = view.m_split.m_twin != 0;
+    const bool twinSplit = view.m_split.m_twin;
 
     if (!twinSplit && document.m_gridOn != 0 && document.m_sectorMode == 0 &&
-        selection.m_pickedNodes.size() > 2 && view.m_split.m_polygon == 0) {
+        selection.m_pickedNodes.size() > 2 && !view.m_split.m_polygon) {
         {
             CFlagScope flag(view.m_split.m_polygon);
             const std::vector<CVector3> polygon = selection.m_pickedNodes;
@@ -350,7 +341,7 @@ bool SplitSurface(C3dView& view, bool rebuild)
     }
     level.LinkAdjoins();
     const auto piece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
-    if (!twinSplit && InRange(f.m_adjoin, level.m_adjoins) &&
+    if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin) &&
         !SplitTwin(view, surface, piece, splitList)) {
         rollback.Restore(level);
         return false;
@@ -370,7 +361,7 @@ bool CanSplitSurface(const C3dView& view)
 {
     const CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
-    if (!InRange(selection.m_surface, level.m_surfaces))
+    if (!InRange(level.m_surfaces, selection.m_surface))
         return false;
     const CDocumentState& document = view.GetDocument();
     if (document.m_gridOn != 0)

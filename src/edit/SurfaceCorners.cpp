@@ -1,5 +1,6 @@
 #include "edit/SurfaceCorners.h"
 
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -8,11 +9,6 @@
 #include <vector>
 
 namespace {
-
-CVector3 CornerPosition(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-}
 
 // Where a corner at p goes into the corner list: into the first edge whose line it lies on
 // without lying beyond its end, or that has it on its outer side; at the end without one.

@@ -28,7 +28,7 @@ public:
     // someone computes it.
     float m_radius = 0.0f;
     // Set when the frame renderer has computed m_box.
-    std::int32_t m_boxValid = 0;
+    bool m_boxValid = false;
     std::vector<C3doFace> m_faces;
     // Parallel to m_faces: the texture of each face, owned by the texture cache; null for a face
     // without a material or whose material did not load.

@@ -105,10 +105,10 @@ public:
     std::vector<std::unique_ptr<C3doNode>> m_nodes;
     // Every mesh a node names.
     std::vector<std::unique_ptr<C3doMesh>> m_meshes;
-    // Box of the placed model, computed on demand while m_boundsValid is 0.
+    // Box of the placed model, computed on demand while m_boundsValid is false.
     CBoundingBox m_bounds;
     CVector3 m_position;
-    std::int32_t m_boundsValid = 0;
+    bool m_boundsValid = false;
     std::int32_t m_currentFrame = 0;
     std::int32_t m_frameCount = 0;
     float m_frameTime = 0.0f;  // seconds per frame
@@ -116,10 +116,10 @@ public:
     D3DMATRIX m_placement = MatrixIdentity();
     D3DMATRIX m_stepRotation = MatrixIdentity();
     D3DMATRIX m_spinPlacement = MatrixIdentity();
-    // A mover's cycle in walk mode: 1 while it runs; the time into the cycle and the travel time
-    // (seconds of 0.05 steps); from frame 0 to the last frame; the position of the step before;
-    // a rider's height above the model (0 until taken).
-    std::int32_t m_moved = 0;
+    // A mover's cycle in walk mode: m_moved while it runs; the time into the cycle and the travel
+    // time (seconds of 0.05 steps); from frame 0 to the last frame; the position of the step
+    // before; a rider's height above the model (0 until taken).
+    bool m_moved = false;
     float m_cycleTime = 0.0f;
     float m_travelTime = 0.0f;
     CVector3 m_from;

@@ -88,11 +88,11 @@ void RecallCameraBookmark(C3dView& view, int slot)
     }
     view.m_selection.m_surface = -1;
     view.m_camera.m_focusPoint = view.m_camera.m_position;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_position;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_position;
 
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     host.RequestFrame(true);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 
     host.EndWaitCursor();
 }

@@ -17,7 +17,7 @@ C3dView::C3dView(CQzlSections& level, const CSettings& settings, CDocumentState&
     // Drawing needs a device and nothing else: no input set-up gates it.
     m_device = device;
     m_sound = std::make_unique<CDsound>(sound, &game, &level);
-    m_skip = device != nullptr ? 0 : 1;
+    m_skip = device == nullptr;
     m_camera.m_farPlane = settings.m_horizonDistance;
 }
 
@@ -53,7 +53,7 @@ void C3dView::ReleaseSectorBuffers()
 
 C3dView::~C3dView()
 {
-    m_skip = 1;
+    m_skip = true;
     ReleaseSectorBuffers();
     m_walk.m_cdAudio.reset();
     m_sound.reset();

@@ -90,7 +90,7 @@ public:
     std::int32_t m_mode = kDocumentView;  // 0 document view, 3 dialog preview
     // While set the frame routine returns at once: set until a render device is attached, and
     // again while the engine is destroyed.
-    std::int32_t m_skip = 1;
+    bool m_skip = true;
     std::int32_t m_framesPerSecond = 0;
 
     // The parts of the engine's state (ViewState.h).

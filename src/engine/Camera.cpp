@@ -266,12 +266,12 @@ void AttachDevice(C3dView& view, RenderDevice& device)
     view.ClearRenderObjects();
     view.m_device = &device;
     view.m_textureCache = std::make_unique<CTextureCache>(&device);
-    view.m_skip = 0;
+    view.m_skip = false;
 }
 
 void DetachDevice(C3dView& view)
 {
-    view.m_skip = 1;
+    view.m_skip = true;
     view.ClearRenderObjects();
     view.m_sectorBuffers.m_device = nullptr;
     view.m_device = nullptr;
@@ -282,7 +282,7 @@ void DetachDevice(C3dView& view)
 
 bool Resize(C3dView& view, int cx, int cy)
 {
-    if (view.m_skip != 0 || cx <= 0 || cy <= 0 || view.m_mode != C3dView::kDocumentView) {
+    if (view.m_skip || cx <= 0 || cy <= 0 || view.m_mode != C3dView::kDocumentView) {
         return false;
     }
     if (view.GetSettings().m_stretchMode == 0) {

@@ -40,7 +40,7 @@ void StepCamera(C3dView& view, bool forward)
 
 void CCameraKeyStepper::Begin(C3dView& view, ECameraKeys which)
 {
-    if (view.GetDocument().m_editMode == 0) {
+    if (view.GetDocument().m_editMode == EEditMode::None) {
         view.m_selection.m_thing = -1;
         view.m_selection.m_surface = -1;
     }

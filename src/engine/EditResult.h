@@ -3,6 +3,8 @@
 // follows the level's changes (the visibility pass, the views): the sectors and surfaces it made
 // or changed and, for an edit that deleted sectors, the new numbers of those that stayed.
 
+#include "framework/EditMode.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,7 +24,7 @@ struct CEditResult {
     // How the edit leaves the editor, set by FinishEdit before it places the markers: the grid
     // switched off, and the edit mode switched to (none: left as it is).
     bool m_gridOff = false;
-    std::optional<std::int32_t> m_editMode;
+    std::optional<EEditMode> m_editMode;
 
     // Adds sector (or surface) unless it is already there.
     void AddSector(int sector);

@@ -123,8 +123,8 @@ void FindItem(C3dView& view, EFindItem kind, int index)
     case EFindItem::None:
         break;
     }
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     RenderFrame(view, 1);
     view.GetHost().UpdateAllViews(0);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 }

@@ -166,12 +166,12 @@ public:
             C3doModel* model = thing.m_model;
             if (model == nullptr || !ThingDrawable(m_view, static_cast<int>(t), walked))
                 continue;
-            if (model->m_boundsValid == 0) {
+            if (!model->m_boundsValid) {
                 CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
                                  {-kFarDistance, -kFarDistance, -kFarDistance}};
                 model->NodeBounds(0, box, model->m_placement);
                 model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-                model->m_boundsValid = 1;
+                model->m_boundsValid = true;
             }
             if (!(PointBoxDistance(model->m_bounds, m_view.m_camera.m_focusPoint) < limit) ||
                 !BoxInFrustum(m_view, model->m_bounds))
@@ -388,7 +388,7 @@ private:
     // by one step; then the fan.
     void DrawOpaque(CQzlSurface& surface, const CSectorBuffers::CEntry* buffer, std::size_t slot)
     {
-        if (m_view.m_walk.m_on != 0 && IsSkySurface(surface))
+        if (m_view.m_walk.m_on && IsSkySurface(surface))
             SkyTextureCoordinates(m_view, surface, surface.m_scrollU, surface.m_scrollV);
         else if (Scrolls(surface))
             ScrollSurfaceTexture(surface, surface.m_scrollU, surface.m_scrollV);
@@ -605,10 +605,10 @@ CFrameRect SourceRectangle(const CFrameRect& area, int viewWidth, int viewHeight
 
 int RenderFrame(C3dView& view, int force)
 {
-    if (view.m_skip != 0)
+    if (view.m_skip)
         return 1;
     const bool preview = view.m_mode == C3dView::kPreview;
-    if (force == 0 && view.m_walk.m_on == 0 && !preview)
+    if (force == 0 && !view.m_walk.m_on && !preview)
         return 0;
 
     const CSettings& settings = view.GetSettings();
@@ -633,7 +633,7 @@ int RenderFrame(C3dView& view, int force)
     // editing, the player physics keeps the camera on the floor and out of the walls (with
     // "Collision" on) and the current sector follows the camera, also outside walk mode.
     if (!preview) {
-        if (view.m_walk.m_on != 0) {
+        if (view.m_walk.m_on) {
             GetCameraAxes(view, view.m_camera.m_forwardAxis, view.m_camera.m_upAxis);
             NavigateWithMouse(view);
         }
@@ -676,21 +676,21 @@ int RenderFrame(C3dView& view, int force)
     }
 
     // The walking player hears from where the camera stands.
-    if (view.m_walk.m_on != 0 && view.m_sound != nullptr)
+    if (view.m_walk.m_on && view.m_sound != nullptr)
         view.m_sound->SetListener(view.m_camera.m_position, view.m_camera.m_forwardAxis,
                                   view.m_camera.m_upAxis, kListenerRollOff);
 
     view.m_camera.m_savedPosition = view.m_camera.m_position;
     view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_focusPoint;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_focusPoint;
 
     if (!preview) {
         // Calls back into the frame routine during the status update return at once.
-        view.m_skip = 1;
+        view.m_skip = true;
         UpdateStatus(view);
-        view.m_skip = 0;
+        view.m_skip = false;
         view.GetHost().ViewsChanged();
-        if (view.m_walk.m_on != 0)
+        if (view.m_walk.m_on)
             view.m_walk.m_animationClock += 1.0f;
     }
 

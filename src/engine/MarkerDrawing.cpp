@@ -39,7 +39,7 @@ bool ExpandTriangles(const C3doMesh& marker, std::vector<D3DLVERTEX>& out)
 
 const CBoundingBox& MarkerBox(C3doMesh& marker)
 {
-    if (marker.m_boxValid == 0) {
+    if (!marker.m_boxValid) {
         CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
                          {-kFarDistance, -kFarDistance, -kFarDistance}};
         for (const C3doFace& face : marker.m_faces) {
@@ -49,7 +49,7 @@ const CBoundingBox& MarkerBox(C3doMesh& marker)
         for (const D3DLVERTEX& v : marker.m_markerVertices)
             Grow(box, v);
         marker.m_box = box;
-        marker.m_boxValid = 1;
+        marker.m_boxValid = true;
     }
     return marker.m_box;
 }

@@ -277,7 +277,7 @@ void DragThing(C3dView& view, CQzlThing& thing, int dx, int dy)
         thing.m_model->m_placement.m[3][0] = thing.m_position.x;
         thing.m_model->m_placement.m[3][1] = thing.m_position.y;
         thing.m_model->m_placement.m[3][2] = thing.m_position.z;
-        thing.m_model->m_boundsValid = 0;
+        thing.m_model->m_boundsValid = false;
     }
     // The thing moved: the document must ask to be saved.
     view.GetHost().SetModifiedFlag(true);
@@ -317,18 +317,18 @@ void DragVertex(C3dView& view, CQzlSurface& surface, int dx, int dy)
 // The left drag row of the edit mode, or none. The surface and corner a row needs are checked.
 bool LeftDrag(C3dView& view, int x, int y, float s)
 {
-    const int mode = view.GetDocument().m_editMode;
+    const EEditMode mode = view.GetDocument().m_editMode;
     CQzlSurface* surface = nullptr;
     CQzlThing* thing = nullptr;
     switch (mode) {
-    case 4:
-    case 2:
+    case EEditMode::Texturing:
+    case EEditMode::Surface:
         surface = SurfaceAt(view, view.m_selection.m_surface);
         if (surface == nullptr) {
             return false;
         }
         break;
-    case 7: {
+    case EEditMode::Object: {
         auto& things = view.GetLevel().m_things;
         if (!InRange(things, view.m_selection.m_thing) || !At(things, view.m_selection.m_thing)) {
             return false;
@@ -336,7 +336,7 @@ bool LeftDrag(C3dView& view, int x, int y, float s)
         thing = At(things, view.m_selection.m_thing).get();
         break;
     }
-    case 6:
+    case EEditMode::Vertex:
         surface = SurfaceAt(view, view.m_selection.m_vertexSurface);
         if (surface == nullptr || !InRange(surface->m_vertices, view.m_selection.m_vertex)) {
             return false;
@@ -353,13 +353,13 @@ bool LeftDrag(C3dView& view, int x, int y, float s)
     const int dx = view.m_drag.m_leftX - x;
     const int dy = view.m_drag.m_leftY - y;
     switch (mode) {
-    case 4:
+    case EEditMode::Texturing:
         DragTexture(view, *surface, dx, dy, s);
         break;
-    case 2:
+    case EEditMode::Surface:
         DragSurface(view, *surface, dx, dy, s);
         break;
-    case 7:
+    case EEditMode::Object:
         DragThing(view, *thing, dx, dy);
         break;
     default:
@@ -397,7 +397,8 @@ void ScaleMousePoint(const C3dView& view, int& x, int& y)
 void PickAtPoint(C3dView& view, int x, int y)
 {
     const CDocumentState& document = view.GetDocument();
-    if (view.m_walk.m_on != 0 || document.m_editMode == 2 || document.m_objectFramesOpen != 0) {
+    if (view.m_walk.m_on || document.m_editMode == EEditMode::Surface ||
+        document.m_objectFramesOpen != 0) {
         return;
     }
     // A view that has no render size yet has no pixels to pick from.
@@ -534,11 +535,11 @@ void ResetCameraTarget(C3dView& view)
     view.m_drag.m_scrollV = 0;
     view.m_camera.m_savedPosition = view.m_camera.m_position;
     view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_focusPoint;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_focusPoint;
 
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     view.GetHost().RequestFrame(true);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 }
 
 void PanCameraHorizontal(C3dView& view, int code, int position)

@@ -38,7 +38,7 @@ void Grow(CBoundingBox& box, const CVector3& p)
 // The box of every face corner and marker vertex of the mesh, once.
 void EnsureMeshBox(C3doMesh& mesh)
 {
-    if (mesh.m_boxValid != 0)
+    if (mesh.m_boxValid)
         return;
     CBoundingBox box = EmptyBox();
     for (const C3doFace& face : mesh.m_faces) {
@@ -48,7 +48,7 @@ void EnsureMeshBox(C3doMesh& mesh)
     for (const D3DLVERTEX& v : mesh.m_markerVertices)
         Grow(box, Position(v));
     mesh.m_box = box;
-    mesh.m_boxValid = 1;
+    mesh.m_boxValid = true;
 }
 
 // Whether the cast passes through this surface instead of meeting it.
@@ -167,11 +167,11 @@ void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
         C3doModel* model = t.m_model;
         if (model == nullptr)
             continue;
-        if (model->m_boundsValid == 0) {
+        if (!model->m_boundsValid) {
             CBoundingBox box = EmptyBox();
             model->NodeBounds(0, box, model->m_placement);
             model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-            model->m_boundsValid = 1;
+            model->m_boundsValid = true;
         }
         if (!Gate(ray, end, hit, model->m_bounds))
             continue;

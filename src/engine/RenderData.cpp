@@ -430,7 +430,7 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
         view.m_camera.m_savedForwardAxis = view.m_camera.m_forwardAxis;
     }
     view.m_camera.m_focusPoint = view.m_camera.m_position;
-    view.m_camera.m_focusPoint2 = view.m_camera.m_position;
+    view.m_camera.m_walkPreviousPosition = view.m_camera.m_position;
 
     // The visibility pass's "Sector %d processed..." notes belong to this rebuild's progress;
     // once it is over the first pane shows what it shows between messages (the device's name).
@@ -503,9 +503,9 @@ void RefreshAllSectors(C3dView& view)
 {
     for (std::size_t i = 0; i < view.GetLevel().m_sectors.size(); ++i)
         RefreshSector(view, static_cast<int>(i));
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     view.GetHost().RequestFrame(true);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
 }
 
 void RebuildSurfaceVertices(C3dView& view, int sectorIndex, int surfaceIndex, bool render)

@@ -69,7 +69,7 @@ std::unique_ptr<C3doModel> CloneModel(const C3doModel& source, const std::string
     model->m_frameCount = source.m_frameCount;
     model->m_frameTime = source.m_frameTime;
     model->m_animClock = source.m_animClock;
-    model->m_boundsValid = 0;
+    model->m_boundsValid = false;
     return model;
 }
 
@@ -178,7 +178,7 @@ int CreateThingModel(C3dView& view, int i, const std::string& colormapName, bool
     }
 
     model->m_placement = ThingPlacement(thing.m_yaw, thing.m_pitch, thing.m_roll, position);
-    model->m_boundsValid = 0;
+    model->m_boundsValid = false;
     model->m_position = position;
     thing.m_model = model.get();
     models.push_back(std::move(model));
@@ -211,7 +211,7 @@ void SetThingOrientation(C3dView& view, int i, float x, float y, float z, float 
 
     if (thing.m_model != nullptr) {
         thing.m_model->m_placement = ThingPlacement(yaw, pitch, roll, position);
-        thing.m_model->m_boundsValid = 0;
+        thing.m_model->m_boundsValid = false;
         thing.m_model->m_position = position;
     }
     thing.m_yaw = yaw;
@@ -225,12 +225,12 @@ void SetThingOrientation(C3dView& view, int i, float x, float y, float z, float 
 void ComputeThingBounds(C3dView& view, CQzlThing& thing, const CSectorGrid* grid)
 {
     C3doModel* model = thing.m_model;
-    if (model != nullptr && model->m_boundsValid == 0) {
+    if (model != nullptr && !model->m_boundsValid) {
         CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
                          {-kFarDistance, -kFarDistance, -kFarDistance}};
         model->NodeBounds(0, box, model->m_placement);
         model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-        model->m_boundsValid = 1;
+        model->m_boundsValid = true;
     }
 
     const CQzlSections& level = view.GetLevel();

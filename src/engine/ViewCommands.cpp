@@ -76,9 +76,9 @@ void UpdateViews(CEngineHost& host)
 // leaves the player physics out of it.
 void ForcedFrame(C3dView& engine)
 {
-    engine.m_camera.m_jump = 1;
+    engine.m_camera.m_jump = true;
     RenderFrame(engine, 1);
-    engine.m_camera.m_jump = 0;
+    engine.m_camera.m_jump = false;
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ bool OnSectorMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CEn
         return false;
     CWaitCursorScope wait(host);
     doc.m_sectorMode = Toggled(doc.m_sectorMode);
-    doc.m_editMode = doc.m_sectorMode != 0 ? 1 : 0;
+    doc.m_editMode = doc.m_sectorMode != 0 ? EEditMode::Sector : EEditMode::None;
     doc.m_gridOn = 0;
     engine->m_selection.m_surface = -1;
     engine->m_selection.m_vertex = -1;
@@ -149,7 +149,7 @@ bool OnLight(CDocumentState& doc, CSettings&, C3dView* engine, CEngineHost& host
     CWaitCursorScope wait(host);
     doc.m_lightMode = Toggled(doc.m_lightMode);
     if (doc.m_lightMode != 0)
-        doc.m_editMode = 0;
+        doc.m_editMode = EEditMode::None;
     if (engine != nullptr)
         RefreshAllSectors(*engine);
     return true;
@@ -159,7 +159,7 @@ CCommandState OnUpdateSurfaceMode(const CDocumentState& doc, const CSettings&,
                                   const C3dView* engine)
 {
     return {HasSurface(engine) && !CurrentSurfaceHasSharedVertex(*engine),
-            Check(doc.m_editMode == 2)};
+            Check(doc.m_editMode == EEditMode::Surface)};
 }
 
 bool OnSurfaceMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CEngineHost& host)
@@ -168,14 +168,14 @@ bool OnSurfaceMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CE
         return false;
     CWaitCursorScope wait(host);
     host.SwitchPropertyView(PropertyView::kSurface);
-    doc.m_editMode = 2;
+    doc.m_editMode = EEditMode::Surface;
     UpdateViews(host);
     return true;
 }
 
 CCommandState OnUpdateTexturing(const CDocumentState& doc, const CSettings&, const C3dView* engine)
 {
-    return {HasSurface(engine), Check(doc.m_editMode == 4)};
+    return {HasSurface(engine), Check(doc.m_editMode == EEditMode::Texturing)};
 }
 
 bool OnTexturing(CDocumentState& doc, CSettings& settings, C3dView* engine, CEngineHost& host)
@@ -183,7 +183,7 @@ bool OnTexturing(CDocumentState& doc, CSettings& settings, C3dView* engine, CEng
     if (!OnUpdateTexturing(doc, settings, engine).enabled)
         return false;
     CWaitCursorScope wait(host);
-    doc.m_editMode = 4;
+    doc.m_editMode = EEditMode::Texturing;
     engine->m_selection.m_vertex = -1;
     engine->m_selection.m_vertexSurface = -1;
     UpdateViews(host);
@@ -192,7 +192,8 @@ bool OnTexturing(CDocumentState& doc, CSettings& settings, C3dView* engine, CEng
 
 CCommandState OnUpdateVertexMode(const CDocumentState& doc, const CSettings&, const C3dView* engine)
 {
-    return {HasVertex(engine) && !VertexIsShared(*engine), Check(doc.m_editMode == 6)};
+    return {HasVertex(engine) && !VertexIsShared(*engine),
+            Check(doc.m_editMode == EEditMode::Vertex)};
 }
 
 bool OnVertexMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CEngineHost& host)
@@ -201,14 +202,14 @@ bool OnVertexMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CEn
         return false;
     CWaitCursorScope wait(host);
     host.SwitchPropertyView(PropertyView::kVertex);
-    doc.m_editMode = 6;
+    doc.m_editMode = EEditMode::Vertex;
     UpdateViews(host);
     return true;
 }
 
 CCommandState OnUpdateObjectMode(const CDocumentState& doc, const CSettings&, const C3dView* engine)
 {
-    return {HasThing(engine), Check(doc.m_editMode == 7)};
+    return {HasThing(engine), Check(doc.m_editMode == EEditMode::Object)};
 }
 
 bool OnObjectMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CEngineHost& host)
@@ -217,7 +218,7 @@ bool OnObjectMode(CDocumentState& doc, CSettings& settings, C3dView* engine, CEn
         return false;
     CWaitCursorScope wait(host);
     host.SwitchPropertyView(PropertyView::kThings);
-    doc.m_editMode = 7;
+    doc.m_editMode = EEditMode::Object;
     UpdateViews(host);
     return true;
 }
@@ -237,7 +238,7 @@ bool OnRenderMode(int mode, CDocumentState& doc, CSettings&, C3dView* engine, CE
     CWaitCursorScope wait(host);
     doc.m_renderMode = mode;
     if (doc.m_gridOn == 0) {
-        doc.m_editMode = 0;
+        doc.m_editMode = EEditMode::None;
         if (engine != nullptr)
             engine->m_selection.m_surface = -1;
     }
@@ -262,7 +263,7 @@ bool OnGridOn(CDocumentState& doc, CSettings& settings, C3dView* engine, CEngine
     if (doc.m_gridOn != 0)
         host.SwitchPropertyView(PropertyView::kVertex);
     else
-        doc.m_editMode = 0;
+        doc.m_editMode = EEditMode::None;
     engine->m_selection.m_vertex = -1;
     engine->m_selection.m_vertexSurface = -1;
     RebuildCurrentSector(*engine);

@@ -40,8 +40,10 @@ struct CCameraState {
     CVector3 m_upAxis{0.0f, 1.0f, 0.0f};
     CVector3 m_savedPosition;
     CVector3 m_savedForwardAxis{0.0f, 0.0f, 1.0f};
-    CVector3 m_focusPoint;   // shown in the status bar, used by Insert Thing
-    CVector3 m_focusPoint2;  // second copy of the focus point
+    CVector3 m_focusPoint;  // shown in the status bar, used by Insert Thing
+    // Walk mode's previous position: where the player stood before this step; the player physics
+    // starts from it and moves towards the focus point.
+    CVector3 m_walkPreviousPosition;
 
     // Matrices (row vectors, translation in the fourth row).
     D3DMATRIX m_worldMatrix = MatrixIdentity();
@@ -56,7 +58,7 @@ struct CCameraState {
 
     // The camera-placed flag: set around the forced frame drawn right after a command placed the
     // camera (bookmark recall, camera reset, ...); walk mode leaves the player physics out then.
-    std::int32_t m_jump = 0;
+    bool m_jump = false;
 };
 
 // The picture the engine renders and the window it is shown in.
@@ -141,13 +143,13 @@ struct CSectorBuffers {
     RenderDevice* m_device = nullptr;
 };
 
-// Re-entry flags of Split Surface, both 0 at rest: m_polygon while a split cuts the surface to the
-// polygon of the picked grid nodes (the cuts it makes are plain line splits), m_twin while the twin
-// of an adjoined surface is split (that split goes along the first surface's split points and does
-// not turn back to the first surface).
+// Re-entry flags of Split Surface, both false at rest: m_polygon while a split cuts the surface to
+// the polygon of the picked grid nodes (the cuts it makes are plain line splits), m_twin while the
+// twin of an adjoined surface is split (that split goes along the first surface's split points and
+// does not turn back to the first surface).
 struct CSplitState {
-    std::int32_t m_polygon = 0;
-    std::int32_t m_twin = 0;
+    bool m_polygon = false;
+    bool m_twin = false;
 };
 
 class CCdAudio;
@@ -155,7 +157,7 @@ class CTexture;
 
 // Walk mode.
 struct CWalkState {
-    std::int32_t m_on = 0;          // 1 while walk mode is on
+    bool m_on = false;              // set while walk mode is on
     float m_animationClock = 0.0f;  // advanced every frame
     // Textures whose cels are playing, in the order they started (not owned: the texture cache
     // owns them; emptied whenever the render objects go).

@@ -64,7 +64,7 @@ void StartSpin(CQzlThing& thing, C3doModel& model, const D3DMATRIX& step)
 {
     model.m_stepRotation = step;
     model.m_spinPlacement = model.m_placement;
-    model.m_boundsValid = 0;
+    model.m_boundsValid = false;
     thing.m_runtimeWord = 1;
 }
 
@@ -122,10 +122,10 @@ void ReturnToRest(C3dView& view, CQzlThing& thing, C3doModel& model)
     model.m_placement.m[3][0] = rest.x;
     model.m_placement.m[3][1] = rest.y;
     model.m_placement.m[3][2] = rest.z;
-    model.m_boundsValid = 0;
+    model.m_boundsValid = false;
     model.m_currentFrame = 0;
-    if (model.m_moved != 0) {
-        model.m_moved = 0;
+    if (model.m_moved) {
+        model.m_moved = false;
         ComputeThingBounds(view, thing);
     }
 }
@@ -226,7 +226,7 @@ void SetWalkMode(C3dView& view)
 {
     if (!view.m_sound)
         view.m_sound = std::make_unique<CDsound>(nullptr, &view.GetGame(), &view.GetLevel());
-    const bool on = view.m_walk.m_on != 0;
+    const bool on = view.m_walk.m_on;
     PrepareThings(view, on);
     ResetSurfaces(view, on);
     view.m_walk.m_animationClock = 0.0f;

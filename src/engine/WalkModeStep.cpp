@@ -109,8 +109,8 @@ bool PhysicsRuns(const C3dView& view)
     const CDocumentState& document = view.GetDocument();
     return (settings.m_lock == 0 || view.m_selection.m_sector < 0) &&
            view.m_selection.m_surface < 0 && view.m_selection.m_thing < 0 &&
-           view.m_camera.m_jump == 0 && document.m_editMode != 1 && document.m_sectorMode == 0 &&
-           document.m_renderMode != 3 && document.m_renderMode != 4;
+           !view.m_camera.m_jump && document.m_editMode != EEditMode::Sector &&
+           document.m_sectorMode == 0 && document.m_renderMode != 3 && document.m_renderMode != 4;
 }
 
 // What the physics found for the rest of the step.
@@ -241,8 +241,8 @@ void Activate(C3dView& view, int touched)
     int next = touched;
     for (int link = 0; link < 2 && next >= 0; ++link) {
         CQzlThing* thing = At(level.m_things, next);
-        if (view.m_walk.m_on == 0 || thing == nullptr || thing->m_frames.size() < 2 ||
-            thing->m_model == nullptr || thing->m_model->m_moved != 0)
+        if (!view.m_walk.m_on || thing == nullptr || thing->m_frames.size() < 2 ||
+            thing->m_model == nullptr || thing->m_model->m_moved)
             return;
         C3doModel& model = *thing->m_model;
         const CVector3 from = FramePosition(thing->m_frames.front());
@@ -257,7 +257,7 @@ void Activate(C3dView& view, int touched)
         model.m_from = from;
         model.m_to = to;
         model.m_previousPosition = from;
-        model.m_moved = 1;
+        model.m_moved = true;
         view.m_walk.m_movingSectors.push_back(thing->m_sector);
         next = Partner(*thing);
     }
@@ -267,7 +267,7 @@ void Activate(C3dView& view, int touched)
 void PlayerPhysics(C3dView& view, CStepContacts& contacts)
 {
     CCameraState& camera = view.m_camera;
-    CVector3& previous = camera.m_focusPoint2;
+    CVector3& previous = camera.m_walkPreviousPosition;
     CVector3& proposed = camera.m_focusPoint;
     const int entrySector = view.m_selection.m_sector;
     view.m_selection.m_sector = -1;
@@ -311,7 +311,7 @@ void PlayerPhysics(C3dView& view, CStepContacts& contacts)
 // Stage 2: the current sector's ambient sound loops; leaving a sector ends its loop.
 void SectorSound(C3dView& view, int oldSector)
 {
-    if (view.m_walk.m_on == 0)
+    if (!view.m_walk.m_on)
         return;
     CQzlSections& level = view.GetLevel();
     CDsound& sound = *view.m_sound;
@@ -422,7 +422,7 @@ CVector3 AdvanceCycle(C3dView& view, CQzlThing& thing, C3doModel& model)
     arrive(to);
     close(from);
     if (t > 2.0f * travel + 2.0f * h)
-        model.m_moved = 0;
+        model.m_moved = false;
     return from;
 }
 
@@ -440,13 +440,13 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
                                                thing->m_sector))
             continue;
         C3doModel& model = *thing->m_model;
-        if (model.m_moved != 0) {
+        if (model.m_moved) {
             const CVector3 p = AdvanceCycle(view, *thing, model);
             model.m_position = p;
             model.m_placement.m[3][0] = p.x;
             model.m_placement.m[3][1] = p.y;
             model.m_placement.m[3][2] = p.z;
-            model.m_boundsValid = 0;
+            model.m_boundsValid = false;
             if (static_cast<int>(i) == contacts.m_standing) {
                 CVector3& camera = view.m_camera.m_position;
                 camera.x += p.x - model.m_previousPosition.x;
@@ -457,7 +457,7 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
             }
             ComputeThingBounds(view, *thing);
         }
-        if (view.m_walk.m_on != 0) {
+        if (view.m_walk.m_on) {
             model.m_animClock += kMoverStep;
             if (model.m_animClock > model.m_frameTime) {
                 model.m_currentFrame =

@@ -48,7 +48,7 @@ void NavigateWithMouse(C3dView& view)
     if (right)
         MoveCamera(view, scale * kWalkSteps);
 
-    if (view.GetDocument().m_editMode == 0) {
+    if (view.GetDocument().m_editMode == EEditMode::None) {
         view.m_selection.m_surface = -1;
         view.m_selection.m_thing = -1;
         view.m_selection.m_vertexSurface = -1;

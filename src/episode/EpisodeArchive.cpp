@@ -41,11 +41,6 @@ const char* LevelTypeColumn(std::int32_t type)
     }
 }
 
-std::string Quoted(const std::string& s)
-{
-    return "\"" + s + "\"";
-}
-
 std::vector<std::uint8_t> Bytes(const std::string& text)
 {
     return std::vector<std::uint8_t>(text.begin(), text.end());

@@ -131,9 +131,9 @@ EErrorShow PlaceErrorEntry(C3dView& view, const CErrorEntry& entry)
 EErrorShow ShowErrorEntry(C3dView& view, const CErrorEntry& entry)
 {
     const EErrorShow shown = PlaceErrorEntry(view, entry);
-    view.m_camera.m_jump = 1;
+    view.m_camera.m_jump = true;
     RenderFrame(view, 1);
     view.GetHost().UpdateAllViews(0);
-    view.m_camera.m_jump = 0;
+    view.m_camera.m_jump = false;
     return shown;
 }

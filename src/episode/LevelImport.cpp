@@ -66,11 +66,6 @@ std::filesystem::path RowFolder(const std::filesystem::path& folder, const CProj
     return folder / relative;
 }
 
-std::string Quoted(const std::filesystem::path& path)
-{
-    return std::string("\"").append(path.string()).append("\"");
-}
-
 }  // namespace
 
 std::span<const CArchiveEntryKind, kArchiveKindCount> ArchiveEntryKinds()
@@ -171,7 +166,8 @@ CProjectContents ReadProject(const std::filesystem::path& projectFile, CDocument
 {
     // The ".qzp" file holds nothing; it only has to be there and readable.
     if (!std::filesystem::is_regular_file(projectFile) || !std::ifstream(projectFile))
-        throw CFileException("The project file " + Quoted(projectFile) + " cannot be opened.");
+        throw CFileException("The project file " + Quoted(projectFile.string()) +
+                             " cannot be opened.");
 
     CProjectContents contents{std::move(fields), CQzlSections(), {}};
     CTree files;
@@ -210,7 +206,7 @@ CProjectContents ReadProject(const std::filesystem::path& projectFile, CDocument
                 try {
                     contents.m_level = ReadWholeQzl(bytes, product);
                 } catch (const CArchiveException& e) {
-                    throw CArchiveException(e.GetCause(), "The level " + Quoted(file) +
+                    throw CArchiveException(e.GetCause(), "The level " + Quoted(file.string()) +
                                                               " cannot be read: " + e.what());
                 }
             } else if (row == kProjectMessageRow) {
@@ -218,7 +214,7 @@ CProjectContents ReadProject(const std::filesystem::path& projectFile, CDocument
                 contents.m_fields.m_messageText.assign(bytes.begin(), nul);
             } else {
                 if (!IsSafeLevelFileName(name)) {
-                    contents.m_skipped.push_back("The file " + Quoted(file) +
+                    contents.m_skipped.push_back("The file " + Quoted(file.string()) +
                                                  " has a name that a level file cannot have.");
                     continue;
                 }
@@ -226,7 +222,7 @@ CProjectContents ReadProject(const std::filesystem::path& projectFile, CDocument
                 if (total > std::numeric_limits<std::int32_t>::max())
                     throw CArchiveException(CArchiveException::badFormat,
                                             "The level's files would exceed 2 GB with " +
-                                                Quoted(file) + ".");
+                                                Quoted(file.string()) + ".");
                 auto entry = std::make_unique<CTreeObject>(name, std::move(bytes), 0);
                 entry->m_path = place.m_folder + name;
                 InsertSorted(files, std::move(entry));
@@ -261,14 +257,14 @@ CProjectExport WriteProject(const std::filesystem::path& projectFile, CDocumentF
         // Nothing of the project is left behind: a project file made here goes again.
         if (!existed)
             std::filesystem::remove(projectFile, error);
-        throw CFileException("The project folder " + Quoted(folder) + " cannot be made.");
+        throw CFileException("The project folder " + Quoted(folder.string()) + " cannot be made.");
     }
 
     for (int row = 1; row < kProjectRowCount; ++row) {
         const std::filesystem::path sub = RowFolder(folder, kRows[row]);
         std::filesystem::create_directories(sub, error);
         if (!std::filesystem::is_directory(sub, error))
-            result.m_skipped.push_back("The folder " + Quoted(sub) + " cannot be made.");
+            result.m_skipped.push_back("The folder " + Quoted(sub.string()) + " cannot be made.");
     }
 
     const auto write = [&](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -2,11 +2,13 @@
 // The document fields that the core reads, with the defaults of a new document. The application's
 // document owns one and keeps it current; tests set it directly.
 
+#include "framework/EditMode.h"
+
 #include <cstdint>
 
 struct CDocumentState {
-    // Edit mode: 0 none, 1 sector, 2 surface, 4 texturing, 6 vertex, 7 object.
-    std::int32_t m_editMode = 0;
+    // What a left drag and the move and rotate commands work on.
+    EEditMode m_editMode = EEditMode::None;
     // Render mode 0..4: "All Sectors Rendered", "Sector Rendered && Wireframes", "All Sectors as
     // Wireframes", "Sector Rendered", "Sector as Wireframe". A new document takes the "RenderMode"
     // setting (default 1).

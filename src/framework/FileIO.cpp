@@ -2,6 +2,7 @@
 
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"
+#include "framework/StringUtil.h"
 
 #include <atomic>
 #include <cerrno>
@@ -19,11 +20,6 @@ namespace {
 std::string ErrnoText()
 {
     return std::strerror(errno);
-}
-
-std::string Quoted(const std::filesystem::path& path)
-{
-    return std::string("\"").append(path.string()).append("\"");
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -48,10 +44,11 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path)
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink(p, error);
         if (error)
-            throw CFileException("Cannot write " + Quoted(path) + ": " + error.message() + ".");
+            throw CFileException("Cannot write " + Quoted(path.string()) + ": " + error.message() +
+                                 ".");
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
-    throw CFileException("Cannot write " + Quoted(path) + ": too many symbolic links.");
+    throw CFileException("Cannot write " + Quoted(path.string()) + ": too many symbolic links.");
 }
 
 bool MayWriteByAccess(const std::filesystem::path& path)
@@ -98,14 +95,16 @@ CFileBytes ReadFileBuffer(const std::filesystem::path& path)
     CFd f;
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f.fd < 0)
-        throw CFileException("Cannot open " + Quoted(path) + ": " + ErrnoText() + ".");
+        throw CFileException("Cannot open " + Quoted(path.string()) + ": " + ErrnoText() + ".");
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
-        throw CFileException("Cannot read " + Quoted(path) + ": " + ErrnoText() + ".");
+        throw CFileException("Cannot read " + Quoted(path.string()) + ": " + ErrnoText() + ".");
     if (S_ISDIR(st.st_mode))
-        throw CFileException("Cannot open " + Quoted(path) + ": it is a folder, not a file.");
+        throw CFileException("Cannot open " + Quoted(path.string()) +
+                             ": it is a folder, not a file.");
     if (!S_ISREG(st.st_mode))
-        throw CFileException("Cannot open " + Quoted(path) + ": it is not a regular file.");
+        throw CFileException("Cannot open " + Quoted(path.string()) +
+                             ": it is not a regular file.");
 
     // Read into a buffer of the file's size (plus room to notice growth); a file that grows
     // meanwhile moves to a buffer twice as large, as often as it keeps growing.
@@ -124,7 +123,7 @@ CFileBytes ReadFileBuffer(const std::filesystem::path& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw CFileException("Cannot read " + Quoted(path) + ": " + ErrnoText() + ".");
+            throw CFileException("Cannot read " + Quoted(path.string()) + ": " + ErrnoText() + ".");
         if (n == 0)
             break;
         used += static_cast<std::size_t>(n);
@@ -145,13 +144,13 @@ void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
     const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // The rename would replace a file whatever its permissions say: a read-only one is kept.
     if (replacing && IsReadOnly(file, old))
-        throw CFileException("Cannot write " + Quoted(path) + ": the file is read-only.");
+        throw CFileException("Cannot write " + Quoted(path.string()) + ": the file is read-only.");
 
     std::filesystem::path tmp;
     CFd f;
     f.fd = CreateTemporaryFile(file.parent_path(), tmp);
     if (f.fd < 0)
-        throw CFileException("Cannot create " + Quoted(path) + ": " + ErrnoText() + ".");
+        throw CFileException("Cannot create " + Quoted(path.string()) + ": " + ErrnoText() + ".");
     bool ok = true;
     std::string why;
     const auto fail = [&] {
@@ -187,6 +186,6 @@ void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
         fail();
     if (!ok) {
         std::remove(tmp.c_str());
-        throw CFileException("Cannot write " + Quoted(path) + ": " + why + ".");
+        throw CFileException("Cannot write " + Quoted(path.string()) + ": " + why + ".");
     }
 }

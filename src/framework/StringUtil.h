@@ -16,6 +16,8 @@ std::size_t FindNoCase(std::string_view hay, std::string_view needle);
 std::string TrimBlanks(std::string_view s);
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 bool EndsWithNoCase(std::string_view s, std::string_view suffix);
+// The text between double quotes, as messages name a file and text files write a string.
+std::string Quoted(std::string_view text);
 
 // Binary search over `count` names kept in ascending case-insensitive order, where nameAt(i)
 // gives the i-th name. Returns 1 with the index when found, else 0 with the insertion point.

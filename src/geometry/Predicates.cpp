@@ -1,6 +1,7 @@
 #include "geometry/Predicates.h"
 
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ const CQzlSector* SectorAt(const CQzlSections& level, int sector)
     if (sector < 0 || static_cast<std::size_t>(sector) >= level.m_sectors.size())
         return nullptr;
     return level.m_sectors[static_cast<std::size_t>(sector)].get();
-}
-
-CVector3 Corner(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
-{
-    return WorldPosition(level, surface.m_vertices[i].m_worldVertex);
 }
 
 // The edge-side test shared by the three polygon tests: false as soon as an edge rejects.
@@ -69,8 +65,8 @@ void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface)
     double ny = 0.0;
     double nz = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const CVector3 pi = Corner(level, surface, i);
-        const CVector3 pj = Corner(level, surface, (i + 1) % n);
+        const CVector3 pi = CornerPosition(level, surface, i);
+        const CVector3 pj = CornerPosition(level, surface, (i + 1) % n);
         nx += (static_cast<double>(pj.y) - static_cast<double>(pi.y)) *
               (static_cast<double>(pi.z) + static_cast<double>(pj.z));
         ny += (static_cast<double>(pj.z) - static_cast<double>(pi.z)) *
@@ -100,7 +96,7 @@ void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface)
 
     float d = 0.0f;
     for (std::size_t i = 0; i < n; ++i)
-        d += Dot(surface.m_normal, Corner(level, surface, i));
+        d += Dot(surface.m_normal, CornerPosition(level, surface, i));
     // A surface without corners has no plane.
     surface.m_plane[3] = n > 0 ? d / static_cast<float>(n) : 0.0f;
 }
@@ -113,7 +109,7 @@ CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface)
     corners.reserve(n);
     CDVector3 mean;
     for (std::size_t i = 0; i < n; ++i) {
-        const CVector3 p = Corner(level, surface, i);
+        const CVector3 p = CornerPosition(level, surface, i);
         const CDVector3& q = corners.emplace_back(p.x, p.y, p.z);
         mean = {mean.x + q.x, mean.y + q.y, mean.z + q.z};
     }
@@ -239,7 +235,7 @@ bool PointSurfaceDistance(const CQzlSections& level, int surface, const CVector3
     std::vector<CVector3> polygon;
     polygon.reserve(s->m_vertices.size());
     for (std::size_t i = 0; i < s->m_vertices.size(); ++i)
-        polygon.push_back(Corner(level, *s, i));
+        polygon.push_back(CornerPosition(level, *s, i));
     return PointPolygonDistance(polygon, s->m_normal, p, edge);
 }
 
@@ -278,7 +274,7 @@ bool PointInSector(const CQzlSections& level, int sector, const CVector3& p, flo
         const CQzlSurface* surface = SurfaceAt(level, f);
         if (surface == nullptr || surface->m_vertices.empty())
             continue;
-        const CVector3 v = Corner(level, *surface, 0);
+        const CVector3 v = CornerPosition(level, *surface, 0);
         if (Dot(p - v, surface->m_normal) < tolerance)
             return false;
     }
@@ -386,7 +382,7 @@ bool PointInSurface(const CQzlSections& level, int surface, const CVector3& p, c
     std::vector<CVector3> corners;
     corners.reserve(s->m_vertices.size());
     for (std::size_t i = 0; i < s->m_vertices.size(); ++i)
-        corners.push_back(Corner(level, *s, i));
+        corners.push_back(CornerPosition(level, *s, i));
     return LinePassesPolygon(corners, p, q, [](float t) { return t < 0.0f; });
 }
 

@@ -561,7 +561,7 @@ void PrepareNudge(C3dView& view, const CApplyArgs& args)
 {
     if (args.YesNo("sector-mode")) {
         view.GetDocument().m_sectorMode = 1;
-        view.GetDocument().m_editMode = 1;
+        view.GetDocument().m_editMode = EEditMode::Sector;
     }
     CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;

@@ -2,6 +2,7 @@
 
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 #include <utility>
 
 namespace {
-
-constexpr double kSamePoint = 1e-4;
-constexpr double kOnPlane = 1e-4;  // convexity and points on edges
 
 struct CPoint {
     double x = 0.0;
@@ -40,7 +38,7 @@ public:
     int Add(const CPoint& p)
     {
         for (std::size_t i = 0; i < m_points.size(); ++i)
-            if (Length(m_points[i] - p) < kSamePoint)
+            if (Length(m_points[i] - p) < kSolidSamePoint)
                 return static_cast<int>(i);
         m_points.push_back(p);
         return static_cast<int>(m_points.size()) - 1;
@@ -97,8 +95,8 @@ bool SectorIsSound(const CQzlSections& level, const CQzlSector& sector)
         bool back = false;
         for (const CPoint& q : p) {
             const double d = Dot(normal, q - middle);
-            front = front || d > kOnPlane;
-            back = back || d < -kOnPlane;
+            front = front || d > kSolidOnPlane;
+            back = back || d < -kSolidOnPlane;
         }
         if (front && back)
             return false;
@@ -122,7 +120,7 @@ bool SectorIsSound(const CQzlSections& level, const CQzlSector& sector)
                 const CPoint ac = p[c] - pa;
                 const double t = Dot(ac, ab) / length2;
                 const CPoint off{ac.x - ab.x * t, ac.y - ab.y * t, ac.z - ab.z * t};
-                if (t > 0.0 && t < 1.0 && Length(off) < kOnPlane)
+                if (t > 0.0 && t < 1.0 && Length(off) < kSolidOnPlane)
                     cuts.emplace_back(t, static_cast<int>(c));
             }
             std::sort(cuts.begin(), cuts.end());

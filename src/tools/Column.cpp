@@ -13,6 +13,7 @@
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/Footprint.h"
 #include "tools/LevelRollback.h"
@@ -132,8 +133,8 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
 
     // The column's piece holds the floor piece at the base point, textured or not; else the cap
     // split moved it to the newest sector.
-    if (capped && Crossed(level, selection.m_sector, shape.m_base + n * 0.001f,
-                          shape.m_base - n * 0.001f, true) < 0)
+    if (capped && Crossed(level, selection.m_sector, shape.m_base + n * kProbeOffset,
+                          shape.m_base - n * kProbeOffset, true) < 0)
         selection.m_sector = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
     const int piece = selection.m_sector;
     FinishEdit(view, CEditResult::OfSector(piece));
@@ -145,9 +146,9 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
         const CVector3& a = footprint[i];
         const CVector3& b = footprint[(i + 1) % footprint.size()];
         const CVector3 m = FootprintEdgeNormal(n, a, b);
-        const CVector3 middle = (a + b) * 0.5f + n * 0.001f;
-        const CVector3 outer = middle + m * 0.001f;
-        const CVector3 inner = middle - m * 0.001f;
+        const CVector3 middle = (a + b) * 0.5f + n * kProbeOffset;
+        const CVector3 outer = middle + m * kProbeOffset;
+        const CVector3 inner = middle - m * kProbeOffset;
         int met = Crossed(level, piece, outer, inner, true);
         if (met < 0)
             met = Crossed(level, piece, inner, outer, true);

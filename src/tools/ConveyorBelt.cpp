@@ -6,6 +6,7 @@
 #include "framework/CFormat.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlCog.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kCoincident = 0.0001f;
 constexpr int kTrailingValues = 7;
 
 }  // namespace
@@ -25,7 +25,7 @@ std::optional<std::vector<std::string>> ConveyorCogValues(const CVector3& p0, co
 {
     const CVector3 delta = p1 - p0;
     const float length = VectorLength(delta);
-    if (!(length >= kCoincident))
+    if (!(length >= kCoincidentDistance))
         return std::nullopt;
     const CVector3 d = delta / length;
     std::vector<std::string> values;

@@ -7,6 +7,7 @@
 #include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuiltShape.h"
 #include "tools/Extrude.h"
@@ -30,7 +31,7 @@ float DomeRadius(const CQzlSections& level, int surface, const std::vector<CVect
     if (nodes.size() != 2)
         return 0.0f;
     const float length = VectorLength(nodes[1] - nodes[0]);
-    if (length < 0.0001f)
+    if (length < kCoincidentDistance)
         return 0.0f;
     const CQzlSurface& face = *level.m_surfaces[surface];
     const CVector3 across = VectorCross((nodes[1] - nodes[0]) / length, face.m_normal);

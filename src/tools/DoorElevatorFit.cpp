@@ -4,6 +4,7 @@
 #include "framework/FieldText.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 std::string ModelSizeText(std::string_view object)
@@ -57,7 +58,7 @@ bool HasUniqueOppositeSurface(const CQzlSections& level, int surface,
     for (const CVector3& corner : outline) {
         const CVector3 toCentre = centre - corner;
         const float length = VectorLength(toCentre);
-        const CVector3 p = length > 0.0f ? corner + toCentre * (0.001f / length) : corner;
+        const CVector3 p = length > 0.0f ? corner + toCentre * (kProbeOffset / length) : corner;
         const CVector3 q = p - n * 5000.0f;
         int nearest = -1;
         float nearestDistance = 0.0f;

@@ -88,7 +88,7 @@ bool LinkBack(C3dView& view, int sector, int surface, bool linked)
 {
     CDocumentState& document = view.GetDocument();
     document.m_gridOn = 0;
-    document.m_editMode = 0;
+    document.m_editMode = EEditMode::None;
     view.m_selection.m_sector = sector;
     view.m_selection.m_surface = surface;
     if (!linked)

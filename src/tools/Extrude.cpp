@@ -13,9 +13,11 @@
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "level/VertexUses.h"
 #include "math/Rounding.h"
@@ -41,23 +43,17 @@ namespace {
 CEditResult Extruded(CEditResult result)
 {
     result.m_gridOff = true;
-    result.m_editMode = 0;
+    result.m_editMode = EEditMode::None;
     return result;
 }
 
 // How far along -n a corner may be carried to the plane of three chosen far points.
 constexpr float kPlaneReach = 1000.0f;
 // Points closer than this are one point to the opposite-surface matching.
-constexpr float kSamePoint = 0.001f;
 
 float TanDegrees(float degrees)
 {
     return std::tan(degrees * std::numbers::pi_v<float> / 180.0f);
-}
-
-CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
-{
-    return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
 }
 
 bool UsesTypeOfNewSector(EExtrudeType type)
@@ -124,7 +120,7 @@ std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, con
     const float given[] = {params.m_depth, params.m_depth2, params.m_depth3};
     const auto tolerance = static_cast<double>(kTolerance);
     const auto reach = static_cast<double>(kPlaneReach);
-    const auto apart = static_cast<double>(kSamePoint);
+    const auto apart = static_cast<double>(kSamePointDistance);
 
     // The three far points and their plane m . x = offset, in double: a corner that lies on it
     // comes out at distance 0, not a rounding error away.
@@ -213,16 +209,16 @@ void MatchOppositeCorners(CQzlSections& level, CQzlSurface& g, const std::vector
     for (std::size_t c = 0; c < g.m_vertices.size(); ++c) {
         const std::size_t count = g.m_vertices.size();
         const std::size_t next = (c + 1) % count;
-        const CVector3 a = CornerAt(level, g, c);
-        const CVector3 b = CornerAt(level, g, next);
+        const CVector3 a = CornerPosition(level, g, c);
+        const CVector3 b = CornerPosition(level, g, next);
         for (std::size_t m = k; m-- > 0;) {
-            if (!(VectorLength(p[(m + 1) % k] - a) < kSamePoint) ||
-                !(VectorLength(p[m] - b) > kSamePoint))
+            if (!(VectorLength(p[(m + 1) % k] - a) < kSamePointDistance) ||
+                !(VectorLength(p[m] - b) > kSamePointDistance))
                 continue;
             // Only a point on the edge itself makes a corner of it.
             const float length = VectorLength(b - a);
             CVector3 foot;
-            if (!(length > 0.0f) || PointLineDistance(a, b, p[m], &foot) >= kSamePoint)
+            if (!(length > 0.0f) || PointLineDistance(a, b, p[m], &foot) >= kSamePointDistance)
                 break;
             const float t = Dot(p[m] - a, (b - a) / length) / length;
             if (!(t > 0.0f && t < 1.0f))
@@ -255,7 +251,7 @@ bool PieceMatches(const CQzlSections& level, int g, const std::vector<CVector3>&
     std::vector<CVector3> outline;
     GetSurfaceCornerPolygon(level, g, outline);
     const auto near = [](const CVector3& a, const CVector3& b) {
-        return VectorLength(a - b) < kSamePoint;
+        return VectorLength(a - b) < kSamePointDistance;
     };
     for (const CVector3& corner : outline)
         if (std::none_of(p.begin(), p.end(), [&](const CVector3& q) { return near(q, corner); }))
@@ -263,7 +259,7 @@ bool PieceMatches(const CQzlSections& level, int g, const std::vector<CVector3>&
     for (const CVector3& point : p) {
         bool found = false;
         for (std::size_t c = 0; c < piece.m_vertices.size() && !found; ++c)
-            found = near(CornerAt(level, piece, c), point);
+            found = near(CornerPosition(level, piece, c), point);
         if (!found)
             return false;
     }
@@ -350,7 +346,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     const CVector3 n = f.m_normal;
     std::vector<CVector3> v;
     for (std::size_t i = 0; i < k; ++i)
-        v.push_back(CornerAt(level, f, i));
+        v.push_back(CornerPosition(level, f, i));
     const CVector3 centroid = SurfaceCentroid(level, surface);
     const float reach = Reach(v, centroid);
     const std::vector<CVector3>& nodes = selection.m_pickedNodes;
@@ -383,7 +379,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             return Refuse(view, kExtrudeNoOppositeText);
         std::size_t touching = 0;
         for (std::size_t i = 0; i < k; ++i)
-            touching += VectorLength(p[i] - v[i]) < kSamePoint ? 1 : 0;
+            touching += VectorLength(p[i] - v[i]) < kSamePointDistance ? 1 : 0;
         if (touching != 0 && touching != k)
             return Refuse(view, kExtrudeNoOppositeText);
 
@@ -398,14 +394,14 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         g2 = selection.m_surface;
         selection.m_surface = surface;
         view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = 0;
+        view.GetDocument().m_editMode = EEditMode::None;
         if (!InRange(level.m_surfaces, g2))
             return giveUp();
         CQzlSurface& piece = *At(level.m_surfaces, g2);
         MatchOppositeCorners(level, piece, p);
 
         // Already touching: the piece lies in F's plane facing it and is linked to F.
-        if (touching == k && VectorLength(piece.m_normal + n) < kSamePoint) {
+        if (touching == k && VectorLength(piece.m_normal + n) < kFacingNormals) {
             if (!LinkSurface(view))
                 return giveUp();
             FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{opposite, sector})));
@@ -416,7 +412,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             return giveUp();
     }
 
-    // C: the end surface, and for a new sector its record and the back surface.
+    // The end surface, a copy of the surface's look; for a new sector also the sector record
+    // and the back surface, which closes the new sector against the surface.
     auto t = std::make_unique<CQzlSurface>(f, false, false);
     const bool newSector = type != EExtrudeType::KeepWithSector;
     std::unique_ptr<CQzlSector> ns;
@@ -426,7 +423,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         back = std::make_unique<CQzlSurface>(f, false, false);
     }
 
-    // D: the far corners.
+    // Where each corner goes: back along the normal by its depth, for a new sector drawn in by
+    // the indent and leaned by the two angles along the picked nodes; when connecting to the
+    // opposite surface, the matching corner of the piece cut out of it.
     std::vector<CVector3> w(k);
     for (std::size_t i = 0; i < k; ++i) {
         if (type == EExtrudeType::ConnectOpposite) {
@@ -444,7 +443,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    // E: the end surface turned so that each side edge ends as far from M as it starts.
+    // The second shape of a new sector: the end surface turned about m, the middle of the side
+    // edge whose far corner lies farthest from the centroid, so that each side edge ends as far
+    // from m as it starts.
     if (params.m_shape == 1 && UsesTypeOfNewSector(type)) {
         float farthest = 0.0f;
         std::size_t pick = 0;
@@ -491,7 +492,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    // F: the back surface, then the end surface, into the new sector.
+    // The back surface, then the end surface, into the new sector.
     CQzlSurface* end = t.get();
     std::int32_t backIndex = -1;
     std::int32_t endIndex = -1;
@@ -501,8 +502,9 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         endIndex = AppendSurface(level, std::move(t), *ns);
     }
 
-    // G: the side surfaces, each continuing the first surface along its edge. Along an edge whose
-    // both corners the end surface touches there is none.
+    // The side surfaces, one along each edge of the surface, textured to continue the surface
+    // beyond that edge (the default texture where there is none). Along an edge whose both corners
+    // the end surface touches there is none.
     CQzlSector& owner = newSector ? *ns : *At(level.m_sectors, sector);
     for (std::size_t i = 0; i < k; ++i) {
         if (onCorner[i] && onCorner[(i + 1) % k])
@@ -521,7 +523,10 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         }
     }
 
-    // H: closing.
+    // Kept with the sector: the surface takes the end surface's corners and the sector is rebuilt.
+    // A new sector: the portal between the two sectors (two mirrored adjoins), the new sector in
+    // the level and in the visible sets of both; then both are rebuilt with the end surface
+    // current.
     if (!newSector) {
         for (std::size_t i = 0; i < k; ++i)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;

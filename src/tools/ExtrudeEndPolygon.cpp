@@ -3,6 +3,7 @@
 #include "engine/GridPoints.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <cmath>
@@ -10,9 +11,6 @@
 #include <numbers>
 
 namespace {
-
-// The step from a corner towards the centroid that keeps the sweep off the surface's edges.
-constexpr float kNudge = 0.001f;
 
 float TanDegrees(float degrees)
 {
@@ -54,7 +52,8 @@ bool CalcExtrudeEndPolygon(const CQzlSections& level, int surface, const CVector
         e = e - c * leftRightStep;
         const CVector3 inward = centroid - v;
         const float length = VectorLength(inward);
-        const CVector3 nudge = length > 0.0f ? inward * (kNudge / length) : CVector3{};
+        // A step towards the centroid keeps the sweep off the surface's edges.
+        const CVector3 nudge = length > 0.0f ? inward * (kProbeOffset / length) : CVector3{};
         const CVector3 p0 = againstNormal ? e + nudge : v + nudge;
         const CVector3 p1 = againstNormal ? v + nudge : e + nudge;
 

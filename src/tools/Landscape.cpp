@@ -13,6 +13,7 @@
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "level/QzlThing.h"
 #include "math/Rounding.h"
@@ -29,10 +30,11 @@
 
 namespace {
 
-// The wedge slicing finds the parts of a wedge by corners within 0.001 of the footprint's
-// corners: a surface whose corners, or its centre, lie closer together than twice that would have
-// its wedges mixed up, leaving sectors that are not closed.
-constexpr float kFinestCorners = 0.002f;
+// The wedge slicing finds the parts of a wedge by corners within kSamePointDistance of the
+// footprint's corners: a surface whose corners, or its centre, lie closer together than twice that
+// would have its wedges mixed up, leaving sectors that are not closed.
+constexpr float kFinestCorners = 2.0f * kSamePointDistance;
+static_assert(kFinestCorners == 0.002f);
 
 bool TooFineToSplit(const CQzlSections& level, int surface)
 {
@@ -130,10 +132,10 @@ void LiftCoveredThings(CQzlSections& level, std::int32_t start,
             double high = 0.0;
             LineInSector(level, part, thing.m_position, n, low, high);
             // Only upwards, out of the ground, and into a part the line really runs through.
-            if (!(low > 0.0) || !(high - low > 1e-4))
+            if (!(low > 0.0) || !(high - low > kLineThroughPart))
                 continue;
             double lift = low + static_cast<double>(std::max(At(clearances, t), 0.0f));
-            if (!(lift < high - 1e-4))
+            if (!(lift < high - kLineThroughPart))
                 lift = (low + high) / 2.0;
             const CVector3 lifted = thing.m_position + n * static_cast<float>(lift);
             if (!PointInSector(level, part, lifted, 0.0f))
@@ -199,9 +201,9 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
     // The highest an apex can rise must stay inside the sector, a portal included.
     CVector3 hit;
     int crossed = -1;
-    if (IntersectSegmentSector(level, start, params.m_node0 + n * 0.002f,
-                               params.m_node0 + n * (params.m_maxDepth + 0.02f), hit, crossed, true,
-                               true)) {
+    if (IntersectSegmentSector(level, start, params.m_node0 + n * kCastStartOffset,
+                               params.m_node0 + n * (params.m_maxDepth + kClearanceReach), hit,
+                               crossed, true, true)) {
         view.GetHost().ShowMessage(kLandscapeTooHigh);
         return false;
     }

@@ -18,8 +18,10 @@
 #include "framework/CFormat.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 #include "level/TextureFit.h"
@@ -38,9 +40,6 @@
 
 namespace {
 
-constexpr float kCoincident = 0.0001f;  // two points are one
-constexpr float kOnPlane = 0.005f;      // a point lies on a plane; a crossing too near an end
-constexpr float kNoArea = 0.00001f;     // a face without area
 // More wall cuts than this for one layer mean the cuts go round in circles.
 constexpr int kMostWallCuts = 10000;
 
@@ -48,11 +47,6 @@ CVector3 Unit(const CVector3& v)
 {
     const float length = VectorLength(v);
     return length > 0.0f ? v / length : v;
-}
-
-CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
-{
-    return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
 }
 
 // A new corner at p: its world vertex added or reused, counted for this corner.
@@ -102,10 +96,12 @@ bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVecto
 {
     const std::size_t n = surface.m_vertices.size();
     for (std::size_t k = 0; k < n; ++k) {
-        const CVector3 from = CornerAt(level, surface, k);
-        const CVector3 to = CornerAt(level, surface, (k + 1) % n);
-        if ((VectorLength(from - a) <= kCoincident && VectorLength(to - b) <= kCoincident) ||
-            (VectorLength(from - b) <= kCoincident && VectorLength(to - a) <= kCoincident))
+        const CVector3 from = CornerPosition(level, surface, k);
+        const CVector3 to = CornerPosition(level, surface, (k + 1) % n);
+        if ((VectorLength(from - a) <= kCoincidentDistance &&
+             VectorLength(to - b) <= kCoincidentDistance) ||
+            (VectorLength(from - b) <= kCoincidentDistance &&
+             VectorLength(to - a) <= kCoincidentDistance))
             return true;
     }
     return false;
@@ -161,8 +157,8 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
                     const CVector3 along = Unit(VectorCross(plane.m_normal, wall.m_normal));
                     const int size = static_cast<int>(wall.m_vertices.size());
                     for (int j = size - 1; j >= 0 && !again; --j) {
-                        const CVector3 a = CornerAt(level, wall, static_cast<std::size_t>(j));
-                        const CVector3 b = CornerAt(
+                        const CVector3 a = CornerPosition(level, wall, static_cast<std::size_t>(j));
+                        const CVector3 b = CornerPosition(
                             level, wall, static_cast<std::size_t>(j == 0 ? size - 1 : j - 1));
                         // A crossing on the line from the corner along the normal lies on the
                         // border of the half plane: rounding must not drop it, or the wedge
@@ -171,8 +167,9 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
                         float t = 0.0f;
                         if (!IntersectSegmentPlane(plane.m_normal.x, plane.m_normal.y,
                                                    plane.m_normal.z, -plane.m_offset, a, b, x, t) ||
-                            VectorLength(x - a) <= kOnPlane || VectorLength(x - b) <= kOnPlane ||
-                            Dot(x - corners[i], Unit(mid)) < -kOnPlane)
+                            VectorLength(x - a) <= kAtEdgeEndDistance ||
+                            VectorLength(x - b) <= kAtEdgeEndDistance ||
+                            Dot(x - corners[i], Unit(mid)) < -kOnCutPlaneDistance)
                             continue;
                         if (++cuts > kMostWallCuts)
                             return false;
@@ -220,7 +217,7 @@ std::int32_t KeepFace(C3dView& view, CQzlSector& wedge, std::unique_ptr<CQzlSurf
 {
     CQzlSections& level = view.GetLevel();
     const std::int32_t index = AppendSurface(level, std::move(face));
-    if (SurfaceArea(view, index) <= kNoArea) {
+    if (SurfaceArea(view, index) <= kNoAreaSize) {
         DeleteSurface(level, view.GetGame(), index);
         return -1;
     }
@@ -256,9 +253,9 @@ CWedge BuildWedge(C3dView& view, int slab, int base, std::size_t i,
             continue;
         for (const CQzlVertex& corner : level.m_surfaces[*g]->m_vertices) {
             const CVector3 v = WorldPosition(level, corner.m_worldVertex);
-            if (std::fabs(planeA.Side(v)) <= kOnPlane)
+            if (std::fabs(planeA.Side(v)) <= kOnCutPlaneDistance)
                 InsertVertexCopy(level, *faceA, corner);
-            if (std::fabs(planeB.Side(v)) <= kOnPlane)
+            if (std::fabs(planeB.Side(v)) <= kOnCutPlaneDistance)
                 InsertVertexCopy(level, *faceB, corner);
         }
         std::erase(slabSector.m_surfaces, *g);
@@ -269,7 +266,7 @@ CWedge BuildWedge(C3dView& view, int slab, int base, std::size_t i,
     std::int32_t side = -1;
     for (const std::int32_t g : wedge->m_surfaces) {
         const CQzlSurface& surface = *level.m_surfaces[g];
-        if (VectorLength(normal + surface.m_normal) > kCoincident ||
+        if (VectorLength(normal + surface.m_normal) > kSameNormal ||
             !HasEdge(level, surface, top[i], top[next]))
             continue;
         auto slope = std::make_unique<CQzlSurface>(*level.m_surfaces[base], false, false);
@@ -366,8 +363,9 @@ std::optional<float> LayerAllowableHeight(const CQzlSections& level, int sector,
     const CVector3 centre = SurfaceCentroid(level, surface);
     CVector3 hit;
     int crossed = -1;
-    if (!IntersectSegmentSector(level, sector, centre + normal * 0.002f,
-                                centre + normal * (height + 0.02f), hit, crossed, true, true) ||
+    if (!IntersectSegmentSector(level, sector, centre + normal * kCastStartOffset,
+                                centre + normal * (height + kClearanceReach), hit, crossed, true,
+                                true) ||
         crossed < 0 || level.m_surfaces[static_cast<std::size_t>(crossed)]->m_material < 0)
         return std::nullopt;
     // The distance to the crossing is taken along the normal to the crossed surface's plane,
@@ -425,15 +423,16 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         for (int j = static_cast<int>(surface.m_vertices.size()) - 1; j >= 0; --j) {
             const auto uj = static_cast<std::size_t>(j);
             const std::size_t before = j == 0 ? surface.m_vertices.size() - 1 : uj - 1;
-            const CVector3 a = CornerAt(level, surface, uj);
-            const CVector3 b = CornerAt(level, surface, before);
+            const CVector3 a = CornerPosition(level, surface, uj);
+            const CVector3 b = CornerPosition(level, surface, before);
             CVector3 x;
             float t = 0.0f;
             if (!IntersectSegmentPlane(plane.m_normal.x, plane.m_normal.y, plane.m_normal.z,
                                        -plane.m_offset, a, b, x, t) ||
-                VectorLength(x - a) <= kOnPlane || VectorLength(x - b) <= kOnPlane ||
+                VectorLength(x - a) <= kAtEdgeEndDistance ||
+                VectorLength(x - b) <= kAtEdgeEndDistance ||
                 Dot(polygon[k] - centre, x - centre) <= 0.0f ||
-                VectorLength(x - polygon[k]) <= kCoincident)
+                VectorLength(x - polygon[k]) <= kCoincidentDistance)
                 continue;
             CQzlVertex corner = surface.m_vertices[uj];
             corner.m_worldVertex = level.AddVertexXYZ(x.x, x.y, x.z);
@@ -452,8 +451,8 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         auto piece = std::make_unique<CQzlSurface>(surface, false, false);
         for (const CQzlVertex& corner : surface.m_vertices) {
             const CVector3 v = WorldPosition(level, corner.m_worldVertex);
-            if (planes[k].Side(v) >= -kOnPlane && planes[next].Side(v) <= kOnPlane &&
-                Dot(v - polygon[k], mid) >= 0.0f)
+            if (planes[k].Side(v) >= -kOnCutPlaneDistance &&
+                planes[next].Side(v) <= kOnCutPlaneDistance && Dot(v - polygon[k], mid) >= 0.0f)
                 InsertVertexCopy(level, *piece, corner);
         }
         InsertSurfaceVertex(level, *piece, NewCorner(level, polygon[k]));
@@ -462,7 +461,7 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         const std::int32_t index = AppendSurface(level, std::move(piece));
         // A piece along an edge where the surface meets the polygon has no area, however many
         // corners a neighbour's split left on that edge.
-        if (!corners || SurfaceArea(view, index) <= kNoArea) {
+        if (!corners || SurfaceArea(view, index) <= kNoAreaSize) {
             DeleteSurface(level, view.GetGame(), index);
             continue;
         }
@@ -526,7 +525,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         top.push_back(p + normal * height + Unit(centre - p) * indent);
     const std::size_t count = corners.size();
     for (const CVector3& q : top)
-        if (!PointInSector(level, slab, q, -kCoincident)) {
+        if (!PointInSector(level, slab, q, -kInsideMargin)) {
             view.GetHost().ShowMessage(kLayerTopOutsideText);
             return false;
         }
@@ -557,7 +556,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     selection.m_sector = slab;
     CVector3 hit;
     int crossed = -1;
-    if (IntersectSegmentSector(level, slab, centre, centre + normal * (height + 0.002f), hit,
+    if (IntersectSegmentSector(level, slab, centre, centre + normal * (height + kFindReach), hit,
                                crossed, true, true) &&
         crossed >= 0) {
         const std::int32_t cap = crossed;
@@ -609,7 +608,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     selection.m_sector = upper;
     selection.m_surface = -1;
     crossed = -1;
-    if (IntersectSegmentSector(level, upper, centre + normal * (height + 0.002f), centre, hit,
+    if (IntersectSegmentSector(level, upper, centre + normal * (height + kFindReach), centre, hit,
                                crossed, true, true) &&
         crossed >= 0) {
         selection.m_surface = crossed;

@@ -13,9 +13,11 @@
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 #include "math/Rounding.h"
@@ -37,17 +39,6 @@ void LeaveMadePieces(C3dView& view, const CMadePieces& made)
 {
     view.m_work.m_newSectors = made.m_sectors;
     view.m_work.m_newSurfaces = made.m_surfaces;
-}
-
-// Corners of the wedge's outline are matched against the footprint within this distance, the
-// top corners of a wall against the top triangles and the apex against the sloping faces within
-// kCornerMatch.
-constexpr float kFootprintMatch = 0.001f;
-constexpr float kCornerMatch = 0.001f;
-
-CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
-{
-    return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
 }
 
 bool Near(const CVector3& a, const CVector3& b, float tolerance)
@@ -113,17 +104,17 @@ CWedgeParts FindWedge(const CQzlSections& level, const CQzlSector& prism, const 
         const CQzlSurface& surface = *At(level.m_surfaces, index);
         const std::size_t n = surface.m_vertices.size();
         for (std::size_t k = 0; k < n; ++k) {
-            const CVector3 a = CornerAt(level, surface, k);
-            const CVector3 b = CornerAt(level, surface, (k + 1) % n);
-            if (parts.m_wall < 0 && n >= 4 && Near(b, va, kFootprintMatch) &&
-                Near(a, vb, kFootprintMatch)) {
+            const CVector3 a = CornerPosition(level, surface, k);
+            const CVector3 b = CornerPosition(level, surface, (k + 1) % n);
+            if (parts.m_wall < 0 && n >= 4 && Near(b, va, kSamePointDistance) &&
+                Near(a, vb, kSamePointDistance)) {
                 parts.m_wall = index;
                 wallA = a;
                 wallB = b;
-                ta = CornerAt(level, surface, (k + 2) % n);
-                tb = CornerAt(level, surface, (k + 3) % n);
-            } else if (parts.m_base < 0 && Near(a, va, kFootprintMatch) &&
-                       Near(b, vb, kFootprintMatch)) {
+                ta = CornerPosition(level, surface, (k + 2) % n);
+                tb = CornerPosition(level, surface, (k + 3) % n);
+            } else if (parts.m_base < 0 && Near(a, va, kSamePointDistance) &&
+                       Near(b, vb, kSamePointDistance)) {
                 parts.m_base = index;
             }
         }
@@ -134,8 +125,8 @@ CWedgeParts FindWedge(const CQzlSections& level, const CQzlSector& prism, const 
         const CQzlSurface& surface = *At(level.m_surfaces, index);
         const std::size_t n = surface.m_vertices.size();
         for (std::size_t k = 0; k < n && parts.m_top < 0; ++k)
-            if (Near(CornerAt(level, surface, (k + 1) % n), ta, kCornerMatch) &&
-                Near(CornerAt(level, surface, k), tb, kCornerMatch))
+            if (Near(CornerPosition(level, surface, (k + 1) % n), ta, kSamePointDistance) &&
+                Near(CornerPosition(level, surface, k), tb, kSamePointDistance))
                 parts.m_top = index;
         if (parts.m_top >= 0)
             break;
@@ -227,7 +218,7 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     // The apex is tested where BuildPyramid will put it: above the centroid of the piece. Any
     // surface of the sector in the way, portal or not, would leave the apex outside the prism.
     const CVector3 centre = SurfaceCentroid(level, selection.m_surface);
-    const CVector3 lift = shape.m_normal * 0.002f;
+    const CVector3 lift = shape.m_normal * kCastStartOffset;
     CVector3 hit;
     int crossed = -1;
     // When only the lean carries the apex or the walls out of the sector, the lean is refused.
@@ -387,12 +378,12 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
         const std::size_t count = face.m_vertices.size();
         std::size_t top = count;
         for (std::size_t k = 0; k < count && top == count; ++k)
-            if (Near(CornerAt(level, face, k), apex, kCornerMatch))
+            if (Near(CornerPosition(level, face, k), apex, kSamePointDistance))
                 top = k;
         if (top == count)
             continue;
-        const CVector3 p = CornerAt(level, face, (top + 1) % count);
-        const CVector3 q = CornerAt(level, face, (top + 2) % count);
+        const CVector3 p = CornerPosition(level, face, (top + 1) % count);
+        const CVector3 q = CornerPosition(level, face, (top + 2) % count);
         for (std::size_t u = 0; u < level.m_surfaces.size(); ++u) {
             const CQzlSurface& outer = *level.m_surfaces[u];
             if (static_cast<std::int32_t>(u) == slope || outer.m_adjoin >= 0)
@@ -402,8 +393,8 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
             for (std::size_t k = 0; k < m && !meets; ++k) {
                 float t0 = 0.0f;
                 float t1 = 0.0f;
-                meets = EdgesOverlap(CornerAt(level, outer, (k + 1) % m), CornerAt(level, outer, k),
-                                     p, q, t0, t1, true);
+                meets = EdgesOverlap(CornerPosition(level, outer, (k + 1) % m),
+                                     CornerPosition(level, outer, k), p, q, t0, t1, true);
             }
             if (!meets)
                 continue;

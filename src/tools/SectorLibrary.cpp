@@ -103,7 +103,7 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
 
     CEditResult result;
     result.m_gridOff = true;
-    result.m_editMode = 0;
+    result.m_editMode = EEditMode::None;
     int deleted = 0;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {
         // Asked before each sector: the level's last sector stays, even when it is in the group.

@@ -3,7 +3,9 @@
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "level/TextureFit.h"
 
@@ -23,11 +25,6 @@ constexpr float kSharedLength = 0.001f;
 // Scale of the texture coordinates a face takes when it has nothing to continue.
 constexpr float kDefaultTextureScale = 320.0f;
 
-CVector3 CornerAt(const CQzlSections& level, const CQzlSurface& surface, std::size_t corner)
-{
-    return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
-}
-
 bool CornersInRange(const CQzlSections& level, const CQzlSurface& surface)
 {
     for (const CQzlVertex& corner : surface.m_vertices)
@@ -45,8 +42,8 @@ bool HasEdgeAlong(const CQzlSections& level, const CQzlSurface& s, const CVector
 {
     const std::size_t m = s.m_vertices.size();
     for (std::size_t j = 0; j < m; ++j) {
-        const CVector3 c = CornerAt(level, s, j);
-        const CVector3 d = CornerAt(level, s, j == 0 ? m - 1 : j - 1);
+        const CVector3 c = CornerPosition(level, s, j);
+        const CVector3 d = CornerPosition(level, s, j == 0 ? m - 1 : j - 1);
         float t0 = 0.0f;
         float t1 = 0.0f;
         if ((EdgesOverlap(c, d, a, b, t0, t1, false) || EdgesOverlap(a, b, c, d, t0, t1, false)) &&
@@ -87,8 +84,8 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
     const std::size_t n = f.m_vertices.size();
     neighbours.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const CVector3 a = CornerAt(level, f, i);
-        const CVector3 b = CornerAt(level, f, (i + 1) % n);
+        const CVector3 a = CornerPosition(level, f, i);
+        const CVector3 b = CornerPosition(level, f, (i + 1) % n);
         for (const auto& sector : level.m_sectors) {
             for (const std::int32_t s : sector->m_surfaces) {
                 if (s == surface || !InRange(level.m_surfaces, s))
@@ -169,7 +166,7 @@ void FitSideTextures(C3dView& view, int sector, std::span<const int> list, const
             return;
         const std::size_t n = surface.m_vertices.size();
         for (std::size_t i = 0; i < n; ++i)
-            visit(CornerAt(level, surface, i), CornerAt(level, surface, (i + 1) % n));
+            visit(CornerPosition(level, surface, i), CornerPosition(level, surface, (i + 1) % n));
     };
 
     for (const std::int32_t s : surfaces) {

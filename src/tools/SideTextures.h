@@ -15,9 +15,6 @@
 class C3dView;
 class CQzlSections;
 
-// Two normals closer than this are the same direction.
-inline constexpr float kSameNormal = 0.0001f;
-
 // The surfaces along each edge of a surface: entry i lists those along edge i (corner i to
 // corner i + 1, the last corner to the first), in level order. An edge without neighbours has an
 // empty entry, so entry i always belongs to edge i.

@@ -12,6 +12,7 @@
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
@@ -35,7 +36,8 @@ bool HasCorners(const CQzlSections& level, int surface, const std::array<CVector
         return std::any_of(
             face.m_vertices.begin(), face.m_vertices.end(), [&](const CQzlVertex& vertex) {
                 return InRange(level.m_worldVertices, vertex.m_worldVertex) &&
-                       VectorLength(WorldPosition(level, vertex.m_worldVertex) - corner) < 0.001f;
+                       VectorLength(WorldPosition(level, vertex.m_worldVertex) - corner) <
+                           kSamePointDistance;
             });
     });
 }
@@ -58,8 +60,8 @@ void SetSiding(C3dView& view, const std::array<CVector3, 4>& corners, const CVec
         const CVector3 s = VectorCross(n, edge / length);
         CVector3 hit;
         int wall = -1;
-        if (IntersectSegmentSector(level, sector, middle + s * 0.001f, middle - s * 0.001f, hit,
-                                   wall, true, true) &&
+        if (IntersectSegmentSector(level, sector, middle + s * kProbeOffset,
+                                   middle - s * kProbeOffset, hit, wall, true, true) &&
             InRange(level.m_surfaces, wall))
             At(level.m_surfaces, wall)->m_material = material;
     }

@@ -3,6 +3,12 @@
 // control carries its number as its object name (the form views of the property pane are
 // named by engine/CommandIds.h, PropertyView).
 
+// The help context of a dialog or property page: the help base of the resources plus its number.
+[[nodiscard]] constexpr unsigned int HelpContext(int dialogId)
+{
+    return 0x20000u + static_cast<unsigned int>(dialogId);
+}
+
 namespace Dlg {
 inline constexpr int kAbout = 100;           // "About QzEdit", also the start-up splash
 inline constexpr int kParsingSectors = 102;  // the progress window of long passes

@@ -1,6 +1,7 @@
 #include "ui/FlagDialogs.h"
 
 #include "ui/DialogButtons.h"
+#include "ui/DialogIds.h"
 #include "ui/UiServices.h"
 
 #include <QCheckBox>
@@ -72,12 +73,6 @@ constexpr CFlagBox kObjectBoxes[] = {
     {1084, 0x80000, "Disabled"},
     {1087, 0x20000000, "Reborn"},
 };
-
-// The help context of a dialog template.
-constexpr unsigned int HelpContext(int templateId)
-{
-    return 0x20000u + static_cast<unsigned int>(templateId);
-}
 
 }  // namespace
 

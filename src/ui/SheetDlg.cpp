@@ -24,8 +24,6 @@ constexpr int kButtonWidth = 59;
 constexpr int kButtonGap = 6;
 // The narrowest sheet.
 constexpr int kLeastSheetWidth = 272;
-// The help context of a page: the help base of resources plus its template id.
-constexpr unsigned int kHelpBase = 0x20000u;
 
 QString Number(double value)
 {
@@ -260,5 +258,5 @@ void CSheetDlg::accept()
 void CSheetDlg::OnHelp()
 {
     if (const CPropertyPage* page = Page(ActivePage()))
-        QzHelp(kHelpBase + static_cast<unsigned int>(page->TemplateId()));
+        QzHelp(HelpContext(page->TemplateId()));
 }

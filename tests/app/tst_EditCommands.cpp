@@ -146,7 +146,7 @@ Select Focus(float x, float y, float z)
     return [x, y, z](C3dView& engine) { engine.m_camera.m_focusPoint = CVector3(x, y, z); };
 }
 
-Select SectorMode(int editMode)
+Select SectorMode(EEditMode editMode)
 {
     return [editMode](C3dView& engine) {
         engine.GetDocument().m_sectorMode = 1;
@@ -274,7 +274,7 @@ protected:
         C3dView& engine = GiveDocumentEngine(*m_doc, c.level());
         CQzlSections& level = *m_doc->m_level;
         m_doc->m_state.m_sectorMode = 0;
-        m_doc->m_state.m_editMode = 0;
+        m_doc->m_state.m_editMode = EEditMode::None;
         m_doc->m_state.m_gridOn = 0;
         // The level as the editor shows it: every sector built once.
         RebuildAll(engine, false, ERebuildAll::Restore);
@@ -443,13 +443,13 @@ TEST_F(EditCommandsTest, EachCommandFollowsItsRuleAndUndoGivesBackTheLevel)
              EXPECT_NEAR(engine.GetLevel().m_things[0]->m_position.y, 0.55f, 1e-5f);
          }},
         // Every surface takes corners of its own first: 8 + 4 for each of the first four walls.
-        {"Move the sector in Sector Mode", MakeBoxRoom, Then(SectorOnly(0), SectorMode(1)),
+        {"Move the sector in Sector Mode", MakeBoxRoom, Then(SectorOnly(0), SectorMode(EEditMode::Sector)),
          Cmd::kMoveRightZ, {}, {}, {}, EOutcome::Changed, {1, 6, 0, 24, 0}, {}, {},
          [](const C3dView& engine) {
              EXPECT_NEAR(Lowest(engine, kBoxZLow, 2), 0.05f, 1e-5f);
          }},
         // Enabled by the Sector Mode switch alone, in another edit mode: nothing to move.
-        {"Move in Sector Mode out of edit mode 1", MakeBoxRoom, SectorMode(4), Cmd::kMoveUpY, {},
+        {"Move in Sector Mode out of edit mode 1", MakeBoxRoom, SectorMode(EEditMode::Texturing), Cmd::kMoveUpY, {},
          {}, {}, EOutcome::Unchanged, kBox, {}},
         {"Move with nothing selected", MakeBoxRoom, SectorOnly(0), Cmd::kMoveDownY, {}, {}, {},
          EOutcome::Disabled, kBox, {}},
@@ -460,14 +460,14 @@ TEST_F(EditCommandsTest, EachCommandFollowsItsRuleAndUndoGivesBackTheLevel)
          [](const C3dView& engine) {
              EXPECT_NEAR(engine.GetLevel().m_things[0]->m_yaw, 6.0f, 1e-4f);
          }},
-        {"Rotate the sector in Sector Mode", MakeBoxRoom, Then(SectorOnly(0), SectorMode(1)),
+        {"Rotate the sector in Sector Mode", MakeBoxRoom, Then(SectorOnly(0), SectorMode(EEditMode::Sector)),
          Cmd::kRotateLeftZ, {}, {}, {}, EOutcome::Changed, kBox, {}},
         {"Rotate a wall whose corners are shared", MakeBoxRoom, Side(0, kBoxXLow),
          Cmd::kRotateRightX, {}, {}, {}, EOutcome::Disabled, kBox, {}},
-        {"Rotate a sector with an adjoin", MakeTwoJoinedRooms, Then(SectorOnly(0), SectorMode(1)),
+        {"Rotate a sector with an adjoin", MakeTwoJoinedRooms, Then(SectorOnly(0), SectorMode(EEditMode::Sector)),
          Cmd::kRotateLeftY, {}, {}, {}, EOutcome::Changed, kRooms, {}},
         {"Rotate a sector whose neighbour would bend", MakeTwoJoinedRooms,
-         Then(SectorOnly(0), SectorMode(1)), Cmd::kRotateRightX, {}, {}, {}, EOutcome::Unchanged,
+         Then(SectorOnly(0), SectorMode(EEditMode::Sector)), Cmd::kRotateRightX, {}, {}, {}, EOutcome::Unchanged,
          kRooms, {kRotateSectorBendsText}},
 
         // ---- Link and Unlink ----
@@ -514,7 +514,7 @@ TEST_F(EditCommandsTest, EachCommandFollowsItsRuleAndUndoGivesBackTheLevel)
          Then(NodesAcrossWall(),
               [](C3dView& engine) { engine.m_selection.m_pickedNodes.pop_back(); }),
          Cmd::kSplit, plain(Qt::Key_S), {}, {}, EOutcome::Disabled, kBox, {}},
-        {"Split in Sector Mode", MakeBoxRoom, Then(NodesAcrossWall(), SectorMode(1)),
+        {"Split in Sector Mode", MakeBoxRoom, Then(NodesAcrossWall(), SectorMode(EEditMode::Sector)),
          Cmd::kSplit, plain(Qt::Key_S), {}, {}, EOutcome::Disabled, kBox, {}},
     };
     for (const EditCase& c : cases)

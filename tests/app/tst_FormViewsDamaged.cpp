@@ -117,7 +117,7 @@ TEST_F(FormViewsDamaged, ThingsFormShowsTheStoredSector)
     for (const CDamagedLevel& damage : OpenedDamagedLevels()) {
         SCOPED_TRACE(damage.m_name);
         Reload(MakeDamagedLevel(damage));
-        m_doc->m_state.m_editMode = 7;
+        m_doc->m_state.m_editMode = EEditMode::Object;
         m_doc->SwitchPropertyView(PropertyView::kThings);
         CQzlSections& level = *m_doc->m_level;
         QWidget& view = Pane(1);
@@ -132,7 +132,7 @@ TEST_F(FormViewsDamaged, ThingsFormShowsTheStoredSector)
         }
         EXPECT_EQ(StoredIndices(level), stored);
         EXPECT_FALSE(m_doc->IsModified());
-        m_doc->m_state.m_editMode = 0;
+        m_doc->m_state.m_editMode = EEditMode::None;
         m_doc->SwitchPropertyView(PropertyView::kSurface);
     }
 }

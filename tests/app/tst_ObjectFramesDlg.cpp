@@ -53,7 +53,7 @@ protected:
     CObjectFramesDlg& Open(int thing = 0)
     {
         Start(FramesLevel());
-        m_doc->m_state.m_editMode = 7;
+        m_doc->m_state.m_editMode = EEditMode::Object;
         m_doc->SwitchPropertyView(PropertyView::kThings);
         SelectThing(thing);
         return OpenAgain();

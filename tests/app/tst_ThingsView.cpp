@@ -71,7 +71,7 @@ protected:
     void StartOnThing(int thing = 0)
     {
         Start(ThingLevel());
-        m_doc->m_state.m_editMode = 7;
+        m_doc->m_state.m_editMode = EEditMode::Object;
         m_doc->SwitchPropertyView(PropertyView::kThings);
         SelectThing(thing);
     }

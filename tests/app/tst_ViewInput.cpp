@@ -170,7 +170,7 @@ TEST_F(ViewInputTest, AcceleratorTableFollowsTheFocusAndItsKeysReachTheCommands)
     GiveEngine();
     QTest::keyClick(&view, Qt::Key_M);
     EXPECT_EQ(doc.m_state.m_sectorMode, 1);
-    EXPECT_EQ(doc.m_state.m_editMode, 1);
+    EXPECT_EQ(doc.m_state.m_editMode, EEditMode::Sector);
 
     // The focus in a form view: table 128, where the plain letters and the camera keys send
     // nothing and the Ctrl keys still work.

@@ -229,7 +229,7 @@ void SelectVertex(CFixtureEngine& engine, int surface, int corner)
 void SectorMode(CFixtureEngine& engine)
 {
     engine.m_document.m_sectorMode = 1;
-    engine.m_document.m_editMode = 1;
+    engine.m_document.m_editMode = EEditMode::Sector;
 }
 
 // ---- Steps and commands ----
@@ -402,7 +402,7 @@ TEST(NudgeCommands, SectorModeSwitchWithoutSectorEditModeMovesNothing)
     auto engine = Open(MakeBoxRoom());
     Select(*engine, 0);
     engine->m_document.m_sectorMode = 1;
-    engine->m_document.m_editMode = 0;
+    engine->m_document.m_editMode = EEditMode::None;
     ASSERT_TRUE(CanMove(engine->m_view));
     const Bytes before = WriteLevelBytes(engine->m_level);
     EXPECT_FALSE(RunMoveCommand(engine->m_view, Cmd::kMoveUpY));

@@ -349,7 +349,7 @@ TEST(DeleteSelectedSector, TheSectorGoesWithItsSurfacesAndThings)
         view.m_selection.m_sector = c.sector;
         view.m_selection.m_thing = c.thing;
         f.m_document.m_gridOn = 1;
-        f.m_document.m_editMode = 2;
+        f.m_document.m_editMode = EEditMode::Surface;
         const std::size_t sectors = level.m_sectors.size();
 
         ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
@@ -393,7 +393,7 @@ TEST(DeleteSelectedSector, TheSectorGoesWithItsSurfacesAndThings)
         EXPECT_EQ(view.m_selection.m_vertex, -1);
         EXPECT_EQ(view.m_selection.m_thing, c.thingAfter);
         EXPECT_EQ(f.m_document.m_gridOn, 0);
-        EXPECT_EQ(f.m_document.m_editMode, 0);
+        EXPECT_EQ(f.m_document.m_editMode, EEditMode::None);
         EXPECT_TRUE(LevelIsSound(level));
     }
 }
@@ -404,7 +404,7 @@ TEST(DeleteSelectedSector, TheLastSectorStays)
     C3dView& view = f.m_view;
     view.m_selection.m_sector = 0;
     f.m_document.m_gridOn = 1;
-    f.m_document.m_editMode = 1;
+    f.m_document.m_editMode = EEditMode::Sector;
     RebuildAll(view, false);
     f.m_host.Clear();
 
@@ -413,7 +413,7 @@ TEST(DeleteSelectedSector, TheLastSectorStays)
     EXPECT_EQ(f.m_level.m_sectors.size(), 1u);
     EXPECT_EQ(view.m_selection.m_sector, 0);
     EXPECT_EQ(f.m_document.m_gridOn, 1);
-    EXPECT_EQ(f.m_document.m_editMode, 1);
+    EXPECT_EQ(f.m_document.m_editMode, EEditMode::Sector);
     EXPECT_TRUE(f.m_level.m_undoList.empty());
 }
 

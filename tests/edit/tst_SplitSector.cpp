@@ -129,7 +129,7 @@ TEST(SplitSector, CubeByAHorizontalPlaneThroughItsMiddle)
         EXPECT_EQ(after.m_useCounts[w], uses[w]) << "world vertex " << w;
     // The split leaves the grid off and edit mode 0 with the sector still current.
     EXPECT_EQ(engine->m_document.m_gridOn, 0);
-    EXPECT_EQ(engine->m_document.m_editMode, 0);
+    EXPECT_EQ(engine->m_document.m_editMode, EEditMode::None);
     EXPECT_EQ(engine->m_view.m_selection.m_sector, 0);
     EXPECT_TRUE(engine->m_view.m_selection.m_pickedNodes.empty());
 }

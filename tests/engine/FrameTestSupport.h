@@ -21,6 +21,6 @@ inline void ReadyToDraw(C3dView& v, RenderDevice& device)
     // The camera stands there since the last frame: the walk step of the next frame moves the
     // player from there.
     v.m_camera.m_focusPoint = v.m_camera.m_position;
-    v.m_camera.m_focusPoint2 = v.m_camera.m_position;
+    v.m_camera.m_walkPreviousPosition = v.m_camera.m_position;
     v.m_selection.m_sector = 0;
 }

@@ -92,7 +92,7 @@ TEST(Bookmarks, RecallMovesTheCameraAndPicksTheSectorBelow)
     EXPECT_EQ(v.m_camera.m_forwardAxis, CVector3(1, 0, 0));
     EXPECT_EQ(v.m_camera.m_upAxis, CVector3(0, 1, 0));
     EXPECT_EQ(v.m_camera.m_focusPoint, v.m_camera.m_position);
-    EXPECT_EQ(v.m_camera.m_focusPoint2, v.m_camera.m_position);
+    EXPECT_EQ(v.m_camera.m_walkPreviousPosition, v.m_camera.m_position);
     ExpectNear(GetCameraPosition(v), {0.5f, 1.5f, 0.5f});
     CVector3 forward;
     CVector3 up;

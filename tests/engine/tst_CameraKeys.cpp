@@ -175,7 +175,7 @@ TEST(CameraKeys, StepSizeAndDirectionPerKeys)
 
 TEST(CameraKeys, EditModeZeroClearsSurfaceAndThingAtTheKeyPress)
 {
-    for (const int editMode : {0, 2}) {
+    for (const EEditMode editMode : {EEditMode::None, EEditMode::Surface}) {
         CKeysFixture f;
         f.m_document.m_editMode = editMode;
         f.m_view.m_selection.m_sector = 0;
@@ -188,8 +188,10 @@ TEST(CameraKeys, EditModeZeroClearsSurfaceAndThingAtTheKeyPress)
         EXPECT_FALSE(stepper.Tick(f.m_view));
 
         EXPECT_EQ(f.m_view.m_selection.m_sector, 0);
-        EXPECT_EQ(f.m_view.m_selection.m_surface, editMode == 0 ? -1 : 3) << editMode;
-        EXPECT_EQ(f.m_view.m_selection.m_thing, editMode == 0 ? -1 : 1) << editMode;
+        EXPECT_EQ(f.m_view.m_selection.m_surface, editMode == EEditMode::None ? -1 : 3)
+            << static_cast<int>(editMode);
+        EXPECT_EQ(f.m_view.m_selection.m_thing, editMode == EEditMode::None ? -1 : 1)
+            << static_cast<int>(editMode);
         EXPECT_EQ(f.Frames(), 0u);
     }
 }

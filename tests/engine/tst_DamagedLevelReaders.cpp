@@ -116,13 +116,13 @@ TEST_P(DamagedLevelReaders, WalkThroughTheJoinedWallWithSectorSounds)
     CCameraState& camera = view.m_camera;
     camera.m_forwardAxis = {1.0f, 0.0f, 0.0f};
     camera.m_position = {0.3f, 0.5f, 0.5f};
-    camera.m_focusPoint2 = camera.m_position;
+    camera.m_walkPreviousPosition = camera.m_position;
     std::vector<int> sectors;
     for (int step = 0; step < 60; ++step) {
         const float dx = step < 30 ? 0.05f : -0.05f;
         camera.m_focusPoint = camera.m_position + CVector3(dx, 0.0f, 0.0f);
         WalkModeStep(view);
-        camera.m_focusPoint2 = camera.m_position;
+        camera.m_walkPreviousPosition = camera.m_position;
         camera.m_position = camera.m_position + CVector3(dx, 0.0f, 0.0f);
         sectors.push_back(view.m_selection.m_sector);
         EXPECT_GE(view.m_selection.m_sector, -1);

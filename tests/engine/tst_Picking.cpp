@@ -229,16 +229,18 @@ TEST(Picking, NothingIsPickedWhenBlockedOrMissed)
 {
     struct CCase {
         const char* name;
-        int walk, editMode, objectFrames, renderWidth, renderHeight;
+        int walk;
+        EEditMode editMode;
+        int objectFrames, renderWidth, renderHeight;
         bool lookAway;
     };
     const CCase cases[] = {
-        {"walk mode", 1, 0, 0, 100, 100, false},
-        {"surface edit mode", 0, 2, 0, 100, 100, false},
-        {"Object Frames open", 0, 0, 1, 100, 100, false},
-        {"no render width", 0, 0, 0, 0, 100, false},
-        {"no render height", 0, 0, 0, 100, 0, false},
-        {"ray meets nothing", 0, 0, 0, 100, 100, true},
+        {"walk mode", 1, EEditMode::None, 0, 100, 100, false},
+        {"surface edit mode", 0, EEditMode::Surface, 0, 100, 100, false},
+        {"Object Frames open", 0, EEditMode::None, 1, 100, 100, false},
+        {"no render width", 0, EEditMode::None, 0, 0, 100, false},
+        {"no render height", 0, EEditMode::None, 0, 100, 0, false},
+        {"ray meets nothing", 0, EEditMode::None, 0, 100, 100, true},
     };
     for (const CCase& c : cases) {
         CPickFixture f;
@@ -413,7 +415,7 @@ TEST(Picking, LockKeepsTheSelectionOutsideTheVisibleSet)
 
 // The fixture ready for a left drag of the floor of sector 0 in edit mode.
 struct CDragFixture : CPickFixture {
-    explicit CDragFixture(int editMode)
+    explicit CDragFixture(EEditMode editMode)
     {
         m_floor = BoxSurface(m_level, 0, kBoxFloor);
         m_view.m_selection.m_sector = 0;
@@ -438,7 +440,7 @@ TEST(Picking, TextureDragStepsByTheModifierKeys)
         {"Shift wins", true, true, 0.4f},
     };
     for (const CCase& c : cases) {
-        CDragFixture f(4);
+        CDragFixture f(EEditMode::Texturing);
         C3dView& v = f.m_view;
         f.m_keys.m_shift = c.shift;
         f.m_keys.m_ctrl = c.ctrl;
@@ -474,7 +476,7 @@ TEST(Picking, SurfaceDragCountsOnlyTheDirection)
         {40, 10, 0.0f, 0.02f},  {40, 41, 0.0f, -0.02f}, {10, 10, -0.02f, 0.02f},
     };
     for (const CCase& c : cases) {
-        CDragFixture f(2);
+        CDragFixture f(EEditMode::Surface);
         C3dView& v = f.m_view;
         const CVector3 p0 = f.Corner(f.m_floor, 0);
         HandleMouseMove(v, kMouseLeft, 40, 40);
@@ -486,7 +488,7 @@ TEST(Picking, SurfaceDragCountsOnlyTheDirection)
 
 TEST(Picking, ThingDragMovesTheThingAndItsModel)
 {
-    CDragFixture f(7);
+    CDragFixture f(EEditMode::Object);
     C3dView& v = f.m_view;
     std::vector<std::unique_ptr<C3doModel>> models;
     AddGhostThing(f, 0, {0.5f, 0.5f, 0.5f}, models);
@@ -508,7 +510,7 @@ TEST(Picking, ThingDragMovesTheThingAndItsModel)
 
 TEST(Picking, VertexDragMovesAlongAndAcrossItsEdgeOnHundredths)
 {
-    CDragFixture f(6);
+    CDragFixture f(EEditMode::Vertex);
     C3dView& v = f.m_view;
     v.m_selection.m_vertex = 0;
     const CVector3 p = f.Corner(f.m_floor, 0);
@@ -538,16 +540,16 @@ TEST(Picking, LeftDragWithoutItsElementOnlyDropsTheAnchor)
 {
     struct CCase {
         const char* name;
-        int editMode;
+        EEditMode editMode;
         int buttons;
     };
     const CCase cases[] = {
-        {"texturing without surface", 4, kMouseLeft},
-        {"surface without surface", 2, kMouseLeft},
-        {"object without thing", 7, kMouseLeft},
-        {"vertex without vertex", 6, kMouseLeft},
-        {"no drag mode", 1, kMouseLeft},
-        {"button released", 4, 0},
+        {"texturing without surface", EEditMode::Texturing, kMouseLeft},
+        {"surface without surface", EEditMode::Surface, kMouseLeft},
+        {"object without thing", EEditMode::Object, kMouseLeft},
+        {"vertex without vertex", EEditMode::Vertex, kMouseLeft},
+        {"no drag mode", EEditMode::Sector, kMouseLeft},
+        {"button released", EEditMode::Texturing, 0},
     };
     for (const CCase& c : cases) {
         CDragFixture f(c.editMode);
@@ -645,7 +647,7 @@ TEST(Picking, EveryViewHasItsOwnDragAnchors)
 
 TEST(Picking, MovesInAViewWithoutSizeDoNotDivideByZero)
 {
-    CDragFixture f(4);
+    CDragFixture f(EEditMode::Texturing);
     C3dView& v = f.m_view;
     v.m_viewport.m_viewRect = {0, 0, 0, 0};
     v.m_viewport.m_renderWidth = 0;
@@ -750,7 +752,7 @@ TEST(Picking, MiddleResetsTheCameraToTheSector)
         EXPECT_EQ(v.m_drag.m_scrollV, 0);
         EXPECT_EQ(v.m_camera.m_savedPosition, v.m_camera.m_position);
         EXPECT_EQ(v.m_camera.m_savedForwardAxis, CVector3(0, 0, 1));
-        EXPECT_EQ(v.m_camera.m_focusPoint2, CVector3(7, 8, 9));
+        EXPECT_EQ(v.m_camera.m_walkPreviousPosition, CVector3(7, 8, 9));
         EXPECT_EQ(e.host.m_jumpAtFrame, std::vector<int>{1});
         EXPECT_EQ(v.m_camera.m_jump, 0);
     }

@@ -263,7 +263,7 @@ TEST(RenderData, SectorBoxesCentresRadiiAndAdjoinDistances)
     EXPECT_EQ(f.m_view.m_camera.m_forwardAxis, CVector3(0, 0, 1));
     EXPECT_EQ(f.m_view.m_camera.m_savedPosition, f.m_view.m_camera.m_position);
     EXPECT_EQ(f.m_view.m_camera.m_focusPoint, f.m_view.m_camera.m_position);
-    EXPECT_EQ(f.m_view.m_camera.m_focusPoint2, f.m_view.m_camera.m_position);
+    EXPECT_EQ(f.m_view.m_camera.m_walkPreviousPosition, f.m_view.m_camera.m_position);
     EXPECT_FLOAT_EQ(f.m_view.m_camera.m_viewMatrix.m[3][0], -1.0f);
     EXPECT_FLOAT_EQ(f.m_view.m_camera.m_viewMatrix.m[3][1], -0.5f);
 
@@ -511,13 +511,13 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
 
     // An edit that leaves the grid off and another edit mode: switched before the markers.
     f.m_view.m_selection.m_surface = floor;
-    f.m_document.m_editMode = 4;
+    f.m_document.m_editMode = EEditMode::Texturing;
     CEditResult gridOff = CEditResult::OfSector(1);
     gridOff.m_gridOff = true;
-    gridOff.m_editMode = 0;
+    gridOff.m_editMode = EEditMode::None;
     FinishEdit(f.m_view, gridOff);
     EXPECT_EQ(f.m_document.m_gridOn, 0);
-    EXPECT_EQ(f.m_document.m_editMode, 0);
+    EXPECT_EQ(f.m_document.m_editMode, EEditMode::None);
     EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 }
 

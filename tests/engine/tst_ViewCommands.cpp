@@ -173,14 +173,14 @@ TEST_F(ViewCommandsTest, UpdateRules)
          Cmd::kSurfaceMode,
          [](ViewCommandsTest& t) {
              t.Unshare(t.View().m_selection.m_surface);
-             t.Doc().m_editMode = 2;
+             t.Doc().m_editMode = EEditMode::Surface;
          },
          {true, 1}},
         {"surface mode, no surface", Cmd::kSurfaceMode, noSurface, {false, 0}},
         {"texturing", Cmd::kTexturing, none, {true, 0}},
         {"texturing checked",
          Cmd::kTexturing,
-         [](ViewCommandsTest& t) { t.Doc().m_editMode = 4; },
+         [](ViewCommandsTest& t) { t.Doc().m_editMode = EEditMode::Texturing; },
          {true, 1}},
         {"texturing, no surface", Cmd::kTexturing, noSurface, {false, 0}},
         {"vertex, none current", Cmd::kVertexMode, none, {false, 0}},
@@ -197,7 +197,7 @@ TEST_F(ViewCommandsTest, UpdateRules)
              t.Unshare(t.View().m_selection.m_surface);
              t.View().m_selection.m_vertexSurface = t.View().m_selection.m_surface;
              t.View().m_selection.m_vertex = 1;
-             t.Doc().m_editMode = 6;
+             t.Doc().m_editMode = EEditMode::Vertex;
          },
          {true, 1}},
         {"vertex, corner out of range",
@@ -214,7 +214,7 @@ TEST_F(ViewCommandsTest, UpdateRules)
          [](ViewCommandsTest& t) {
              t.AddThing();
              t.View().m_selection.m_thing = 0;
-             t.Doc().m_editMode = 7;
+             t.Doc().m_editMode = EEditMode::Object;
          },
          {true, 1}},
         {"render mode 0 of mode 1", Cmd::kAllSectorsRendered, none, {true, 0}},
@@ -325,15 +325,15 @@ TEST_F(ViewCommandsTest, ModeCommandsSwitchPaneAndUpdateViews)
 {
     struct CCase {
         int id;
-        int editMode;
+        EEditMode editMode;
         std::vector<int> panes;
         bool clearsVertex;
     };
     const std::vector<CCase> cases = {
-        {Cmd::kSurfaceMode, 2, {PropertyView::kSurface}, false},
-        {Cmd::kTexturing, 4, {}, true},
-        {Cmd::kVertexMode, 6, {PropertyView::kVertex}, false},
-        {Cmd::kObjectMode, 7, {PropertyView::kThings}, false},
+        {Cmd::kSurfaceMode, EEditMode::Surface, {PropertyView::kSurface}, false},
+        {Cmd::kTexturing, EEditMode::Texturing, {}, true},
+        {Cmd::kVertexMode, EEditMode::Vertex, {PropertyView::kVertex}, false},
+        {Cmd::kObjectMode, EEditMode::Object, {PropertyView::kThings}, false},
     };
     const int surface = View().m_selection.m_surface;
     Unshare(surface);
@@ -356,15 +356,15 @@ TEST_F(ViewCommandsTest, ModeCommandsSwitchPaneAndUpdateViews)
     // Set, not toggled: a second "Sur&face" keeps mode 2.
     ASSERT_TRUE(Run(Cmd::kSurfaceMode));
     ASSERT_TRUE(Run(Cmd::kSurfaceMode));
-    EXPECT_EQ(Doc().m_editMode, 2);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::Surface);
 }
 
 TEST_F(ViewCommandsTest, DisabledModeCommandDoesNothing)
 {
     // Every corner of a box wall is shared with the walls beside it.
-    Doc().m_editMode = 4;
+    Doc().m_editMode = EEditMode::Texturing;
     EXPECT_FALSE(Run(Cmd::kSurfaceMode));
-    EXPECT_EQ(Doc().m_editMode, 4);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::Texturing);
     EXPECT_TRUE(m_host.m_panes.empty());
     EXPECT_TRUE(m_host.m_updates.empty());
     EXPECT_TRUE(m_host.m_calls.empty());
@@ -381,7 +381,7 @@ TEST_F(ViewCommandsTest, SectorModeSwitchesGridOffAndClearsSelection)
          {CCase{0.05f, 0.1f}, CCase{0.02f, 0.1f}, CCase{0.1f, 0.1f}, CCase{0.5f, 0.5f}}) {
         Doc() = CDocumentState();
         Doc().m_gridOn = 1;
-        Doc().m_editMode = 6;
+        Doc().m_editMode = EEditMode::Vertex;
         Settings().m_grid = c.grid;
         View().m_selection.m_surface = 2;
         View().m_selection.m_vertexSurface = 2;
@@ -390,7 +390,7 @@ TEST_F(ViewCommandsTest, SectorModeSwitchesGridOffAndClearsSelection)
         const std::size_t rebuilds = Rebuilds();
         ASSERT_TRUE(Run(Cmd::kSectorMode));
         EXPECT_EQ(Doc().m_sectorMode, 1);
-        EXPECT_EQ(Doc().m_editMode, 1);
+        EXPECT_EQ(Doc().m_editMode, EEditMode::Sector);
         EXPECT_EQ(Doc().m_gridOn, 0);
         EXPECT_EQ(Settings().m_grid, c.expected) << c.grid;
         EXPECT_EQ(View().m_selection.m_sector, 0);
@@ -404,24 +404,24 @@ TEST_F(ViewCommandsTest, SectorModeSwitchesGridOffAndClearsSelection)
     Settings().m_grid = 0.04f;
     ASSERT_TRUE(Run(Cmd::kSectorMode));
     EXPECT_EQ(Doc().m_sectorMode, 0);
-    EXPECT_EQ(Doc().m_editMode, 0);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::None);
     EXPECT_EQ(Settings().m_grid, 0.04f);
 }
 
 TEST_F(ViewCommandsTest, LightSetsEditModeOnlyWhenTurnedOn)
 {
     Doc().m_lightMode = 0;
-    Doc().m_editMode = 2;
+    Doc().m_editMode = EEditMode::Surface;
     ASSERT_TRUE(Run(Cmd::kLight));
     EXPECT_EQ(Doc().m_lightMode, 1);
-    EXPECT_EQ(Doc().m_editMode, 0);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::None);
     // Every sector recoloured, then one frame with the camera-placed flag set.
     EXPECT_EQ(m_engine.m_host.Count(ECall::RequestFrame), 1u);
 
-    Doc().m_editMode = 7;
+    Doc().m_editMode = EEditMode::Object;
     ASSERT_TRUE(Run(Cmd::kLight));
     EXPECT_EQ(Doc().m_lightMode, 0);
-    EXPECT_EQ(Doc().m_editMode, 7);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::Object);
     EXPECT_TRUE(m_host.m_updates.empty());
 }
 
@@ -432,13 +432,13 @@ TEST_F(ViewCommandsTest, RenderModeCommands)
     for (int mode = 0; mode < 5; ++mode) {
         for (const int gridOn : {0, 1}) {
             Doc().m_gridOn = gridOn;
-            Doc().m_editMode = 6;
+            Doc().m_editMode = EEditMode::Vertex;
             View().m_selection.m_surface = 3;
             m_host = CCommandHost();
             ASSERT_TRUE(Run(ids[mode]));
             EXPECT_EQ(Doc().m_renderMode, mode);
             // With the grid off the click selects nothing until a mode is chosen again.
-            EXPECT_EQ(Doc().m_editMode, gridOn != 0 ? 6 : 0) << mode;
+            EXPECT_EQ(Doc().m_editMode, gridOn != 0 ? EEditMode::Vertex : EEditMode::None) << mode;
             EXPECT_EQ(View().m_selection.m_surface, gridOn != 0 ? 3 : -1) << mode;
             EXPECT_EQ(m_host.m_updates, std::vector<long>{0});
             for (int other = 0; other < 5; ++other)
@@ -451,12 +451,12 @@ TEST_F(ViewCommandsTest, RenderModeCommands)
 
 TEST_F(ViewCommandsTest, GridOnAndOff)
 {
-    Doc().m_editMode = 6;
+    Doc().m_editMode = EEditMode::Vertex;
     View().m_selection.m_vertexSurface = View().m_selection.m_surface;
     View().m_selection.m_vertex = 1;
     ASSERT_TRUE(Run(Cmd::kGridOn));
     EXPECT_EQ(Doc().m_gridOn, 1);
-    EXPECT_EQ(Doc().m_editMode, 6);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::Vertex);
     EXPECT_EQ(m_host.m_panes, std::vector<int>{PropertyView::kVertex});
     EXPECT_EQ(View().m_selection.m_vertex, -1);
     EXPECT_EQ(View().m_selection.m_vertexSurface, -1);
@@ -467,7 +467,7 @@ TEST_F(ViewCommandsTest, GridOnAndOff)
     m_host = CCommandHost();
     ASSERT_TRUE(Run(Cmd::kGridOn));
     EXPECT_EQ(Doc().m_gridOn, 0);
-    EXPECT_EQ(Doc().m_editMode, 0);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::None);
     EXPECT_TRUE(m_host.m_panes.empty());
     EXPECT_EQ(m_host.m_updates, std::vector<long>{0});
 }
@@ -702,7 +702,7 @@ TEST_F(ViewCommandsTest, WithoutAnEngine)
     Settings().m_threeDoDistance = 0.0f;
     Doc().m_lightMode = 0;
     Doc().m_gridOn = 0;
-    Doc().m_editMode = 2;
+    Doc().m_editMode = EEditMode::Surface;
     for (const int id : {Cmd::kCollision, Cmd::kAdjoinRendering, Cmd::kObjectRendering, Cmd::kLight,
                          Cmd::kAllSectorsWireframes})
         EXPECT_TRUE(Update(id, false).enabled) << id;
@@ -718,7 +718,7 @@ TEST_F(ViewCommandsTest, WithoutAnEngine)
     EXPECT_EQ(Settings().m_threeDoDistance, Settings().m_horizonDistance);
     EXPECT_EQ(Doc().m_lightMode, 1);
     EXPECT_EQ(Doc().m_renderMode, 2);
-    EXPECT_EQ(Doc().m_editMode, 0);
+    EXPECT_EQ(Doc().m_editMode, EEditMode::None);
     EXPECT_EQ(m_host.m_updates, std::vector<long>{0});
     EXPECT_EQ(Frames(), 0u);
     EXPECT_EQ(Rebuilds(), 0u);

@@ -349,7 +349,7 @@ TEST(WalkFrame, NavigationAcquiresAMouseNotFollowedAndClearsThePickWithoutEditMo
     EXPECT_FLOAT_EQ(v.m_camera.m_forwardAxis.x, 1.0f);
 
     // Followed, in edit mode 0: the surface, thing and vertex surface are cleared.
-    f.m_engine.m_document.m_editMode = 0;
+    f.m_engine.m_document.m_editMode = EEditMode::None;
     NavigateWithMouse(v);
     EXPECT_EQ(selection.m_surface, -1);
     EXPECT_EQ(selection.m_thing, -1);
@@ -357,7 +357,7 @@ TEST(WalkFrame, NavigationAcquiresAMouseNotFollowedAndClearsThePickWithoutEditMo
     EXPECT_EQ(selection.m_vertex, 1);
     EXPECT_EQ(selection.m_sector, 0);
     // In another edit mode they stay.
-    f.m_engine.m_document.m_editMode = 2;
+    f.m_engine.m_document.m_editMode = EEditMode::Surface;
     pick();
     NavigateWithMouse(v);
     EXPECT_EQ(selection.m_surface, 2);
@@ -473,7 +473,7 @@ TEST(WalkFrame, ArrowKeysWalkAsThePlayerWhileNothingIsPicked)
     struct CCase {
         const char* name;
         int collision;
-        int editMode;
+        EEditMode editMode;
         int surface;  // picked before the key
         float x;      // of the camera afterwards
         float y;
@@ -481,10 +481,12 @@ TEST(WalkFrame, ArrowKeysWalkAsThePlayerWhileNothingIsPicked)
         int surfaceAfter;
     };
     const CCase cases[] = {
-        {"collision on: stops at the wall", 1, 0, -1, 0.875f, 0.15f, 0, -1},
-        {"collision off: flies through it", 0, 0, -1, 2.1f, 0.5f, -1, -1},
-        {"edit mode 0: the key drops the picked surface", 1, 0, 2, 0.875f, 0.15f, 0, -1},
-        {"surface mode keeps the pick and the physics out", 1, 2, 2, 2.1f, 0.5f, 0, 2},
+        {"collision on: stops at the wall", 1, EEditMode::None, -1, 0.875f, 0.15f, 0, -1},
+        {"collision off: flies through it", 0, EEditMode::None, -1, 2.1f, 0.5f, -1, -1},
+        {"edit mode 0: the key drops the picked surface", 1, EEditMode::None, 2, 0.875f, 0.15f, 0,
+         -1},
+        {"surface mode keeps the pick and the physics out", 1, EEditMode::Surface, 2, 2.1f, 0.5f, 0,
+         2},
     };
     for (const CCase& c : cases) {
         CWalkFrameFixture f(MakeBoxRoom());
@@ -568,7 +570,7 @@ TEST(WalkFrame, CommandFramesThatPlaceTheCameraLeaveThePhysicsOutOfThatFrameOnly
         f.m_engine.m_settings.m_collision = c.collisionBefore;
         f.m_engine.m_settings.m_lock = c.lockBefore;
         SetCameraPosition(v, 1.5f, 0.8f, 0.5f);
-        v.m_camera.m_focusPoint2 = v.m_camera.m_position;
+        v.m_camera.m_walkPreviousPosition = v.m_camera.m_position;
         v.m_selection.m_sector = 0;
         const int framesBefore = f.m_device.m_framesBegun;
 

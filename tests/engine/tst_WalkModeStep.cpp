@@ -86,7 +86,7 @@ public:
         CCameraState& camera = View().m_camera;
         camera.m_forwardAxis = forward;
         camera.m_position = proposed - forward * 0.05f;
-        camera.m_focusPoint2 = previous;
+        camera.m_walkPreviousPosition = previous;
         camera.m_focusPoint = proposed;
     }
 
@@ -96,7 +96,7 @@ public:
         CCameraState& camera = View().m_camera;
         camera.m_focusPoint = camera.m_position + camera.m_forwardAxis * 0.05f;
         WalkModeStep(View());
-        camera.m_focusPoint2 = camera.m_position + camera.m_forwardAxis * 0.05f;
+        camera.m_walkPreviousPosition = camera.m_position + camera.m_forwardAxis * 0.05f;
     }
 
     // Lines of the sound log that play or stop a buffer.
@@ -182,7 +182,7 @@ TEST(WalkModeStep, PhysicsLeftOutWhileEditingOrPlaced)
         {"current thing", [](WalkFixture& f) { f.View().m_selection.m_thing = 0; }},
         {"camera placed", [](WalkFixture& f) { f.View().m_camera.m_jump = 1; }},
         {"lock", [](WalkFixture& f) { f.m_settings.m_lock = 1; }},
-        {"sector edit mode", [](WalkFixture& f) { f.m_document.m_editMode = 1; }},
+        {"sector edit mode", [](WalkFixture& f) { f.m_document.m_editMode = EEditMode::Sector; }},
         {"sector mode", [](WalkFixture& f) { f.m_document.m_sectorMode = 1; }},
         {"render mode 3", [](WalkFixture& f) { f.m_document.m_renderMode = 3; }},
         {"render mode 4", [](WalkFixture& f) { f.m_document.m_renderMode = 4; }},
@@ -468,7 +468,7 @@ TEST(WalkModeStep, RiderKeepsItsHeightAboveARisingElevator)
     // The player's focus point stands right above the elevator.
     f.View().m_camera.m_forwardAxis = {0, 0, 1};
     f.View().m_camera.m_position = {0.5f, 0.3f, 0.45f};
-    f.View().m_camera.m_focusPoint2 = {0.5f, 0.3f, 0.5f};
+    f.View().m_camera.m_walkPreviousPosition = {0.5f, 0.3f, 0.5f};
     const C3doModel& model = *f.m_level.m_things[0]->m_model;
     std::vector<float> above;
     for (int i = 0; i < 12; ++i) {

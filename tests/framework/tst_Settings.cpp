@@ -218,7 +218,7 @@ TEST(Settings, ColorToVertex)
 TEST(DocumentState, Defaults)
 {
     const CDocumentState d;
-    EXPECT_EQ(d.m_editMode, 0);
+    EXPECT_EQ(d.m_editMode, EEditMode::None);
     EXPECT_EQ(d.m_renderMode, 1);
     EXPECT_EQ(d.m_gridOn, 0);
     EXPECT_EQ(d.m_sectorMode, 0);

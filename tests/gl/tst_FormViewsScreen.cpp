@@ -241,7 +241,7 @@ TEST_F(FormViewsScreenTest, ObjectAndVertexModesShowTheCurrentThingAndCorner)
     engine.m_selection.m_vertex = 2;
     UpdateAndPaint();
     ASSERT_FALSE(HasFatalFailure());
-    m_doc->m_state.m_editMode = 6;
+    m_doc->m_state.m_editMode = EEditMode::Vertex;
     m_doc->SwitchPropertyView(PropertyView::kVertex);
     UpdateAndPaint();
     ASSERT_FALSE(HasFatalFailure());

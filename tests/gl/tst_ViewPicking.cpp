@@ -144,12 +144,12 @@ TEST_F(ViewPickingTest, RightDragTurnsTheCameraWithTheMouseGrabbed)
     EXPECT_EQ(engine.m_drag.m_rightY, -1);
 
     // A left drag in the texturing mode shows the four-headed arrow while the button is down.
-    m_doc->m_state.m_editMode = 4;
+    m_doc->m_state.m_editMode = EEditMode::Texturing;
     SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start);
     EXPECT_EQ(m_view->cursor().shape(), Qt::SizeAllCursor);
     SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, start);
     EXPECT_EQ(m_view->cursor().shape(), Qt::ArrowCursor);
-    m_doc->m_state.m_editMode = 0;
+    m_doc->m_state.m_editMode = EEditMode::None;
 }
 
 TEST_F(ViewPickingTest, HeldUpMovesTheCameraWhileTheEventLoopRuns)

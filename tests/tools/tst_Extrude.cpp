@@ -88,14 +88,14 @@ void ExtrudeChecked(CFixtureEngine& engine, int sector, int surface, const CExtr
     EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
         view.m_selection.m_pickedNodes = nodes;
         engine.m_document.m_gridOn = 1;
-        engine.m_document.m_editMode = 4;
+        engine.m_document.m_editMode = EEditMode::Texturing;
         return ExtrudeSurface(view, params);
     }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     EXPECT_TRUE(engine.m_host.Messages().empty());
     // The extrusion leaves the grid off and edit mode 0.
     EXPECT_EQ(engine.m_document.m_gridOn, 0);
-    EXPECT_EQ(engine.m_document.m_editMode, 0);
+    EXPECT_EQ(engine.m_document.m_editMode, EEditMode::None);
 }
 
 // Grid nodes along +z across the floor of a box from (0, 0, 0) to (2, 2, 2).

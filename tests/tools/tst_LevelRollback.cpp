@@ -31,7 +31,7 @@ TEST(LevelRollback, RestoreGivesBackTheLevelTheSelectionAndTheSwitches)
     view.m_selection.m_surface = floor;
     view.m_selection.m_pickedNodes = {{1, 0, 1}, {3, 0, 1}};
     engine.m_document.m_gridOn = 1;
-    engine.m_document.m_editMode = 2;
+    engine.m_document.m_editMode = EEditMode::Surface;
     // An edit leaves a corner off the grid of five decimals until its sector is built again: the
     // rollback gives it back where it was, unrounded.
     const int ceiling = BoxSurface(engine.m_level, 0, kBoxCeiling);
@@ -48,7 +48,7 @@ TEST(LevelRollback, RestoreGivesBackTheLevelTheSelectionAndTheSwitches)
     ASSERT_TRUE(CutSurfaceToPolygon(view, 0, floor, {{1, 0, 1}, {3, 0, 1}, {3, 0, 3}, {1, 0, 3}},
                                     {1, 0, 0}));
     engine.m_document.m_gridOn = 0;
-    engine.m_document.m_editMode = 0;
+    engine.m_document.m_editMode = EEditMode::None;
     view.m_selection.m_sector = -1;
     ASSERT_NE(WriteLevelBytes(engine.m_level), bytes);
 
@@ -59,7 +59,7 @@ TEST(LevelRollback, RestoreGivesBackTheLevelTheSelectionAndTheSwitches)
     EXPECT_EQ(view.m_selection.m_surface, floor);
     EXPECT_EQ(view.m_selection.m_pickedNodes, (std::vector<CVector3>{{1, 0, 1}, {3, 0, 1}}));
     EXPECT_EQ(engine.m_document.m_gridOn, 1);
-    EXPECT_EQ(engine.m_document.m_editMode, 2);
+    EXPECT_EQ(engine.m_document.m_editMode, EEditMode::Surface);
     EXPECT_TRUE(LevelIsSound(engine.m_level));
 }
 

@@ -149,7 +149,7 @@ TEST(DeleteSectorGroup, DeletesTheGroupsSectorsWithTheirThingsWithoutTheGamesArc
         view.m_selection.m_surface = 0;
         view.m_selection.m_thing = 2;
         fixture.m_document.m_gridOn = 1;
-        fixture.m_document.m_editMode = 2;
+        fixture.m_document.m_editMode = EEditMode::Surface;
         fixture.m_host.Clear();
         EXPECT_EQ(DeleteSectorGroup(view, c.group, true), c.deleted);
         const CQzlSections& level = fixture.m_level;
@@ -161,7 +161,7 @@ TEST(DeleteSectorGroup, DeletesTheGroupsSectorsWithTheirThingsWithoutTheGamesArc
         EXPECT_EQ(view.m_selection.m_sector, -1);
         EXPECT_EQ(view.m_selection.m_surface, -1);
         EXPECT_EQ(fixture.m_document.m_gridOn, 0);
-        EXPECT_EQ(fixture.m_document.m_editMode, 0);
+        EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::None);
         EXPECT_EQ(fixture.m_host.Count(ECall::StepProgress), static_cast<std::size_t>(c.deleted));
         ASSERT_EQ(fixture.m_host.Count(ECall::BeginProgress), 1U);
         EXPECT_TRUE(LevelIsSound(level));

@@ -25,7 +25,7 @@ namespace {
 using DialogText::Id;
 
 // The help context of a dialog: the help base of resources plus its id.
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCarveSectorSurface;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kCarveSectorSurface);
 
 // A float as the framework shows it: six significant digits.
 QString FloatText(float value)

@@ -17,7 +17,7 @@ namespace {
 using DialogText::Id;
 
 // The help context of a dialog: the help base of resources plus its id.
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kMerge;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kMerge);
 
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace {
 using DialogText::Id;
 
 // The help context of a dialog: the help base of resources plus its id.
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kSplitByPolygon;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kSplitByPolygon);
 
 // A group box holding widgets side by side.
 QGroupBox* Group(QWidget* parent, const QString& title, std::initializer_list<QWidget*> widgets)

@@ -29,7 +29,7 @@ using DialogText::Id;
 constexpr int kLevelLow = 1;
 constexpr int kLevelHigh = 100;
 // The help context of a dialog: the help base of resources plus its id.
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kHiddenSectorRemoval;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kHiddenSectorRemoval);
 
 }  // namespace
 

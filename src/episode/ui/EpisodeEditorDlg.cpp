@@ -89,7 +89,7 @@ CEpisodeEditorDlg::CEpisodeEditorDlg(CDocumentFields& fields, std::function<void
     form->addRow(QStringLiteral("Dark Power:"), m_darkPower);
     QDialogButtonBox* buttons =
         MakeDialogButtons(*this, Qt::Horizontal, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000U + static_cast<unsigned int>(Dlg::kEpisodeEditor));
+                          HelpContext(Dlg::kEpisodeEditor));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Objectives:"), this));

@@ -27,7 +27,7 @@ namespace {
 using DialogText::Id;
 using DialogText::Text;
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kErrors);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kErrors);
 
 }  // namespace
 

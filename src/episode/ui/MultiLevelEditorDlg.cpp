@@ -34,7 +34,7 @@ using DialogText::Id;
 using DialogText::Latin1;
 using DialogText::Text;
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kMultiLevelEditor);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kMultiLevelEditor);
 constexpr const char* kCaption = "Multi Level Editor";
 constexpr const char* kQmlFilter = "QML Files (*.qml)|*.qml||";
 constexpr const char* kSaveFilter =

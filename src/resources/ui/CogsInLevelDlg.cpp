@@ -42,7 +42,7 @@ std::size_t At(int index)
 }
 
 // The help of the dialog's own page; the script editor shows resource help 142.
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kCogsInLevel);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kCogsInLevel);
 constexpr unsigned int kCogEditorHelp = 0x1008EU;
 // A tool tip shows at most this many characters of its field.
 constexpr qsizetype kTipLength = 79;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kColorMap);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kColorMap);
 
 QColor EntryColor(const CPalette& palette, int index)
 {

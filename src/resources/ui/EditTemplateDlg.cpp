@@ -84,7 +84,7 @@ CEditTemplateDlg::CEditTemplateDlg(int idd, QWidget* parent) : QDialog(parent)
     QPushButton* help = button("&Help", Ctl::kHelp);
     QPushButton* add3do = button("&Add 3do", Ctl::kTplEntryAdd3do);
     QPushButton* addCog = button("&Add Cog", Ctl::kTplEntryAddCog);
-    const unsigned int helpContext = 0x20000U + static_cast<unsigned int>(idd);
+    const unsigned int helpContext = HelpContext(idd);
     connect(ok, &QPushButton::clicked, this, &CEditTemplateDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CEditTemplateDlg::reject);
     connect(help, &QPushButton::clicked, this, [helpContext] { QzHelp(helpContext); });

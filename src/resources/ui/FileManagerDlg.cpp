@@ -36,7 +36,7 @@ namespace {
 using DialogText::Id;
 using DialogText::Text;
 
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kFileManager;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kFileManager);
 
 bool Contains(std::string_view text, std::string_view part)
 {

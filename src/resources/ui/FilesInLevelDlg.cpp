@@ -38,7 +38,7 @@ using DialogText::Id;
 using DialogText::Latin1;
 using DialogText::Text;
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kFilesInLevel);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kFilesInLevel);
 
 const char* const kAddFilter =
     "COG Files (*.cog)|*.cog|3DO Files (*.3do)|*.3do|MAT Files (*.mat)|*.mat|"

@@ -35,7 +35,7 @@ CRenameDlg::CRenameDlg(const QString& name, QWidget* parent)
 
     QDialogButtonBox* buttons =
         MakeDialogButtons(*this, Qt::Horizontal, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000U + static_cast<unsigned int>(Dlg::kRename));
+                          HelpContext(Dlg::kRename));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kSelectColorMap);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kSelectColorMap);
 
 }  // namespace
 

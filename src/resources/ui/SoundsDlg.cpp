@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kSounds);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kSounds);
 
 }  // namespace
 

@@ -42,7 +42,7 @@ using DialogText::Button;
 using DialogText::Latin1;
 using DialogText::Text;
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kTemplate);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kTemplate);
 
 // The dialog's font: the parameter display and the preview's messages.
 QFont DialogTextFont()

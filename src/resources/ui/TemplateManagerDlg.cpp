@@ -23,7 +23,7 @@ namespace {
 using DialogText::Id;
 using DialogText::Text;
 
-constexpr unsigned int kHelpContext = 0x20000U + static_cast<unsigned int>(Dlg::kTemplateManager);
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kTemplateManager);
 
 // The sort direction of "#", "Name" and "Based On" (set: descending); they keep their values as
 // long as the program runs.

@@ -23,7 +23,7 @@ CCreateCylinderDlg::CCreateCylinderDlg(C3dView& engine, int mode, QWidget* paren
                            MakeSpinArrows(this, Ctl::kCylinderRadiusSpin, [this](int delta) {
                                OnDeltaposSpin(Ctl::kCylinderRadiusSpin, delta);
                            }));
-    Finish(0x20000U + Dlg::kCreateCylinder);
+    Finish(HelpContext(Dlg::kCreateCylinder));
 }
 
 CCreateCylinderDlg::~CCreateCylinderDlg() = default;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCreateDome;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kCreateDome);
 
 }  // namespace
 

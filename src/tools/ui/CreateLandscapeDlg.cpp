@@ -25,7 +25,7 @@ namespace {
 
 using DialogText::Id;
 
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCreateLandscape;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kCreateLandscape);
 
 }  // namespace
 

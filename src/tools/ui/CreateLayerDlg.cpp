@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCreateLayer;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kCreateLayer);
 
 }  // namespace
 

@@ -64,7 +64,7 @@ CCreateLightDlg::CCreateLightDlg(C3dView& engine, CSettings& settings, QWidget* 
 
     QDialogButtonBox* buttons =
         MakeDialogButtons(*this, Qt::Vertical, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000U + Dlg::kCreateLight);
+                          HelpContext(Dlg::kCreateLight));
     m_apply = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole);
     m_apply->setObjectName(Id(Ctl::kLightApply));
     auto* layout = new QHBoxLayout(this);

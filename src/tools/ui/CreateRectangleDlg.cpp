@@ -12,7 +12,7 @@ CCreateRectangleDlg::CCreateRectangleDlg(C3dView& engine, QWidget* parent)
 {
     m_width = AddOwnField(QStringLiteral("Width:"), Ctl::kRectangleWidth);
     m_depth = AddOwnField(QStringLiteral("Depth:"), Ctl::kRectangleDepth);
-    Finish(0x20000U + Dlg::kCreateRectangle);
+    Finish(HelpContext(Dlg::kCreateRectangle));
 }
 
 CCreateRectangleDlg::~CCreateRectangleDlg() = default;

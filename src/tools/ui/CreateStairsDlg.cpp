@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kCreateStairs;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kCreateStairs);
 
 // The three fields to or from their controls, in the exchange order.
 void ExchangeFields(CFieldExchange& exchange, CStairsParams& params)

@@ -30,7 +30,7 @@ namespace {
 using DialogText::Id;
 
 // The help context of a dialog: the help base of resources plus its id.
-constexpr unsigned int kHelpContext = 0x20000u + Dlg::kExtrudeSurface;
+constexpr unsigned int kHelpContext = HelpContext(Dlg::kExtrudeSurface);
 
 QLineEdit* NumberEdit(QWidget* parent, int id, float value)
 {

@@ -64,7 +64,7 @@ QPushButton* CLibraryDlg::AddButtons()
     connect(buttons, &QDialogButtonBox::accepted, this, &CLibraryDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CLibraryDlg::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { QzHelp(0x20000U + static_cast<unsigned int>(m_dialogId)); });
+            [this] { QzHelp(HelpContext(m_dialogId)); });
     layout()->addWidget(buttons);
     return ok;
 }

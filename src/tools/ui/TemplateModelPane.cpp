@@ -86,9 +86,8 @@ bool PassesCheck(QDialog& dialog, std::string_view refusal)
 QDialogButtonBox* ModelDialogButtons(QDialog& dialog, int dialogId, QPushButton*& ok)
 {
     // The help context of a dialog: the help base of resources plus its id.
-    QDialogButtonBox* buttons =
-        MakeDialogButtons(dialog, Qt::Vertical, QStringLiteral("&OK"), QStringLiteral("&Cancel"),
-                          0x20000u + static_cast<unsigned int>(dialogId));
+    QDialogButtonBox* buttons = MakeDialogButtons(dialog, Qt::Vertical, QStringLiteral("&OK"),
+                                                  QStringLiteral("&Cancel"), HelpContext(dialogId));
     ok = buttons->findChild<QPushButton*>(QString::number(Ctl::kOk));
     auto* cancel = buttons->findChild<QPushButton*>(QString::number(Ctl::kCancel));
     ok->setDefault(false);

@@ -1,0 +1,51 @@
+#pragma once
+// The distances the construction builders decide by, each named for what it decides. Two of
+// them may hold the same number and still mean different things; a builder uses the one that
+// says what it asks. (The geometric tests' own tolerance, kTolerance, is in Predicates.h.)
+
+// ---- Points ----
+
+// Two points of a shape closer than this are the same point: corners matched against the
+// footprint, a template's corners or a wedge's outline, an end surface that touches the surface.
+inline constexpr float kSamePointDistance = 0.001f;
+// Two points closer than this are one point where a builder compares points it computed from the
+// same corners (the finer match): no direction between them, a cut end on a corner.
+inline constexpr float kCoincidentDistance = 0.0001f;
+// Two unit normals closer than this face the same way (or, against the negated one, opposite
+// ways).
+inline constexpr float kSameNormal = 0.0001f;
+// Two unit normals whose sum is shorter than this face each other: an end surface lying on the
+// opposite surface it was extruded to.
+inline constexpr float kFacingNormals = 0.001f;
+// A point must lie this far inside a sector's surfaces to be inside it.
+inline constexpr float kInsideMargin = 0.0001f;
+// A face whose area is no more than this has none.
+inline constexpr float kNoAreaSize = 0.00001f;
+// A point this close to a cut plane lies on it.
+inline constexpr float kOnCutPlaneDistance = 0.005f;
+// A crossing this close to the end of an edge is that end: the edge is not cut there.
+inline constexpr float kAtEdgeEndDistance = 0.005f;
+
+// ---- Test points and segments ----
+
+// A test point is set this far off a surface, an edge or a corner to learn what lies on that
+// side of it: the sector that holds it, the wall a short segment across an edge crosses.
+inline constexpr float kProbeOffset = 0.001f;
+// A segment cast from a surface along its normal starts this far off it, so that it does not
+// meet the surface it starts on.
+inline constexpr float kCastStartOffset = 0.002f;
+// A segment that looks for a surface at a known distance reaches this much beyond it.
+inline constexpr float kFindReach = 0.002f;
+// A segment that checks that nothing stands within a height reaches this much beyond the height.
+inline constexpr float kClearanceReach = 0.02f;
+
+// ---- Built solids (in double) ----
+
+// Points of a built solid closer than this are one point.
+inline constexpr double kSolidSamePoint = 1e-4;
+// A point this close to a face's plane lies on it: the convexity of a solid and points on its
+// edges.
+inline constexpr double kSolidOnPlane = 1e-4;
+// A line runs through a part only over more than this length, and a thing lifted into the part
+// stays this far below the part's top.
+inline constexpr double kLineThroughPart = 1e-4;
