@@ -115,6 +115,9 @@ public:
     // The last visibility pass, for the pass after the next edit (Visibility.h); null when the
     // next pass must be a full one.
     std::shared_ptr<CVisibilityCache> m_visibilityCache;
+    // Holds on the visibility update (CVisibilityHold) and whether an update waits for their end.
+    int m_visibilityHolds = 0;
+    bool m_visibilityPending = false;
     // Point markers at grid points and corners, sorted by position.
     CPointMarkerArray m_markers;
     // The engine's sounds.

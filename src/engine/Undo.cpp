@@ -176,7 +176,8 @@ void SaveUndoState(C3dView& view)
         CUndoStep(view).Commit();
 }
 
-CUndoStep::CUndoStep(C3dView& view) : m_view(view), m_uncaught(std::uncaught_exceptions())
+CUndoStep::CUndoStep(C3dView& view)
+    : m_view(view), m_uncaught(std::uncaught_exceptions()), m_visibility(view)
 {
     const std::size_t depth = Depth(view);
     CQzlSections& level = view.GetLevel();
@@ -231,6 +232,9 @@ void CUndoStep::Drop()
 
 void CUndoStep::Commit()
 {
+    // The edits' visibility update, once for all of them; a pass that throws leaves the step
+    // open, and its end puts the level back.
+    m_visibility.End();
     // The edit changed the document, with or without undo ("UndoRedo" 0 keeps no history).
     m_view.GetHost().SetModifiedFlag(true);
     m_snapshot = nullptr;
@@ -258,6 +262,8 @@ void CUndoStep::RollBack()
         return;
     LoadSnapshot(m_view, *m_snapshot);
     Drop();
+    // The level shown again runs its own pass.
+    m_visibility.Drop();
     ShowRolledBackLevel(m_view);
 }
 

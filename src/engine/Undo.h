@@ -11,6 +11,7 @@
 // (UndoCommand and RedoCommand do all of it).
 
 #include "engine/EditResult.h"
+#include "engine/VisibilityHold.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ void SaveUndoState(C3dView& view);
 // changes the level; an edit that throws may have changed it halfway, and the destructor then
 // puts the level, the selection and the camera back as the snapshot holds them (the render data
 // are left to the code that handles the exception). With "UndoRedo" 0 the step keeps its snapshot
-// to itself, for that and for RollBack.
+// to itself, for that and for RollBack. The step holds the visibility update (VisibilityHold.h):
+// the edits' ProcessSectors calls run once, when the step commits.
 //
 //     CUndoStep step(view);
 //     if (!Operation(view, ...))
@@ -63,6 +65,8 @@ private:
     C3dView& m_view;
     // Exceptions in flight when the step was taken: more at its end mean the edit threw.
     int m_uncaught = 0;
+    // Ended by Commit and RollBack; otherwise after the destructor, on the level the step leaves.
+    CVisibilityHold m_visibility;
     // The state the edit starts from; null once committed or dropped.
     const CUndoSnapshot* m_snapshot = nullptr;
     // The snapshot, held by the step itself when undo is off.

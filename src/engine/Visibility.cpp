@@ -506,6 +506,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
 
 void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
 {
+    view.m_visibilityPending = false;
     view.m_visibilityCache.reset();
     CQzlSections& level = view.GetLevel();
     PrepareLevel(level);
@@ -520,6 +521,10 @@ void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
 
 void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
 {
+    if (view.m_visibilityHolds > 0) {
+        view.m_visibilityPending = true;
+        return;
+    }
     // Taken out while it is brought up to date: a pass that fails leaves no cache, and the next
     // pass is a full one.
     const std::shared_ptr<CVisibilityCache> cache = std::move(view.m_visibilityCache);

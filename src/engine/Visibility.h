@@ -32,5 +32,6 @@ void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress 
 // the sectors whose sets the edit can have changed (those whose last walks reached a sector that
 // was changed, added or removed; VisibilityCache.h) and renumbering the other sets. Steps and
 // status texts as the full pass, once per sector walked. The full pass when the engine keeps no
-// pass of this level with these settings ("RenderMethod", "Removal Level").
+// pass of this level with these settings ("RenderMethod", "Removal Level"). While the update is
+// held (VisibilityHold.h: every undo step holds it) it only marks itself pending.
 void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress = {});

@@ -367,4 +367,51 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAreThoseOfAFullPass)
     EditAndCompare({"portal walk", 2, 5, 12, 12});
 }
 
+// A builder made of several extrusions updates the sets once, when its undo step ends: inside the
+// step none of the sectors it added has been walked; after it, every set is that of a full pass.
+TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
+{
+    for (const std::int32_t renderMethod : {0, 2}) {
+        SCOPED_TRACE(renderMethod);
+        CQzlSections level;
+        GenerateGridLevel(level, 20, EGridVertices::shared);
+        CFixtureEngine f(std::move(level));
+        C3dView& view = f.m_view;
+        f.m_settings.m_renderMethod = renderMethod;
+        f.m_settings.m_removalLevel = 4;
+        RebuildAll(view, true);
+        const std::vector<Set> before = Sets(view.GetLevel());
+        const std::vector<std::uint8_t> bytes = SnapshotBytes(f.m_level);
+
+        std::mt19937 rng(7);
+        bool held = false;
+        ASSERT_TRUE(RunUndoable(view, [&] {
+            if (!SelectFace(view, rng, EFace::Wall, false))
+                return false;
+            NodesUpTheWall(view);
+            CDoorParams params;
+            params.m_template = "door";
+            params.m_width = 0.4f;
+            params.m_height = 0.8f;
+            params.m_thickness = 0.2f;
+            if (!CreateDoor(view, params))
+                return false;
+            // The sectors the door added hold only what each extrusion gives its new sector before
+            // the update (itself and the sector it grew from): none was walked yet.
+            const std::vector<Set> inside = Sets(view.GetLevel());
+            held = inside.size() > before.size() &&
+                   std::all_of(inside.begin() + static_cast<std::ptrdiff_t>(before.size()),
+                               inside.end(), [](const Set& set) { return set.size() <= 2; });
+            return true;
+        }));
+        EXPECT_TRUE(held);
+        EXPECT_NE(Sets(view.GetLevel()), before);
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        EXPECT_TRUE(CheckLevelOracle(f.m_level).empty());
+        ASSERT_TRUE(UndoCommand(view));
+        EXPECT_TRUE(SnapshotBytes(f.m_level) == bytes);
+        EXPECT_EQ(Sets(view.GetLevel()), before);
+    }
+}
+
 }  // namespace
