@@ -215,6 +215,7 @@ TEST(DeleteSelectedSurface, APlainWallGoesAloneWithoutTheVisibilityPass)
         if (!DeleteSelectedSurface(view))
             return false;
         EXPECT_EQ(VisibilityPasses(f.m_host), 0u);
+        EXPECT_FALSE(view.m_visibilityPending);
         EXPECT_EQ(f.m_level.m_sectors[0]->m_renderVersion, otherStamp);  // only its own sector
         EXPECT_TRUE(RenderDataFollowsCorners(f.m_level));
         return true;
@@ -241,7 +242,9 @@ TEST(DeleteSelectedSurface, AnAdjoinedWallLeavesItsTwinASolidWall)
         f.m_host.Clear();
         if (!DeleteSelectedSurface(view))
             return false;
-        EXPECT_EQ(VisibilityPasses(f.m_host), 1u);
+        // The update waits for the undo step to commit, which runs it once.
+        EXPECT_EQ(VisibilityPasses(f.m_host), 0u);
+        EXPECT_TRUE(view.m_visibilityPending);
         EXPECT_NE(f.m_level.m_sectors[1]->m_renderVersion, twinStamp);
         return true;
     }));
@@ -370,7 +373,9 @@ TEST(DeleteSelectedSector, TheSectorGoesWithItsSurfacesAndThings)
             }
             EXPECT_EQ(rebuilt, c.rebuilt);
             EXPECT_EQ(view.m_thingModels.size(), level.m_things.size());
-            EXPECT_EQ(VisibilityPasses(f.m_host), 1u);
+            // The update waits for the undo step to commit, which runs it once.
+            EXPECT_EQ(VisibilityPasses(f.m_host), 0u);
+            EXPECT_TRUE(view.m_visibilityPending);
             EXPECT_EQ(f.m_host.Count(ECall::BeginWaitCursor), 1u);
             EXPECT_EQ(f.m_host.Count(ECall::EndWaitCursor), 1u);
             return true;
