@@ -36,7 +36,7 @@ TEST(QzbenchApplyTable, CheckFailsOnAStaleTableUntilTheCommandWritesIt)
                               "\n| `delete-surface` | | an old line |\n" +
                               std::string(kApplyTableEnd) + "\n\nThe rest.\n";
     WriteText(readme, stale);
-    const std::string quoted = "'" + readme.string() + "'";
+    const std::string quoted = std::string("'").append(readme.string()).append("'");
 
     int status = -1;
     std::string output = RunQzbench("LC_ALL=C", "apply-table check " + quoted, status);

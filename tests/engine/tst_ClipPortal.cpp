@@ -231,9 +231,16 @@ bool SameBits(const Polygon& a, const Polygon& b)
 std::string Describe(const Polygon& poly)
 {
     std::string text;
-    for (const CVector3& p : poly)
-        text +=
-            "(" + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + ")";
+    for (const CVector3& p : poly) {
+        // Appended piece by piece: a literal before a temporary string is an insert at its start.
+        text += '(';
+        text += std::to_string(p.x);
+        text += ' ';
+        text += std::to_string(p.y);
+        text += ' ';
+        text += std::to_string(p.z);
+        text += ')';
+    }
     return text;
 }
 

@@ -59,10 +59,10 @@ std::vector<Set> Sets(const CQzlSections& level)
             std::string text =
                 "sector " + std::to_string(s) + " of " + std::to_string(full.size()) + ": kept {";
             for (const std::int32_t v : kept[s])
-                text += " " + std::to_string(v);
+                text.append(" ").append(std::to_string(v));
             text += " }, full pass {";
             for (const std::int32_t v : full[s])
-                text += " " + std::to_string(v);
+                text.append(" ").append(std::to_string(v));
             return ::testing::AssertionFailure() << text << " }";
         }
     return ::testing::AssertionSuccess();
