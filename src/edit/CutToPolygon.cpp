@@ -1,5 +1,6 @@
 #include "edit/CutToPolygon.h"
 
+#include "edit/FlagScope.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "framework/DocumentState.h"
@@ -232,9 +233,13 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
             }
         }
     };
+    // After the first cut that goes through, every sector's bounds are current and the later
+    // cuts recompute only the sectors they change; nothing after the run relies on that.
+    const CFlagScope boundsCurrent(view.m_split.m_boundsCurrent, false);
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};
-        SplitSurface(view, false);
+        if (SplitSurface(view, false) && !view.m_split.m_twin)
+            view.m_split.m_boundsCurrent = true;
     };
 
     const std::vector<CVector3> box = BoundingRectangle(plane, lo, hi);

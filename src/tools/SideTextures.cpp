@@ -10,8 +10,10 @@
 #include "level/TextureFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -71,6 +73,67 @@ bool IsEndNormal(const CVector3& normal, const CVector3& v)
     return VectorLength(normal - v) < kSameNormal || VectorLength(normal + v) < kSameNormal;
 }
 
+// The box, in double, holding every point the neighbour test can find on the line of one of a
+// surface's edges: the box of its corners grown on each axis by what the test lets a point stray
+// beyond an edge's ends (the parameter's slack past 0 and 1 and the tolerance the parameters of
+// two axes may differ by, both times the edge's extent on that axis, which the box's own extent
+// bounds), by the tolerance of an axis the edge does not cross, and by a rounding allowance.
+struct CEdgeReach {
+    CDVector3 min;
+    CDVector3 max;
+};
+
+// How far past its ends the neighbour test can still accept a point, per unit of an edge's extent
+// on an axis: kNeighbourHigh - 1 and kTolerance, with room to spare.
+constexpr double kReachPerExtent = 0.002;
+// Off an axis the edge does not cross, a point may stray by kTolerance; with room to spare.
+constexpr double kReachOffAxis = 4.0 * static_cast<double>(kTolerance);
+// The float arithmetic of the test, per unit of the largest coordinate; with room to spare.
+constexpr double kReachRounding = 1e-5;
+
+// The reach of s; nothing when the test could accept a point anywhere on some axis: a corner off
+// the float range, or an edge whose extent on an axis is kTolerance exactly (PointOnLineParam
+// checks that axis neither as crossed nor as not crossed). Such a surface is tested whatever its
+// place. Corners must be in range.
+std::optional<CEdgeReach> EdgeReach(const CQzlSections& level, const CQzlSurface& s)
+{
+    const std::size_t n = s.m_vertices.size();
+    if (n == 0)
+        return std::nullopt;
+    CVector3 low = CornerPosition(level, s, 0);
+    CVector3 high = low;
+    for (std::size_t j = 0; j < n; ++j) {
+        const CVector3 c = CornerPosition(level, s, j);
+        const CVector3 d = CornerPosition(level, s, (j + 1) % n) - c;
+        if (!IsFinite(c))
+            return std::nullopt;
+        for (const float extent : {d.x, d.y, d.z})
+            if (std::fabs(extent) == kTolerance)
+                return std::nullopt;
+        low = VectorMin(low, c);
+        high = VectorMax(high, c);
+    }
+    const auto grown = [](float lo, float hi, double& outLow, double& outHigh) {
+        const double l = lo;
+        const double h = hi;
+        const double margin = kReachPerExtent * (h - l) + kReachOffAxis +
+                              kReachRounding * std::max(std::fabs(l), std::fabs(h));
+        outLow = l - margin;
+        outHigh = h + margin;
+    };
+    CEdgeReach reach;
+    grown(low.x, high.x, reach.min.x, reach.max.x);
+    grown(low.y, high.y, reach.min.y, reach.max.y);
+    grown(low.z, high.z, reach.min.z, reach.max.z);
+    return reach;
+}
+
+bool ReachesMeet(const CEdgeReach& a, const CEdgeReach& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
 }  // namespace
 
 CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
@@ -83,20 +146,33 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
         return neighbours;
     const std::size_t n = f.m_vertices.size();
     neighbours.resize(n);
+
+    // A neighbour along an edge has an edge on the edge's line within the test's slack, so its
+    // reach meets the surface's; the exact test runs only on those, still in level order (a
+    // surface listed twice is tested twice).
+    const std::optional<CEdgeReach> reach = EdgeReach(level, f);
+    std::vector<int> candidates;
+    for (const auto& sector : level.m_sectors) {
+        for (const std::int32_t s : sector->m_surfaces) {
+            if (s == surface || !InRange(level.m_surfaces, s))
+                continue;
+            const CQzlSurface& other = *At(level.m_surfaces, s);
+            if (other.m_adjoin >= 0 || !CornersInRange(level, other))
+                continue;
+            if (reach) {
+                const std::optional<CEdgeReach> otherReach = EdgeReach(level, other);
+                if (otherReach && !ReachesMeet(*reach, *otherReach))
+                    continue;
+            }
+            candidates.push_back(s);
+        }
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const CVector3 a = CornerPosition(level, f, i);
         const CVector3 b = CornerPosition(level, f, (i + 1) % n);
-        for (const auto& sector : level.m_sectors) {
-            for (const std::int32_t s : sector->m_surfaces) {
-                if (s == surface || !InRange(level.m_surfaces, s))
-                    continue;
-                const CQzlSurface& other = *At(level.m_surfaces, s);
-                if (other.m_adjoin >= 0 || !CornersInRange(level, other))
-                    continue;
-                if (HasEdgeAlong(level, other, a, b, WithinNeighbourRange))
-                    neighbours[i].push_back(s);
-            }
-        }
+        for (const int s : candidates)
+            if (HasEdgeAlong(level, *At(level.m_surfaces, s), a, b, WithinNeighbourRange))
+                neighbours[i].push_back(s);
     }
     return neighbours;
 }

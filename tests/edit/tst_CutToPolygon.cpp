@@ -8,6 +8,7 @@
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorBounds.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,66 @@ TEST(CutToPolygon, AnAdjoinedWallIsCutWithItsTwin)
                         Corners(after, static_cast<std::int32_t>(twin - after.m_surfaces.begin()))))
             << "surface " << s;
     }
+}
+
+// Every value UpdateSectorBounds computes: each surface's normal, plane and box, each sector's
+// box, centre and radius.
+std::vector<float> SectorBoundsValues(const CQzlSections& level)
+{
+    std::vector<float> values;
+    const auto addVector = [&values](const CVector3& v) {
+        values.insert(values.end(), {v.x, v.y, v.z});
+    };
+    for (const auto& surface : level.m_surfaces) {
+        addVector(surface->m_normal);
+        values.insert(values.end(), std::begin(surface->m_plane), std::end(surface->m_plane));
+        addVector(surface->m_box.min);
+        addVector(surface->m_box.max);
+    }
+    for (const auto& sector : level.m_sectors) {
+        addVector(sector->m_boundBox.min);
+        addVector(sector->m_boundBox.max);
+        addVector(sector->m_center);
+        values.push_back(sector->m_radius);
+    }
+    return values;
+}
+
+// The cuts after the first recompute only the sectors they change: the level ends as a pass over
+// every sector after the last cut leaves it, the twin's room included, and a room the cut does not
+// touch whose stored planes and box were stale is brought up to date by the first cut as before.
+TEST(CutToPolygon, EverySectorsBoundsEndAsAWholeLevelPassLeavesThem)
+{
+    CQzlSections level = MakeTwoJoinedRooms();
+    const int far = AddBoxSector(level, {5, 0, 0}, {6, 1, 1});
+    FinishFixture(level);
+    const int wall = BoxSurface(level, 0, kBoxXHigh);
+    auto owner = EngineOn(std::move(level), 0, wall);
+    CFixtureEngine& engine = *owner;
+    C3dView& view = engine.m_view;
+    const Points square{{1, 0.25f, 0.25f}, {1, 0.75f, 0.25f}, {1, 0.75f, 0.75f}, {1, 0.25f, 0.75f}};
+
+    std::vector<float> afterCut;
+    std::vector<float> wholePass;
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        // Stale after the rebuild the editor runs when it opens a level.
+        CQzlSections& edited = engine.m_level;
+        for (const std::int32_t s : edited.m_sectors[static_cast<std::size_t>(far)]->m_surfaces)
+            edited.m_surfaces[static_cast<std::size_t>(s)]->m_normal = {0, 0, 1};
+        edited.m_sectors[static_cast<std::size_t>(far)]->m_boundBox = {{0, 0, 0}, {1, 1, 1}};
+        edited.m_sectors[static_cast<std::size_t>(far)]->m_center = {0.5f, 0.5f, 0.5f};
+        if (!CutSurfaceToPolygon(view, 0, wall, square, {0, 1, 0}))
+            return false;
+        afterCut = SectorBoundsValues(engine.m_level);
+        UpdateSectorBounds(engine.m_level);
+        wholePass = SectorBoundsValues(engine.m_level);
+        return true;
+    }));
+    EXPECT_TRUE(LevelIsSound(engine.m_level));
+    EXPECT_FALSE(view.m_split.m_boundsCurrent);
+    // Four cuts on each side.
+    EXPECT_EQ(engine.m_level.m_surfaces.size(), 26u);
+    EXPECT_EQ(afterCut, wholePass);
 }
 
 // Polygons as snapping and clipping leave them, cut into the floor of the box room: a corner a
