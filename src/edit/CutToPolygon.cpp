@@ -228,9 +228,9 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
         }
     };
     // Each cut a two-node split along the line, whatever the document's switches say. After the
-    // first cut that goes through, every sector's bounds are current and the later cuts
-    // recompute only the sectors they change; nothing after the run relies on that.
-    const CFlagScope boundsCurrent(view.m_split.m_boundsCurrent, false);
+    // first cut that goes through, every sector's bounds and every adjoin's link are current and
+    // the later cuts redo only what they change; nothing after the run relies on that.
+    const CFlagScope levelCurrent(view.m_split.m_levelCurrent, false);
     CEditResult result;
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};
@@ -238,7 +238,7 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
                 CutSurfaceInTwo(view, CSplitSwitches{true, false})) {
             result.Add(*split);
             if (!view.m_split.m_twin)
-                view.m_split.m_boundsCurrent = true;
+                view.m_split.m_levelCurrent = true;
         }
     };
 

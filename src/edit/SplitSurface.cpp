@@ -343,7 +343,9 @@ std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switche
         rollback.Restore(level);
         return std::nullopt;
     }
-    level.LinkAdjoins();
+    // The piece takes the surface's adjoin: only with one in range does it own an adjoin.
+    if (!view.m_split.m_levelCurrent || InRange(level.m_adjoins, f.m_adjoin))
+        level.LinkAdjoins();
     const auto piece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
     if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin)) {
         changed.push_back(level.m_adjoins[static_cast<std::size_t>(f.m_adjoin)]->m_otherSurface);
@@ -359,7 +361,7 @@ std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switche
     // vertices of the level (the loaders refuse a level whose corners do not), so the vertices a
     // split appends move no corner of another surface.
     if (!twinSplit) {
-        if (view.m_split.m_boundsCurrent) {
+        if (view.m_split.m_levelCurrent) {
             for (std::size_t s = surfacesBefore; s < level.m_surfaces.size(); ++s)
                 changed.push_back(static_cast<std::int32_t>(s));
             UpdateSectorBoundsOf(level, changed);

@@ -146,14 +146,15 @@ struct CSectorBuffers {
 // Re-entry flags of Split Surface, all false at rest: m_polygon while a split cuts the surface to
 // the polygon of the picked grid nodes (the cuts it makes are plain line splits), m_twin while the
 // twin of an adjoined surface is split (that split goes along the first surface's split points and
-// does not turn back to the first surface). m_boundsCurrent while a run of cuts knows every
-// sector's planes and boxes to be those UpdateSectorBounds computes (an earlier cut of the run
-// computed them and only its cuts changed the level since): a split then recomputes only the
-// sectors of the surfaces it changed.
+// does not turn back to the first surface). m_levelCurrent while a run of cuts knows every
+// sector's planes and boxes to be those UpdateSectorBounds computes and every adjoin's link the
+// one LinkAdjoins gives it (an earlier cut of the run computed them and only its cuts changed the
+// level since): a split then recomputes only the sectors of the surfaces it changed, and a split
+// of a surface without an adjoin, which adds no owner to any adjoin, does not relink.
 struct CSplitState {
     bool m_polygon = false;
     bool m_twin = false;
-    bool m_boundsCurrent = false;
+    bool m_levelCurrent = false;
 };
 
 class CCdAudio;

@@ -262,41 +262,83 @@ std::vector<float> SectorBoundsValues(const CQzlSections& level)
     return values;
 }
 
-// The cuts after the first recompute only the sectors they change: the level ends as a pass over
-// every sector after the last cut leaves it, the twin's room included, and a room the cut does not
-// touch whose stored planes and box were stale is brought up to date by the first cut as before.
-TEST(CutToPolygon, EverySectorsBoundsEndAsAWholeLevelPassLeavesThem)
+// Every adjoin's link: the sector and surface on its other side.
+std::vector<std::int32_t> AdjoinLinks(const CQzlSections& level)
 {
-    CQzlSections level = MakeTwoJoinedRooms();
-    const int far = AddBoxSector(level, {5, 0, 0}, {6, 1, 1});
-    FinishFixture(level);
-    const int wall = BoxSurface(level, 0, kBoxXHigh);
-    auto owner = EngineOn(std::move(level), 0, wall);
-    CFixtureEngine& engine = *owner;
-    C3dView& view = engine.m_view;
-    const Points square{{1, 0.25f, 0.25f}, {1, 0.75f, 0.25f}, {1, 0.75f, 0.75f}, {1, 0.25f, 0.75f}};
+    std::vector<std::int32_t> links;
+    for (const auto& adjoin : level.m_adjoins)
+        links.insert(links.end(), {adjoin->m_otherSector, adjoin->m_otherSurface});
+    return links;
+}
 
-    std::vector<float> afterCut;
-    std::vector<float> wholePass;
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
-        // Stale after the rebuild the editor runs when it opens a level.
-        CQzlSections& edited = engine.m_level;
-        for (const std::int32_t s : edited.m_sectors[static_cast<std::size_t>(far)]->m_surfaces)
-            edited.m_surfaces[static_cast<std::size_t>(s)]->m_normal = {0, 0, 1};
-        edited.m_sectors[static_cast<std::size_t>(far)]->m_boundBox = {{0, 0, 0}, {1, 1, 1}};
-        edited.m_sectors[static_cast<std::size_t>(far)]->m_center = {0.5f, 0.5f, 0.5f};
-        if (!CutSurfaceToPolygon(view, 0, wall, square, {0, 1, 0}))
-            return false;
-        afterCut = SectorBoundsValues(engine.m_level);
-        UpdateSectorBounds(engine.m_level);
-        wholePass = SectorBoundsValues(engine.m_level);
-        return true;
-    }));
-    EXPECT_TRUE(LevelIsSound(engine.m_level));
-    EXPECT_FALSE(view.m_split.m_boundsCurrent);
-    // Four cuts on each side.
-    EXPECT_EQ(engine.m_level.m_surfaces.size(), 26u);
-    EXPECT_EQ(afterCut, wholePass);
+// The cuts after the first redo only what they change: the level ends as a pass over every sector
+// and a relink of every adjoin after the last cut leave it, the twin's room included, and a pair
+// of rooms the cut does not touch whose stored planes, box and links were stale is brought up to
+// date by the first cut as before. Both an adjoined wall (each cut splits its twin too) and a
+// floor without adjoin (whose cuts need no relink).
+TEST(CutToPolygon, EverySectorsBoundsAndLinksEndAsWholeLevelPassesLeaveThem)
+{
+    struct CCase {
+        const char* name;
+        int side;
+        Points polygon;
+        CVector3 d;
+    };
+    const CCase cases[] = {
+        {"adjoined wall",
+         kBoxXHigh,
+         {{1, 0.25f, 0.25f}, {1, 0.75f, 0.25f}, {1, 0.75f, 0.75f}, {1, 0.25f, 0.75f}},
+         {0, 1, 0}},
+        {"floor",
+         kBoxFloor,
+         {{0.25f, 0, 0.25f}, {0.75f, 0, 0.25f}, {0.75f, 0, 0.75f}, {0.25f, 0, 0.75f}},
+         {1, 0, 0}},
+    };
+    for (const CCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        CQzlSections level = MakeTwoJoinedRooms();
+        const int far = AddBoxSector(level, {5, 0, 0}, {6, 1, 1});
+        const int farther = AddBoxSector(level, {6, 0, 0}, {7, 1, 1});
+        const int farAdjoin = JoinSurfaces(level, BoxSurface(level, far, kBoxXHigh),
+                                           BoxSurface(level, farther, kBoxXLow));
+        FinishFixture(level);
+        const int surface = BoxSurface(level, 0, static_cast<EBoxSide>(k.side));
+        const std::size_t surfaces = level.m_surfaces.size();
+        auto owner = EngineOn(std::move(level), 0, surface);
+        CFixtureEngine& engine = *owner;
+        C3dView& view = engine.m_view;
+
+        std::vector<float> afterCut;
+        std::vector<float> wholePass;
+        std::vector<std::int32_t> linksAfterCut;
+        std::vector<std::int32_t> wholeRelink;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            // Stale after the rebuild the editor runs when it opens a level.
+            CQzlSections& edited = engine.m_level;
+            CQzlSector& stale = *edited.m_sectors[static_cast<std::size_t>(far)];
+            for (const std::int32_t s : stale.m_surfaces)
+                edited.m_surfaces[static_cast<std::size_t>(s)]->m_normal = {0, 0, 1};
+            stale.m_boundBox = {{0, 0, 0}, {1, 1, 1}};
+            stale.m_center = {0.5f, 0.5f, 0.5f};
+            edited.m_adjoins[static_cast<std::size_t>(farAdjoin)]->m_otherSector = 0;
+            edited.m_adjoins[static_cast<std::size_t>(farAdjoin)]->m_otherSurface = 0;
+            if (!CutSurfaceToPolygon(view, 0, surface, k.polygon, k.d))
+                return false;
+            afterCut = SectorBoundsValues(edited);
+            linksAfterCut = AdjoinLinks(edited);
+            UpdateSectorBounds(edited);
+            edited.LinkAdjoins();
+            wholePass = SectorBoundsValues(edited);
+            wholeRelink = AdjoinLinks(edited);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        EXPECT_FALSE(view.m_split.m_levelCurrent);
+        // Four cuts, on each side of an adjoined wall.
+        EXPECT_EQ(engine.m_level.m_surfaces.size(), surfaces + (k.side == kBoxXHigh ? 8u : 4u));
+        EXPECT_EQ(afterCut, wholePass);
+        EXPECT_EQ(linksAfterCut, wholeRelink);
+    }
 }
 
 // Polygons as snapping and clipping leave them, cut into the floor of the box room: a corner a
