@@ -102,8 +102,10 @@ CDVector3 Cross(const CDVector3& a, const CDVector3& b)
 
 // Kept with the sector, the surface moves to the far corners and the sector grows by the volume
 // it sweeps; the sector stays convex only when every far corner lies inside or on the plane of
-// each of its other surfaces. A surface that shares its plane with another of the sector (one
-// piece of a split wall), or whose neighbours lean out over it, would leave a dent.
+// each of its other surfaces (on it: within kSamePointDistance, which the rounding of the stored
+// corners of a narrow surface can tilt its plane by). A surface that shares its plane with another
+// of the sector (one piece of a split wall), or whose neighbours lean out over it, would leave a
+// dent.
 bool KeptSectorStaysConvex(const CQzlSections& level, int sector, int surface,
                            const std::vector<CVector3>& far)
 {
@@ -123,7 +125,8 @@ bool KeptSectorStaysConvex(const CQzlSections& level, int sector, int surface,
         const CDVector3 normal = Wide(s.m_normal);
         for (const CVector3& w : far) {
             const CDVector3 off = Minus(Wide(w), middle);
-            if (normal.x * off.x + normal.y * off.y + normal.z * off.z < -kSolidOnPlane)
+            if (normal.x * off.x + normal.y * off.y + normal.z * off.z <
+                -static_cast<double>(kSamePointDistance))
                 return false;
         }
     }

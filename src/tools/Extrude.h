@@ -90,16 +90,15 @@ inline constexpr std::string_view kExtrudePlaneText =
 // (kExtrudeVerticesText); a negative chosen depth (its far point in front of F), three far
 // points on one line or on a plane along n, every corner at depth 0, or a corner whose 1000-unit
 // way along -n does not reach their plane (kExtrudePlaneText); type 1 when a far corner would
-// lie outside the plane of another surface of S, so that S would no longer be convex (a surface
-// sharing its plane with another of S, neighbours leaning out over it: kExtrudeKeptConcaveText);
-// type 2 without two different grid
-// nodes, without one opposite surface for every corner, with an opposite surface that is adjoined
-// or touches F only in part, or whose cut piece does not match the corners or cannot be linked
-// (kExtrudeNoOppositeText; a cut made is taken back, the level as it was). Refused without a
-// message: no current sector or surface, a surface of fewer than 3 corners, a value that is no
-// finite number. The builders that extrude as a step of their own pass depths and indents outside
-// the dialog's ranges: only the command checks those (ExtrudeParamsRefusal,
-// tools/ExtrudeChoices.h).
+// lie more than 0.001 outside the plane of another surface of S, so that S would no longer be
+// convex (a surface sharing its plane with another of S, neighbours leaning out over it:
+// kExtrudeKeptConcaveText); type 2 without two different grid nodes, without one opposite surface
+// for every corner, with an opposite surface that is adjoined or touches F only in part, or whose
+// cut piece does not match the corners or cannot be linked (kExtrudeNoOppositeText; a cut made is
+// taken back, the level as it was). Refused without a message: no current sector or surface, a
+// surface of fewer than 3 corners, a value that is no finite number. The builders that extrude as a
+// step of their own pass depths and indents outside the dialog's ranges: only the command checks
+// those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 
 // ---- The Extrude Surface command ("&Extrude Surface... E") ----
