@@ -57,32 +57,40 @@ public:
 
         // The world positions of every surface's corners (those that name a world vertex), in
         // winding order, which only the portal walk reads, and the sector behind each surface's
-        // adjoin.
+        // adjoin. The walks ask for the sector behind only the surfaces of sectors' lists: without
+        // the corners it is found as the lists are gone through below, each surface read once.
         const bool corners = view.GetSettings().m_renderMethod == 2;
         const std::size_t surfaces = m_level.m_surfaces.size();
         m_cornerStart.assign(surfaces + 1, 0);
         m_behind.assign(surfaces, -1);
-        if (corners)
+        if (corners) {
             m_corners.reserve(surfaces * 4);
-        for (std::size_t i = 0; i < surfaces; ++i) {
-            const CQzlSurface& s = *m_level.m_surfaces[i];
-            m_cornerStart[i] = m_corners.size();
-            for (const CQzlVertex& corner : s.m_vertices)
-                if (corners && corner.m_worldVertex >= 0 &&
-                    static_cast<std::size_t>(corner.m_worldVertex) < m_level.m_worldVertices.size())
-                    m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
-            m_behind[i] = OtherSector(s.m_adjoin);
+            for (std::size_t i = 0; i < surfaces; ++i) {
+                const CQzlSurface& s = *m_level.m_surfaces[i];
+                m_cornerStart[i] = m_corners.size();
+                for (const CQzlVertex& corner : s.m_vertices)
+                    if (corner.m_worldVertex >= 0 &&
+                        static_cast<std::size_t>(corner.m_worldVertex) <
+                            m_level.m_worldVertices.size())
+                        m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
+                m_behind[i] = OtherSector(s.m_adjoin);
+            }
         }
         m_cornerStart[surfaces] = m_corners.size();
 
         // What the portal walk reads of each sector's adjoined surfaces, in the sector's order:
         // only those with a sector behind them can be passed through.
         m_portalStart.assign(sectors + 1, 0);
+        m_portals.reserve(surfaces);
         for (std::size_t i = 0; i < sectors; ++i) {
             m_portalStart[i] = m_portals.size();
             for (const std::int32_t surfaceIndex : m_level.m_sectors[i]->m_surfaces) {
                 const CQzlSurface* t = Surface(surfaceIndex);
-                if (!t || t->m_adjoin < 0 || SectorBehind(surfaceIndex) < 0)
+                if (!t)
+                    continue;
+                if (!corners)
+                    m_behind[static_cast<std::size_t>(surfaceIndex)] = OtherSector(t->m_adjoin);
+                if (t->m_adjoin < 0 || SectorBehind(surfaceIndex) < 0)
                     continue;
                 m_portals.push_back(
                     {t->m_normal, t->m_plane[3], SectorBehind(surfaceIndex), surfaceIndex});
