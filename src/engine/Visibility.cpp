@@ -33,8 +33,11 @@ namespace {
 // The sector's visiting flag in the level: 0 outside a pass. The walks keep their own flags.
 constexpr std::size_t kVisiting = 2;
 
-// Sectors a worker is given at least, so that a small level is not spread over idle threads.
+// Sectors a worker is given at least, so that a small level is not spread over idle threads: a
+// neighbour walk takes a few microseconds, less than a thread takes to start, so its sectors are
+// shared out in larger numbers (the few walked again after an edit take none at all).
 constexpr std::size_t kSectorsPerWorker = 8;
+constexpr std::size_t kNeighbourSectorsPerWorker = 64;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).
@@ -382,10 +385,11 @@ private:
 };
 
 // The number of threads to spread the sectors over.
-std::size_t WorkerCount(std::size_t sectors)
+std::size_t WorkerCount(std::size_t sectors, bool portalWalk)
 {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = (sectors + kSectorsPerWorker - 1) / kSectorsPerWorker;
+    const std::size_t perWorker = portalWalk ? kSectorsPerWorker : kNeighbourSectorsPerWorker;
+    const std::size_t wanted = (sectors + perWorker - 1) / perWorker;
     return std::clamp<std::size_t>(wanted, 1, cores);
 }
 
@@ -476,9 +480,11 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
         changed.notify_one();
     };
 
-    const std::size_t workers = WorkerCount(sectors);
-    // When no thread is to be had, those started do the whole pass.
-    std::vector<std::jthread> threads = StartWorkers(workers, work);
+    const std::size_t workers = WorkerCount(sectors, portalWalk);
+    // One worker's share runs on this thread. When no thread is to be had, those started do the
+    // whole pass.
+    std::vector<std::jthread> threads =
+        workers > 1 ? StartWorkers(workers, work) : std::vector<std::jthread>{};
     if (threads.empty()) {
         work();
         finished = 0;  // the pass ran on this thread: no worker to wait for
