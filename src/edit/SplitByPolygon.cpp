@@ -190,14 +190,23 @@ bool CanSplitByPolygon(const C3dView& view)
 
 bool SplitByPolygon(C3dView& view)
 {
-    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
-        SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr || !SplitSurface(view, true))
+    if (!FinishEdit(view, CutByPolygon(view)))
         return false;
-    CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
-    result.m_gridOff = true;
-    FinishEdit(view, result);
     view.GetHost().UpdateAllViews(0);
     return true;
+}
+
+std::optional<CEditResult> CutByPolygon(C3dView& view)
+{
+    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
+        SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr)
+        return std::nullopt;
+    std::optional<CEditResult> result = CutSurfaceInTwo(view, DocumentSplitSwitches(view));
+    if (result) {
+        result->Add(CEditResult::OfSector(view.m_selection.m_sector));
+        result->m_gridOff = true;
+    }
+    return result;
 }
 
 bool RunSplitByPolygon(C3dView& view)
