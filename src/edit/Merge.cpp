@@ -274,13 +274,15 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
         return std::nullopt;
 
     // The portals between them go.
+    CEditResult result;
     for (std::size_t p = At(level.m_sectors, a)->m_surfaces.size(); p-- > 0;) {
         const int t = partner(p);
         if (t < 0)
             continue;
         const int s = At(level.m_sectors, a)->m_surfaces[p];
         selection.m_surface = t;
-        UnlinkSurface(view, true);
+        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view))
+            result.Add(*unlinked);
         DeleteSurface(level, view.GetGame(), std::max(s, t));
         DeleteSurface(level, view.GetGame(), std::min(s, t));
     }
@@ -297,11 +299,13 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
     selection.m_surface = -1;
     selection.m_vertex = -1;
     selection.m_vertexSurface = -1;
-    DeleteSelectedSector(view);
+    if (const std::optional<CEditResult> removed = RemoveCurrentSector(view))
+        result.Add(*removed);
 
     level.LinkAdjoins();
     selection.m_sector = a;
-    return CEditResult::OfSector(a);
+    result.Add(CEditResult::OfSector(a));
+    return result;
 }
 
 bool MergeSectors(C3dView& view, int first, int second)
