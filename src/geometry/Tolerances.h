@@ -26,6 +26,26 @@ inline constexpr float kOnCutPlaneDistance = 0.005f;
 // A crossing this close to the end of an edge is that end: the edge is not cut there.
 inline constexpr float kAtEdgeEndDistance = 0.005f;
 
+// ---- Edges two surfaces share (the merges and the Merge dialog's list) ----
+
+// The ends of two surfaces' edges closer than this are the same point of a shared edge to a
+// merge.
+inline constexpr float kMergeEdgeEndDistance = 0.01f;
+// The ends of two surfaces' edges closer than this are the same point of a shared edge to the
+// exact edge match of the Merge dialog.
+inline constexpr float kExactEdgeEndDistance = 0.002f;
+// Two unit normals of surfaces sharing an edge closer than this face the same way.
+inline constexpr float kMergeNormalDistance = 0.01f;
+// An edge overlaps another when both ends' parameters along it lie this much or less beyond 0
+// and 1.
+inline constexpr float kEdgeOverlapSlack = 0.0002f;
+// A side of a split polygon crosses an edge when the crossing lies this much or less beyond the
+// side's ends (as a fraction of the side).
+inline constexpr float kPolygonSideSlack = 0.0001f;
+// A side of a split polygon runs along its first side when their unit directions differ by less
+// than this.
+inline constexpr float kAlongFirstSideDistance = 0.1f;
+
 // ---- Test points and segments ----
 
 // A test point is set this far off a surface, an edge or a corner to learn what lies on that
