@@ -115,7 +115,8 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
         rollback.Refuse();
         return false;
     }
-    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
+    // The cap test below reads the cut sector's planes.
+    RebuildSector(view, selection.m_sector);
 
     // The cap, only when the whole top lies inside the piece.
     const CVector3 lean = ShapeLean(shape);
@@ -137,7 +138,8 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
                           shape.m_base - n * kProbeOffset, true) < 0)
         selection.m_sector = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
     const int piece = selection.m_sector;
-    FinishEdit(view, CEditResult::OfSector(piece));
+    // The faces are found through the piece's planes.
+    RebuildSector(view, piece);
 
     // The faces: across each footprint edge, the surface behind the piece's portal there.
     level.LinkAdjoins();

@@ -168,7 +168,8 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, selection.m_surface, polygon,
                                                (polygon[1] - polygon[0]) / edge))
         return false;
-    FinishEdit(view, CEditResult::OfSector(kSector));
+    // The extrusion reads the cut piece's planes.
+    RebuildSector(view, kSector);
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =
         p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;

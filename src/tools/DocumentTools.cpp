@@ -82,8 +82,8 @@ bool RestoreSurface(C3dView& view)
     surface.m_extraLight = 0.0f;
     if (InRange(level.m_adjoins, surface.m_adjoin))
         At(level.m_adjoins, surface.m_adjoin)->m_flags = 7;
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     CopySurfaceToTwin(view);
+    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
     return true;
 }
 

@@ -375,7 +375,8 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     At(level.m_sectors, sector)->InsertSortedIndex(added);
     At(level.m_sectors, added)->InsertSortedIndex(sector);
     At(level.m_sectors, added)->InsertSortedIndex(added);
-    FinishEdit(view, CEditResult::OfSector(added));
+    // The cut finds its pieces by the new faces' normals.
+    RebuildSector(view, added);
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
     CutSurfaceToPolygon(view, added, faces[0], outline, a);

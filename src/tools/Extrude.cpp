@@ -558,7 +558,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     level.LinkAdjoins();
 
     if (type == EExtrudeType::ConnectOpposite) {
-        FinishEdit(view, CEditResult::OfSector(newIndex));
+        // The link matches the piece against the new sector's end surface by its plane.
+        RebuildSector(view, newIndex);
         selection.m_sector = opposite;
         selection.m_surface = g2;
         const bool linked = LinkSurface(view);
@@ -571,11 +572,12 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     }
 
     ProcessSectors(view);
-    FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
+    // Both sectors are built again; the markers are placed at the corners of the new sector's
+    // last surface, and the end surface is current afterwards.
     selection.m_vertex = -1;
     selection.m_sector = newIndex;
     selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
-    FinishEdit(view, CEditResult::OfSector(newIndex));
+    FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{sector}, newIndex)));
     selection.m_surface = endIndex;
     SetAdjoinDistance(level, a1, At(level.m_sectors, sector)->m_center, surface);
     SetAdjoinDistance(level, a2, created.m_center, backIndex);

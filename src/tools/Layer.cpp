@@ -489,7 +489,7 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         selection.m_surface = g;
     }
     if (relink)
-        FinishEdit(view, CEditResult::OfSector(selection.m_sector));
+        RebuildSector(view, selection.m_sector);
 }
 
 bool CreateLayer(C3dView& view, const CLayerParams& params)

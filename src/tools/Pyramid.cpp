@@ -502,7 +502,7 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
         selection.m_surface = surface;
     }
     if (rebuild)
-        FinishEdit(view, CEditResult::OfSector(sector));
+        RebuildSector(view, sector);
     LeaveMadePieces(view, fan);
     return fan;
 }
