@@ -125,7 +125,8 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     document.m_gridOn = 1;
     document.m_sectorMode = 1;
     const bool topInside = std::all_of(footprint.begin(), footprint.end(), [&](const CVector3& p) {
-        return PointInSector(level, selection.m_sector, p + lean + n * shape.m_height, -0.01f);
+        return PointInSector(level, selection.m_sector, p + lean + n * shape.m_height,
+                             -kCapOutsideSlack);
     });
     // A cap the split cannot make (it says why) leaves the column open at the top.
     const bool capped = topInside && SplitSector(view, true);

@@ -5,6 +5,7 @@
 #include "engine/Undo.h"
 #include "framework/FieldRange.h"
 #include "framework/Indices.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <cmath>
@@ -86,7 +87,7 @@ bool ExpandFieldIsWhole(EExpandField field)
 CExpandRange ExpandFieldRange(EExpandField field, const CExpandBox& box)
 {
     const double largest = kExpandLargest;
-    const double slack = kExpandSlack;
+    const double slack = kCoverSurfaceSlack;
     switch (field) {
     case EExpandField::Depth:
         return {0.01, largest, 0.0};

@@ -15,6 +15,7 @@
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/LevelRollback.h"
 #include "tools/NewSector.h"
@@ -33,11 +34,6 @@ namespace {
 
 // 2 pi as the builders step around their axis.
 constexpr float kFullTurn = 6.2831855f;
-// How far the two grid nodes must lie apart across the surface's normal, as a part of their
-// distance, to give an up direction in its plane.
-constexpr float kLeastUpPart = 0.001f;
-// The least size of the box along each of its axes.
-constexpr float kLeastBoxSize = 0.0001f;
 
 bool Finite(float value)
 {
@@ -236,7 +232,7 @@ void AverageVertexLight(const CQzlSections& level, int surface, float light[4])
 
 bool ExpandSizeFits(float value, float extents)
 {
-    const float padded = value + kExpandSlack;
+    const float padded = value + kCoverSurfaceSlack;
     return Finite(value) && padded >= extents && padded <= kExpandLargest;
 }
 
@@ -272,7 +268,7 @@ bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refus
     const CVector3 g = selection.m_pickedNodes[1] - selection.m_pickedNodes[0];
     const CVector3 inPlane = g - n * Dot(g, n);
     const float length = VectorLength(inPlane);
-    if (!(length > kLeastUpPart * VectorLength(g))) {
+    if (!(length > kLeastInPlanePart * VectorLength(g))) {
         refusal = kExpandNoUpDirection;
         return false;
     }

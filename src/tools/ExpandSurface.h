@@ -75,10 +75,9 @@ struct CExpandFrame {
 // surface (kExpandNoUpDirection).
 bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refusal);
 
-// The bound of a prism's or globe's height along A and width along B: value + kExpandSlack must
-// lie between the surface's extents on that axis together and kExpandLargest, so that the face
-// against the surface is at least as large as the surface.
-inline constexpr float kExpandSlack = 0.0001f;
+// The bound of a prism's or globe's height along A and width along B: value + kCoverSurfaceSlack
+// (geometry/Tolerances.h) must lie between the surface's extents on that axis together and
+// kExpandLargest, so that the face against the surface is at least as large as the surface.
 inline constexpr float kExpandLargest = 1000.0f;
 [[nodiscard]] bool ExpandSizeFits(float value, float extents);
 

@@ -376,10 +376,10 @@ std::optional<float> LayerAllowableHeight(const CQzlSections& level, int sector,
     const double across = wide(plane[0]) * wide(normal.x) + wide(plane[1]) * wide(normal.y) +
                           wide(plane[2]) * wide(normal.z);
     if (across == 0.0)
-        return VectorLength(centre - hit) - 0.001f;
+        return VectorLength(centre - hit) - kLayerTopClearance;
     const double at = wide(plane[0]) * wide(centre.x) + wide(plane[1]) * wide(centre.y) +
                       wide(plane[2]) * wide(centre.z) + wide(plane[3]);
-    return static_cast<float>(-at / across * wide(VectorLength(normal))) - 0.001f;
+    return static_cast<float>(-at / across * wide(VectorLength(normal))) - kLayerTopClearance;
 }
 
 void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const CVector3& centre,

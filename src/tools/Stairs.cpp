@@ -8,6 +8,7 @@
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "math/Vector3.h"
 #include "tools/ExpandSurface.h"
@@ -34,7 +35,7 @@ bool CutToNextStep(C3dView& view, float rise)
         return false;
     }
     const float height = frame.m_box.m_upPlus + frame.m_box.m_upMinus;
-    if (std::fabs(rise) + kStairsJoinSlack >= height) {
+    if (std::fabs(rise) + kLeastStepOverlap >= height) {
         view.GetHost().ShowMessage(kStairsNoOverlap);
         return false;
     }
