@@ -41,10 +41,10 @@ bool Finite(float value)
 }
 
 // Takes the build back and says why.
-bool NotJoined(CLevelRollback& rollback)
+std::nullopt_t NotJoined(CLevelRollback& rollback)
 {
     rollback.Refuse(kExpandNotJoined);
-    return false;
+    return std::nullopt;
 }
 
 // A corner on world vertex with the light given.
@@ -157,13 +157,15 @@ struct CBeside {
 
 // Checks the prism's or globe's values, builds its sector's faces (makeFaces, the first of them
 // an end face), appends the sector and links the current surface to the face against it; with
-// fit the side textures are fitted. A build that cannot be joined is taken back.
-bool BuildBeside(C3dView& view, float height, float width, int sides, int leastSides, bool fit,
-                 const std::function<void(const CBeside&, CQzlSector&)>& makeFaces)
+// fit the side textures are fitted. A build that cannot be joined is taken back. What it made;
+// nothing when refused.
+std::optional<CEditResult>
+BuildBeside(C3dView& view, float height, float width, int sides, int leastSides, bool fit,
+            const std::function<void(const CBeside&, CQzlSector&)>& makeFaces)
 {
     CExpandFrame frame;
     if (!ReadFrame(view, frame) || !CheckBeside(view, frame, height, width, sides, leastSides))
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
     const int surface = view.m_selection.m_surface;
@@ -185,8 +187,7 @@ bool BuildBeside(C3dView& view, float height, float width, int sides, int leastS
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector);
 }
 
 }  // namespace
@@ -284,13 +285,16 @@ bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refus
     return true;
 }
 
-bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)
+std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left, float right,
+                                           float top, float bottom)
 {
     CExpandFrame frame;
     if (!ReadFrame(view, frame))
-        return false;
-    if (!Finite(depth) || !(depth > 0.0f))
-        return Refuse(view, "Cannot expand Surface.\n\nThe depth must be greater than 0.");
+        return std::nullopt;
+    if (!Finite(depth) || !(depth > 0.0f)) {
+        Refuse(view, "Cannot expand Surface.\n\nThe depth must be greater than 0.");
+        return std::nullopt;
+    }
     const CExpandBox& box = frame.m_box;
     // Each extent with its own margin on its own side.
     const float up = box.m_upPlus + top;
@@ -298,8 +302,10 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     const float toLeft = box.m_sideMinus + left;
     const float toRight = box.m_sidePlus + right;
     if (!Finite(up + down + toLeft + toRight) || !(up + down > kLeastBoxSize) ||
-        !(toLeft + toRight > kLeastBoxSize))
-        return Refuse(view, "Cannot expand Surface.\n\nThe margins leave the new sector no room.");
+        !(toLeft + toRight > kLeastBoxSize)) {
+        Refuse(view, "Cannot expand Surface.\n\nThe margins leave the new sector no room.");
+        return std::nullopt;
+    }
 
     CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
@@ -387,11 +393,15 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{sector, added}));
-    return true;
+    return CEditResult::OfSectors(std::vector<int>{sector, added});
 }
 
-bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides)
+bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)
+{
+    return FinishEdit(view, BuildExpandRect(view, depth, left, right, top, bottom));
+}
+
+std::optional<CEditResult> BuildExpandCylinder(C3dView& view, float height, float width, int sides)
 {
     return BuildBeside(
         view, height, width, sides, 3, true, [&](const CBeside& at, CQzlSector& made) {
@@ -441,7 +451,7 @@ bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides)
         });
 }
 
-bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides)
+std::optional<CEditResult> BuildExpandCircle(C3dView& view, float height, float width, int sides)
 {
     return BuildBeside(
         view, height, width, sides, 6, false, [&](const CBeside& at, CQzlSector& made) {
@@ -518,4 +528,14 @@ bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides)
                 }
             }
         });
+}
+
+bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides)
+{
+    return FinishEdit(view, BuildExpandCylinder(view, height, width, sides));
+}
+
+bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides)
+{
+    return FinishEdit(view, BuildExpandCircle(view, height, width, sides));
 }

@@ -2,8 +2,11 @@
 
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
+#include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
@@ -16,6 +19,7 @@
 #include "tools/LevelRollback.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,22 +93,30 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
         rollback.Refuse();
         return false;
     }
+    // The last box made, finished once the flight stands; each earlier one is built again before
+    // the next cut, which reads its planes.
+    std::optional<CEditResult> box;
     for (int step = 1; step < count; ++step) {
+        if (box)
+            for (const int sector : box->m_sectors)
+                RebuildSector(view, sector);
         // Each step reads the nodes the user picked, whatever the one before left picked.
         view.m_selection.m_pickedNodes = nodes;
-        bool made = CutToNextStep(view, rise);
-        if (made) {
+        box.reset();
+        if (CutToNextStep(view, rise)) {
             view.m_selection.m_pickedNodes = nodes;
             // The piece is the next step's front less the shift: the box grows by the shift on
             // that side only, and so stands rise against the step before.
-            made = ExpandSurfaceRect(view, depth, 0.0f, 0.0f, rise > 0.0f ? rise : 0.0f,
-                                     rise < 0.0f ? -rise : 0.0f);
+            box = BuildExpandRect(view, depth, 0.0f, 0.0f, rise > 0.0f ? rise : 0.0f,
+                                  rise < 0.0f ? -rise : 0.0f);
         }
-        if (!made) {
+        if (!box) {
             rollback.Refuse();
             return false;
         }
     }
+    if (box)
+        FinishEdit(view, *box);
     view.m_selection.m_pickedNodes = nodes;
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);
