@@ -97,10 +97,8 @@ bool BuildSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes
     if (!CutSurfaceToPolygon(view, selection.m_sector, selection.m_surface, rectangle, axes.d) ||
         !HasCorners(level, selection.m_surface, corners))
         return false;
-    // The extrusion reads the cut piece's planes, and it leans towards picked grid nodes: it
-    // takes none here.
+    // The extrusion reads the cut piece's planes.
     RebuildSector(view, selection.m_sector);
-    selection.m_pickedNodes.clear();
 
     if (p.m_depth > 0.0f) {
         if (!ExtrudeBy(view, p.m_depth, EExtrudeType::NewSector))
