@@ -2,7 +2,6 @@
 
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -10,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -32,26 +32,16 @@ EEdgeKind Classify(const CVector3& e, const CVector3& d, const CVector3& p)
     return EEdgeKind::Other;
 }
 
-// Puts back, when it goes out of scope, the switches and the current sector a cut borrows.
-class CBorrowedState {
+// Puts back, when it goes out of scope, the current sector a cut borrows.
+class CBorrowedSector {
 public:
-    explicit CBorrowedState(C3dView& view)
-        : m_view(view), m_gridOn(view.GetDocument().m_gridOn),
-          m_sectorMode(view.GetDocument().m_sectorMode), m_sector(view.m_selection.m_sector)
-    {}
-    ~CBorrowedState()
-    {
-        m_view.GetDocument().m_gridOn = m_gridOn;
-        m_view.GetDocument().m_sectorMode = m_sectorMode;
-        m_view.m_selection.m_sector = m_sector;
-    }
-    CBorrowedState(const CBorrowedState&) = delete;
-    CBorrowedState& operator=(const CBorrowedState&) = delete;
+    explicit CBorrowedSector(C3dView& view) : m_view(view), m_sector(view.m_selection.m_sector) {}
+    ~CBorrowedSector() { m_view.m_selection.m_sector = m_sector; }
+    CBorrowedSector(const CBorrowedSector&) = delete;
+    CBorrowedSector& operator=(const CBorrowedSector&) = delete;
 
 private:
     C3dView& m_view;
-    std::int32_t m_gridOn;
-    std::int32_t m_sectorMode;
     std::int32_t m_sector;
 };
 
@@ -186,11 +176,17 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
 bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVector3> polygon,
                          CVector3 d)
 {
+    return CutSurfaceToOutline(view, sector, surface, std::move(polygon), d).has_value();
+}
+
+std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int surface,
+                                               std::vector<CVector3> polygon, CVector3 d)
+{
     CQzlSections& level = view.GetLevel();
     if (polygon.size() < 3 || sector < 0 ||
         static_cast<std::size_t>(sector) >= level.m_sectors.size() || surface < 0 ||
         static_cast<std::size_t>(surface) >= level.m_surfaces.size())
-        return false;
+        return std::nullopt;
 
     const CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
     const CVector3 normal = f.m_normal;
@@ -198,12 +194,10 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
     PutOntoOutline(level, f, polygon);
     KeepConvexCorners(polygon, normal);
     if (polygon.size() < 3)
-        return false;
+        return std::nullopt;
 
-    const CBorrowedState borrowed(view);
+    const CBorrowedSector borrowed(view);
     CSelection& selection = view.m_selection;
-    view.GetDocument().m_gridOn = 1;
-    view.GetDocument().m_sectorMode = 0;
     selection.m_sector = sector;
     selection.m_surface = surface;
 
@@ -232,9 +226,13 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
             }
         }
     };
+    // Each cut a two-node split along the line, whatever the document's switches say.
+    CEditResult result;
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};
-        SplitSurface(view, false);
+        if (const std::optional<CEditResult> split =
+                CutSurfaceInTwo(view, CSplitSwitches{true, false}))
+            result.Add(*split);
     };
 
     const std::vector<CVector3> box = BoundingRectangle(plane, lo, hi);
@@ -255,5 +253,5 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
         selection.m_pickedNodes.clear();
         findPiece();
     }
-    return true;
+    return CEditResult::OfSectors(result.m_sectors, sector);
 }

@@ -4,8 +4,10 @@
 // The pieces cut away stay in the sector as surfaces of their own; an adjoined surface's twin is
 // cut with it. Split by Polygon, Link and the builders use it.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,10 +41,14 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
 // After each cut the piece holding the polygon's centre (a surface of the sector with the
 // surface's normal, within 0.001, that the short segment through the centre along the normal
 // passes) becomes the current surface. Cuts that cut nothing change nothing. On return the
-// current surface is that piece; the current sector, the grid switch and the split-sector switch
-// are as they were before the call; nothing is rebuilt. The picked grid nodes hold what the last
-// cut left there.
-// Refused (false, nothing changed): fewer than 3 points (after the tidying), or a sector or
-// surface out of range.
+// current surface is that piece; the current sector is as it was before the call, the document's
+// grid and split-sector switches are neither read nor changed; nothing is rebuilt. The picked grid
+// nodes hold what the last cut left there. Refused (false, nothing changed): fewer than 3 points
+// (after the tidying), or a sector or surface out of range.
 bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVector3> polygon,
                          CVector3 d);
+// CutSurfaceToPolygon with what it changed for FinishEdit: the sectors of the twins its cuts
+// split, then sector; none when refused.
+[[nodiscard]] std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int surface,
+                                                             std::vector<CVector3> polygon,
+                                                             CVector3 d);

@@ -162,13 +162,18 @@ CTwin FindTwin(const CQzlSections& level, int surface)
 
 bool LinkSurface(C3dView& view)
 {
+    return FinishEdit(view, JoinToTwin(view));
+}
+
+std::optional<CEditResult> JoinToTwin(C3dView& view)
+{
     CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
     const int sector = selection.m_sector;
     const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface) ||
         At(level.m_surfaces, surface)->m_adjoin >= 0)
-        return false;
+        return std::nullopt;
     const CQzlSurface& s = *At(level.m_surfaces, surface);
     std::vector<int> cs;
     GetSurfaceCorners(level, surface, cs);
@@ -226,7 +231,7 @@ bool LinkSurface(C3dView& view)
 
     if (twin.m_surface < 0) {
         ShowSectorAgain(view, sector);
-        return false;
+        return std::nullopt;
     }
 
     // The pair: the first adjoin is T's, the second S's.
@@ -254,40 +259,52 @@ bool LinkSurface(C3dView& view)
     // The rebuilds measure each adjoin's distance.
     if (std::find(welded.begin(), welded.end(), twin.m_sector) == welded.end())
         welded.push_back(twin.m_sector);
-    FinishEdit(view, CEditResult::OfSectors(welded, view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSectors(welded, view.m_selection.m_sector);
 }
 
 bool UnlinkSurface(C3dView& view, bool rebuild)
 {
+    const std::optional<CEditResult> result = SeparateFromTwin(view);
+    if (result && rebuild)
+        FinishEdit(view, *result);
+    return result.has_value();
+}
+
+std::optional<CEditResult> SeparateFromTwin(C3dView& view)
+{
     CQzlSections& level = view.GetLevel();
     const int surface = view.m_selection.m_surface;
     if (!InRange(level.m_surfaces, surface))
-        return false;
+        return std::nullopt;
     const std::int32_t adjoin = At(level.m_surfaces, surface)->m_adjoin;
     if (!InRange(level.m_adjoins, adjoin))
-        return false;
+        return std::nullopt;
     const CTwin twin = FindTwin(level, surface);
     GiveSolidLook(view, *At(level.m_surfaces, surface));
     if (twin.m_surface >= 0)
         GiveSolidLook(view, *At(level.m_surfaces, twin.m_surface));
     DeleteAdjoin(level, adjoin);
-    if (rebuild) {
-        CEditResult result;
-        if (twin.m_sector >= 0)
-            result.AddSector(twin.m_sector);
-        result.AddSector(view.m_selection.m_sector);
-        FinishEdit(view, result);
-    }
-    return true;
+    CEditResult result;
+    if (twin.m_sector >= 0)
+        result.AddSector(twin.m_sector);
+    result.AddSector(view.m_selection.m_sector);
+    return result;
 }
 
 bool LinkVertex(C3dView& view, bool rebuild)
 {
+    const std::optional<CEditResult> result = WeldCurrentVertex(view);
+    if (result && rebuild)
+        FinishEdit(view, *result);
+    return result.has_value();
+}
+
+std::optional<CEditResult> WeldCurrentVertex(C3dView& view)
+{
     CQzlSections& level = view.GetLevel();
     const CQzlVertex* corner = CurrentCorner(view);
     if (corner == nullptr || !InRange(level.m_worldVertices, corner->m_worldVertex))
-        return false;
+        return std::nullopt;
     const std::int32_t from = corner->m_worldVertex;
 
     std::int32_t to = -1;
@@ -309,18 +326,24 @@ bool LinkVertex(C3dView& view, bool rebuild)
             break;
     }
     if (to < 0)
-        return false;
+        return std::nullopt;
 
     const std::vector<int> sectors = WeldWorldVertex(level, from, to);
-    if (rebuild)
-        FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSectors(sectors, view.m_selection.m_sector);
 }
 
 bool UnlinkVertex(C3dView& view, bool rebuild)
 {
+    const std::optional<CEditResult> result = SeparateCurrentVertex(view);
+    if (result && rebuild)
+        FinishEdit(view, *result);
+    return result.has_value();
+}
+
+std::optional<CEditResult> SeparateCurrentVertex(C3dView& view)
+{
     if (!VertexIsShared(view))
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     CQzlVertex& corner = *CurrentCorner(view);
     const std::int32_t shared = corner.m_worldVertex;
@@ -330,18 +353,21 @@ bool UnlinkVertex(C3dView& view, bool rebuild)
     level.m_useCounts.push_back(1);
     corner.m_worldVertex = static_cast<std::int32_t>(level.m_worldVertices.size()) - 1;
     view.m_selection.m_vertex = -1;
-    if (rebuild)
-        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSector(view.m_selection.m_sector);
 }
 
 bool CopySurfaceToTwin(C3dView& view)
+{
+    return FinishEdit(view, CopyLookToTwin(view));
+}
+
+std::optional<CEditResult> CopyLookToTwin(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
     const int surface = view.m_selection.m_surface;
     const CTwin twin = FindTwin(level, surface);
     if (twin.m_surface < 0)
-        return false;
+        return std::nullopt;
     const CQzlSurface& from = *At(level.m_surfaces, surface);
     CQzlSurface& to = *At(level.m_surfaces, twin.m_surface);
     to.m_surfaceFlags = from.m_surfaceFlags;
@@ -353,8 +379,7 @@ bool CopySurfaceToTwin(C3dView& view)
     to.m_material = from.m_material;
     if (InRange(level.m_adjoins, to.m_adjoin))
         At(level.m_adjoins, to.m_adjoin)->m_flags = At(level.m_adjoins, from.m_adjoin)->m_flags;
-    FinishEdit(view, CEditResult::OfSector(twin.m_sector));
-    return true;
+    return CEditResult::OfSector(twin.m_sector);
 }
 
 bool CanLink(const C3dView& view)

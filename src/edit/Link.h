@@ -7,6 +7,10 @@
 // Everything here works on the engine's selection (current sector, surface, vertex and the
 // surface of the vertex). Positions are compared within kLinkTolerance.
 
+#include "engine/EditResult.h"
+
+#include <optional>
+
 class C3dView;
 class CQzlSections;
 class CQzlSurface;
@@ -36,6 +40,9 @@ struct CTwin {
 // with the sector and surface to link made current. False, with no adjoin made, when S has no
 // twin (or there is no current surface, or it already has an adjoin).
 bool LinkSurface(C3dView& view);
+// LinkSurface without the finish: the sectors to rebuild (those holding a welded corner, T's
+// sector, then Q); none when refused (Q is then shown again as above).
+[[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view);
 
 // Removes the adjoin pair of the current surface S and gives S and its twin T the plain solid
 // look: material 0 (the default material "dflt.mat" when the level has no material), surface
@@ -44,6 +51,8 @@ bool LinkSurface(C3dView& view);
 // texture size and tiling. With rebuild, T's sector and then the current sector are rebuilt.
 // False, with nothing changed, when the current surface has no adjoin.
 bool UnlinkSurface(C3dView& view, bool rebuild);
+// UnlinkSurface without the finish: T's sector and the current sector; none when refused.
+[[nodiscard]] std::optional<CEditResult> SeparateFromTwin(C3dView& view);
 
 // The plain solid look UnlinkSurface gives a surface that is no longer a portal.
 void GiveSolidLook(C3dView& view, CQzlSurface& surface);
@@ -55,12 +64,17 @@ void GiveSolidLook(C3dView& view, CQzlSurface& surface);
 // moved corner is rebuilt, the current sector among them. False, with nothing changed, without
 // a current vertex or without such a marked corner.
 bool LinkVertex(C3dView& view, bool rebuild);
+// LinkVertex without the finish: the sectors holding a moved corner, the current one last; none
+// when refused.
+[[nodiscard]] std::optional<CEditResult> WeldCurrentVertex(C3dView& view);
 
 // Gives the current vertex a world vertex of its own: a copy of the shared one, appended with a
 // use count of 1. The current vertex becomes -1; with rebuild the current sector is rebuilt.
 // False, with nothing changed, when the current vertex's world vertex is not shared
 // (VertexIsShared).
 bool UnlinkVertex(C3dView& view, bool rebuild);
+// UnlinkVertex without the finish: the current sector; none when refused.
+[[nodiscard]] std::optional<CEditResult> SeparateCurrentVertex(C3dView& view);
 
 // Copies the current surface's surface flags, face flags, geometry, light and texture modes,
 // extra light and material to the surface across its adjoin (the first surface owning the
@@ -68,6 +82,8 @@ bool UnlinkVertex(C3dView& view, bool rebuild);
 // sector. False, with nothing changed, when the current surface has no adjoin or nothing owns
 // its mirror.
 bool CopySurfaceToTwin(C3dView& view);
+// CopySurfaceToTwin without the finish: the twin's sector; none when refused.
+[[nodiscard]] std::optional<CEditResult> CopyLookToTwin(C3dView& view);
 
 // ---- The Link ("&Link Ctrl+L") and Unlink ("U&nlink Ctrl+U") commands ----
 

@@ -74,10 +74,15 @@ const char* DeleteQuestion(EDeleteTarget target)
 
 bool DeleteSelectedVertex(C3dView& view)
 {
+    return FinishEdit(view, RemoveCurrentVertex(view));
+}
+
+std::optional<CEditResult> RemoveCurrentVertex(C3dView& view)
+{
     CQzlSections& level = view.GetLevel();
     const CQzlVertex* corner = CurrentCorner(view);
     if (corner == nullptr || !InRange(level.m_worldVertices, corner->m_worldVertex))
-        return false;
+        return std::nullopt;
     const std::int32_t vertex = corner->m_worldVertex;
     CWaitCursorScope wait(view.GetHost());
 
@@ -92,7 +97,7 @@ bool DeleteSelectedVertex(C3dView& view)
             continue;
         if (corners.size() - static_cast<std::size_t>(uses) < 3) {
             view.GetHost().ShowMessage(kTooFewCorners);
-            return false;
+            return std::nullopt;
         }
         losing.push_back(static_cast<int>(f));
     }
@@ -115,22 +120,28 @@ bool DeleteSelectedVertex(C3dView& view)
     RemoveVertexRefs(level, vertex, true);
 
     view.m_selection.m_vertex = -1;
-    FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSectors(sectors, view.m_selection.m_sector);
 }
 
 bool DeleteSelectedSurface(C3dView& view)
+{
+    return FinishEdit(view, RemoveCurrentSurface(view));
+}
+
+std::optional<CEditResult> RemoveCurrentSurface(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const int surface = selection.m_surface;
     if (!InRange(level.m_surfaces, surface))
-        return false;
-    const std::vector<int> sectors = SectorsListing(level, {surface});
-
+        return std::nullopt;
+    std::vector<int> sectors;
     const bool adjoined = SurfaceHasAdjoin(view);
     if (adjoined)
-        UnlinkSurface(view, true);
+        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view))
+            sectors = unlinked->m_sectors;
+    for (const int sector : SectorsListing(level, {surface}))
+        sectors.push_back(sector);
     DeleteSurface(level, view.GetGame(), surface);
     if (adjoined)
         ProcessSectors(view);
@@ -139,8 +150,7 @@ bool DeleteSelectedSurface(C3dView& view)
     selection.m_vertexSurface = -1;
     selection.m_vertex = -1;
     selection.m_surface = -1;
-    FinishEdit(view, CEditResult::OfSectors(sectors, view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSectors(sectors, view.m_selection.m_sector);
 }
 
 bool DeleteSelectedThing(C3dView& view)
@@ -159,15 +169,20 @@ bool DeleteSelectedThing(C3dView& view)
 
 bool DeleteSelectedSector(C3dView& view)
 {
+    return FinishEdit(view, RemoveCurrentSector(view));
+}
+
+std::optional<CEditResult> RemoveCurrentSector(C3dView& view)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const int sector = selection.m_sector;
     if (!InRange(level.m_sectors, sector))
-        return false;
+        return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
     if (level.m_sectors.size() < 2) {
         view.GetHost().ShowMessage(kLastSector);
-        return false;
+        return std::nullopt;
     }
     // Its surfaces, each adjoined one unlinked first; the sectors of the former twins are
     // rebuilt at the end.
@@ -184,7 +199,8 @@ bool DeleteSelectedSector(C3dView& view)
             const CTwin twin = FindTwin(level, surface);
             if (twin.m_sector >= 0 && twin.m_sector != sector)
                 twinSectors.push_back(twin.m_sector);
-            UnlinkSurface(view, false);
+            // The twin's sector is rebuilt with the others at the end.
+            static_cast<void>(SeparateFromTwin(view));
         }
         DeleteSurface(level, view.GetGame(), surface);
     }
@@ -211,9 +227,8 @@ bool DeleteSelectedSector(C3dView& view)
     for (const int twinSector : twinSectors)
         if (twinSector < sector)
             result.AddSector(twinSector);
-    FinishEdit(view, result);
     ProcessSectors(view);
-    return true;
+    return result;
 }
 
 void DeleteSectorThings(C3dView& view, int sector)

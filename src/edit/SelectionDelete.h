@@ -6,6 +6,8 @@
 // Each delete refuses (false, with the level untouched) when there is nothing of its kind
 // selected, and where it says so with its message through the host.
 
+#include "engine/EditResult.h"
+
 #include <optional>
 
 class C3dView;
@@ -33,11 +35,16 @@ enum class EDeleteTarget {
 // recorded) and every sector holding a surface that lost a corner is rebuilt, the current sector
 // among them.
 bool DeleteSelectedVertex(C3dView& view);
+// DeleteSelectedVertex without the finish: the sectors to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> RemoveCurrentVertex(C3dView& view);
 
 // Removes the current surface; when it has an adjoin, the surface is unlinked first (its twin
 // gets the plain solid look, both sectors are rebuilt) and the visibility pass runs afterwards.
 // The current surface and the current vertex become -1 and the current sector is rebuilt.
 bool DeleteSelectedSurface(C3dView& view);
+// DeleteSelectedSurface without the finish: the twin's sector and the sectors that listed the
+// surface, the current one last; none when refused.
+[[nodiscard]] std::optional<CEditResult> RemoveCurrentSurface(C3dView& view);
 
 // Removes the current thing and its model; the current thing becomes -1, a frame is drawn and
 // the document is marked modified.
@@ -51,6 +58,10 @@ bool DeleteSelectedThing(C3dView& view);
 // -1, the current thing follows its record (-1 when it went with the sector). The sectors behind
 // it and those of the former twins are rebuilt, then the visibility pass runs.
 bool DeleteSelectedSector(C3dView& view);
+// DeleteSelectedSector without the finish (the visibility pass runs before it): the sectors
+// deleted and the new numbering, the sectors to rebuild and the switches above; none when
+// refused.
+[[nodiscard]] std::optional<CEditResult> RemoveCurrentSector(C3dView& view);
 
 // Removes the things standing in sector with their models; the things of later sectors take
 // their sector's index after sector's removal (one lower), the current thing follows its record

@@ -286,11 +286,11 @@ std::unique_ptr<CQzlSector> CopySectorFields(const CQzlSector& s, std::int32_t n
     return sector;
 }
 
-bool Refuse(C3dView& view, bool showMessages, const char* message)
+std::optional<CEditResult> Refuse(C3dView& view, bool showMessages, const char* message)
 {
     if (showMessages)
         view.GetHost().ShowMessage(message);
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -305,11 +305,16 @@ bool PlaneCrossesSector(const CQzlSections& level, int sector, const CVector3& p
 
 bool SplitSector(C3dView& view, bool showMessages)
 {
+    return FinishEdit(view, CutSectorInTwo(view, showMessages));
+}
+
+std::optional<CEditResult> CutSectorInTwo(C3dView& view, bool showMessages)
+{
     CQzlSections& level = view.GetLevel();
     const int s = view.m_selection.m_sector;
     const std::vector<CVector3>& nodes = view.m_selection.m_pickedNodes;
     if (!InRange(level.m_sectors, s) || nodes.size() < 3)
-        return false;
+        return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
 
     for (const std::int32_t f : At(level.m_sectors, s)->m_surfaces) {
@@ -424,13 +429,15 @@ bool SplitSector(C3dView& view, bool showMessages)
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     UpdateSectorBounds(level, false);
+    // The visibility pass and the things' sectors read the rebuilt sectors.
+    for (const int sector : rebuild)
+        RebuildSector(view, sector);
+    ProcessSectors(view);
+    RefreshThingBounds(view);
     CEditResult result = CEditResult::OfSectors(rebuild);
     result.m_gridOff = true;
     result.m_editMode = EEditMode::None;
-    FinishEdit(view, result);
-    ProcessSectors(view);
-    RefreshThingBounds(view);
-    return true;
+    return result;
 }
 
 bool CanSplitSector(const C3dView& view)

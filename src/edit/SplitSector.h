@@ -5,7 +5,10 @@
 // the plane, one facing each half, close both halves and are joined by a new adjoin pair. The
 // plane cutter of Carve (edit/Carve.h) and the builders split through it as well.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
+
+#include <optional>
 
 class C3dView;
 class CQzlSections;
@@ -41,6 +44,13 @@ class CQzlSections;
 //   surface's twin lies in the same sector or does not reach both sides of the plane.
 // Silently: no current sector, or fewer than 3 picked grid nodes.
 bool SplitSector(C3dView& view, bool showMessages);
+
+// SplitSector without the finish, for a builder that splits on its way: the level split, the
+// current sector, the twins' sectors and the new one rebuilt (the visibility pass and the things'
+// sectors read them), the pass run and the things placed as above; the result lists those sectors
+// and carries the grid off and edit mode 0 for FinishEdit (a builder that keeps its switches
+// clears them). Refused as SplitSector is (none, with the message when showMessages is set).
+[[nodiscard]] std::optional<CEditResult> CutSectorInTwo(C3dView& view, bool showMessages);
 
 // Whether the Split command may split the current sector: the grid and the split-sector switch
 // are on and exactly 3 grid nodes are picked.

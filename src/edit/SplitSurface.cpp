@@ -208,8 +208,9 @@ bool SplitOffSurfacePart(CQzlSections& level, std::int32_t sector, std::int32_t 
     return true;
 }
 
-// Rebuilds the current sector and, when the surface has an adjoin, the sector on its other side.
-void RebuildSplitSectors(C3dView& view, std::int32_t surface)
+// The sectors a split changed: the current sector and, when the surface has an adjoin, the sector
+// on its other side (listed first).
+CEditResult SplitSectors(const C3dView& view, std::int32_t surface)
 {
     const CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
@@ -217,14 +218,14 @@ void RebuildSplitSectors(C3dView& view, std::int32_t surface)
     if (InRange(level.m_adjoins, adjoin))
         result.AddSector(level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
     result.AddSector(view.m_selection.m_sector);
-    FinishEdit(view, result);
+    return result;
 }
 
 // Splits the twin of the surface (split already, with piece the new piece) along the split points
 // and pairs the four pieces: each piece of the surface with the twin's piece over it. False, with
 // the twin as it was, when the twin cannot be split so.
 bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
-               const std::vector<std::int32_t>& splitList)
+               const std::vector<std::int32_t>& splitList, CSplitSwitches switches)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -247,7 +248,7 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
     bool split = false;
     {
         CFlagScope flag(view.m_split.m_twin);
-        split = SplitSurface(view, false);
+        split = CutSurfaceInTwo(view, switches).has_value();
     }
     selection.m_sector = sector;
     selection.m_surface = surface;
@@ -292,20 +293,33 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
 
 }  // namespace
 
+CSplitSwitches DocumentSplitSwitches(const C3dView& view)
+{
+    const CDocumentState& document = view.GetDocument();
+    return {document.m_gridOn != 0, document.m_sectorMode != 0};
+}
+
 bool SplitSurface(C3dView& view, bool rebuild)
+{
+    const std::optional<CEditResult> result = CutSurfaceInTwo(view, DocumentSplitSwitches(view));
+    if (result && rebuild)
+        FinishEdit(view, *result);
+    return result.has_value();
+}
+
+std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const std::int32_t sector = selection.m_sector;
     const std::int32_t surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
-        return false;
-    const CDocumentState& document = view.GetDocument();
+        return std::nullopt;
     // The twin of an adjoined surface is split along the surface's split points whatever the
     // switches say: the points are the line.
     const bool twinSplit = view.m_split.m_twin;
 
-    if (!twinSplit && document.m_gridOn != 0 && document.m_sectorMode == 0 &&
+    if (!twinSplit && switches.m_gridOn && !switches.m_sectorMode &&
         selection.m_pickedNodes.size() > 2 && !view.m_split.m_polygon) {
         {
             CFlagScope flag(view.m_split.m_polygon);
@@ -316,16 +330,14 @@ bool SplitSurface(C3dView& view, bool rebuild)
                 d = d / length;
             CutSurfaceToPolygon(view, sector, surface, polygon, d);
         }
-        if (rebuild)
-            RebuildSplitSectors(view, surface);
-        return true;
+        return SplitSectors(view, surface);
     }
 
     CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
-    const bool line = twinSplit || document.m_gridOn != 0;
+    const bool line = twinSplit || switches.m_gridOn;
     if (line) {
         if (selection.m_pickedNodes.size() < 2)
-            return false;
+            return std::nullopt;
         // Only the line decides where a twin is split.
         if (twinSplit)
             for (CQzlVertex& corner : f.m_vertices)
@@ -333,18 +345,18 @@ bool SplitSurface(C3dView& view, bool rebuild)
     }
     const CSplitRollback rollback(level, surface);
     if (line && !MarkCrossings(level, f, selection.m_pickedNodes[0], selection.m_pickedNodes[1]))
-        return false;
+        return std::nullopt;
     std::vector<std::int32_t> splitList;
     if (!SplitOffSurfacePart(level, sector, surface, splitList)) {
         rollback.Restore(level);
-        return false;
+        return std::nullopt;
     }
     level.LinkAdjoins();
     const auto piece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
     if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin) &&
-        !SplitTwin(view, surface, piece, splitList)) {
+        !SplitTwin(view, surface, piece, splitList, switches)) {
         rollback.Restore(level);
-        return false;
+        return std::nullopt;
     }
 
     selection.m_vertex = -1;
@@ -352,9 +364,7 @@ bool SplitSurface(C3dView& view, bool rebuild)
     // The split that split the twin recomputes the bounds once both are cut.
     if (!twinSplit)
         UpdateSectorBounds(level, false);
-    if (rebuild)
-        RebuildSplitSectors(view, surface);
-    return true;
+    return SplitSectors(view, surface);
 }
 
 bool CanSplitSurface(const C3dView& view)

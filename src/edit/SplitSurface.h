@@ -8,7 +8,23 @@
 // An adjoined surface's twin is split along the same points and the four pieces are paired by two
 // adjoins each, so that every piece of the portal owns exactly one adjoin of a pair.
 
+#include "engine/EditResult.h"
+
+#include <optional>
+
 class C3dView;
+
+// The switches a surface split follows, as the document's grid and split-sector switches give
+// them to the Split command and as a builder nesting a split chooses them: with the grid on, the
+// line through the picked grid nodes (three or more nodes with the split-sector switch off: their
+// polygon); with it off, the marked corners.
+struct CSplitSwitches {
+    bool m_gridOn = true;
+    bool m_sectorMode = false;
+};
+
+// The switches of the document the view shows.
+[[nodiscard]] CSplitSwitches DocumentSplitSwitches(const C3dView& view);
 
 // Splits the current surface of the current sector. The surface keeps its index with the corners
 // from the second split point on, wrapping round to the first; the new piece, the level's new last
@@ -27,6 +43,10 @@ class C3dView;
 // marked corners with the grid off, a piece of fewer than 3 corners, or an adjoined surface whose
 // twin does not split into pieces matching its own. The polygon cut returns true whatever it cut.
 bool SplitSurface(C3dView& view, bool rebuild);
+
+// SplitSurface steered by switches instead of the document's, without the finish: the sectors to
+// rebuild (the twin's sector, for an adjoined surface, then the current one); none when refused.
+[[nodiscard]] std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches);
 
 // Whether the current surface can be split (the Split command's update rule in surface mode).
 // Grid on: at least two grid nodes are picked and the split-sector switch is off. Grid off: exactly

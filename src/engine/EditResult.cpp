@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,45 @@ void CEditResult::NoteSectorDeleted(int sector, int sectorsBefore)
             --now;
         }
     }
+}
+
+void CEditResult::Add(const CEditResult& later)
+{
+    const std::vector<int>& numbers = later.m_sectorNumbers;
+    // A sector's number after the later edit from its number before it; -1 once deleted.
+    const auto renumber = [&numbers](int sector) {
+        return sector >= 0 && static_cast<std::size_t>(sector) < numbers.size()
+                   ? numbers[static_cast<std::size_t>(sector)]
+                   : sector;
+    };
+    if (!numbers.empty()) {
+        std::vector<int> kept;
+        for (const int sector : m_sectors)
+            if (const int now = renumber(sector); now >= 0)
+                kept.push_back(now);
+        m_sectors = std::move(kept);
+        if (m_sectorNumbers.empty()) {
+            m_removedSectors = later.m_removedSectors;
+            m_sectorNumbers = numbers;
+        } else {
+            for (const int removed : later.m_removedSectors) {
+                const auto before =
+                    std::find(m_sectorNumbers.begin(), m_sectorNumbers.end(), removed);
+                if (before != m_sectorNumbers.end())
+                    m_removedSectors.push_back(static_cast<int>(before - m_sectorNumbers.begin()));
+            }
+            for (int& now : m_sectorNumbers)
+                if (now >= 0)
+                    now = renumber(now);
+        }
+    }
+    for (const int sector : later.m_sectors)
+        AddSector(sector);
+    for (const int surface : later.m_surfaces)
+        AddSurface(surface);
+    m_gridOff = m_gridOff || later.m_gridOff;
+    if (later.m_editMode)
+        m_editMode = later.m_editMode;
 }
 
 CEditResult CEditResult::OfSector(int sector)

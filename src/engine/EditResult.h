@@ -34,6 +34,14 @@ struct CEditResult {
     // its number before the edit, m_sectorNumbers follows the move. The sectors listed in
     // m_sectors are the caller's to number anew.
     void NoteSectorDeleted(int sector, int sectorsBefore);
+    // Takes in what a later edit nested in this one did, as one result of both: the later
+    // edit's sectors and surfaces are added after these, each once; a sector listed here that the
+    // later edit deleted leaves the list and the others take its numbering; the sectors the later
+    // edit deleted join m_removedSectors by their numbers before this edit (one this edit made
+    // has none and is left out), and m_sectorNumbers leads from before this edit to after the
+    // later one. When this edit deleted no sector, the later edit's numbers stand as they are.
+    // The later edit's grid and edit-mode switches win where it set them.
+    void Add(const CEditResult& later);
     // The result of an edit of one sector.
     [[nodiscard]] static CEditResult OfSector(int sector);
     // The result of an edit of each of sectors.

@@ -50,3 +50,80 @@ TEST(EditResult, DeletedSectorsGiveTheOldNumbersAndTheNewNumbering)
         EXPECT_EQ(result.m_sectorNumbers, c.numbering);
     }
 }
+
+// A nested edit's result taken into its caller's: each sector once in the order touched, what
+// the later edit deleted composed with the earlier's numbering, its switches only where set.
+TEST(EditResult, AddComposesANestedEditsResult)
+{
+    const auto deleting = [](Numbers sectors, Numbers deletes, int sectorsBefore) {
+        CEditResult result = CEditResult::OfSectors(sectors);
+        for (const int sector : deletes)
+            result.NoteSectorDeleted(sector, sectorsBefore--);
+        return result;
+    };
+    struct CCase {
+        const char* what;
+        CEditResult earlier;
+        CEditResult later;
+        Numbers sectors;
+        Numbers removed;
+        Numbers numbering;
+    };
+    const CCase cases[] = {
+        {"both empty", {}, {}, {}, {}, {}},
+        {"sectors once each, the earlier first",
+         CEditResult::OfSectors(Numbers{3, 1}),
+         CEditResult::OfSectors(Numbers{1, 4, 3, 0}),
+         {3, 1, 4, 0},
+         {},
+         {}},
+        {"the later deletes one the earlier listed",
+         CEditResult::OfSectors(Numbers{1, 3, 4}),
+         deleting({2}, {3}, 5),
+         {1, 3, 2},
+         {3},
+         {0, 1, 2, -1, 3}},
+        {"the earlier deletes, the later only changes",
+         deleting({3}, {1}, 5),
+         CEditResult::OfSectors(Numbers{0, 3}),
+         {3, 0},
+         {1},
+         {0, -1, 1, 2, 3}},
+        {"both delete", deleting({2}, {1}, 5), deleting({}, {2}, 4), {}, {1, 3}, {0, -1, 1, -1, 2}},
+        {"the later deletes a sector the earlier made",
+         deleting({3}, {0}, 4),
+         deleting({0}, {3}, 4),
+         {0},
+         {0},
+         {-1, 0, 1, 2}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEditResult result = c.earlier;
+        result.Add(c.later);
+        EXPECT_EQ(result.m_sectors, c.sectors);
+        EXPECT_EQ(result.m_removedSectors, c.removed);
+        EXPECT_EQ(result.m_sectorNumbers, c.numbering);
+    }
+
+    CEditResult earlier;
+    earlier.AddSurface(5);
+    earlier.m_editMode = EEditMode::Sector;
+    CEditResult later;
+    later.AddSurface(2);
+    later.AddSurface(5);
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_surfaces, (Numbers{5, 2}));
+    EXPECT_FALSE(earlier.m_gridOff);
+    EXPECT_EQ(earlier.m_editMode, EEditMode::Sector);
+    later.m_gridOff = true;
+    later.m_editMode = EEditMode::None;
+    earlier.Add(later);
+    EXPECT_TRUE(earlier.m_gridOff);
+    EXPECT_EQ(earlier.m_editMode, EEditMode::None);
+    later.m_gridOff = false;
+    later.m_editMode.reset();
+    earlier.Add(later);
+    EXPECT_TRUE(earlier.m_gridOff);
+    EXPECT_EQ(earlier.m_editMode, EEditMode::None);
+}
