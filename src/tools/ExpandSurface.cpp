@@ -18,6 +18,7 @@
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
 #include "tools/SideTextures.h"
 
@@ -82,9 +83,6 @@ int AppendSector(CQzlSections& level, std::unique_ptr<CQzlSector> sector)
 // piece is already linked to it.
 bool LinkBack(C3dView& view, int sector, int surface, bool linked)
 {
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 0;
-    document.m_editMode = EEditMode::None;
     view.m_selection.m_sector = sector;
     view.m_selection.m_surface = surface;
     if (!linked)
@@ -187,7 +185,8 @@ BuildBeside(C3dView& view, float height, float width, int sides, int leastSides,
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    return CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector);
+    return WithGridAndModeOff(
+        CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
 }
 
 }  // namespace
@@ -393,7 +392,7 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float lef
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    return CEditResult::OfSectors(std::vector<int>{sector, added});
+    return WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector, added}));
 }
 
 bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)

@@ -24,6 +24,7 @@
 #include "tools/ExtrudeChoices.h"
 #include "tools/ExtrudeEndPolygon.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
 #include "tools/SideTextures.h"
 
@@ -38,14 +39,6 @@
 #include <vector>
 
 namespace {
-
-// An extrusion that went through leaves the grid off and edit mode 0.
-CEditResult Extruded(CEditResult result)
-{
-    result.m_gridOff = true;
-    result.m_editMode = EEditMode::None;
-    return result;
-}
 
 // How far along -n a corner may be carried to the plane of three chosen far points.
 constexpr float kPlaneReach = 1000.0f;
@@ -393,8 +386,6 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         selection.m_sector = sector;
         g2 = selection.m_surface;
         selection.m_surface = surface;
-        view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = EEditMode::None;
         if (!InRange(level.m_surfaces, g2))
             return giveUp();
         CQzlSurface& piece = *At(level.m_surfaces, g2);
@@ -404,7 +395,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         if (touching == k && VectorLength(piece.m_normal + n) < kFacingNormals) {
             if (!LinkSurface(view))
                 return giveUp();
-            FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{opposite, sector})));
+            FinishEdit(view, WithGridAndModeOff(
+                                 CEditResult::OfSectors(std::vector<int>{opposite, sector})));
             ProcessSectors(view);
             return true;
         }
@@ -532,7 +524,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
         t.reset();
         ProcessSectors(view);
-        FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
+        FinishEdit(view, WithGridAndModeOff(CEditResult::OfSector(sector)));
         return true;
     }
 
@@ -577,7 +569,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     selection.m_vertex = -1;
     selection.m_sector = newIndex;
     selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
-    FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{sector}, newIndex)));
+    FinishEdit(view,
+               WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector}, newIndex)));
     selection.m_surface = endIndex;
     SetAdjoinDistance(level, a1, At(level.m_sectors, sector)->m_center, surface);
     SetAdjoinDistance(level, a2, created.m_center, backIndex);

@@ -6,10 +6,8 @@
 #include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
-#include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
@@ -17,6 +15,7 @@
 #include "tools/ExpandSurface.h"
 #include "tools/Extrude.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 
 #include <cmath>
 #include <optional>
@@ -49,14 +48,13 @@ bool CutToNextStep(C3dView& view, float rise)
     const float reach = frame.m_box.m_sideMinus + frame.m_box.m_sidePlus + 1.0f;
     CSelection& selection = view.m_selection;
     selection.m_pickedNodes = {point - frame.m_side * reach, point + frame.m_side * reach};
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 1;
-    const bool split = SplitSurface(view, true);
-    document.m_gridOn = 0;
+    const std::optional<CEditResult> split = CutSurfaceInTwo(view, kSplitAlongNodes);
     if (!split) {
         view.GetHost().ShowMessage(kStairsNoOverlap);
         return false;
     }
+    // The box is built on the piece's plane.
+    RebuildNow(view, *split);
     // Of the two pieces, the one on the side the steps climb (or descend) towards.
     const CQzlSections& level = view.GetLevel();
     const int kept = selection.m_surface;
@@ -98,8 +96,7 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
     std::optional<CEditResult> box;
     for (int step = 1; step < count; ++step) {
         if (box)
-            for (const int sector : box->m_sectors)
-                RebuildSector(view, sector);
+            RebuildNow(view, *box);
         // Each step reads the nodes the user picked, whatever the one before left picked.
         view.m_selection.m_pickedNodes = nodes;
         box.reset();
