@@ -82,8 +82,10 @@ bool RestoreSurface(C3dView& view)
     surface.m_extraLight = 0.0f;
     if (InRange(level.m_adjoins, surface.m_adjoin))
         At(level.m_adjoins, surface.m_adjoin)->m_flags = 7;
-    CopySurfaceToTwin(view);
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
+    CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
+    if (const std::optional<CEditResult> twin = CopyLookToTwin(view))
+        result.Add(*twin);
+    FinishEdit(view, result);
     return true;
 }
 

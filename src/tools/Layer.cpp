@@ -490,7 +490,7 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         selection.m_surface = g;
     }
     if (relink)
-        RebuildSector(view, selection.m_sector);
+        RebuildSector(view, sector);
 }
 
 bool CreateLayer(C3dView& view, const CLayerParams& params)
