@@ -67,10 +67,10 @@ bool CanRestoreSurface(const C3dView& view)
            InRange(level.m_surfaces, view.m_selection.m_surface) && SurfaceHasAdjoin(view);
 }
 
-bool RestoreSurface(C3dView& view)
+std::optional<CEditResult> RestorePortalLook(C3dView& view)
 {
     if (!CanRestoreSurface(view))
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     CQzlSurface& surface = *At(level.m_surfaces, view.m_selection.m_surface);
     surface.m_material = -1;
@@ -85,13 +85,17 @@ bool RestoreSurface(C3dView& view)
     CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
     if (const std::optional<CEditResult> twin = CopyLookToTwin(view))
         result.Add(*twin);
-    FinishEdit(view, result);
-    return true;
+    return result;
+}
+
+bool RestoreSurface(C3dView& view)
+{
+    return FinishEdit(view, RestorePortalLook(view));
 }
 
 bool RunRestoreSurfaceCommand(C3dView& view)
 {
-    return RunUndoable(view, [&] { return RestoreSurface(view); });
+    return RunEdit(view, [&] { return RestorePortalLook(view); });
 }
 
 bool RunUpdateVerticesCommand(C3dView& view)

@@ -3,6 +3,9 @@
 // Sound (the sound picked for the current sector and the sectors it sees), Restore Surface (an
 // adjoined surface back to the plain portal look) and Update Vertices.
 
+#include "engine/EditResult.h"
+
+#include <optional>
 #include <string_view>
 
 class C3dView;
@@ -30,7 +33,9 @@ bool RunSelectSoundCommand(C3dView& view);
 // copied to the twin (CopyLookToTwin) and the edit finished: the current sector and then the
 // twin's rebuilt. False, with nothing changed, when the command is not enabled.
 bool RestoreSurface(C3dView& view);
-// RestoreSurface inside an undo step.
+// RestoreSurface without the finish: the current sector and the twin's; none when not enabled.
+[[nodiscard]] std::optional<CEditResult> RestorePortalLook(C3dView& view);
+// RestorePortalLook inside an undo step, finished there (RunEdit).
 bool RunRestoreSurfaceCommand(C3dView& view);
 
 // ---- "&Update Vertices..." ----
