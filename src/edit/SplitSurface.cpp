@@ -81,6 +81,9 @@ private:
     std::vector<std::size_t> m_sectorSurfaces;
 };
 
+// A corner this near the split line lies on it.
+constexpr float kOnSplitLine = 0.0001f;
+
 bool RunsAlongEdge(const CVector3& p0, const CVector3& p1, const CVector3& a, const CVector3& b)
 {
     float t0 = 0.0f;
@@ -124,6 +127,15 @@ bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0
     if (!(length > 0.0f))
         return false;
     n = n / length;
+    // An edge whose two ends both lie within kOnSplitLine of the line runs along it, however
+    // slightly the two lines part in float arithmetic: where they would cross is no more than
+    // rounding, and a corner inserted there leaves a piece of no area.
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const CVector3 a = CornerPosition(level, surface, i);
+        const CVector3 b = CornerPosition(level, surface, (i + 1) % corners.size());
+        if (std::fabs(Dot(a - p0, n)) < kOnSplitLine && std::fabs(Dot(b - p0, n)) < kOnSplitLine)
+            return false;
+    }
 
     // The count grows as corners go in; an inserted corner's edge to the next is not examined.
     for (std::size_t i = 0; i < corners.size(); ++i) {

@@ -39,7 +39,8 @@ struct CSplitSwitches {
 //
 // Refused (false, no message, the level as it was; the corners' marks are cleared once the line
 // was accepted): no current sector or surface, fewer than two grid nodes with the grid on, a line
-// that runs along an edge of the surface over one of the two or that misses it, fewer than two
+// that runs along an edge of the surface over one of the two (an edge whose two corners both lie
+// within 0.0001 of the line runs along it) or that misses it, fewer than two
 // marked corners with the grid off, a piece of fewer than 3 corners, or an adjoined surface whose
 // twin does not split into pieces matching its own. The polygon cut returns true whatever it cut.
 bool SplitSurface(C3dView& view, bool rebuild);

@@ -93,6 +93,39 @@ CDVector3 Cross(const CDVector3& a, const CDVector3& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// Kept with the sector, the surface moves to the far corners and the sector grows by the volume
+// it sweeps; the sector stays convex only when every far corner lies inside or on the plane of
+// each of its other surfaces (on it: within kSamePointDistance, which the rounding of the stored
+// corners of a narrow surface can tilt its plane by). A surface that shares its plane with another
+// of the sector (one piece of a split wall), or whose neighbours lean out over it, would leave a
+// dent.
+bool KeptSectorStaysConvex(const CQzlSections& level, int sector, int surface,
+                           const std::vector<CVector3>& far)
+{
+    for (const std::int32_t other : At(level.m_sectors, sector)->m_surfaces) {
+        if (other == surface || !InRange(level.m_surfaces, other))
+            continue;
+        const CQzlSurface& s = *At(level.m_surfaces, other);
+        if (s.m_vertices.empty())
+            continue;
+        CDVector3 middle{0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < s.m_vertices.size(); ++i) {
+            const CDVector3 p = Wide(CornerPosition(level, s, i));
+            middle = {middle.x + p.x, middle.y + p.y, middle.z + p.z};
+        }
+        const auto count = static_cast<double>(s.m_vertices.size());
+        middle = {middle.x / count, middle.y / count, middle.z / count};
+        const CDVector3 normal = Wide(s.m_normal);
+        for (const CVector3& w : far) {
+            const CDVector3 off = Minus(Wide(w), middle);
+            if (normal.x * off.x + normal.y * off.y + normal.z * off.z <
+                -static_cast<double>(kSamePointDistance))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The depth of every corner when three corners are chosen: a chosen one its own depth, every
 // other one its distance along -n to the plane through the three far points. A chosen depth of 0
 // or below puts that far point on its corner or in front of the surface: the plane runs through
@@ -357,6 +390,14 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     if (UsesTypeOfNewSector(type) && params.m_vertex1 >= 0)
         if (const auto refusal = ChosenDepths(v, n, params, depths, onCorner))
             return Refuse(view, *refusal);
+
+    if (type == EExtrudeType::KeepWithSector) {
+        std::vector<CVector3> far(k);
+        for (std::size_t i = 0; i < k; ++i)
+            far[i] = v[i] - n * depths[i];
+        if (!KeptSectorStaysConvex(level, sector, surface, far))
+            return Refuse(view, kExtrudeKeptConcaveText);
+    }
 
     const CEdgeNeighbours neighbours = FindEdgeNeighbours(level, surface);
     std::vector<CVector3> p;

@@ -48,6 +48,9 @@ inline constexpr std::string_view kExtrudeAdjoinedText =
     "Cannot extrude Surface.\n\nThe surface is already adjoined.";
 inline constexpr std::string_view kExtrudeVerticesText =
     "Cannot extrude Surface.\n\nThe three vertices must be different vertices of the surface.";
+inline constexpr std::string_view kExtrudeKeptConcaveText =
+    "Cannot extrude Surface.\n\nKept with the sector, the surface would leave the sector "
+    "concave.";
 inline constexpr std::string_view kExtrudePlaneText =
     "Cannot extrude Surface.\n\nThe depths of the three vertices give an end surface that not "
     "every vertex reaches.";
@@ -86,14 +89,16 @@ inline constexpr std::string_view kExtrudePlaneText =
 // (kExtrudeAdjoinedText); chosen vertices that are not three different corners of F
 // (kExtrudeVerticesText); a negative chosen depth (its far point in front of F), three far
 // points on one line or on a plane along n, every corner at depth 0, or a corner whose 1000-unit
-// way along -n does not reach their plane (kExtrudePlaneText); type 2 without two different grid
-// nodes, without one opposite surface for every corner, with an opposite surface that is adjoined
-// or touches F only in part, or whose cut piece does not match the corners or cannot be linked
-// (kExtrudeNoOppositeText; a cut made is taken back, the level as it was). Refused without a
-// message: no current sector or surface, a surface of fewer than 3 corners, a value that is no
-// finite number. The builders that extrude as a step of their own pass depths and indents outside
-// the dialog's ranges: only the command checks those (ExtrudeParamsRefusal,
-// tools/ExtrudeChoices.h).
+// way along -n does not reach their plane (kExtrudePlaneText); type 1 when a far corner would
+// lie more than 0.001 outside the plane of another surface of S, so that S would no longer be
+// convex (a surface sharing its plane with another of S, neighbours leaning out over it:
+// kExtrudeKeptConcaveText); type 2 without two different grid nodes, without one opposite surface
+// for every corner, with an opposite surface that is adjoined or touches F only in part, or whose
+// cut piece does not match the corners or cannot be linked (kExtrudeNoOppositeText; a cut made is
+// taken back, the level as it was). Refused without a message: no current sector or surface, a
+// surface of fewer than 3 corners, a value that is no finite number. The builders that extrude as a
+// step of their own pass depths and indents outside the dialog's ranges: only the command checks
+// those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 
 // ---- The Extrude Surface command ("&Extrude Surface... E") ----

@@ -103,6 +103,17 @@ TEST_F(QzbenchApplyExtrudeTest, RefusalsWriteNothing)
             << c.words;
 }
 
+// Kept with the sector, a wall of a hexagonal room would leave the room concave: refused, nothing
+// written.
+TEST_F(QzbenchApplyExtrudeTest, KeepWithSectorRefusesAConcaveSector)
+{
+    CQzlSections hex = MakeHexRoom();
+    SaveQzeFile(m_temp / "hex.qze", hex, CDocumentFields{});
+    EXPECT_TRUE(ApplyRefuses(m_temp / "hex.qze", m_temp / "out.qze",
+                             "extrude-surface sector=0 surface=2 type=keep depth=0.5",
+                             "would leave the sector concave"));
+}
+
 TEST_F(QzbenchApplyExtrudeTest, UndoGivesBackTheOpenedLevel)
 {
     const Bytes opened = OpenedLevelBytes(m_temp / "in.qze");

@@ -3,6 +3,7 @@
 // nothing.
 
 #include "engine/RenderData.h"
+#include "framework/CFormat.h"
 #include "framework/FileIO.h"
 #include "level/LevelFile.h"
 #include "level/QzeFile.h"
@@ -110,6 +111,28 @@ TEST_F(QzbenchApplySplitCarveTest, SplitSectorAndCarveRunFromWords)
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists(m_temp / "refused.qze"));
     }
+}
+
+class QzbenchApplyCutToOwnCornersTest : public QzbenchApplyFileTest {
+protected:
+    QzbenchApplyCutToOwnCornersTest() : QzbenchApplyFileTest("qz_apply_cut_own_corners") {}
+};
+
+// The top of a tilted column cut to its own corners stays one surface: the level stays sound and
+// keeps its six surfaces, and undo gives back the level as opened.
+TEST_F(QzbenchApplyCutToOwnCornersTest, ATiltedTopCutToItsOwnCornersStaysAsItIs)
+{
+    CQzlSections level = MakeTiltedColumn();
+    SaveIn(level);
+    std::string words = "cut-surface-to-polygon sector=0 surface=0";
+    for (const CQzlVertex& corner : level.m_surfaces[0]->m_vertices) {
+        const CWorldVertex& v =
+            level.m_worldVertices[static_cast<std::size_t>(corner.m_worldVertex)];
+        words += FormatC(" node=%.9g,%.9g,%.9g", static_cast<double>(v.x), static_cast<double>(v.y),
+                         static_cast<double>(v.z));
+    }
+    EXPECT_EQ(Applied(words).m_surfaces.size(), 6u);
+    ExpectBuildsAndUndoes(words, 1);
 }
 
 }  // namespace

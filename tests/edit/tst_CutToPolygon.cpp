@@ -283,6 +283,28 @@ TEST(CutToPolygon, CornersNearTheOutlineOrOffTheConvexOutlineCutNoSliver)
     }
 }
 
+// A tilted column as the elevator carves it out of a tilted room: the first cut to the bounding
+// rectangle runs along its top's edge from corner 3 to corner 0, in float arithmetic only nearly.
+// Cut to its own corners (as the elevator cuts the surface above its shaft) the top stays as it
+// is: a cut along one of its edges crosses nothing and leaves no sliver.
+TEST(CutToPolygon, ASurfaceCutToItsOwnCornersStaysAsItIs)
+{
+    CQzlSections level = MakeTiltedColumn();
+    ASSERT_TRUE(LevelIsSound(level));
+    const int top = 0;
+    const Points corners = Corners(level, top);
+    auto owner = EngineOn(std::move(level), 0, top);
+    CFixtureEngine& engine = *owner;
+    C3dView& view = engine.m_view;
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        return CutAndRebuild(view, 0, top, corners, Unit(corners[1] - corners[0]), {0});
+    }));
+    EXPECT_TRUE(LevelIsSound(engine.m_level));
+    EXPECT_EQ(engine.m_level.m_surfaces.size(), 6u);
+    EXPECT_EQ(view.m_selection.m_surface, top);
+    EXPECT_TRUE(SameOutline(Corners(engine.m_level, top), corners));
+}
+
 TEST(CutToPolygon, FewerThanThreePointsAreRefused)
 {
     for (const Points& polygon :

@@ -261,6 +261,29 @@ CQzlSections MakeSlopedCeilingRoom()
     return level;
 }
 
+CQzlSections MakeTiltedColumn()
+{
+    const CVector3 a{1.62103999f, -3.2601099f, 9.23816013f};
+    const CVector3 b{1.69849002f, -3.14690995f, 8.86240959f};
+    const CVector3 c{1.36835003f, -2.92105007f, 8.86240959f};
+    const CVector3 d{1.29089999f, -3.03426003f, 9.23816013f};
+    const CVector3 e{0.825420022f, -4.42305994f, 8.7238102f};
+    const CVector3 f{0.902869999f, -4.30986023f, 8.34805965f};
+    const CVector3 g{0.572730005f, -4.08401012f, 8.34805965f};
+    const CVector3 h{0.495290011f, -4.19720984f, 8.7238102f};
+    CQzlSections level = MakeEmptyLevel();
+    const int s = AddEmptySector(level);
+    const CVector3 in = (a + b + c + d + e + f + g + h) / 8.0f;
+    AddFacingSurface(level, s, in, {a, b, c, d});
+    AddFacingSurface(level, s, in, {f, g, c, b});
+    AddFacingSurface(level, s, in, {b, a, e, f});
+    AddFacingSurface(level, s, in, {h, g, f, e});
+    AddFacingSurface(level, s, in, {g, h, d, c});
+    AddFacingSurface(level, s, in, {d, h, e, a});
+    FinishFixture(level);
+    return level;
+}
+
 CFixtureEngine::CFixtureEngine(CQzlSections level, SoundDevice* sound)
     : m_level(std::move(level)), m_view(m_level, m_settings, m_document, m_game, m_host, m_keys,
                                         m_clock, m_random, C3dView::kDocumentView, nullptr, sound)

@@ -110,6 +110,11 @@ CQzlSections MakePrismRoom(int corners);
 // x = 1. Surfaces: floor, ceiling, walls x = 0, x = 1, z = 0, z = 1.
 CQzlSections MakeSlopedCeilingRoom();
 
+// A column of six quadrilaterals leaning along no axis, as a carve cuts it out of a tilted room
+// (corners as the carve left them in float). Surface 0 is its top, the edge from its corner 3 to
+// corner 0 lying, in float arithmetic only nearly, along a line of constant z in the top's plane.
+CQzlSections MakeTiltedColumn();
+
 class CFixtureEngine {
 public:
     // sound (may be null) is the engine's sound device; it must outlive the engine.

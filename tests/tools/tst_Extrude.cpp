@@ -227,6 +227,33 @@ TEST(ExtrudeSurface, HiddenKeepsTheSurfacesLookAndKeepWithSectorGrowsTheSector)
     }
 }
 
+// Kept with the sector, the surface may carry the sector only where it stays convex: one of two
+// squares of a floor, or a wall of a hexagon whose neighbours lean out over it, would leave a
+// dent and is refused with the level as it was; a wall whose neighbours lean in goes through.
+TEST(ExtrudeSurface, KeepWithSectorRefusesWhatWouldLeaveTheSectorConcave)
+{
+    struct {
+        const char* name;
+        CQzlSections (*make)();
+        int surface;
+        bool refused;
+    } const cases[] = {
+        {"one square of a floor of two", [] { return MakeTwoSquareFloor(); }, 0, true},
+        {"a wall of a hexagon", MakeHexRoom, 2, true},
+        {"the long wall of a triangular prism", MakePrism, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(c.make());
+        const CExtrudeParams params = Params(EExtrudeType::KeepWithSector, 0.5f);
+        if (c.refused)
+            ExpectRefused(engine, 0, c.surface, params, kExtrudeKeptConcaveText);
+        else
+            ExtrudeChecked(engine, 0, c.surface, params);
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+    }
+}
+
 // A new sector whose end surface runs through the far points of corners 0, 1 and 2 at the
 // depths given.
 CExtrudeParams FirstThreeCornersAt(float depth1, float depth2, float depth3)
