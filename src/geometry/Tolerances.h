@@ -17,7 +17,8 @@ inline constexpr float kSameNormal = 0.0001f;
 // Two unit normals whose sum is shorter than this face each other: an end surface lying on the
 // opposite surface it was extruded to.
 inline constexpr float kFacingNormals = 0.001f;
-// A point must lie this far inside a sector's surfaces to be inside it.
+// A point may lie this far outside a sector's surfaces and still be inside it: a layer's top
+// corners.
 inline constexpr float kInsideMargin = 0.0001f;
 // A column's top corner may lie this far outside the sector and still be capped.
 inline constexpr float kCapOutsideSlack = 0.01f;
