@@ -10,8 +10,10 @@
 #include "level/TextureFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,52 @@ bool SharesALength(float t0, float t1)
     return std::max(t0, t1) > kSharedEdgePart && std::min(t0, t1) < 1.0f - kSharedEdgePart;
 }
 
+// The smallest box around the corners of a surface.
+struct CCornerBox {
+    CVector3 low;
+    CVector3 high;
+};
+
+CCornerBox CornerBox(const CQzlSections& level, const CQzlSurface& s)
+{
+    CCornerBox box{CornerPosition(level, s, 0), CornerPosition(level, s, 0)};
+    for (std::size_t j = 1; j < s.m_vertices.size(); ++j) {
+        const CVector3 p = CornerPosition(level, s, j);
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
+                    std::max(box.high.z, p.z)};
+    }
+    return box;
+}
+
+// False only when no edge of a surface whose corners lie in box can be found along the segment
+// a-b by HasEdgeAlong with WithinNeighbourRange: a quick test that spares the full one for the
+// surfaces far from the segment. An edge c-d passes only when a and b lie on its line at
+// parameters between -0.001 and 1.001 (up to the tolerance of PointOnLineParam), or c and d lie
+// so on the line of a-b: then along every axis the two boxes are apart by at most 0.001 of the
+// longer one's extent and the tolerance. The gap allowed is ten times that, so rounding cannot
+// turn a surface away; nor does a number that is not finite.
+bool MayHaveEdgeAlong(const CCornerBox& box, const CVector3& a, const CVector3& b)
+{
+    const CVector3 low{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+    const CVector3 high{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    const float extent =
+        std::max({box.high.x - box.low.x, box.high.y - box.low.y, box.high.z - box.low.z,
+                  high.x - low.x, high.y - low.y, high.z - low.z});
+    const float slack = 0.01f * extent + 100.0f * kTolerance;
+    // Not finite when any number is (or their sum is beyond a float): then nothing is left out.
+    const float sum = box.low.x + box.low.y + box.low.z + box.high.x + box.high.y + box.high.z +
+                      low.x + low.y + low.z + high.x + high.y + high.z;
+    if (!std::isfinite(sum + slack))
+        return true;
+    const auto apart = [slack](float boxLow, float boxHigh, float segmentLow, float segmentHigh) {
+        return boxLow - segmentHigh > slack || segmentLow - boxHigh > slack;
+    };
+    return !(apart(box.low.x, box.high.x, low.x, high.x) ||
+             apart(box.low.y, box.high.y, low.y, high.y) ||
+             apart(box.low.z, box.high.z, low.z, high.z));
+}
+
 bool IsEndNormal(const CVector3& normal, const CVector3& v)
 {
     return VectorLength(normal - v) < kSameNormal || VectorLength(normal + v) < kSameNormal;
@@ -76,17 +124,24 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
         return neighbours;
     const std::size_t n = f.m_vertices.size();
     neighbours.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const CVector3 a = CornerPosition(level, f, i);
-        const CVector3 b = CornerPosition(level, f, (i + 1) % n);
-        for (const auto& sector : level.m_sectors) {
-            for (const std::int32_t s : sector->m_surfaces) {
-                if (s == surface || !InRange(level.m_surfaces, s))
-                    continue;
-                const CQzlSurface& other = *At(level.m_surfaces, s);
-                if (other.m_adjoin >= 0 || !CornersInRange(level, other))
-                    continue;
-                if (HasEdgeAlong(level, other, a, b, WithinNeighbourRange))
+    std::vector<CVector3> ends(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ends[i] = CornerPosition(level, f, i);
+    // Each surface is taken once for all the edges: every edge's entry still lists its
+    // neighbours in level order.
+    for (const auto& sector : level.m_sectors) {
+        for (const std::int32_t s : sector->m_surfaces) {
+            if (s == surface || !InRange(level.m_surfaces, s))
+                continue;
+            const CQzlSurface& other = *At(level.m_surfaces, s);
+            if (other.m_adjoin >= 0 || other.m_vertices.empty() || !CornersInRange(level, other))
+                continue;
+            const CCornerBox box = CornerBox(level, other);
+            for (std::size_t i = 0; i < n; ++i) {
+                const CVector3& a = ends[i];
+                const CVector3& b = ends[(i + 1) % n];
+                if (MayHaveEdgeAlong(box, a, b) &&
+                    HasEdgeAlong(level, other, a, b, WithinNeighbourRange))
                     neighbours[i].push_back(s);
             }
         }

@@ -103,6 +103,48 @@ TEST(FindEdgeNeighbours, KeepsEachEdgesNeighboursInItsOwnEntry)
     EXPECT_TRUE(FindEdgeNeighbours(level, 99).empty());
 }
 
+TEST(FindEdgeNeighbours, FindsSurfacesWithinTheToleranceOfTheEdgesLine)
+{
+    // Walls along the floor's edge x = 1 of the box room: one a little short of its ends (within
+    // a thousandth of its length), one standing off its line by less than the tolerance; short
+    // slivers on the line past its ends are no neighbours, nor is a wall off the line by more.
+    CQzlSections level = MakeBoxRoom();
+    const int floor = BoxSurface(level, 0, kBoxFloor);
+    const int xHigh = BoxSurface(level, 0, kBoxXHigh);
+    const auto wall = [&](float x, float z0, float z1) {
+        return AddFacingSurface(level, 0, {0.5f, 0.5f, 0.5f},
+                                {{x, 0, z0}, {x, 0.5f, z0}, {x, 0.5f, z1}, {x, 0, z1}});
+    };
+    // Made apart from the room's corners (which a new corner within 0.0001 would share), then
+    // moved to their places.
+    const auto offLine = [&](float x) {
+        const int s = wall(2.0f, 0.0f, 1.0f);
+        for (const CQzlVertex& corner : SurfaceOf(level, s).m_vertices)
+            level.m_worldVertices[static_cast<std::size_t>(corner.m_worldVertex)].x = x;
+        return s;
+    };
+    const int shorter = wall(1.0f, 0.0004f, 0.9996f);
+    const int off = offLine(1.0f + 0.5f * kTolerance);
+    wall(1.0f, 1.0002f, 1.0008f);
+    wall(1.0f, -0.0008f, -0.0002f);
+    offLine(1.0f + 4.0f * kTolerance);
+    FinishFixture(level);
+
+    const CEdgeNeighbours neighbours = FindEdgeNeighbours(level, floor);
+    const CQzlSurface& f = SurfaceOf(level, floor);
+    int edges = 0;
+    for (std::size_t i = 0; i < neighbours.size(); ++i) {
+        const CVector3 a = WorldPosition(level, f.m_vertices[i].m_worldVertex);
+        const CVector3 b =
+            WorldPosition(level, f.m_vertices[(i + 1) % f.m_vertices.size()].m_worldVertex);
+        if (a.x == 1.0f && b.x == 1.0f) {
+            ++edges;
+            EXPECT_EQ(neighbours[i], (std::vector<int>{xHigh, shorter, off}));
+        }
+    }
+    EXPECT_EQ(edges, 1);
+}
+
 TEST(FindSurfaceOnSegment, NeedsAnEdgeSharedOverALength)
 {
     CGrownRoom room;
