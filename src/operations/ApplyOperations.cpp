@@ -879,7 +879,7 @@ bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
             SetExpandFieldValue(values, word.field,
                                 ExpandFieldIsWhole(word.field) ? args.Int(word.key)
                                                                : args.Float(word.key));
-    return ExpandSurface(view, values);
+    return FinishEdit(view, BuildExpandSurface(view, values));
 }
 
 constexpr CApplyWord kExpandWords[] = {

@@ -12,6 +12,7 @@
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
@@ -166,7 +167,8 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, selection.m_surface, polygon,
                                                (polygon[1] - polygon[0]) / edge))
         return false;
-    FinishEdit(view, CEditResult::OfSector(kSector));
+    // The extrusion reads the cut piece's planes.
+    RebuildSector(view, kSector);
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =
         p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;
@@ -250,11 +252,10 @@ int SectorHolding(const C3dView& view, const CVector3& p)
 {
     const CQzlSections& level = view.GetLevel();
     const int current = view.m_selection.m_sector;
-    constexpr float kSlack = -0.001f;
-    if (InRange(level.m_sectors, current) && PointInSector(level, current, p, kSlack))
+    if (InRange(level.m_sectors, current) && PointInSector(level, current, p, -kHolderOutsideSlack))
         return current;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
-        if (PointInSector(level, static_cast<int>(s), p, kSlack))
+        if (PointInSector(level, static_cast<int>(s), p, -kHolderOutsideSlack))
             return static_cast<int>(s);
     return current;
 }

@@ -17,13 +17,6 @@
 
 namespace {
 
-// Parameters of a neighbour's edge along an edge: strictly inside this range.
-constexpr float kNeighbourLow = -0.001f;
-constexpr float kNeighbourHigh = 1.001f;
-
-// Part of an edge's length that two edges on one line must share to be found on each other.
-constexpr float kSharedLength = 0.001f;
-
 // Scale of the texture coordinates a face takes when it has nothing to continue.
 constexpr float kDefaultTextureScale = 320.0f;
 
@@ -57,7 +50,7 @@ bool HasEdgeAlong(const CQzlSections& level, const CQzlSurface& s, const CVector
 
 bool WithinNeighbourRange(float t0, float t1)
 {
-    return t0 > kNeighbourLow && t0 < kNeighbourHigh && t1 > kNeighbourLow && t1 < kNeighbourHigh;
+    return t0 > kAlongEdgeLow && t0 < kAlongEdgeHigh && t1 > kAlongEdgeLow && t1 < kAlongEdgeHigh;
 }
 
 // Whether a segment whose ends lie at t0 and t1 along another on the same line shares a piece of
@@ -65,7 +58,7 @@ bool WithinNeighbourRange(float t0, float t1)
 // shares no edge with it.
 bool SharesALength(float t0, float t1)
 {
-    return std::max(t0, t1) > kSharedLength && std::min(t0, t1) < 1.0f - kSharedLength;
+    return std::max(t0, t1) > kSharedEdgePart && std::min(t0, t1) < 1.0f - kSharedEdgePart;
 }
 
 // The smallest box around the corners of a surface.
