@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -221,21 +222,26 @@ void DressCarvedWalls(C3dView& view, const std::vector<std::int32_t>& walls, con
 
 bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look)
 {
+    return FinishCarve(view, CarveSectorPiece(view, catwalk, look));
+}
+
+std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk, const CCarveLook& look)
+{
     const CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
     const std::vector<CVector3> g = view.m_selection.m_pickedNodes;
     if (!InRange(level.m_sectors, sector) || g.size() < 3)
-        return false;
+        return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
     const std::optional<CVector3> n = Normalised(VectorCross(g[1] - g[0], g[2] - g[1]));
     if (!n) {
         view.GetHost().ShowMessage(kOnALine);
-        return false;
+        return std::nullopt;
     }
     for (std::size_t i = 1; i < g.size(); ++i) {
         if (std::fabs(Dot(*n, g[i] - g[0])) > kOffPlaneLimit) {
             view.GetHost().ShowMessage(kOffPlane);
-            return false;
+            return std::nullopt;
         }
     }
     const CVector3 centre = Mean(g);
@@ -244,49 +250,70 @@ bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look)
     if (!NodesMeetOneSurface(level, sector, g, centre, *n, ahead) ||
         !NodesMeetOneSurface(level, sector, g, centre, NegateVector(*n), behind)) {
         view.GetHost().ShowMessage(kOverlap);
-        return false;
+        return std::nullopt;
     }
     const int surface = view.m_selection.m_surface;
     view.m_selection.m_surface = behind;
-    if (CarveAlongLine(view, catwalk, 0.0f, 0.0f, look, true))
-        return true;
-    view.m_selection.m_surface = surface;
-    return false;
+    std::optional<CCarveResult> result = CarvePieceAlongLine(view, catwalk, 0.0f, 0.0f, look, true);
+    if (!result)
+        view.m_selection.m_surface = surface;
+    return result;
 }
 
 bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
                     const CCarveLook& look, bool bounded)
 {
+    return FinishCarve(view, CarvePieceAlongLine(view, catwalk, upDown, leftRight, look, bounded));
+}
+
+std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk, float upDown,
+                                                float leftRight, const CCarveLook& look,
+                                                bool bounded)
+{
     const CQzlSections& level = view.GetLevel();
     const std::vector<CVector3>& g = view.m_selection.m_pickedNodes;
     const int surface = view.m_selection.m_surface;
     if (g.size() < 2 || (!bounded && !InRange(level.m_surfaces, surface)))
-        return false;
+        return std::nullopt;
     const std::optional<CVector3> u = Normalised(g[1] - g[0]);
     if (!u) {
         view.GetHost().ShowMessage(kSameNodes);
-        return false;
+        return std::nullopt;
     }
     const CVector3 n =
         InRange(level.m_surfaces, surface) ? At(level.m_surfaces, surface)->m_normal : CVector3{};
-    return CutSectorsByPlane(view, catwalk, n, *u, VectorCross(n, *u), upDown, leftRight, look,
-                             bounded);
+    return CutPieceByPlanes(view, catwalk, n, *u, VectorCross(n, *u), upDown, leftRight, look,
+                            bounded);
 }
 
 bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVector3& u,
                        const CVector3& c, float upDown, float leftRight, const CCarveLook& look,
                        bool bounded)
 {
+    return FinishCarve(view,
+                       CutPieceByPlanes(view, catwalk, n, u, c, upDown, leftRight, look, bounded));
+}
+
+bool FinishCarve(C3dView& view, const std::optional<CCarveResult>& result)
+{
+    if (!result)
+        return false;
+    FinishEdit(view, result->m_edit);
+    return true;
+}
+
+std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk, const CVector3& n,
+                                             const CVector3& u, const CVector3& c, float upDown,
+                                             float leftRight, const CCarveLook& look, bool bounded)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CDocumentState& document = view.GetDocument();
     int t = selection.m_sector;
     if (!InRange(level.m_sectors, t))
-        return false;
+        return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
     CCarveRollback rollback(view);
-    view.m_work.m_cutEdges.clear();
-    view.m_work.m_cutResults.clear();
+    CCarveResult result;
 
     // The carve direction and the outline.
     std::vector<CVector3> outline = selection.m_pickedNodes;
@@ -305,16 +332,15 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
             d = NegateVector(d);
     }
     if (outline.size() < 3 || !Normalised(d))
-        return false;
+        return std::nullopt;
     const CVector3 p = VectorCross(d, u);
     const std::vector<CCutEdge> edges = OrderCutEdges(outline, u, p);
     for (const CCutEdge& edge : edges) {
-        view.m_work.m_cutEdges.push_back(edge.m_a);
-        view.m_work.m_cutEdges.push_back(edge.m_b);
+        result.m_cutEdges.push_back(edge.m_a);
+        result.m_cutEdges.push_back(edge.m_b);
     }
     const CVector3 centre = Mean(outline);
 
-    const std::int32_t sectorMode = document.m_sectorMode;
     std::vector<int> sectors{t};
     for (const CCutEdge& edge : edges) {
         const CVector3 a = edge.m_a;
@@ -324,15 +350,13 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
         if (OnExistingWall(level, t, a, b, a + d) || !PlaneCrossesSector(level, t, a, b, a + d))
             continue;
         selection.m_pickedNodes = {a, b, a + d};
-        document.m_gridOn = 1;
-        document.m_sectorMode = 1;
         selection.m_sector = t;
-        const bool split = SplitSector(view, true);
-        document.m_sectorMode = 0;
+        const std::optional<CEditResult> split = CutSectorInTwo(view, true);
         if (!split) {
             rollback.Refuse(view);
-            return false;
+            return std::nullopt;
         }
+        result.m_edit.Add(*split);
         const auto piece = static_cast<int>(level.m_sectors.size()) - 1;
         sectors.push_back(piece);
         // The split keeps the positive side of (b - a) x d in t; the region lies on the side of
@@ -342,9 +366,8 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
             outer = t;
             t = piece;
         }
-        view.m_work.m_cutResults.push_back(outer);
+        result.m_outerPieces.push_back(outer);
     }
-    const std::size_t cuts = view.m_work.m_cutResults.size();
     level.LinkAdjoins();
 
     // The walls across each outline edge, seen from the centre just inside along d.
@@ -362,7 +385,6 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
         if (!InRange(level.m_surfaces, across.m_otherSurface) ||
             !InRange(level.m_sectors, across.m_otherSector))
             continue;
-        view.m_work.m_cutResults.push_back(across.m_otherSurface);
         walls.push_back(across.m_otherSurface);
         sectors.push_back(across.m_otherSector);
     }
@@ -373,18 +395,18 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
         std::vector<std::int32_t> deleted = At(level.m_sectors, t)->m_surfaces;
         std::sort(deleted.begin(), deleted.end());
         selection.m_sector = t;
-        if (!DeleteSelectedSector(view)) {
+        const std::optional<CEditResult> removed = RemoveCurrentSector(view);
+        if (!removed) {
             rollback.Refuse(view);
-            return false;
+            return std::nullopt;
         }
+        // The walls are dressed on the rebuilt sectors (their texture sizes are the rebuild's).
+        for (const int sector : removed->m_sectors)
+            RebuildSector(view, sector);
+        result.m_edit.Add(*removed);
         std::erase(sectors, t);
-        std::vector<std::int32_t>& results = view.m_work.m_cutResults;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (i < cuts)
-                results[i] -= results[i] > t ? 1 : 0;
-            else
-                results[i] = SurfaceAfterDeletes(results[i], deleted);
-        }
+        for (std::int32_t& piece : result.m_outerPieces)
+            piece -= piece > t ? 1 : 0;
         for (int& s : sectors)
             s -= s > t ? 1 : 0;
         for (std::int32_t& w : walls)
@@ -395,9 +417,9 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
     }
 
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSectors(sectors));
+    result.m_edit.Add(CEditResult::OfSectors(sectors));
+    result.m_walls = std::move(walls);
     selection.m_sector = current;
     selection.m_surface = probe;
-    document.m_sectorMode = sectorMode;
-    return true;
+    return result;
 }

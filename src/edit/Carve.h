@@ -6,9 +6,11 @@
 // take a chosen look. The Carve command reaches CarveSector in sector mode and CarveAlongLine in
 // surface mode; the builders cut with CutSectorsByPlane and CarveAlongLine directly.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class C3dView;
@@ -21,6 +23,18 @@ struct CCarveLook {
     float m_textureHeight = 128.0f;
     float m_xTile = 1.0f;
     float m_yTile = 1.0f;
+};
+
+// What a carve did: the level's changes for FinishEdit, and what a builder carving on its way
+// reads of the cut.
+struct CCarveResult {
+    CEditResult m_edit;
+    // The outline's edges in cutting order, each by its two ends.
+    std::vector<CVector3> m_cutEdges;
+    // The outer piece of each cut made (a sector), in cutting order.
+    std::vector<std::int32_t> m_outerPieces;
+    // The walls that faced the carved piece (surfaces), one per outline edge that met one.
+    std::vector<std::int32_t> m_walls;
 };
 
 // Sector-mode carve of the current sector by the outline of the picked grid nodes g (three or
@@ -36,6 +50,9 @@ struct CCarveLook {
 // becomes the one met along -n from the last node and CarveAlongLine runs bounded, with no
 // angles.
 bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look);
+// CarveSector without the finish; none when refused.
+[[nodiscard]] std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk,
+                                                           const CCarveLook& look);
 
 // Carve along the line of the picked grid nodes g0 and g1: U = (g1 - g0) normalised, N = the
 // current surface's normal (none is needed when bounded), C = N x U; then CutSectorsByPlane.
@@ -43,6 +60,10 @@ bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look);
 // coincide, and silently with fewer than 2 nodes or, unbounded, without a current surface.
 bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
                     const CCarveLook& look, bool bounded);
+// CarveAlongLine without the finish; none when refused.
+[[nodiscard]] std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk,
+                                                              float upDown, float leftRight,
+                                                              const CCarveLook& look, bool bounded);
 
 // The cut. T, the piece that holds the carved region, starts as the current sector.
 // 1. The carve direction D: unbounded, D = n, leaning by the up/down angle a towards u
@@ -51,26 +72,36 @@ bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
 //    D = ((g2 - g1) x (g3 - g2)) normalised (((g1 - g0) x (g2 - g1)) with 3 nodes), turned to
 //    point into the sector.
 // 2. The outline's edges are cut in this order: those lying in the plane of D and u first, then
-//    those across u, each group latest first, then the others in outline order (the engine's
-//    cut-edge list). An edge whose plane along D lies within 0.01 of a wall of T, or does not
+//    those across u, each group latest first, then the others in outline order (the result's
+//    cut edges). An edge whose plane along D lies within 0.01 of a wall of T, or does not
 //    cross T, makes no cut; any other splits T (SplitSector with messages). Of the two pieces T
 //    becomes the one on the outline centre's side, the other is the outer piece (appended to
-//    the engine's result list).
+//    the result's outer pieces).
 // 3. From the outline centre across each edge's middle, just inside along D, the portal of T
-//    met leads to a wall: the surface on its other side (appended to the result list).
+//    met leads to a wall: the surface on its other side (appended to the result's walls).
 // 4. With catwalk, T is deleted (its portals become solid walls); the first wall takes look,
 //    fitted from corner 0 at scale 320, the others continue the wall before them; all get the
 //    floor flag, geometry mode 4, light mode 3 and texture mode 1. A material the level does not
 //    have becomes -1.
 // The visibility pass runs and every sector touched is rebuilt. The current sector becomes T and
 // the current surface the surface of T at the outline centre (both -1 after a catwalk); the grid
-// is off; the sector-mode switch is as it was.
+// goes off (with any cut made) and the edit mode to 0 as Split Sector leaves them; the sector-mode
+// switch is neither read nor changed.
 // Refused (false) when there is no current sector, the outline has fewer than 3 points or D has
 // no direction; a split or the catwalk's delete that refuses with its message puts the whole
 // level back as it was before the carve and refuses too.
 bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVector3& u,
                        const CVector3& c, float upDown, float leftRight, const CCarveLook& look,
                        bool bounded);
+// CutSectorsByPlane without the finish (the walls of a catwalk are dressed on rebuilt sectors);
+// none when refused.
+[[nodiscard]] std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk,
+                                                           const CVector3& n, const CVector3& u,
+                                                           const CVector3& c, float upDown,
+                                                           float leftRight, const CCarveLook& look,
+                                                           bool bounded);
+// FinishEdit of what a carve did; false, with nothing done, for a carve refused.
+bool FinishCarve(C3dView& view, const std::optional<CCarveResult>& result);
 
 // The walls that faced a piece deleted to make it solid: each gets the floor flag from its
 // normal, geometry mode 4, light mode 3 and texture mode 1; the first takes look (a material the

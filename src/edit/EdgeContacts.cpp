@@ -3,6 +3,7 @@
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <cstddef>
@@ -12,7 +13,8 @@ namespace {
 // Both parameters of an overlap strictly inside the edge, with a little slack at the ends.
 bool WithinEdge(float t0, float t1)
 {
-    return t0 > -0.0002f && t0 < 1.0002f && t1 > -0.0002f && t1 < 1.0002f;
+    return t0 > -kEdgeOverlapSlack && t0 < 1.0f + kEdgeOverlapSlack && t1 > -kEdgeOverlapSlack &&
+           t1 < 1.0f + kEdgeOverlapSlack;
 }
 
 // Whether edge C-D of other (C = corner j, D = corner j-1) runs back along A-B of surface.
@@ -20,8 +22,9 @@ bool EdgeMeets(const CVector3& a, const CVector3& b, const CVector3& c, const CV
                const CQzlSurface& surface, const CQzlSurface& other, bool exact)
 {
     if (exact) {
-        return VectorLength(c - a) < 0.002f && VectorLength(d - b) < 0.002f &&
-               VectorLength(other.m_normal - surface.m_normal) < 0.01f;
+        return VectorLength(c - a) < kExactEdgeEndDistance &&
+               VectorLength(d - b) < kExactEdgeEndDistance &&
+               VectorLength(other.m_normal - surface.m_normal) < kMergeNormalDistance;
     }
     float t0 = 0.0f;
     float t1 = 0.0f;

@@ -394,7 +394,8 @@ bool RunLinkCommand(C3dView& view)
     if (!CanLink(view))
         return false;
     return RunUndoable(view, [&view] {
-        return view.m_selection.m_vertex < 0 ? LinkSurface(view) : LinkVertex(view, true);
+        return FinishEdit(view, view.m_selection.m_vertex < 0 ? JoinToTwin(view)
+                                                              : WeldCurrentVertex(view));
     });
 }
 
@@ -411,6 +412,7 @@ bool RunUnlinkCommand(C3dView& view)
     if (!CanUnlink(view))
         return false;
     return RunUndoable(view, [&view] {
-        return view.m_selection.m_vertex < 0 ? UnlinkSurface(view, true) : UnlinkVertex(view, true);
+        return FinishEdit(view, view.m_selection.m_vertex < 0 ? SeparateFromTwin(view)
+                                                              : SeparateCurrentVertex(view));
     });
 }

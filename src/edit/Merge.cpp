@@ -13,6 +13,7 @@
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 
@@ -25,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-// End points of a shared edge closer than this are the same point to the merge.
-constexpr float kMergeCornerMatch = 0.01f;
-// Two unit normals closer than this face the same way.
-constexpr float kMergeNormalMatch = 0.01f;
-// How far an end point of the shared edge may have moved (rebuilds round the world vertices)
-// before the merged surface's corner is looked up again.
-constexpr float kEndPointMatch = 0.001f;
 
 // The shared edge of two surfaces: s1's corner i to i + 1 lies on s2's corner j back to j - 1.
 struct CSharedEdge {
@@ -47,7 +40,7 @@ std::optional<CSharedEdge> FindSharedEdge(const CQzlSections& level, const CQzlS
 {
     const std::size_t n1 = s1.m_vertices.size();
     const std::size_t n2 = s2.m_vertices.size();
-    if (n1 < 3 || n2 < 3 || !(VectorLength(s1.m_normal - s2.m_normal) < kMergeNormalMatch))
+    if (n1 < 3 || n2 < 3 || !(VectorLength(s1.m_normal - s2.m_normal) < kMergeNormalDistance))
         return std::nullopt;
     for (std::size_t i = 0; i < n1; ++i) {
         const CVector3 a = CornerPosition(level, s1, i);
@@ -55,7 +48,8 @@ std::optional<CSharedEdge> FindSharedEdge(const CQzlSections& level, const CQzlS
         for (std::size_t j = n2; j-- > 0;) {
             const CVector3 c = CornerPosition(level, s2, j);
             const CVector3 d = CornerPosition(level, s2, j == 0 ? n2 - 1 : j - 1);
-            if (VectorLength(a - c) < kMergeCornerMatch && VectorLength(b - d) < kMergeCornerMatch)
+            if (VectorLength(a - c) < kMergeEdgeEndDistance &&
+                VectorLength(b - d) < kMergeEdgeEndDistance)
                 return CSharedEdge{i, j};
         }
     }
@@ -103,11 +97,12 @@ void SpliceCorners(C3dView& view, CQzlSurface& s1, CQzlSurface& s2, const CShare
     from.clear();
 }
 
-// The position in surface's corner list of its corner at point; -1 when none is there.
+// The position in surface's corner list of its corner at point (which a rebuild may have rounded);
+// -1 when none is there.
 int CornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVector3& point)
 {
     for (std::size_t i = 0; i < surface.m_vertices.size(); ++i)
-        if (VectorLength(CornerPosition(level, surface, i) - point) < kEndPointMatch)
+        if (VectorLength(CornerPosition(level, surface, i) - point) < kSamePointDistance)
             return static_cast<int>(i);
     return -1;
 }
@@ -279,13 +274,15 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
         return std::nullopt;
 
     // The portals between them go.
+    CEditResult result;
     for (std::size_t p = At(level.m_sectors, a)->m_surfaces.size(); p-- > 0;) {
         const int t = partner(p);
         if (t < 0)
             continue;
         const int s = At(level.m_sectors, a)->m_surfaces[p];
         selection.m_surface = t;
-        UnlinkSurface(view, true);
+        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view))
+            result.Add(*unlinked);
         DeleteSurface(level, view.GetGame(), std::max(s, t));
         DeleteSurface(level, view.GetGame(), std::min(s, t));
     }
@@ -302,11 +299,13 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
     selection.m_surface = -1;
     selection.m_vertex = -1;
     selection.m_vertexSurface = -1;
-    DeleteSelectedSector(view);
+    if (const std::optional<CEditResult> removed = RemoveCurrentSector(view))
+        result.Add(*removed);
 
     level.LinkAdjoins();
     selection.m_sector = a;
-    return CEditResult::OfSector(a);
+    result.Add(CEditResult::OfSector(a));
+    return result;
 }
 
 bool MergeSectors(C3dView& view, int first, int second)

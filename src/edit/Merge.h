@@ -64,7 +64,9 @@ bool MergeSurfaces(C3dView& view, int first, int second);
 // sectors joined by at least one adjoin pair: a merge of sectors that do not meet would make one
 // sector of two separate rooms.
 bool MergeSectors(C3dView& view, int first, int second);
-// MergeSectors without the finish: sector A, for FinishEdit to rebuild; none when refused.
+// MergeSectors without the finish: the sectors to rebuild (A, the sectors of the portals
+// unlinked and those B's deletion renumbered), B's deletion with the new numbering and the grid
+// and edit mode the deletion leaves, for FinishEdit; none when refused.
 [[nodiscard]] std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second);
 
 // ---- The "Merge Surfaces..." and "Merge Sectors..." commands ----

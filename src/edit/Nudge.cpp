@@ -107,9 +107,10 @@ void GiveCornerOwnVertex(CQzlSections& level, CQzlVertex& corner)
     corner.m_worldVertex = static_cast<std::int32_t>(level.m_worldVertices.size()) - 1;
 }
 
-// Rebuilds every sector listed in first, then every other sector with a corner on one of the
-// world vertices: a sector that only shares a moved vertex gets its planes and bounds anew too.
-void RebuildSectorsUsing(C3dView& view, const std::vector<int>& first,
+// Every sector listed in first, then every other sector with a corner on one of the world
+// vertices, to rebuild: a sector that only shares a moved vertex gets its planes and bounds anew
+// too.
+CEditResult SectorsUsing(C3dView& view, const std::vector<int>& first,
                          const std::set<std::int32_t>& vertices)
 {
     CQzlSections& level = view.GetLevel();
@@ -126,7 +127,7 @@ void RebuildSectorsUsing(C3dView& view, const std::vector<int>& first,
         if (uses)
             sectors.push_back(index);
     }
-    FinishEdit(view, CEditResult::OfSectors(sectors));
+    return CEditResult::OfSectors(sectors);
 }
 
 // Both places a model keeps its thing's position take the new one; its box is made again when
@@ -234,9 +235,14 @@ float RotateStep(const KeyState& keys)
 
 bool MoveSector(C3dView& view, EAxis axis, float step)
 {
+    return FinishEdit(view, ShiftSector(view, axis, step));
+}
+
+std::optional<CEditResult> ShiftSector(C3dView& view, EAxis axis, float step)
+{
     CQzlSector* sector = CurrentSector(view);
     if (sector == nullptr)
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     EnsureUseCounts(level);
 
@@ -267,8 +273,7 @@ bool MoveSector(C3dView& view, EAxis axis, float step)
         Coordinate(thing->m_position, axis) += step;
         PlaceModel(*thing);
     }
-    RebuildSectorsUsing(view, {view.m_selection.m_sector}, collected);
-    return true;
+    return SectorsUsing(view, {view.m_selection.m_sector}, collected);
 }
 
 bool MoveSurface(C3dView& view, EAxis axis, float step)
@@ -283,8 +288,13 @@ bool MoveSurface(C3dView& view, EAxis axis, float step)
 
 bool MoveVertices(C3dView& view, EAxis axis, float amount)
 {
+    return FinishEdit(view, ShiftMarkedVertices(view, axis, amount));
+}
+
+std::optional<CEditResult> ShiftMarkedVertices(C3dView& view, EAxis axis, float amount)
+{
     if (amount == 0.0f)
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
 
     // Every marked corner, sector by sector: its world vertex, where that stood, its surface.
@@ -310,7 +320,7 @@ bool MoveVertices(C3dView& view, EAxis axis, float amount)
             noted.push_back(static_cast<int>(s));
     }
     if (entries.empty())
-        return false;
+        return std::nullopt;
 
     const auto putBack = [&] {
         for (const CEntry& e : entries)
@@ -320,7 +330,7 @@ bool MoveVertices(C3dView& view, EAxis axis, float amount)
         CVector3 p = Position(e.saved);
         if (entries.size() == 1) {
             if (!StepPointOnPlane(*At(level.m_surfaces, e.surface), axis, amount, p))
-                return false;
+                return std::nullopt;
         } else {
             Coordinate(p, axis) += amount;
         }
@@ -328,13 +338,13 @@ bool MoveVertices(C3dView& view, EAxis axis, float amount)
             // The step went beyond the largest coordinate (or solving the plane did).
             putBack();
             view.GetHost().ShowMessage(kMoveVerticesTooFarText);
-            return false;
+            return std::nullopt;
         }
         PlaceOnStoredGrid(At(level.m_worldVertices, e.vertex), p);
     }
     if (!LevelIsFlat(level)) {
         putBack();
-        return false;
+        return std::nullopt;
     }
 
     std::set<std::int32_t> moved;
@@ -347,8 +357,7 @@ bool MoveVertices(C3dView& view, EAxis axis, float amount)
                              surface.m_uScale, surface.m_vScale, surface.m_uOffset,
                              surface.m_vOffset, 0);
     }
-    RebuildSectorsUsing(view, noted, moved);
-    return true;
+    return SectorsUsing(view, noted, moved);
 }
 
 bool MoveThing(C3dView& view, EAxis axis, float step)
@@ -369,9 +378,14 @@ bool MoveThing(C3dView& view, EAxis axis, float step)
 
 bool RotateSector(C3dView& view, EAxis axis, float degrees)
 {
+    return FinishEdit(view, TurnSector(view, axis, degrees));
+}
+
+std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
+{
     CQzlSector* sector = CurrentSector(view);
     if (sector == nullptr)
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     EnsureUseCounts(level);
     const D3DMATRIX r = Rotation(axis, degrees);
@@ -463,12 +477,14 @@ bool RotateSector(C3dView& view, EAxis axis, float degrees)
             entry.surface->m_surfaceFlags = entry.flags;
         }
         view.GetHost().ShowMessage(kRotateSectorBendsText);
-        return false;
+        return std::nullopt;
     }
 
     // The things after the rebuild, so that the sector they are found in has its new bounds.
     const std::int32_t current = view.m_selection.m_sector;
-    RebuildSectorsUsing(view, {current}, turned);
+    CEditResult result = SectorsUsing(view, {current}, turned);
+    for (const int rebuilt : result.m_sectors)
+        RebuildSector(view, rebuilt);
     for (std::size_t i = 0; i < level.m_things.size(); ++i) {
         CQzlThing& thing = *level.m_things[i];
         if (thing.m_sector != current)
@@ -477,20 +493,25 @@ bool RotateSector(C3dView& view, EAxis axis, float degrees)
         TurnedAngle(thing, axis) -= degrees;
         OrientThing(view, static_cast<int>(i));
     }
-    return true;
+    return result;
 }
 
 bool RotateSurface(C3dView& view, EAxis axis, float degrees)
 {
+    return FinishEdit(view, TurnSurface(view, axis, degrees));
+}
+
+std::optional<CEditResult> TurnSurface(C3dView& view, EAxis axis, float degrees)
+{
     CQzlSurface* surface = CurrentSurface(view);
     if (surface == nullptr || CurrentSurfaceHasSharedVertex(view))
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     if (std::any_of(surface->m_vertices.begin(), surface->m_vertices.end(),
                     [&level](const CQzlVertex& corner) {
                         return !InRange(level.m_worldVertices, corner.m_worldVertex);
                     }))
-        return false;
+        return std::nullopt;
     const D3DMATRIX r = Rotation(axis, degrees);
 
     CVector3 lo = WorldPosition(level, surface->m_vertices.front().m_worldVertex);
@@ -513,10 +534,9 @@ bool RotateSurface(C3dView& view, EAxis axis, float degrees)
             const auto& list = sector->m_surfaces;
             return std::find(list.begin(), list.end(), view.m_selection.m_surface) != list.end();
         });
-    FinishEdit(view, CEditResult::OfSector(owner != level.m_sectors.end()
-                                               ? static_cast<int>(owner - level.m_sectors.begin())
-                                               : view.m_selection.m_sector));
-    return true;
+    return CEditResult::OfSector(owner != level.m_sectors.end()
+                                     ? static_cast<int>(owner - level.m_sectors.begin())
+                                     : view.m_selection.m_sector);
 }
 
 bool RotateThing(C3dView& view, EAxis axis, float degrees)

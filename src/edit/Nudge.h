@@ -10,6 +10,7 @@
 // bend a surface) show a message.
 // The render data of every sector whose corners moved is rebuilt.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ enum class EAxis : std::uint8_t {
 // vertices, and the sectors beyond those adjoins stretch with the move. False without a current
 // sector.
 bool MoveSector(C3dView& view, EAxis axis, float step);
+// MoveSector without the finish: the sectors to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> ShiftSector(C3dView& view, EAxis axis, float step);
 
 // Marks every corner of the current surface, then MoveVertices by step. The marks stay. False
 // without a current surface, or when MoveVertices refuses.
@@ -59,6 +62,9 @@ bool MoveSurface(C3dView& view, EAxis axis, float step);
 // not finite (the amount, or the plane solved, goes beyond the largest float) gives
 // kMoveVerticesTooFarText.
 bool MoveVertices(C3dView& view, EAxis axis, float amount);
+// MoveVertices without the finish: the sectors to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> ShiftMarkedVertices(C3dView& view, EAxis axis,
+                                                             float amount);
 inline constexpr const char* kMoveVerticesTooFarText =
     "The vertices cannot be moved that far: a coordinate would go beyond what a level can hold.";
 
@@ -79,6 +85,9 @@ bool MoveThing(C3dView& view, EAxis axis, float step);
 // coming farther than kFlatness (geometry/Predicates.h) off its plane. False without a current
 // sector.
 bool RotateSector(C3dView& view, EAxis axis, float degrees);
+// RotateSector without the finish: the sectors to rebuild (built already, as the things are placed
+// in the rebuilt sectors); none when refused.
+[[nodiscard]] std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees);
 inline constexpr const char* kRotateSectorBendsText =
     "Cannot rotate Sector.\n\nThe sectors joined to it cannot follow the rotation without "
     "bending a surface.";
@@ -86,6 +95,8 @@ inline constexpr const char* kRotateSectorBendsText =
 // Turns the current surface by degrees around axis about the middle of its box. False without
 // a current surface, and for a surface with a corner whose world vertex other corners use too.
 bool RotateSurface(C3dView& view, EAxis axis, float degrees);
+// RotateSurface without the finish: the surface's sector to rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult> TurnSurface(C3dView& view, EAxis axis, float degrees);
 
 // Adds degrees to the current thing's roll, yaw or pitch (axis x, y or z) and turns its model.
 // False without a current thing.

@@ -13,6 +13,7 @@
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -25,10 +26,6 @@
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-// A side runs along the direction of the first side when their unit directions differ by less.
-constexpr float kAlongFirstSide = 0.1f;
-// How far beyond the ends of a side its crossing with an edge may lie (as a fraction of the side).
-constexpr float kSideSlack = 0.0001f;
 
 // Where the side a-b, one end inside the surface and the other outside, crosses the surface's
 // outline: on the edge with the smaller of the two ends' nearest-edge indices when that crossing
@@ -64,7 +61,7 @@ std::optional<CVector3> SideCrossing(const CQzlSections& level, const CQzlSurfac
             continue;
         const CVector3 crossing = c + (d - c) * t;
         const float along = Dot(crossing - a, side) / sideSquared;
-        if (along >= -kSideSlack && along <= 1.0f + kSideSlack)
+        if (along >= -kPolygonSideSlack && along <= 1.0f + kPolygonSideSlack)
             return crossing;
     }
     return std::nullopt;
@@ -151,7 +148,7 @@ std::optional<std::vector<CVector3>> ComputeSplitPolygon(const C3dView& view, co
     for (std::size_t i = 0; i < m; ++i) {
         const CVector3 side = clipped[(i + 1) % m] - clipped[i];
         const float length = VectorLength(side);
-        if (length > 0.0f && VectorLength(side / length - u) < kAlongFirstSide) {
+        if (length > 0.0f && VectorLength(side / length - u) < kAlongFirstSideDistance) {
             start = i;
             break;
         }
@@ -190,14 +187,23 @@ bool CanSplitByPolygon(const C3dView& view)
 
 bool SplitByPolygon(C3dView& view)
 {
-    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
-        SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr || !SplitSurface(view, true))
+    if (!FinishEdit(view, CutByPolygon(view)))
         return false;
-    CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
-    result.m_gridOff = true;
-    FinishEdit(view, result);
     view.GetHost().UpdateAllViews(0);
     return true;
+}
+
+std::optional<CEditResult> CutByPolygon(C3dView& view)
+{
+    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
+        SplitPolygonRefusal(view.m_selection.m_pickedNodes) != nullptr)
+        return std::nullopt;
+    std::optional<CEditResult> result = CutSurfaceInTwo(view, DocumentSplitSwitches(view));
+    if (result) {
+        result->Add(CEditResult::OfSector(view.m_selection.m_sector));
+        result->m_gridOff = true;
+    }
+    return result;
 }
 
 bool RunSplitByPolygon(C3dView& view)

@@ -4,6 +4,7 @@
 // dialog chooses the number of sides, the radius and the snapping, turns the picked nodes into
 // the polygon's corners (clipped to the surface), and the command cuts the surface to them.
 
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -80,5 +81,8 @@ inline constexpr const char* kSplitPolygonSameNodes =
 // views are updated. False, with nothing changed, when there is no current surface, the picked
 // nodes are no polygon (SplitPolygonRefusal) or the cut was refused.
 bool SplitByPolygon(C3dView& view);
+// SplitByPolygon without the finish and the views' update: the sectors to rebuild, the grid off;
+// none when refused.
+[[nodiscard]] std::optional<CEditResult> CutByPolygon(C3dView& view);
 // SplitByPolygon inside an undo step (dropped when it refuses).
 bool RunSplitByPolygon(C3dView& view);

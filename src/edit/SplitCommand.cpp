@@ -3,6 +3,7 @@
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/FinishEdit.h"
 #include "engine/Questions.h"
 #include "engine/Undo.h"
 #include "framework/DocumentState.h"
@@ -21,9 +22,11 @@ bool RunSplitCommand(C3dView& view)
     if (view.GetDocument().m_sectorMode != 0) {
         if (!Confirm(view, "Do you want to split the current sector?"))
             return false;
-        return RunUndoable(view, [&view] { return SplitSector(view, true); });
+        return RunUndoable(view, [&view] { return FinishEdit(view, CutSectorInTwo(view, true)); });
     }
     if (!Confirm(view, "Do you want to split the current surface?"))
         return false;
-    return RunUndoable(view, [&view] { return SplitSurface(view, true); });
+    return RunUndoable(view, [&view] {
+        return FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view)));
+    });
 }

@@ -95,8 +95,6 @@ struct CDragState {
 
 // Work lists of the editing operations and builders, empty at construction.
 struct CWorkLists {
-    std::vector<CVector3> m_cutEdges;            // cut edges of the plane cutter
-    std::vector<std::int32_t> m_cutResults;      // result list of the plane cutter, one builder
     std::vector<std::int32_t> m_newSurfaces;     // surfaces made by the last operation
     std::vector<std::int32_t> m_newSectors;      // sectors made by the last operation
     std::vector<std::int32_t> m_raisedVertices;  // world vertices the pyramid builder lifted

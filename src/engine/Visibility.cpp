@@ -33,8 +33,11 @@ namespace {
 // The sector's visiting flag in the level: 0 outside a pass. The walks keep their own flags.
 constexpr std::size_t kVisiting = 2;
 
-// Sectors a worker is given at least, so that a small level is not spread over idle threads.
+// Sectors a worker is given at least, so that a small level is not spread over idle threads: a
+// neighbour walk takes a few microseconds, less than a thread takes to start, so its sectors are
+// shared out in larger numbers (the few walked again after an edit take none at all).
 constexpr std::size_t kSectorsPerWorker = 8;
+constexpr std::size_t kNeighbourSectorsPerWorker = 64;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).
@@ -57,32 +60,40 @@ public:
 
         // The world positions of every surface's corners (those that name a world vertex), in
         // winding order, which only the portal walk reads, and the sector behind each surface's
-        // adjoin.
+        // adjoin. The walks ask for the sector behind only the surfaces of sectors' lists: without
+        // the corners it is found as the lists are gone through below, each surface read once.
         const bool corners = view.GetSettings().m_renderMethod == 2;
         const std::size_t surfaces = m_level.m_surfaces.size();
         m_cornerStart.assign(surfaces + 1, 0);
         m_behind.assign(surfaces, -1);
-        if (corners)
+        if (corners) {
             m_corners.reserve(surfaces * 4);
-        for (std::size_t i = 0; i < surfaces; ++i) {
-            const CQzlSurface& s = *m_level.m_surfaces[i];
-            m_cornerStart[i] = m_corners.size();
-            for (const CQzlVertex& corner : s.m_vertices)
-                if (corners && corner.m_worldVertex >= 0 &&
-                    static_cast<std::size_t>(corner.m_worldVertex) < m_level.m_worldVertices.size())
-                    m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
-            m_behind[i] = OtherSector(s.m_adjoin);
+            for (std::size_t i = 0; i < surfaces; ++i) {
+                const CQzlSurface& s = *m_level.m_surfaces[i];
+                m_cornerStart[i] = m_corners.size();
+                for (const CQzlVertex& corner : s.m_vertices)
+                    if (corner.m_worldVertex >= 0 &&
+                        static_cast<std::size_t>(corner.m_worldVertex) <
+                            m_level.m_worldVertices.size())
+                        m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
+                m_behind[i] = OtherSector(s.m_adjoin);
+            }
         }
         m_cornerStart[surfaces] = m_corners.size();
 
         // What the portal walk reads of each sector's adjoined surfaces, in the sector's order:
         // only those with a sector behind them can be passed through.
         m_portalStart.assign(sectors + 1, 0);
+        m_portals.reserve(surfaces);
         for (std::size_t i = 0; i < sectors; ++i) {
             m_portalStart[i] = m_portals.size();
             for (const std::int32_t surfaceIndex : m_level.m_sectors[i]->m_surfaces) {
                 const CQzlSurface* t = Surface(surfaceIndex);
-                if (!t || t->m_adjoin < 0 || SectorBehind(surfaceIndex) < 0)
+                if (!t)
+                    continue;
+                if (!corners)
+                    m_behind[static_cast<std::size_t>(surfaceIndex)] = OtherSector(t->m_adjoin);
+                if (t->m_adjoin < 0 || SectorBehind(surfaceIndex) < 0)
                     continue;
                 m_portals.push_back(
                     {t->m_normal, t->m_plane[3], SectorBehind(surfaceIndex), surfaceIndex});
@@ -374,10 +385,11 @@ private:
 };
 
 // The number of threads to spread the sectors over.
-std::size_t WorkerCount(std::size_t sectors)
+std::size_t WorkerCount(std::size_t sectors, bool portalWalk)
 {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = (sectors + kSectorsPerWorker - 1) / kSectorsPerWorker;
+    const std::size_t perWorker = portalWalk ? kSectorsPerWorker : kNeighbourSectorsPerWorker;
+    const std::size_t wanted = (sectors + perWorker - 1) / perWorker;
     return std::clamp<std::size_t>(wanted, 1, cores);
 }
 
@@ -468,9 +480,11 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
         changed.notify_one();
     };
 
-    const std::size_t workers = WorkerCount(sectors);
-    // When no thread is to be had, those started do the whole pass.
-    std::vector<std::jthread> threads = StartWorkers(workers, work);
+    const std::size_t workers = WorkerCount(sectors, portalWalk);
+    // One worker's share runs on this thread. When no thread is to be had, those started do the
+    // whole pass.
+    std::vector<std::jthread> threads =
+        workers > 1 ? StartWorkers(workers, work) : std::vector<std::jthread>{};
     if (threads.empty()) {
         work();
         finished = 0;  // the pass ran on this thread: no worker to wait for

@@ -1,32 +1,56 @@
 #include "engine/VisibilityCache.h"
 
+#include "framework/Workers.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 #include <utility>
+
+namespace {
+
+// Sectors a thread takes at a time in the passes over every sector's set, and the threads at
+// most: the passes run at memory speed, which a few threads reach. Sets of fewer entries in all
+// (the neighbour walk's, short on most levels) are gone through sooner than threads start.
+constexpr std::size_t kSectorsPerRun = 512;
+constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kEntriesForThreads = std::size_t{1} << 21;
+
+}  // namespace
+
+void CVisibilityCache::Spread(std::size_t count,
+                              const std::function<void(std::size_t, std::size_t)>& run) const
+{
+    if (m_entries < kEntriesForThreads)
+        run(0, count);
+    else
+        SpreadRuns(count, kSectorsPerRun, kMaxThreads, run);
+}
 
 CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
                                    std::int32_t removalLevel, CVisibilitySignatures records)
     : m_level(&level), m_portalWalk(portalWalk), m_removalLevel(removalLevel),
       m_records(std::move(records))
 {
-    KeepSets(level);
+    KeepSets(level, false);
 }
 
-void CVisibilityCache::KeepSets(const CQzlSections& level)
+void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
 {
-    m_sectors.clear();
-    m_sets.clear();
-    m_setStart.clear();
-    m_sectors.reserve(level.m_sectors.size());
-    m_setStart.reserve(level.m_sectors.size() + 1);
-    for (const auto& sector : level.m_sectors) {
-        m_sectors.push_back(sector.get());
-        m_setStart.push_back(m_sets.size());
-        m_sets.insert(m_sets.end(), sector->m_visible.begin(), sector->m_visible.end());
-    }
-    m_setStart.push_back(m_sets.size());
+    const std::size_t count = level.m_sectors.size();
+    m_sectors.resize(count);
+    m_sets.resize(count);
+    Spread(count, [&](std::size_t first, std::size_t end) {
+        for (std::size_t j = first; j < end; ++j) {
+            const CQzlSector& sector = *level.m_sectors[j];
+            m_sectors[j] = &sector;
+            if (!onlyWalked || m_walked[j] != 0)
+                m_sets[j].assign(sector.m_visible.begin(), sector.m_visible.end());
+        }
+    });
+    m_entries = 0;
+    for (const std::vector<std::int32_t>& set : m_sets)
+        m_entries += set.size();
 }
 
 bool CVisibilityCache::Fits(const CQzlSections& level, bool portalWalk,
@@ -36,81 +60,132 @@ bool CVisibilityCache::Fits(const CQzlSections& level, bool portalWalk,
            m_records.SectorCount() == m_sectors.size();
 }
 
-std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
-                                                  const CVisibilitySignatures& now)
+void CVisibilityCache::Match(const CQzlSections& level)
 {
     const std::size_t before = m_sectors.size();
     const std::size_t after = level.m_sectors.size();
     m_toNow.assign(before, -1);
     m_fromNow.assign(after, -1);
+    const auto match = [&](std::size_t i, std::size_t j) {
+        m_toNow[i] = static_cast<std::int32_t>(j);
+        m_fromNow[j] = static_cast<std::int32_t>(i);
+    };
 
-    // Match the sectors that are still the same objects.
-    std::unordered_map<const CQzlSector*, std::int32_t> numberNow;
-    numberNow.reserve(after);
-    for (std::size_t j = 0; j < after; ++j)
-        numberNow.emplace(level.m_sectors[j].get(), static_cast<std::int32_t>(j));
+    // Match the sectors that are still the same objects. A sector object stands once in a list,
+    // so any way of finding the pairs finds the same ones. Most keep their number, or move by
+    // the sectors removed or added before them: the lists are followed side by side, the
+    // distance between them changing where an object is found elsewhere; the rest are looked up.
+    std::vector<std::pair<const CQzlSector*, std::size_t>> rest;
+    std::size_t j = 0;
     for (std::size_t i = 0; i < before; ++i) {
-        const auto found = numberNow.find(m_sectors[i]);
-        if (found != numberNow.end()) {
-            m_toNow[i] = found->second;
-            m_fromNow[static_cast<std::size_t>(found->second)] = static_cast<std::int32_t>(i);
+        if (j < after && level.m_sectors[j].get() == m_sectors[i]) {
+            match(i, j++);
+            continue;
+        }
+        // Sectors removed here: the next object of the level may stand a little further on in
+        // the last pass's list, or sectors added: this one a little further on in the level's.
+        bool found = false;
+        for (std::size_t ahead = 1; ahead <= 2 && !found; ++ahead)
+            if (j + ahead < after && level.m_sectors[j + ahead].get() == m_sectors[i]) {
+                j += ahead;
+                match(i, j++);
+                found = true;
+            }
+        if (!found)
+            rest.emplace_back(m_sectors[i], i);
+    }
+    if (!rest.empty()) {
+        // Pointers to different objects are ordered by std::less alone.
+        const auto precedes = [](const auto& a, const CQzlSector* b) {
+            return std::less<const CQzlSector*>()(a.first, b);
+        };
+        std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) {
+            return std::less<const CQzlSector*>()(a.first, b.first);
+        });
+        for (std::size_t k = 0; k < after; ++k) {
+            if (m_fromNow[k] >= 0)
+                continue;
+            const CQzlSector* sector = level.m_sectors[k].get();
+            const auto found = std::lower_bound(rest.begin(), rest.end(), sector, precedes);
+            if (found != rest.end() && found->first == sector)
+                match(found->second, k);
         }
     }
     // A list given back by undo holds new objects: try the sector of the same number.
-    for (std::size_t j = 0; j < std::min(before, after); ++j)
-        if (m_fromNow[j] < 0 && m_toNow[j] < 0) {
-            m_fromNow[j] = static_cast<std::int32_t>(j);
-            m_toNow[j] = static_cast<std::int32_t>(j);
-        }
+    for (std::size_t k = 0; k < std::min(before, after); ++k)
+        if (m_fromNow[k] < 0 && m_toNow[k] < 0)
+            match(k, k);
+}
+
+std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
+                                                  const CVisibilitySignatures& now)
+{
+    Match(level);
+    const std::size_t before = m_sectors.size();
+    const std::size_t after = level.m_sectors.size();
+    m_kept = after >= before;
+    for (std::size_t i = 0; i < before && m_kept; ++i)
+        m_kept = m_toNow[i] == static_cast<std::int32_t>(i);
 
     std::vector<char> changed(before, 0);
-    for (std::size_t i = 0; i < before; ++i)
-        changed[i] = m_toNow[i] < 0 ||
-                     !m_records.Same(i, now, static_cast<std::size_t>(m_toNow[i]), m_toNow);
+    m_walked.assign(after, 0);
+    Spread(before, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            changed[i] = m_toNow[i] < 0 ||
+                         !m_records.Same(i, now, static_cast<std::size_t>(m_toNow[i]), m_toNow);
+    });
+    Spread(after, [&](std::size_t first, std::size_t end) {
+        for (std::size_t j = first; j < end; ++j) {
+            const std::int32_t i = m_fromNow[j];
+            bool walk = i < 0;
+            if (!walk) {
+                const std::vector<std::int32_t>& set = m_sets[static_cast<std::size_t>(i)];
+                walk = set.empty() || std::any_of(set.begin(), set.end(), [&](std::int32_t s) {
+                           return s < 0 || static_cast<std::size_t>(s) >= before ||
+                                  changed[static_cast<std::size_t>(s)] != 0;
+                       });
+            }
+            m_walked[j] = walk ? 1 : 0;
+        }
+    });
 
     std::vector<std::int32_t> stale;
-    m_walked.assign(after, 0);
-    for (std::size_t j = 0; j < after; ++j) {
-        const std::int32_t i = m_fromNow[j];
-        bool walk = i < 0;
-        if (!walk) {
-            const auto from = m_sets.begin() + static_cast<std::ptrdiff_t>(m_setStart[i]);
-            const auto to = m_sets.begin() + static_cast<std::ptrdiff_t>(m_setStart[i + 1]);
-            walk = from == to || std::any_of(from, to, [&](std::int32_t s) {
-                       return s < 0 || static_cast<std::size_t>(s) >= before ||
-                              changed[static_cast<std::size_t>(s)] != 0;
-                   });
-        }
-        if (walk) {
-            m_walked[j] = 1;
+    for (std::size_t j = 0; j < after; ++j)
+        if (m_walked[j] != 0)
             stale.push_back(static_cast<std::int32_t>(j));
-        }
-    }
     return stale;
 }
 
 void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now)
 {
-    std::vector<std::int32_t> renumbered;
-    for (std::size_t j = 0; j < level.m_sectors.size(); ++j) {
-        if (m_walked[j] != 0)
-            continue;
-        const auto i = static_cast<std::size_t>(m_fromNow[j]);
-        renumbered.clear();
-        bool ascending = true;
-        for (std::size_t k = m_setStart[i]; k < m_setStart[i + 1]; ++k) {
-            const std::int32_t s = m_toNow[static_cast<std::size_t>(m_sets[k])];
-            ascending = ascending && (renumbered.empty() || renumbered.back() < s);
-            renumbered.push_back(s);
+    Spread(level.m_sectors.size(), [&](std::size_t first, std::size_t end) {
+        std::vector<std::int32_t> renumbered;
+        for (std::size_t j = first; j < end; ++j) {
+            if (m_walked[j] != 0)
+                continue;
+            const std::vector<std::int32_t>& last = m_sets[static_cast<std::size_t>(m_fromNow[j])];
+            std::vector<std::int32_t>& visible = level.m_sectors[j]->m_visible;
+            if (m_kept) {
+                // Every number stays: the set is the last one.
+                if (visible != last)
+                    visible.assign(last.begin(), last.end());
+                continue;
+            }
+            renumbered.clear();
+            bool ascending = true;
+            for (const std::int32_t s : last) {
+                const std::int32_t to = m_toNow[static_cast<std::size_t>(s)];
+                ascending = ascending && (renumbered.empty() || renumbered.back() < to);
+                renumbered.push_back(to);
+            }
+            if (!ascending)
+                std::sort(renumbered.begin(), renumbered.end());
+            if (visible != renumbered)
+                visible.assign(renumbered.begin(), renumbered.end());
         }
-        if (!ascending)
-            std::sort(renumbered.begin(), renumbered.end());
-        std::vector<std::int32_t>& visible = level.m_sectors[j]->m_visible;
-        if (visible != renumbered)
-            visible.assign(renumbered.begin(), renumbered.end());
-    }
+    });
     m_records = std::move(now);
-    KeepSets(level);
+    KeepSets(level, m_kept);
     m_toNow.clear();
     m_fromNow.clear();
     m_walked.clear();

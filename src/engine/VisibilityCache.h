@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CQzlSections;
@@ -39,19 +40,30 @@ public:
     void Update(CQzlSections& level, CVisibilitySignatures now);
 
 private:
-    void KeepSets(const CQzlSections& level);
+    // Matches each sector of level to the sector of the last pass that is the same object (or,
+    // failing that, of the same number): fills m_toNow and m_fromNow.
+    void Match(const CQzlSections& level);
+    // Copies the sets of the sectors of level into m_sets: only those walked again when no
+    // sector of the last pass has moved, every one otherwise.
+    void KeepSets(const CQzlSections& level, bool onlyWalked);
+    // Runs run(first, end) over the sectors 0 to count, spread over the cores when the sets are
+    // long.
+    void Spread(std::size_t count, const std::function<void(std::size_t, std::size_t)>& run) const;
 
     const CQzlSections* m_level;
     bool m_portalWalk;
     std::int32_t m_removalLevel;
     CVisibilitySignatures m_records;
-    std::vector<const CQzlSector*> m_sectors;  // the object each sector number named
-    std::vector<std::int32_t> m_sets;          // every sector's set, one after the other
-    std::vector<std::size_t> m_setStart;       // where each sector's set begins (one more: end)
+    std::vector<const CQzlSector*> m_sectors;       // the object each sector number named
+    std::vector<std::vector<std::int32_t>> m_sets;  // every sector's set
+    std::size_t m_entries = 0;                      // the sets' entries in all
 
     // Between Stale and Update: the number of each sector of the last pass now (-1: none), the
-    // number in the last pass of each sector now (-1: none) and whether it is walked again.
+    // number in the last pass of each sector now (-1: none), whether it is walked again, and
+    // whether every sector of the last pass kept its number (sectors were at most added after
+    // them): the other sets then stay as they are.
     std::vector<std::int32_t> m_toNow;
     std::vector<std::int32_t> m_fromNow;
     std::vector<char> m_walked;
+    bool m_kept = false;
 };

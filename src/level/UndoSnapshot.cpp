@@ -41,8 +41,8 @@ std::size_t BlockCount(std::size_t count, std::size_t perBlock)
 }
 
 using Task = std::function<void()>;
-// Makes block b of a list.
-using StoreBlock = std::function<Bytes(std::size_t)>;
+// Makes block b of a list, in an archive that first makes room for reserve bytes.
+using StoreBlock = std::function<Bytes(std::size_t b, std::size_t reserve)>;
 
 // The threads that share the blocks, at most: beyond four, the allocator's contention (every
 // block and record is allocated) costs more than further threads gain.
@@ -103,36 +103,66 @@ Block Share(Bytes bytes, const std::vector<Block>* previous, std::size_t at)
     return std::make_shared<const Bytes>(std::move(bytes));
 }
 
-// Queues the blocks of one list: block b of out is made by store(b).
+// The size of the block a thread made last, and of which list: the blocks of a list are much
+// alike, so the next block of the same list makes room for as much (and a little more) at once.
+// A block grown by doubling would keep up to twice its size, all of it fresh memory.
+thread_local const void* t_lastList = nullptr;
+thread_local std::size_t t_lastSize = 0;
+
+// The room to make for block b of out: the size of the block at the same place of the earlier
+// snapshot (most often the same bytes), else that of the block this thread made last for the
+// same list; with a sixteenth more.
+std::size_t BlockRoom(const std::vector<Block>& out, const std::vector<Block>* previous,
+                      std::size_t b)
+{
+    std::size_t size = 0;
+    if (previous != nullptr && b < previous->size() && (*previous)[b])
+        size = (*previous)[b]->size();
+    else if (t_lastList == &out)
+        size = t_lastSize;
+    return size + size / 16;
+}
+
+// Queues the blocks of one list: block b of out is made by store(b, room).
 void QueueBlocks(std::vector<Block>& out, std::size_t count, const std::vector<Block>* previous,
                  StoreBlock store, std::vector<Task>& tasks)
 {
     out.assign(count, nullptr);
     auto shared = std::make_shared<StoreBlock>(std::move(store));
     for (std::size_t b = 0; b < count; ++b)
-        tasks.push_back([&out, previous, shared, b] { out[b] = Share((*shared)(b), previous, b); });
+        tasks.push_back([&out, previous, shared, b] {
+            Bytes bytes = (*shared)(b, BlockRoom(out, previous, b));
+            t_lastList = &out;
+            t_lastSize = bytes.size();
+            out[b] = Share(std::move(bytes), previous, b);
+        });
 }
 
 template <class T>
-Bytes RecordBlock(const std::vector<std::unique_ptr<T>>& list, std::size_t b)
+Bytes RecordBlock(const std::vector<std::unique_ptr<T>>& list, std::size_t b, std::size_t reserve)
 {
     const std::size_t first = b * CUndoSnapshot::kRecordsPerBlock;
     const std::size_t end = std::min(list.size(), first + CUndoSnapshot::kRecordsPerBlock);
     CArchive ar(LevelClassRegistry());
+    ar.Reserve(reserve);
     ar.BeginWriteObArray(end - first);
     for (std::size_t i = first; i < end; ++i)
         ar.WriteObject(list[i].get());
     return ar.TakeBuffer();
 }
 
+// As WriteRawArray writes the elements of the block: their count, then their bytes.
 template <class T>
-Bytes ElementBlock(const std::vector<T>& list, std::size_t b)
+Bytes ElementBlock(const std::vector<T>& list, std::size_t b, std::size_t reserve)
 {
+    static_assert(std::is_trivially_copyable_v<T>);
     const std::size_t first = b * CUndoSnapshot::kElementsPerBlock;
     const std::size_t end = std::min(list.size(), first + CUndoSnapshot::kElementsPerBlock);
     CArchive ar(LevelClassRegistry());
-    ar.WriteRawArray(std::vector<T>(list.begin() + static_cast<std::ptrdiff_t>(first),
-                                    list.begin() + static_cast<std::ptrdiff_t>(end)));
+    ar.Reserve(reserve);
+    ar.WriteCount(end - first);
+    if (end > first)
+        ar.Write(list.data() + first, (end - first) * sizeof(T));
     return ar.TakeBuffer();
 }
 
@@ -349,14 +379,14 @@ void CUndoSnapshot::StoreLevel(const CQzlSections& level, const CUndoSnapshot* p
     };
     const auto records = [&](const auto& list) {
         queue(list.size(), BlockCount(list.size(), kRecordsPerBlock),
-              [&list](std::size_t b) { return RecordBlock(list, b); });
+              [&list](std::size_t b, std::size_t room) { return RecordBlock(list, b, room); });
     };
     const auto elements = [&](const auto& list) {
         queue(list.size(), BlockCount(list.size(), kElementsPerBlock),
-              [&list](std::size_t b) { return ElementBlock(list, b); });
+              [&list](std::size_t b, std::size_t room) { return ElementBlock(list, b, room); });
     };
     const auto names = [&](const NameList& list) {
-        queue(list.size(), 1, [&list](std::size_t) { return NameBytes(list); });
+        queue(list.size(), 1, [&list](std::size_t, std::size_t) { return NameBytes(list); });
     };
     records(level.m_materials);
     records(level.m_adjoins);
@@ -370,7 +400,7 @@ void CUndoSnapshot::StoreLevel(const CQzlSections& level, const CUndoSnapshot* p
     for (const auto list : kNameLists)
         names(level.*list);
     records(level.m_templates);
-    queue(1, 1, [&level](std::size_t) { return HeaderBytes(level.m_header); });
+    queue(1, 1, [&level](std::size_t, std::size_t) { return HeaderBytes(level.m_header); });
     RunTasks(tasks);
     m_sections = std::move(sections);
     m_entries = entries;

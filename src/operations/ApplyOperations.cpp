@@ -372,7 +372,8 @@ bool RunLinkCommandWords(C3dView& view, const CApplyArgs& args)
             ->m_vertices[static_cast<std::size_t>(corner)]
             .m_marked = 1;
     }
-    if (view.m_selection.m_vertex < 0 ? LinkSurface(view) : LinkVertex(view, true))
+    if (FinishEdit(view,
+                   view.m_selection.m_vertex < 0 ? JoinToTwin(view) : WeldCurrentVertex(view)))
         return true;
     return Refuse(view, view.m_selection.m_vertex < 0
                             ? "No surface of another sector faces the current surface."
@@ -385,12 +386,14 @@ bool RunUnlinkCommandWords(C3dView& view, const CApplyArgs&)
     if (!CanUnlink(view))
         return Refuse(view, "Unlink needs a current sector and a shared current vertex, or a "
                             "current surface with an adjoin.");
-    return view.m_selection.m_vertex < 0 ? UnlinkSurface(view, true) : UnlinkVertex(view, true);
+    return FinishEdit(view, view.m_selection.m_vertex < 0 ? SeparateFromTwin(view)
+                                                          : SeparateCurrentVertex(view));
 }
 
 bool RunCopySurfaceToTwin(C3dView& view, const CApplyArgs&)
 {
-    return CopySurfaceToTwin(view) || Refuse(view, "The current surface has no twin.");
+    return FinishEdit(view, CopyLookToTwin(view)) ||
+           Refuse(view, "The current surface has no twin.");
 }
 
 // Change Texture Coordinates with OK: the words not given keep the values the surface stores.
@@ -464,30 +467,21 @@ bool RunSplitSurface(C3dView& view, const CApplyArgs& args)
             at = comma + 1;
         }
     }
-    return SplitSurface(view, true);
+    return FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view)));
 }
 
 // The current surface cut to the polygon of the node= words, along the direction of its first
 // edge, then its sector and its twin's rebuilt as the callers of the cut do.
 bool RunCutSurfaceToPolygon(C3dView& view, const CApplyArgs&)
 {
-    const CQzlSections& level = view.GetLevel();
     const std::vector<CVector3> polygon = view.m_selection.m_pickedNodes;
     if (polygon.size() < 3)
         return Refuse(view, "A polygon needs three node= points or more.");
     CVector3 d = polygon[1] - polygon[0];
     if (VectorLength(d) > 0.0f)
         d = d / VectorLength(d);
-    const std::int32_t sector = view.m_selection.m_sector;
-    const std::int32_t surface = view.m_selection.m_surface;
-    if (!CutSurfaceToPolygon(view, sector, surface, polygon, d))
-        return false;
-    const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
-    if (InRange(level.m_adjoins, adjoin))
-        FinishEdit(view, CEditResult::OfSector(
-                             level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector));
-    FinishEdit(view, CEditResult::OfSector(sector));
-    return true;
+    return FinishEdit(view, CutSurfaceToOutline(view, view.m_selection.m_sector,
+                                                view.m_selection.m_surface, polygon, d));
 }
 
 constexpr CApplyWord kSplitWords[] = {
@@ -506,7 +500,7 @@ bool RunSplitSector(C3dView& view, const CApplyArgs&)
         return Refuse(view, "split-sector needs three node= points.");
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = 1;
-    return SplitSector(view, true);
+    return FinishEdit(view, CutSectorInTwo(view, true));
 }
 
 // The Carve command with the dialog's values from words; texture=yes presses the Texture button
@@ -885,7 +879,7 @@ bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
             SetExpandFieldValue(values, word.field,
                                 ExpandFieldIsWhole(word.field) ? args.Int(word.key)
                                                                : args.Float(word.key));
-    return ExpandSurface(view, values);
+    return FinishEdit(view, BuildExpandSurface(view, values));
 }
 
 constexpr CApplyWord kExpandWords[] = {

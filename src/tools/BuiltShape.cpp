@@ -83,7 +83,7 @@ bool SectorIsSound(const CQzlSections& level, const CQzlSector& sector)
             middle = {middle.x + a.x, middle.y + a.y, middle.z + a.z};
         }
         const double length = Length(normal);
-        if (length < 1e-12)
+        if (length < kSolidNoNormal)
             return false;
         normal = {normal.x / length, normal.y / length, normal.z / length};
         const auto n = static_cast<double>(face.size());

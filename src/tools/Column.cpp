@@ -17,6 +17,7 @@
 #include "level/QzlSections.h"
 #include "tools/Footprint.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -100,13 +101,14 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     CLevelRollback rollback(view, kColumnFailedText);
     const CVector3& n = shape.m_normal;
 
-    // The surface cut to the footprint; the piece inside becomes current.
-    document.m_gridOn = 1;
-    document.m_sectorMode = 0;
-    if (!SplitSurface(view, true)) {
+    // The surface cut to the footprint; the piece inside becomes current. The wall cut reads its
+    // planes.
+    const std::optional<CEditResult> cut = CutSurfaceInTwo(view, kSplitAlongNodes);
+    if (!cut) {
         rollback.Refuse();
         return false;
     }
+    RebuildNow(view, *cut);
 
     // The walls, cut along the piece's outline; the piece on the footprint becomes current.
     selection.m_pickedNodes = {shape.m_base, shape.m_second};
@@ -115,21 +117,19 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
         rollback.Refuse();
         return false;
     }
-    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
+    // The cap test below reads the cut sector's planes.
+    RebuildSector(view, selection.m_sector);
 
     // The cap, only when the whole top lies inside the piece.
     const CVector3 lean = ShapeLean(shape);
     const CVector3 q = shape.m_base + lean + n * shape.m_height;
     selection.m_pickedNodes = {q, q + shape.m_depthAxis, q + shape.m_widthAxis};
-    document.m_gridOn = 1;
-    document.m_sectorMode = 1;
     const bool topInside = std::all_of(footprint.begin(), footprint.end(), [&](const CVector3& p) {
-        return PointInSector(level, selection.m_sector, p + lean + n * shape.m_height, -0.01f);
+        return PointInSector(level, selection.m_sector, p + lean + n * shape.m_height,
+                             -kCapOutsideSlack);
     });
     // A cap the split cannot make (it says why) leaves the column open at the top.
-    const bool capped = topInside && SplitSector(view, true);
-    document.m_gridOn = 0;
-    document.m_sectorMode = 0;
+    const bool capped = topInside && CutSectorInTwo(view, true).has_value();
 
     // The column's piece holds the floor piece at the base point, textured or not; else the cap
     // split moved it to the newest sector.
@@ -137,7 +137,8 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
                           shape.m_base - n * kProbeOffset, true) < 0)
         selection.m_sector = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
     const int piece = selection.m_sector;
-    FinishEdit(view, CEditResult::OfSector(piece));
+    // The faces are found through the piece's planes.
+    RebuildSector(view, piece);
 
     // The faces: across each footprint edge, the surface behind the piece's portal there.
     level.LinkAdjoins();
@@ -168,11 +169,11 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     std::vector<std::int32_t> deleted = At(level.m_sectors, piece)->m_surfaces;
     std::sort(deleted.begin(), deleted.end());
     selection.m_sector = piece;
-    document.m_gridOn = 1;
     if (!DeleteSelectedSector(view)) {
         rollback.Refuse();
         return false;
     }
+    // The column leaves the grid on and the split-sector switch off.
     document.m_gridOn = 1;
     document.m_sectorMode = 0;
     std::vector<std::int32_t> walls;

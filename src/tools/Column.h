@@ -46,8 +46,8 @@ inline constexpr std::string_view kColumnFailedText =
 // picked grid nodes (three or more, lying on the surface). The faces are textured in the order
 // of the footprint edges: the first takes the shape's look, fitted afresh, each later one
 // continues the one before it. A footprint edge whose face is not found gets no face.
-// Afterwards the picked grid nodes hold the three nodes of the cap plane, the grid is on and
-// the split-sector switch off.
+// Afterwards no grid nodes are picked (the finish lets them go), the grid is on and the
+// split-sector switch off.
 // Refused first, with the message of RaisedShapeRefusal and nothing changed, for a height or
 // angles the dialogs do not take. Refused (false, the level and the selection as they were)
 // silently without a current sector and surface or with fewer than 3 picked nodes; when the

@@ -2,14 +2,13 @@
 
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
@@ -35,7 +34,8 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
     selection.m_pickedNodes = opening;
     if (!CutSurfaceToPolygon(view, selection.m_sector, selection.m_surface, opening, d))
         return false;
-    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
+    // The extrusions read the cut piece's planes.
+    RebuildSector(view, selection.m_sector);
 
     if (p.m_frontDepth > 0.0f && !ExtrudeBy(view, p.m_frontDepth, EExtrudeType::NewSector))
         return false;
@@ -46,7 +46,7 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
 
     for (const std::int32_t s : At(level.m_sectors, doorSector)->m_surfaces) {
         CalcSurfacePlane(level, s);
-        if (Dot(At(level.m_surfaces, s)->m_normal, frames.m_slotNormal) > 0.99f) {
+        if (Dot(At(level.m_surfaces, s)->m_normal, frames.m_slotNormal) > kAboutSameDirectionDot) {
             selection.m_surface = s;
             break;
         }

@@ -12,6 +12,7 @@
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
@@ -61,17 +62,15 @@ int IndexOf(const CQzlSections& level, const CQzlSurface* surface)
     return -1;
 }
 
-// The surfaces a carve recorded, as records: the carve's result list names the outer piece of
-// each cut (a sector) and then the walls facing the carved piece (surfaces); only the walls are
-// surfaces. cuts is the number of sectors the carve added.
-std::vector<const CQzlSurface*> CarvedWalls(const C3dView& view, std::size_t cuts)
+// The walls facing a carved piece, as records.
+std::vector<const CQzlSurface*> CarvedWalls(const C3dView& view,
+                                            const std::vector<std::int32_t>& carved)
 {
     const CQzlSections& level = view.GetLevel();
-    const std::vector<std::int32_t>& results = view.m_work.m_cutResults;
     std::vector<const CQzlSurface*> walls;
-    for (std::size_t i = cuts; i < results.size(); ++i)
-        if (InRange(level.m_surfaces, results[i]))
-            walls.push_back(At(level.m_surfaces, results[i]).get());
+    for (const std::int32_t wall : carved)
+        if (InRange(level.m_surfaces, wall))
+            walls.push_back(At(level.m_surfaces, wall).get());
     return walls;
 }
 
@@ -99,11 +98,11 @@ std::vector<CVector3> CornerPositions(const CQzlSections& level, int surface)
 // walls the carve found are appended to walls.
 bool CarveShaft(C3dView& view, std::vector<const CQzlSurface*>& walls)
 {
-    const std::size_t sectorsBefore = view.GetLevel().m_sectors.size();
-    if (!CarveAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false))
+    const std::optional<CCarveResult> carved =
+        CarvePieceAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false);
+    if (!FinishCarve(view, carved))
         return false;
-    const std::size_t cuts = view.GetLevel().m_sectors.size() - sectorsBefore;
-    walls = CarvedWalls(view, cuts);
+    walls = CarvedWalls(view, carved->m_walls);
     return true;
 }
 
@@ -168,7 +167,8 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, selection.m_surface, polygon,
                                                (polygon[1] - polygon[0]) / edge))
         return false;
-    FinishEdit(view, CEditResult::OfSector(kSector));
+    // The extrusion reads the cut piece's planes.
+    RebuildSector(view, kSector);
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =
         p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;
@@ -252,11 +252,10 @@ int SectorHolding(const C3dView& view, const CVector3& p)
 {
     const CQzlSections& level = view.GetLevel();
     const int current = view.m_selection.m_sector;
-    constexpr float kSlack = -0.001f;
-    if (InRange(level.m_sectors, current) && PointInSector(level, current, p, kSlack))
+    if (InRange(level.m_sectors, current) && PointInSector(level, current, p, -kHolderOutsideSlack))
         return current;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
-        if (PointInSector(level, static_cast<int>(s), p, kSlack))
+        if (PointInSector(level, static_cast<int>(s), p, -kHolderOutsideSlack))
             return static_cast<int>(s);
     return current;
 }
@@ -319,8 +318,6 @@ bool CreateElevator(C3dView& view, const CElevatorParams& params)
         cog->m_values = std::move(values);
         level.m_cogs.push_back(std::move(cog));
     }
-    // Every recorded surface went to a cog.
-    view.m_work.m_cutResults.clear();
     AddCogScriptName(level, kElevatorSwitchCogScript);
 
     ProcessSectors(view);

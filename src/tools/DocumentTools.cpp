@@ -67,10 +67,10 @@ bool CanRestoreSurface(const C3dView& view)
            InRange(level.m_surfaces, view.m_selection.m_surface) && SurfaceHasAdjoin(view);
 }
 
-bool RestoreSurface(C3dView& view)
+std::optional<CEditResult> RestorePortalLook(C3dView& view)
 {
     if (!CanRestoreSurface(view))
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     CQzlSurface& surface = *At(level.m_surfaces, view.m_selection.m_surface);
     surface.m_material = -1;
@@ -82,14 +82,20 @@ bool RestoreSurface(C3dView& view)
     surface.m_extraLight = 0.0f;
     if (InRange(level.m_adjoins, surface.m_adjoin))
         At(level.m_adjoins, surface.m_adjoin)->m_flags = 7;
-    FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
-    CopySurfaceToTwin(view);
-    return true;
+    CEditResult result = CEditResult::OfSector(view.m_selection.m_sector);
+    if (const std::optional<CEditResult> twin = CopyLookToTwin(view))
+        result.Add(*twin);
+    return result;
+}
+
+bool RestoreSurface(C3dView& view)
+{
+    return FinishEdit(view, RestorePortalLook(view));
 }
 
 bool RunRestoreSurfaceCommand(C3dView& view)
 {
-    return RunUndoable(view, [&] { return RestoreSurface(view); });
+    return RunEdit(view, [&] { return RestorePortalLook(view); });
 }
 
 bool RunUpdateVerticesCommand(C3dView& view)

@@ -3,6 +3,9 @@
 // Sound (the sound picked for the current sector and the sectors it sees), Restore Surface (an
 // adjoined surface back to the plain portal look) and Update Vertices.
 
+#include "engine/EditResult.h"
+
+#include <optional>
 #include <string_view>
 
 class C3dView;
@@ -26,11 +29,13 @@ bool RunSelectSoundCommand(C3dView& view);
 // Enabled when a sector and a surface are current and the surface has an adjoin.
 [[nodiscard]] bool CanRestoreSurface(const C3dView& view);
 // The current surface gets the portal look (material -1, surface flags, face flags and geometry
-// mode 0, light mode 3, texture mode 1, extra light 0) and its adjoin the flags 7; the current
-// sector is rebuilt and the look is copied to the twin (CopySurfaceToTwin). False, with nothing
-// changed, when the command is not enabled.
+// mode 0, light mode 3, texture mode 1, extra light 0) and its adjoin the flags 7; the look is
+// copied to the twin (CopyLookToTwin) and the edit finished: the current sector and then the
+// twin's rebuilt. False, with nothing changed, when the command is not enabled.
 bool RestoreSurface(C3dView& view);
-// RestoreSurface inside an undo step.
+// RestoreSurface without the finish: the current sector and the twin's; none when not enabled.
+[[nodiscard]] std::optional<CEditResult> RestorePortalLook(C3dView& view);
+// RestorePortalLook inside an undo step, finished there (RunEdit).
 bool RunRestoreSurfaceCommand(C3dView& view);
 
 // ---- "&Update Vertices..." ----

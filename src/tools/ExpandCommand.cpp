@@ -2,9 +2,11 @@
 
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/Undo.h"
 #include "framework/FieldRange.h"
 #include "framework/Indices.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <cmath>
@@ -86,7 +88,7 @@ bool ExpandFieldIsWhole(EExpandField field)
 CExpandRange ExpandFieldRange(EExpandField field, const CExpandBox& box)
 {
     const double largest = kExpandLargest;
-    const double slack = kExpandSlack;
+    const double slack = kCoverSurfaceSlack;
     switch (field) {
     case EExpandField::Depth:
         return {0.01, largest, 0.0};
@@ -167,7 +169,7 @@ bool PrepareExpandSurface(C3dView& view, CExpandBox& box)
     return true;
 }
 
-bool ExpandSurface(C3dView& view, const CExpandValues& values)
+std::optional<CEditResult> BuildExpandSurface(C3dView& view, const CExpandValues& values)
 {
     // Without a frame the builder refuses with its own message.
     CExpandFrame frame;
@@ -175,26 +177,31 @@ bool ExpandSurface(C3dView& view, const CExpandValues& values)
     if (GetExpandFrame(view, frame, noFrame)) {
         if (const auto refusal = ExpandValuesRefusal(values, frame.m_box)) {
             view.GetHost().ShowMessage(*refusal);
-            return false;
+            return std::nullopt;
         }
     }
     switch (values.m_shape) {
     case EExpandShape::Rectangular:
-        return ExpandSurfaceRect(view, values.m_depth, values.m_left, values.m_right, values.m_top,
-                                 values.m_bottom);
+        return BuildExpandRect(view, values.m_depth, values.m_left, values.m_right, values.m_top,
+                               values.m_bottom);
     case EExpandShape::Cylindrical:
-        return ExpandSurfaceCylinder(view, values.m_cylinderHeight, values.m_cylinderWidth,
-                                     values.m_cylinderSides);
+        return BuildExpandCylinder(view, values.m_cylinderHeight, values.m_cylinderWidth,
+                                   values.m_cylinderSides);
     case EExpandShape::Circular:
-        return ExpandSurfaceCircle(view, values.m_circleHeight, values.m_circleWidth,
-                                   values.m_circleSides);
+        return BuildExpandCircle(view, values.m_circleHeight, values.m_circleWidth,
+                                 values.m_circleSides);
     }
-    return false;
+    return std::nullopt;
+}
+
+bool ExpandSurface(C3dView& view, const CExpandValues& values)
+{
+    return FinishEdit(view, BuildExpandSurface(view, values));
 }
 
 bool RunExpandSurfaceCommand(C3dView& view, const CExpandValues& values)
 {
     if (!CanExpandSurface(view))
         return false;
-    return RunUndoable(view, [&] { return ExpandSurface(view, values); });
+    return RunEdit(view, [&] { return BuildExpandSurface(view, values); });
 }

@@ -105,8 +105,12 @@ bool PrepareExpandSurface(C3dView& view, CExpandBox& box);
 // bottom), ExpandSurfaceCylinder (prism height, width, sides) or ExpandSurfaceCircle (globe
 // height, width, sides). Refused first, with the message of ExpandValuesRefusal for the current
 // surface's extents (GetExpandFrame) and nothing changed, for values the dialog does not take.
+// What the builder made, its finish left to the caller; nothing when refused.
+[[nodiscard]] std::optional<CEditResult> BuildExpandSurface(C3dView& view,
+                                                            const CExpandValues& values);
+// BuildExpandSurface finished at once (FinishEdit); false when refused.
 bool ExpandSurface(C3dView& view, const CExpandValues& values);
 
-// Inside an undo step, ExpandSurface; false, the step dropped, when the command is disabled or
-// the builder refused.
+// Inside an undo step (RunEdit), BuildExpandSurface; false, the step dropped, when the command is
+// disabled or the builder refused.
 bool RunExpandSurfaceCommand(C3dView& view, const CExpandValues& values);

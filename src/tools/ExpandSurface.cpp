@@ -15,8 +15,10 @@
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
 #include "tools/SideTextures.h"
 
@@ -33,11 +35,6 @@ namespace {
 
 // 2 pi as the builders step around their axis.
 constexpr float kFullTurn = 6.2831855f;
-// How far the two grid nodes must lie apart across the surface's normal, as a part of their
-// distance, to give an up direction in its plane.
-constexpr float kLeastUpPart = 0.001f;
-// The least size of the box along each of its axes.
-constexpr float kLeastBoxSize = 0.0001f;
 
 bool Finite(float value)
 {
@@ -45,10 +42,10 @@ bool Finite(float value)
 }
 
 // Takes the build back and says why.
-bool NotJoined(CLevelRollback& rollback)
+std::nullopt_t NotJoined(CLevelRollback& rollback)
 {
     rollback.Refuse(kExpandNotJoined);
-    return false;
+    return std::nullopt;
 }
 
 // A corner on world vertex with the light given.
@@ -86,9 +83,6 @@ int AppendSector(CQzlSections& level, std::unique_ptr<CQzlSector> sector)
 // piece is already linked to it.
 bool LinkBack(C3dView& view, int sector, int surface, bool linked)
 {
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 0;
-    document.m_editMode = EEditMode::None;
     view.m_selection.m_sector = sector;
     view.m_selection.m_surface = surface;
     if (!linked)
@@ -161,13 +155,15 @@ struct CBeside {
 
 // Checks the prism's or globe's values, builds its sector's faces (makeFaces, the first of them
 // an end face), appends the sector and links the current surface to the face against it; with
-// fit the side textures are fitted. A build that cannot be joined is taken back.
-bool BuildBeside(C3dView& view, float height, float width, int sides, int leastSides, bool fit,
-                 const std::function<void(const CBeside&, CQzlSector&)>& makeFaces)
+// fit the side textures are fitted. A build that cannot be joined is taken back. What it made;
+// nothing when refused.
+std::optional<CEditResult>
+BuildBeside(C3dView& view, float height, float width, int sides, int leastSides, bool fit,
+            const std::function<void(const CBeside&, CQzlSector&)>& makeFaces)
 {
     CExpandFrame frame;
     if (!ReadFrame(view, frame) || !CheckBeside(view, frame, height, width, sides, leastSides))
-        return false;
+        return std::nullopt;
     CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
     const int surface = view.m_selection.m_surface;
@@ -189,8 +185,8 @@ bool BuildBeside(C3dView& view, float height, float width, int sides, int leastS
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
-    return true;
+    return WithGridAndModeOff(
+        CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
 }
 
 }  // namespace
@@ -236,7 +232,7 @@ void AverageVertexLight(const CQzlSections& level, int surface, float light[4])
 
 bool ExpandSizeFits(float value, float extents)
 {
-    const float padded = value + kExpandSlack;
+    const float padded = value + kCoverSurfaceSlack;
     return Finite(value) && padded >= extents && padded <= kExpandLargest;
 }
 
@@ -272,7 +268,7 @@ bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refus
     const CVector3 g = selection.m_pickedNodes[1] - selection.m_pickedNodes[0];
     const CVector3 inPlane = g - n * Dot(g, n);
     const float length = VectorLength(inPlane);
-    if (!(length > kLeastUpPart * VectorLength(g))) {
+    if (!(length > kLeastInPlanePart * VectorLength(g))) {
         refusal = kExpandNoUpDirection;
         return false;
     }
@@ -288,13 +284,16 @@ bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refus
     return true;
 }
 
-bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)
+std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left, float right,
+                                           float top, float bottom)
 {
     CExpandFrame frame;
     if (!ReadFrame(view, frame))
-        return false;
-    if (!Finite(depth) || !(depth > 0.0f))
-        return Refuse(view, "Cannot expand Surface.\n\nThe depth must be greater than 0.");
+        return std::nullopt;
+    if (!Finite(depth) || !(depth > 0.0f)) {
+        Refuse(view, "Cannot expand Surface.\n\nThe depth must be greater than 0.");
+        return std::nullopt;
+    }
     const CExpandBox& box = frame.m_box;
     // Each extent with its own margin on its own side.
     const float up = box.m_upPlus + top;
@@ -302,8 +301,10 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     const float toLeft = box.m_sideMinus + left;
     const float toRight = box.m_sidePlus + right;
     if (!Finite(up + down + toLeft + toRight) || !(up + down > kLeastBoxSize) ||
-        !(toLeft + toRight > kLeastBoxSize))
-        return Refuse(view, "Cannot expand Surface.\n\nThe margins leave the new sector no room.");
+        !(toLeft + toRight > kLeastBoxSize)) {
+        Refuse(view, "Cannot expand Surface.\n\nThe margins leave the new sector no room.");
+        return std::nullopt;
+    }
 
     CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
@@ -375,7 +376,8 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     At(level.m_sectors, sector)->InsertSortedIndex(added);
     At(level.m_sectors, added)->InsertSortedIndex(sector);
     At(level.m_sectors, added)->InsertSortedIndex(added);
-    FinishEdit(view, CEditResult::OfSector(added));
+    // The cut finds its pieces by the new faces' normals.
+    RebuildSector(view, added);
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
     CutSurfaceToPolygon(view, added, faces[0], outline, a);
@@ -390,11 +392,15 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSectors(std::vector<int>{sector, added}));
-    return true;
+    return WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector, added}));
 }
 
-bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides)
+bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)
+{
+    return FinishEdit(view, BuildExpandRect(view, depth, left, right, top, bottom));
+}
+
+std::optional<CEditResult> BuildExpandCylinder(C3dView& view, float height, float width, int sides)
 {
     return BuildBeside(
         view, height, width, sides, 3, true, [&](const CBeside& at, CQzlSector& made) {
@@ -444,7 +450,7 @@ bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides)
         });
 }
 
-bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides)
+std::optional<CEditResult> BuildExpandCircle(C3dView& view, float height, float width, int sides)
 {
     return BuildBeside(
         view, height, width, sides, 6, false, [&](const CBeside& at, CQzlSector& made) {
@@ -521,4 +527,14 @@ bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides)
                 }
             }
         });
+}
+
+bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides)
+{
+    return FinishEdit(view, BuildExpandCylinder(view, height, width, sides));
+}
+
+bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides)
+{
+    return FinishEdit(view, BuildExpandCircle(view, height, width, sides));
 }

@@ -17,7 +17,10 @@
 // again: the level, the selection and the grid and edit-mode switches go back to what they were
 // (all render data rebuilt) and kExpandNotJoined is shown.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
+
+#include <optional>
 
 #include <string>
 
@@ -75,14 +78,16 @@ struct CExpandFrame {
 // surface (kExpandNoUpDirection).
 bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refusal);
 
-// The bound of a prism's or globe's height along A and width along B: value + kExpandSlack must
-// lie between the surface's extents on that axis together and kExpandLargest, so that the face
-// against the surface is at least as large as the surface.
-inline constexpr float kExpandSlack = 0.0001f;
+// The bound of a prism's or globe's height along A and width along B: value + kCoverSurfaceSlack
+// (geometry/Tolerances.h) must lie between the surface's extents on that axis together and
+// kExpandLargest, so that the face against the surface is at least as large as the surface.
 inline constexpr float kExpandLargest = 1000.0f;
 [[nodiscard]] bool ExpandSizeFits(float value, float extents);
 
 // ---- The builders ----
+// Each builder says what it made (the current sector and the new one) in a result and leaves the
+// finish (FinishEdit) to its caller; nothing when it refused. The bool form of each name is that
+// edit finished at once (false: refused).
 
 // A box sector behind the current surface, depth deep along -n: its front face lies in the
 // surface's plane and reaches a+ + top along +A, a- + bottom along -A, b- + left along -B and
@@ -96,6 +101,8 @@ inline constexpr float kExpandLargest = 1000.0f;
 // then fitted (FitSideTextures) without giving a portal a material. The grid switch and the edit
 // mode become 0; the new sector and its back face become current, with no current vertex.
 // Margins may be negative (a caller's step down) as long as the box keeps a size.
+[[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left,
+                                                         float right, float top, float bottom);
 bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top,
                        float bottom);
 
@@ -105,6 +112,8 @@ bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, floa
 // 1000. The bottom end (at -A) and the top end are made first, then the side faces; ends and
 // sides share world vertices. The current surface is linked to the face against it, then the side
 // textures are fitted. The current sector and surface stay current, with no current vertex.
+[[nodiscard]] std::optional<CEditResult> BuildExpandCylinder(C3dView& view, float height,
+                                                             float width, int sides);
 bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides);
 
 // A globe of 2m + 1 bands of sides faces (6 to 24; m = sides / 4), triangles at the two apexes
@@ -113,4 +122,6 @@ bool ExpandSurfaceCylinder(C3dView& view, float height, float width, int sides);
 // prism). Every corner gets its texture coordinates from the face's place in the bands and the
 // current surface's U and V scales. The current surface is linked to the face against it. The
 // current sector and surface stay current, with no current vertex.
+[[nodiscard]] std::optional<CEditResult> BuildExpandCircle(C3dView& view, float height, float width,
+                                                           int sides);
 bool ExpandSurfaceCircle(C3dView& view, float height, float width, int sides);

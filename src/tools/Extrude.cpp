@@ -24,6 +24,7 @@
 #include "tools/ExtrudeChoices.h"
 #include "tools/ExtrudeEndPolygon.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
 #include "tools/SideTextures.h"
 
@@ -38,14 +39,6 @@
 #include <vector>
 
 namespace {
-
-// An extrusion that went through leaves the grid off and edit mode 0.
-CEditResult Extruded(CEditResult result)
-{
-    result.m_gridOff = true;
-    result.m_editMode = EEditMode::None;
-    return result;
-}
 
 // How far along -n a corner may be carried to the plane of three chosen far points.
 constexpr float kPlaneReach = 1000.0f;
@@ -434,8 +427,6 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         selection.m_sector = sector;
         g2 = selection.m_surface;
         selection.m_surface = surface;
-        view.GetDocument().m_gridOn = 0;
-        view.GetDocument().m_editMode = EEditMode::None;
         if (!InRange(level.m_surfaces, g2))
             return giveUp();
         CQzlSurface& piece = *At(level.m_surfaces, g2);
@@ -445,7 +436,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
         if (touching == k && VectorLength(piece.m_normal + n) < kFacingNormals) {
             if (!LinkSurface(view))
                 return giveUp();
-            FinishEdit(view, Extruded(CEditResult::OfSectors(std::vector<int>{opposite, sector})));
+            FinishEdit(view, WithGridAndModeOff(
+                                 CEditResult::OfSectors(std::vector<int>{opposite, sector})));
             ProcessSectors(view);
             return true;
         }
@@ -573,7 +565,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
         t.reset();
         ProcessSectors(view);
-        FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
+        FinishEdit(view, WithGridAndModeOff(CEditResult::OfSector(sector)));
         return true;
     }
 
@@ -599,7 +591,8 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     level.LinkAdjoins();
 
     if (type == EExtrudeType::ConnectOpposite) {
-        FinishEdit(view, CEditResult::OfSector(newIndex));
+        // The link matches the piece against the new sector's end surface by its plane.
+        RebuildSector(view, newIndex);
         selection.m_sector = opposite;
         selection.m_surface = g2;
         const bool linked = LinkSurface(view);
@@ -612,11 +605,13 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     }
 
     ProcessSectors(view);
-    FinishEdit(view, Extruded(CEditResult::OfSector(sector)));
+    // Both sectors are built again; the markers are placed at the corners of the new sector's
+    // last surface, and the end surface is current afterwards.
     selection.m_vertex = -1;
     selection.m_sector = newIndex;
     selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
-    FinishEdit(view, CEditResult::OfSector(newIndex));
+    FinishEdit(view,
+               WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector}, newIndex)));
     selection.m_surface = endIndex;
     SetAdjoinDistance(level, a1, At(level.m_sectors, sector)->m_center, surface);
     SetAdjoinDistance(level, a2, created.m_center, backIndex);

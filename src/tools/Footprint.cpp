@@ -7,6 +7,7 @@
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 
 #include <cmath>
@@ -33,7 +34,6 @@ std::optional<CVector3> Crossing(std::span<const CVector3> surface, const CVecto
     if (lengthSquared <= 0.0f)
         return std::nullopt;
     const CVector3 m = FootprintEdgeNormal(normal, inside, outside);
-    constexpr float kSlack = 1e-4f;
     std::optional<CVector3> best;
     float bestS = 0.0f;
     const std::size_t n = surface.size();
@@ -48,7 +48,7 @@ std::optional<CVector3> Crossing(std::span<const CVector3> surface, const CVecto
             continue;
         const CVector3 x = v0 + (v1 - v0) * t;
         const float s = Dot(x - inside, along) / lengthSquared;
-        if (s < -kSlack || s > 1.0f + kSlack)
+        if (s < -kSegmentEndSlack || s > 1.0f + kSegmentEndSlack)
             continue;
         if (!best || s < bestS) {
             best = x;

@@ -101,7 +101,7 @@ void LineInSector(const CQzlSections& level, std::int32_t sector, const CVector3
         const CVector3 corner = WorldPosition(level, surface.m_vertices.front().m_worldVertex);
         const double a = static_cast<double>(Dot(p - corner, surface.m_normal));
         const double b = static_cast<double>(Dot(n, surface.m_normal));
-        if (std::fabs(b) < 1e-9) {
+        if (std::fabs(b) < kAlongPlaneDot) {
             if (a < 0.0)
                 high = low - 1.0;
         } else if (b > 0.0) {

@@ -27,6 +27,7 @@
 #include "level/TextureFit.h"
 #include "tools/BuiltShape.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
 
 #include <algorithm>
@@ -138,7 +139,6 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CDocumentState& document = view.GetDocument();
     const std::size_t count = corners.size();
     int cuts = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -176,11 +176,12 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
                         selection.m_sector = sector;
                         selection.m_surface = *g;
                         selection.m_pickedNodes = {x, x - along};
-                        document.m_gridOn = 1;
-                        const bool split = SplitSurface(view, true);
-                        document.m_gridOn = 0;
+                        const std::optional<CEditResult> split =
+                            CutSurfaceInTwo(view, kSplitAlongNodes);
                         if (!split)
                             return false;
+                        // The next crossings are found along the pieces' normals.
+                        RebuildNow(view, *split);
                         again = true;  // the surface list changed: start this edge again
                     }
                     if (again)
@@ -376,10 +377,10 @@ std::optional<float> LayerAllowableHeight(const CQzlSections& level, int sector,
     const double across = wide(plane[0]) * wide(normal.x) + wide(plane[1]) * wide(normal.y) +
                           wide(plane[2]) * wide(normal.z);
     if (across == 0.0)
-        return VectorLength(centre - hit) - 0.001f;
+        return VectorLength(centre - hit) - kLayerTopClearance;
     const double at = wide(plane[0]) * wide(centre.x) + wide(plane[1]) * wide(centre.y) +
                       wide(plane[2]) * wide(centre.z) + wide(plane[3]);
-    return static_cast<float>(-at / across * wide(VectorLength(normal))) - 0.001f;
+    return static_cast<float>(-at / across * wide(VectorLength(normal))) - kLayerTopClearance;
 }
 
 void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const CVector3& centre,
@@ -489,7 +490,7 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         selection.m_surface = g;
     }
     if (relink)
-        FinishEdit(view, CEditResult::OfSector(selection.m_sector));
+        RebuildSector(view, sector);
 }
 
 bool CreateLayer(C3dView& view, const CLayerParams& params)
@@ -537,10 +538,8 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     const auto upperIndex = static_cast<std::int32_t>(level.m_sectors.size());
     selection.m_pickedNodes = {corners[0] + normal * height, corners[2] + normal * height,
                                corners[1] + normal * height};
-    document.m_gridOn = 1;
-    document.m_sectorMode = 1;
-    const bool split = SplitSector(view, true);
-    document.m_gridOn = 0;
+    // The split's switches go to the layer's finish; the layer leaves the split-sector switch off.
+    const std::optional<CEditResult> split = CutSectorInTwo(view, true);
     document.m_sectorMode = 0;
     if (!split) {
         rollback.Refuse();
@@ -623,7 +622,10 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         rollback.Refuse(kLayerShapeText);
         return false;
     }
-    FinishEdit(view, CEditResult::OfSectors(made));
+    CEditResult result = CEditResult::OfSectors(made);
+    result.m_gridOff = split->m_gridOff;
+    result.m_editMode = split->m_editMode;
+    FinishEdit(view, result);
     ProcessSectors(view);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "level/QzlSections.h"
 #include "math/Rounding.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
 
 #include <algorithm>
@@ -207,13 +208,15 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
         return false;
     CLevelRollback rollback(view, kPyramidFailedText);
 
-    // The surface cut to the base polygon; the piece inside becomes current.
-    document.m_gridOn = 1;
+    // The surface cut to the base polygon; the piece inside becomes current. The tests of the
+    // apex read its planes. The pyramid leaves the split-sector switch off.
     document.m_sectorMode = 0;
-    if (!SplitSurface(view, true)) {
+    const std::optional<CEditResult> cut = CutSurfaceInTwo(view, kSplitAlongNodes);
+    if (!cut) {
         rollback.Refuse();
         return false;
     }
+    RebuildNow(view, *cut);
 
     // The apex is tested where BuildPyramid will put it: above the centroid of the piece. Any
     // surface of the sector in the way, portal or not, would leave the apex outside the prism.
@@ -502,7 +505,7 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
         selection.m_surface = surface;
     }
     if (rebuild)
-        FinishEdit(view, CEditResult::OfSector(sector));
+        RebuildSector(view, sector);
     LeaveMadePieces(view, fan);
     return fan;
 }

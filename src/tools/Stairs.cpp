@@ -2,19 +2,23 @@
 
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "math/Vector3.h"
 #include "tools/ExpandSurface.h"
 #include "tools/Extrude.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,7 @@ bool CutToNextStep(C3dView& view, float rise)
         return false;
     }
     const float height = frame.m_box.m_upPlus + frame.m_box.m_upMinus;
-    if (std::fabs(rise) + kStairsJoinSlack >= height) {
+    if (std::fabs(rise) + kLeastStepOverlap >= height) {
         view.GetHost().ShowMessage(kStairsNoOverlap);
         return false;
     }
@@ -44,14 +48,13 @@ bool CutToNextStep(C3dView& view, float rise)
     const float reach = frame.m_box.m_sideMinus + frame.m_box.m_sidePlus + 1.0f;
     CSelection& selection = view.m_selection;
     selection.m_pickedNodes = {point - frame.m_side * reach, point + frame.m_side * reach};
-    CDocumentState& document = view.GetDocument();
-    document.m_gridOn = 1;
-    const bool split = SplitSurface(view, true);
-    document.m_gridOn = 0;
+    const std::optional<CEditResult> split = CutSurfaceInTwo(view, kSplitAlongNodes);
     if (!split) {
         view.GetHost().ShowMessage(kStairsNoOverlap);
         return false;
     }
+    // The box is built on the piece's plane.
+    RebuildNow(view, *split);
     // Of the two pieces, the one on the side the steps climb (or descend) towards.
     const CQzlSections& level = view.GetLevel();
     const int kept = selection.m_surface;
@@ -88,22 +91,29 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
         rollback.Refuse();
         return false;
     }
+    // The last box made, finished once the flight stands; each earlier one is built again before
+    // the next cut, which reads its planes.
+    std::optional<CEditResult> box;
     for (int step = 1; step < count; ++step) {
+        if (box)
+            RebuildNow(view, *box);
         // Each step reads the nodes the user picked, whatever the one before left picked.
         view.m_selection.m_pickedNodes = nodes;
-        bool made = CutToNextStep(view, rise);
-        if (made) {
+        box.reset();
+        if (CutToNextStep(view, rise)) {
             view.m_selection.m_pickedNodes = nodes;
             // The piece is the next step's front less the shift: the box grows by the shift on
             // that side only, and so stands rise against the step before.
-            made = ExpandSurfaceRect(view, depth, 0.0f, 0.0f, rise > 0.0f ? rise : 0.0f,
-                                     rise < 0.0f ? -rise : 0.0f);
+            box = BuildExpandRect(view, depth, 0.0f, 0.0f, rise > 0.0f ? rise : 0.0f,
+                                  rise < 0.0f ? -rise : 0.0f);
         }
-        if (!made) {
+        if (!box) {
             rollback.Refuse();
             return false;
         }
     }
+    if (box)
+        FinishEdit(view, *box);
     view.m_selection.m_pickedNodes = nodes;
     ProcessSectors(view);
     view.GetHost().UpdateAllViews(0);

@@ -41,9 +41,6 @@ inline constexpr const char* kStairsNoOverlap =
 // one.
 inline constexpr const char* kStairsFailedText =
     "Cannot create stairs.\n\nThe stairs cannot be built on the current surface.";
-// How much of the surface's height a step must keep in common with the one before.
-inline constexpr float kStairsJoinSlack = 0.005f;
-
 // Builds the flight on the current surface: ExtrudeSurface (depth = total depth / n, a new
 // sector, no indent or angles), then n - 1 times, with the picked grid nodes given back as they
 // were before the build, a box total depth / n deep out of the end surface the step before left

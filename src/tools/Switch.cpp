@@ -97,7 +97,8 @@ bool BuildSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes
     if (!CutSurfaceToPolygon(view, selection.m_sector, selection.m_surface, rectangle, axes.d) ||
         !HasCorners(level, selection.m_surface, corners))
         return false;
-    FinishEdit(view, CEditResult::OfSector(selection.m_sector));
+    // The extrusion reads the cut piece's planes.
+    RebuildSector(view, selection.m_sector);
 
     if (p.m_depth > 0.0f) {
         if (!ExtrudeBy(view, p.m_depth, EExtrudeType::NewSector))
@@ -195,9 +196,8 @@ bool CreateSwitch(C3dView& view, const CSwitchParams& params)
         return false;
     }
     ProcessSectors(view);
-    for (const int sector : changed)
-        FinishEdit(view, CEditResult::OfSector(sector));
-    // The rebuilds drop the picked grid nodes: the corners are picked until the user picks others.
+    FinishEdit(view, CEditResult::OfSectors(changed));
+    // The finish drops the picked grid nodes: the corners are picked until the user picks others.
     selection.m_pickedNodes.assign(corners.begin(), corners.end());
     return true;
 }

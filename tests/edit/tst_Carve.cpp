@@ -97,15 +97,19 @@ struct Winding {
 const Winding kWindings[] = {{"wound one way", &kRectangle},
                              {"wound the other way", &kRectangleReversed}};
 
-// The big box carved in sector mode by nodes as an edit, undone and redone.
+// The big box carved in sector mode by nodes as an edit, undone and redone; made, when given,
+// receives what the carve reported.
 std::unique_ptr<CFixtureEngine> CarvedBigBox(const Points& nodes, bool catwalk,
-                                             const CCarveLook& look)
+                                             const CCarveLook& look, CCarveResult* made = nullptr)
 {
     auto engine = Engine(MakeBigBox(), true, -1, nodes);
     C3dView& view = engine->m_view;
     EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
         view.m_selection.m_pickedNodes = nodes;
-        return CarveSector(view, catwalk, look);
+        const std::optional<CCarveResult> carved = CarveSectorPiece(view, catwalk, look);
+        if (carved && made != nullptr)
+            *made = *carved;
+        return FinishCarve(view, carved);
     }));
     EXPECT_TRUE(LevelIsSound(engine->m_level));
     return engine;
@@ -115,7 +119,8 @@ TEST(Carve, SectorModeRectangleCutsAPrismThroughTheSector)
 {
     for (const Winding& winding : kWindings) {
         SCOPED_TRACE(winding.name);
-        auto engine = CarvedBigBox(*winding.nodes, false, CCarveLook{});
+        CCarveResult made;
+        auto engine = CarvedBigBox(*winding.nodes, false, CCarveLook{}, &made);
         C3dView& view = engine->m_view;
         const CQzlSections& level = engine->m_level;
         EXPECT_TRUE(engine->m_host.Messages().empty());
@@ -135,12 +140,12 @@ TEST(Carve, SectorModeRectangleCutsAPrismThroughTheSector)
         }
         EXPECT_FLOAT_EQ(xMin, 0.0f);
         EXPECT_FLOAT_EQ(xMax, 4.0f);
-        // The result list: the four outer pieces, then the four walls that face the prism.
-        const std::vector<std::int32_t>& results = view.m_work.m_cutResults;
-        ASSERT_EQ(results.size(), 8u);
-        for (std::size_t i = 0; i < 4; ++i)
-            EXPECT_NE(results[i], prism);
-        EXPECT_EQ(view.m_work.m_cutEdges.size(), 8u);
+        // The four outer pieces and the four walls that face the prism.
+        ASSERT_EQ(made.m_outerPieces.size(), 4u);
+        EXPECT_EQ(made.m_walls.size(), 4u);
+        for (const std::int32_t piece : made.m_outerPieces)
+            EXPECT_NE(piece, prism);
+        EXPECT_EQ(made.m_cutEdges.size(), 8u);
         // The current surface is the prism's face in the rectangle.
         const std::int32_t face = view.m_selection.m_surface;
         ASSERT_GE(face, 0);
@@ -162,18 +167,20 @@ TEST(Carve, SectorModeCatwalkDeletesThePrismAndDressesItsWalls)
     look.m_textureHeight = 32.0f;
     for (const Winding& winding : kWindings) {
         SCOPED_TRACE(winding.name);
-        auto engine = CarvedBigBox(*winding.nodes, true, look);
+        CCarveResult made;
+        auto engine = CarvedBigBox(*winding.nodes, true, look, &made);
         C3dView& view = engine->m_view;
         const CQzlSections& level = engine->m_level;
         ASSERT_EQ(level.m_sectors.size(), 4u);
         EXPECT_EQ(view.m_selection.m_sector, -1);
         EXPECT_EQ(view.m_selection.m_surface, -1);
         // The four walls that faced the prism: solid now, dressed, facing y 1..3, z 1..3.
-        const std::vector<std::int32_t>& results = view.m_work.m_cutResults;
-        ASSERT_EQ(results.size(), 8u);
-        for (std::size_t i = 4; i < results.size(); ++i) {
+        EXPECT_EQ(made.m_outerPieces.size(), 4u);
+        const std::vector<std::int32_t>& walls = made.m_walls;
+        ASSERT_EQ(walls.size(), 4u);
+        for (std::size_t i = 0; i < walls.size(); ++i) {
             SCOPED_TRACE(i);
-            const CQzlSurface& wall = SurfaceOf(level, results[i]);
+            const CQzlSurface& wall = SurfaceOf(level, walls[i]);
             EXPECT_EQ(wall.m_adjoin, -1);
             EXPECT_EQ(wall.m_geo, 4);
             EXPECT_EQ(wall.m_light, 3);
@@ -189,21 +196,23 @@ TEST(Carve, SectorModeCatwalkDeletesThePrismAndDressesItsWalls)
         }
         // The floor flag follows the walls' slope: the ones below and above the beam are floors.
         int floors = 0;
-        for (std::size_t i = 4; i < results.size(); ++i)
-            floors += (SurfaceOf(level, results[i]).m_surfaceFlags & 1u) != 0u ? 1 : 0;
+        for (const std::int32_t wall : walls)
+            floors += (SurfaceOf(level, wall).m_surfaceFlags & 1u) != 0u ? 1 : 0;
         EXPECT_EQ(floors, 2);
         // The first wall's texture starts at corner 0.
-        EXPECT_FLOAT_EQ(SurfaceOf(level, results[4]).m_vertices[0].m_u, 0.0f);
-        EXPECT_FLOAT_EQ(SurfaceOf(level, results[4]).m_vertices[0].m_v, 0.0f);
+        EXPECT_FLOAT_EQ(SurfaceOf(level, walls[0]).m_vertices[0].m_u, 0.0f);
+        EXPECT_FLOAT_EQ(SurfaceOf(level, walls[0]).m_vertices[0].m_v, 0.0f);
     }
 }
 
 TEST(Carve, ThreeNodesCutATriangularPrism)
 {
     // Only three nodes: the carve direction comes from them (no fourth node is read).
-    auto engine = CarvedBigBox({{0, 1, 1}, {0, 1, 3}, {0, 3, 2}}, true, CCarveLook{});
+    CCarveResult made;
+    auto engine = CarvedBigBox({{0, 1, 1}, {0, 1, 3}, {0, 3, 2}}, true, CCarveLook{}, &made);
     EXPECT_EQ(engine->m_level.m_sectors.size(), 3u);
-    EXPECT_EQ(engine->m_view.m_work.m_cutResults.size(), 6u);
+    EXPECT_EQ(made.m_outerPieces.size(), 3u);
+    EXPECT_EQ(made.m_walls.size(), 3u);
 }
 
 TEST(Carve, NodesOffThePlaneOfTheFirstThree)
@@ -216,9 +225,11 @@ TEST(Carve, NodesOffThePlaneOfTheFirstThree)
     // Accepted: the prism runs from wall to wall along the normal of the plane through the last
     // three nodes, (1, 0, 0.2); its end on the wall x = 0 is the outline of the nodes moved along
     // it onto the wall.
-    auto carved = CarvedBigBox(accepted, false, CCarveLook{});
+    CCarveResult made;
+    auto carved = CarvedBigBox(accepted, false, CCarveLook{}, &made);
     EXPECT_EQ(carved->m_level.m_sectors.size(), 5u);
-    EXPECT_EQ(carved->m_view.m_work.m_cutResults.size(), 8u);
+    EXPECT_EQ(made.m_outerPieces.size(), 4u);
+    EXPECT_EQ(made.m_walls.size(), 4u);
     Points ends{{0, 1, 1}, {0, 1, 3}, {0, 3, 3}, {0, 3, 0.92f}};
     for (std::size_t i = 0; i < 4; ++i)
         ends.push_back(ends[i] + CVector3{4, 0, 0.8f});
@@ -337,14 +348,17 @@ TEST(Carve, SurfaceModeAnglesLeanTheCarveDirection)
         auto engine = Engine(std::move(level), false, floor, nodes);
         C3dView& view = engine->m_view;
         const CQzlSections& after = engine->m_level;
+        std::optional<CCarveResult> made;
         ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
             view.m_selection.m_pickedNodes = nodes;
             view.m_selection.m_surface = floor;
-            return CarveAlongLine(view, false, c.upDown, c.leftRight, CCarveLook{}, false);
+            made = CarvePieceAlongLine(view, false, c.upDown, c.leftRight, CCarveLook{}, false);
+            return FinishCarve(view, made);
         }));
         EXPECT_TRUE(LevelIsSound(after));
-        // With two nodes the outline is the floor's: four edges in the cut-edge list.
-        EXPECT_EQ(view.m_work.m_cutEdges.size(), 8u);
+        // With two nodes the outline is the floor's: four edges cut in order.
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->m_cutEdges.size(), 8u);
         ASSERT_EQ(after.m_sectors.size(), 2u);
         const CVector3 n = SurfaceOf(after, after.m_sectors[0]->m_surfaces.back()).m_normal;
         EXPECT_NEAR(std::fabs(Dot(n, c.capNormal)), 1.0f, 1e-4f);
@@ -363,9 +377,12 @@ TEST(Carve, EdgesOnWallsMakeNoCutAndACatwalkMayNotTakeTheLastSector)
     auto engine = Engine(std::move(level), false, floor, nodes);
     C3dView& view = engine->m_view;
     const Bytes before = WriteLevelBytes(engine->m_level);
-    ASSERT_TRUE(CarveAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false));
+    const std::optional<CCarveResult> made =
+        CarvePieceAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false);
+    ASSERT_TRUE(FinishCarve(view, made));
     EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
-    EXPECT_TRUE(view.m_work.m_cutResults.empty());
+    EXPECT_TRUE(made->m_outerPieces.empty());
+    EXPECT_TRUE(made->m_walls.empty());
     EXPECT_EQ(view.m_selection.m_sector, 0);
 
     // The same with a catwalk would delete the only sector: refused, the level as it was, with the

@@ -65,6 +65,18 @@ const CEdit kEdits[] = {
     {"last-vertex", [](CQzlSections& l) { l.m_worldVertices.back().z += 2.0f; }},
     {"more-vertices",
      [](CQzlSections& l) { l.m_worldVertices.resize(l.m_worldVertices.size() + 5000); }},
+    {"distinct-vertices",
+     [](CQzlSections& l) {
+         // Several blocks of elements, each element of its own value: a block stored out of
+         // order or shifted does not read back the same.
+         for (int i = 0; i < 9000; ++i) {
+             CWorldVertex v;
+             v.x = static_cast<float>(i);
+             v.y = 0.5f * static_cast<float>(i);
+             v.z = -1.0f;
+             l.m_worldVertices.push_back(v);
+         }
+     }},
     {"names", [](CQzlSections& l) { l.m_sounds.push_back("drip.wav"); }},
     {"header", [](CQzlSections& l) { l.m_header.m_worldGravity = 3.5f; }},
 };

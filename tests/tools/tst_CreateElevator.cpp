@@ -208,7 +208,6 @@ TEST(CreateElevator, UpAndDownShaftsWithAndWithoutASubShaft)
         EXPECT_EQ(level.m_cogs[1]->m_values[1], "-1");
         EXPECT_EQ(level.m_cogs[1]->m_values[2], "-1");
         EXPECT_EQ(level.m_cogScripts, std::vector<std::string>{"00_ELEV_SWITCH.COG"});
-        EXPECT_TRUE(engine.m_view.m_work.m_cutResults.empty());
     }
 }
 

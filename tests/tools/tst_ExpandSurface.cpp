@@ -4,8 +4,11 @@
 // level oracle holds after every build and undo gives back the level exactly.
 
 #include "engine/Camera.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
+#include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -567,6 +571,40 @@ TEST(ExpandDialog, StartValuesAndRanges)
     for (const CRange& r : ranges) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(r.field) << " " << r.value);
         EXPECT_EQ(ExpandValueInRange(r.field, r.value, box), r.fits);
+    }
+}
+
+// The build says what it made and leaves the grid and the edit mode to its finish: the document's
+// switches stand until FinishEdit, which then switches both off.
+TEST(ExpandSurface, TheBuildSaysWhatItMadeAndItsFinishSwitchesGridAndModeOff)
+{
+    for (const EExpandShape shape :
+         {EExpandShape::Rectangular, EExpandShape::Cylindrical, EExpandShape::Circular}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        const auto engine =
+            Build(MakeBoxRoom(), {BoxSurface(MakeBoxRoom(), 0, kBoxXHigh), kUp0, kUp1},
+                  [shape](C3dView& view) {
+                      view.GetDocument().m_gridOn = 1;
+                      view.GetDocument().m_editMode = EEditMode::Texturing;
+                      CExpandBox box;
+                      if (!PrepareExpandSurface(view, box))
+                          return false;
+                      CExpandValues values = ExpandDefaults(box);
+                      values.m_shape = shape;
+                      const std::optional<CEditResult> made = BuildExpandSurface(view, values);
+                      if (!made)
+                          return false;
+                      std::vector<int> sectors = made->m_sectors;
+                      std::sort(sectors.begin(), sectors.end());
+                      EXPECT_EQ(sectors, (std::vector<int>{0, 1}));
+                      EXPECT_EQ(view.GetDocument().m_gridOn, 1);
+                      EXPECT_EQ(view.GetDocument().m_editMode, EEditMode::Texturing);
+                      FinishEdit(view, *made);
+                      return true;
+                  });
+        EXPECT_EQ(engine->m_level.m_sectors.size(), 2u);
+        EXPECT_EQ(engine->m_document.m_gridOn, 0);
+        EXPECT_EQ(engine->m_document.m_editMode, EEditMode::None);
     }
 }
 
