@@ -240,155 +240,157 @@ TEST(FindEdgeNeighbours, FindsWhatAPassOverTheWholeLevelFinds)
     const std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, floor));
     EXPECT_EQ(std::count(found.begin(), found.end(), twice), 2);
     EXPECT_EQ(std::count(found.begin(), found.end(), joined), 0);
-    TEST(FindEdgeNeighbours, FindsSurfacesWithinTheToleranceOfTheEdgesLine)
-    {
-        // Walls along the floor's edge x = 1 of the box room: one a little short of its ends
-        // (within a thousandth of its length), one standing off its line by less than the
-        // tolerance; short slivers on the line past its ends are no neighbours, nor is a wall off
-        // the line by more.
-        CQzlSections level = MakeBoxRoom();
-        const int floor = BoxSurface(level, 0, kBoxFloor);
-        const int xHigh = BoxSurface(level, 0, kBoxXHigh);
-        const auto wall = [&](float x, float z0, float z1) {
-            return AddFacingSurface(level, 0, {0.5f, 0.5f, 0.5f},
-                                    {{x, 0, z0}, {x, 0.5f, z0}, {x, 0.5f, z1}, {x, 0, z1}});
-        };
-        // Made apart from the room's corners (which a new corner within 0.0001 would share), then
-        // moved to their places.
-        const auto offLine = [&](float x) {
-            const int s = wall(2.0f, 0.0f, 1.0f);
-            for (const CQzlVertex& corner : SurfaceOf(level, s).m_vertices)
-                level.m_worldVertices[static_cast<std::size_t>(corner.m_worldVertex)].x = x;
-            return s;
-        };
-        const int shorter = wall(1.0f, 0.0004f, 0.9996f);
-        const int off = offLine(1.0f + 0.5f * kTolerance);
-        wall(1.0f, 1.0002f, 1.0008f);
-        wall(1.0f, -0.0008f, -0.0002f);
-        offLine(1.0f + 4.0f * kTolerance);
-        FinishFixture(level);
+}
 
-        const CEdgeNeighbours neighbours = FindEdgeNeighbours(level, floor);
-        const CQzlSurface& f = SurfaceOf(level, floor);
-        int edges = 0;
-        for (std::size_t i = 0; i < neighbours.size(); ++i) {
-            const CVector3 a = WorldPosition(level, f.m_vertices[i].m_worldVertex);
-            const CVector3 b =
-                WorldPosition(level, f.m_vertices[(i + 1) % f.m_vertices.size()].m_worldVertex);
-            if (a.x == 1.0f && b.x == 1.0f) {
-                ++edges;
-                EXPECT_EQ(neighbours[i], (std::vector<int>{xHigh, shorter, off}));
+TEST(FindEdgeNeighbours, FindsSurfacesWithinTheToleranceOfTheEdgesLine)
+{
+    // Walls along the floor's edge x = 1 of the box room: one a little short of its ends
+    // (within a thousandth of its length), one standing off its line by less than the
+    // tolerance; short slivers on the line past its ends are no neighbours, nor is a wall off
+    // the line by more.
+    CQzlSections level = MakeBoxRoom();
+    const int floor = BoxSurface(level, 0, kBoxFloor);
+    const int xHigh = BoxSurface(level, 0, kBoxXHigh);
+    const auto wall = [&](float x, float z0, float z1) {
+        return AddFacingSurface(level, 0, {0.5f, 0.5f, 0.5f},
+                                {{x, 0, z0}, {x, 0.5f, z0}, {x, 0.5f, z1}, {x, 0, z1}});
+    };
+    // Made apart from the room's corners (which a new corner within 0.0001 would share), then
+    // moved to their places.
+    const auto offLine = [&](float x) {
+        const int s = wall(2.0f, 0.0f, 1.0f);
+        for (const CQzlVertex& corner : SurfaceOf(level, s).m_vertices)
+            level.m_worldVertices[static_cast<std::size_t>(corner.m_worldVertex)].x = x;
+        return s;
+    };
+    const int shorter = wall(1.0f, 0.0004f, 0.9996f);
+    const int off = offLine(1.0f + 0.5f * kTolerance);
+    wall(1.0f, 1.0002f, 1.0008f);
+    wall(1.0f, -0.0008f, -0.0002f);
+    offLine(1.0f + 4.0f * kTolerance);
+    FinishFixture(level);
+
+    const CEdgeNeighbours neighbours = FindEdgeNeighbours(level, floor);
+    const CQzlSurface& f = SurfaceOf(level, floor);
+    int edges = 0;
+    for (std::size_t i = 0; i < neighbours.size(); ++i) {
+        const CVector3 a = WorldPosition(level, f.m_vertices[i].m_worldVertex);
+        const CVector3 b =
+            WorldPosition(level, f.m_vertices[(i + 1) % f.m_vertices.size()].m_worldVertex);
+        if (a.x == 1.0f && b.x == 1.0f) {
+            ++edges;
+            EXPECT_EQ(neighbours[i], (std::vector<int>{xHigh, shorter, off}));
+        }
+    }
+    EXPECT_EQ(edges, 1);
+}
+
+TEST(FindSurfaceOnSegment, NeedsAnEdgeSharedOverALength)
+{
+    CGrownRoom room;
+    const CQzlSections& level = room.engine.m_level;
+    const int wall = room.Room(kBoxXLow);
+    const CQzlSurface& w = SurfaceOf(room.engine.m_level, wall);
+    // The wall's edge on the floor, as the search walks it: corner i back to corner i - 1.
+    const std::size_t n = w.m_vertices.size();
+    CVector3 c;
+    CVector3 d;
+    for (std::size_t i = 0; i < n; ++i) {
+        c = WorldPosition(level, w.m_vertices[i].m_worldVertex);
+        d = WorldPosition(level, w.m_vertices[(i + n - 1) % n].m_worldVertex);
+        if (c.y == 0.0f && d.y == 0.0f)
+            break;
+    }
+    const std::vector<int> list{wall};
+    const CVector3 step = d - c;
+    struct {
+        const char* name;
+        CVector3 p;
+        CVector3 q;
+        int found;
+    } const cases[] = {
+        {"the edge itself", c, d, wall},
+        {"the other way", d, c, -1},
+        {"half of it", c + step * 0.5f, d + step * 0.5f, wall},
+        {"on its line just past its end", d, d + step, -1},
+        {"on its line far off", c + step * 3.0f, d + step * 3.0f, -1},
+        {"a piece inside it", c + step * 0.25f, c + step * 0.75f, wall},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(FindSurfaceOnSegment(level, list, k.p, k.q), k.found) << k.name;
+}
+
+TEST(FitSideTextures, SideFacesContinueTheWallsTheyGrowOutOf)
+{
+    CGrownRoom room;
+    const std::vector<int> list =
+        FlattenNeighbours(FindEdgeNeighbours(room.engine.m_level, room.Room(kBoxZLow)));
+    ASSERT_EQ(list.size(), 4u);
+    const CQzlSurface& back =
+        SurfaceOf(room.engine.m_level, BoxSurface(room.engine.m_level, 1, kBoxZLow));
+    FitSideTextures(room.engine.m_view, 1, list, back.m_normal);
+
+    EXPECT_EQ(room.Material(1, kBoxFloor), 1);
+    EXPECT_EQ(room.Material(1, kBoxCeiling), 2);
+    EXPECT_EQ(room.Material(1, kBoxXLow), 3);
+    EXPECT_EQ(room.Material(1, kBoxXHigh), 4);
+    // No surface of the list faces along z: both end faces keep their look.
+    EXPECT_EQ(room.Material(1, kBoxZLow), 0);
+    EXPECT_EQ(room.Material(1, kBoxZHigh), -1);
+
+    // The new floor's corners on the shared edge take the room floor's u and v there.
+    CQzlSections& level = room.engine.m_level;
+    const CQzlSurface& from = SurfaceOf(level, room.Room(kBoxFloor));
+    const CQzlSurface& to = SurfaceOf(level, BoxSurface(level, 1, kBoxFloor));
+    int shared = 0;
+    for (const CQzlVertex& c : to.m_vertices)
+        for (const CQzlVertex& d : from.m_vertices)
+            if (c.m_worldVertex == d.m_worldVertex) {
+                EXPECT_NEAR(std::fmod(c.m_u - d.m_u + 7680.0f, 768.0f), 0.0f, 0.01f);
+                EXPECT_NEAR(std::fmod(c.m_v - d.m_v + 7680.0f, 768.0f), 0.0f, 0.01f);
+                ++shared;
             }
-        }
-        EXPECT_EQ(edges, 1);
-    }
+    EXPECT_EQ(shared, 2);
+}
 
-    TEST(FindSurfaceOnSegment, NeedsAnEdgeSharedOverALength)
-    {
-        CGrownRoom room;
-        const CQzlSections& level = room.engine.m_level;
-        const int wall = room.Room(kBoxXLow);
-        const CQzlSurface& w = SurfaceOf(room.engine.m_level, wall);
-        // The wall's edge on the floor, as the search walks it: corner i back to corner i - 1.
-        const std::size_t n = w.m_vertices.size();
-        CVector3 c;
-        CVector3 d;
-        for (std::size_t i = 0; i < n; ++i) {
-            c = WorldPosition(level, w.m_vertices[i].m_worldVertex);
-            d = WorldPosition(level, w.m_vertices[(i + n - 1) % n].m_worldVertex);
-            if (c.y == 0.0f && d.y == 0.0f)
-                break;
-        }
-        const std::vector<int> list{wall};
-        const CVector3 step = d - c;
-        struct {
-            const char* name;
-            CVector3 p;
-            CVector3 q;
-            int found;
-        } const cases[] = {
-            {"the edge itself", c, d, wall},
-            {"the other way", d, c, -1},
-            {"half of it", c + step * 0.5f, d + step * 0.5f, wall},
-            {"on its line just past its end", d, d + step, -1},
-            {"on its line far off", c + step * 3.0f, d + step * 3.0f, -1},
-            {"a piece inside it", c + step * 0.25f, c + step * 0.75f, wall},
-        };
-        for (const auto& k : cases)
-            EXPECT_EQ(FindSurfaceOnSegment(level, list, k.p, k.q), k.found) << k.name;
-    }
+TEST(FitSideTextures, EndFacesFollowASurfaceOfTheirDirection)
+{
+    // With the sweep taken along x the room's walls x = 0 and x = 1 face the two ends.
+    CGrownRoom room;
+    const std::vector<int> list =
+        FlattenNeighbours(FindEdgeNeighbours(room.engine.m_level, room.Room(kBoxZLow)));
+    FitSideTextures(room.engine.m_view, 1, list, {1, 0, 0});
+    EXPECT_EQ(room.Material(1, kBoxXLow), 3);
+    EXPECT_EQ(room.Material(1, kBoxXHigh), 4);
+    EXPECT_EQ(room.Material(1, kBoxFloor), 1);
+    EXPECT_EQ(room.Material(1, kBoxCeiling), 2);
+}
 
-    TEST(FitSideTextures, SideFacesContinueTheWallsTheyGrowOutOf)
-    {
-        CGrownRoom room;
-        const std::vector<int> list =
-            FlattenNeighbours(FindEdgeNeighbours(room.engine.m_level, room.Room(kBoxZLow)));
-        ASSERT_EQ(list.size(), 4u);
-        const CQzlSurface& back =
-            SurfaceOf(room.engine.m_level, BoxSurface(room.engine.m_level, 1, kBoxZLow));
-        FitSideTextures(room.engine.m_view, 1, list, back.m_normal);
+TEST(FitSideTextures, ASideFaceBesideOnlyAnEndFacingSurfaceIsFittedInTheSecondPass)
+{
+    // The list holds the room's ceiling and the wall the room grew through, which faces the
+    // ends. The new walls x = 0 and x = 1 touch only that wall: the second pass fits them to
+    // the new ceiling. The new floor touches nothing fitted before it and keeps its look.
+    CGrownRoom room;
+    const std::vector<int> list{room.Room(kBoxCeiling), room.Room(kBoxZLow)};
+    const CVector3 v = SurfaceOf(room.engine.m_level, room.Room(kBoxZLow)).m_normal;
+    FitSideTextures(room.engine.m_view, 1, list, v);
+    EXPECT_EQ(room.Material(1, kBoxCeiling), 2);
+    EXPECT_EQ(room.Material(1, kBoxXLow), 2);
+    EXPECT_EQ(room.Material(1, kBoxXHigh), 2);
+    EXPECT_EQ(room.Material(1, kBoxFloor), 0);
+}
 
-        EXPECT_EQ(room.Material(1, kBoxFloor), 1);
-        EXPECT_EQ(room.Material(1, kBoxCeiling), 2);
-        EXPECT_EQ(room.Material(1, kBoxXLow), 3);
-        EXPECT_EQ(room.Material(1, kBoxXHigh), 4);
-        // No surface of the list faces along z: both end faces keep their look.
-        EXPECT_EQ(room.Material(1, kBoxZLow), 0);
-        EXPECT_EQ(room.Material(1, kBoxZHigh), -1);
-
-        // The new floor's corners on the shared edge take the room floor's u and v there.
-        CQzlSections& level = room.engine.m_level;
-        const CQzlSurface& from = SurfaceOf(level, room.Room(kBoxFloor));
-        const CQzlSurface& to = SurfaceOf(level, BoxSurface(level, 1, kBoxFloor));
-        int shared = 0;
-        for (const CQzlVertex& c : to.m_vertices)
-            for (const CQzlVertex& d : from.m_vertices)
-                if (c.m_worldVertex == d.m_worldVertex) {
-                    EXPECT_NEAR(std::fmod(c.m_u - d.m_u + 7680.0f, 768.0f), 0.0f, 0.01f);
-                    EXPECT_NEAR(std::fmod(c.m_v - d.m_v + 7680.0f, 768.0f), 0.0f, 0.01f);
-                    ++shared;
-                }
-        EXPECT_EQ(shared, 2);
-    }
-
-    TEST(FitSideTextures, EndFacesFollowASurfaceOfTheirDirection)
-    {
-        // With the sweep taken along x the room's walls x = 0 and x = 1 face the two ends.
-        CGrownRoom room;
-        const std::vector<int> list =
-            FlattenNeighbours(FindEdgeNeighbours(room.engine.m_level, room.Room(kBoxZLow)));
-        FitSideTextures(room.engine.m_view, 1, list, {1, 0, 0});
-        EXPECT_EQ(room.Material(1, kBoxXLow), 3);
-        EXPECT_EQ(room.Material(1, kBoxXHigh), 4);
-        EXPECT_EQ(room.Material(1, kBoxFloor), 1);
-        EXPECT_EQ(room.Material(1, kBoxCeiling), 2);
-    }
-
-    TEST(FitSideTextures, ASideFaceBesideOnlyAnEndFacingSurfaceIsFittedInTheSecondPass)
-    {
-        // The list holds the room's ceiling and the wall the room grew through, which faces the
-        // ends. The new walls x = 0 and x = 1 touch only that wall: the second pass fits them to
-        // the new ceiling. The new floor touches nothing fitted before it and keeps its look.
-        CGrownRoom room;
-        const std::vector<int> list{room.Room(kBoxCeiling), room.Room(kBoxZLow)};
-        const CVector3 v = SurfaceOf(room.engine.m_level, room.Room(kBoxZLow)).m_normal;
-        FitSideTextures(room.engine.m_view, 1, list, v);
-        EXPECT_EQ(room.Material(1, kBoxCeiling), 2);
-        EXPECT_EQ(room.Material(1, kBoxXLow), 2);
-        EXPECT_EQ(room.Material(1, kBoxXHigh), 2);
-        EXPECT_EQ(room.Material(1, kBoxFloor), 0);
-    }
-
-    TEST(FitSideTextures, AnEmptyListFitsNothing)
-    {
-        CGrownRoom room;
-        const std::vector<float> before = AllTextureCoords(room.engine.m_level);
-        FitSideTextures(room.engine.m_view, 1, {}, {0, 0, 1});
-        EXPECT_EQ(AllTextureCoords(room.engine.m_level), before);
-        for (const EBoxSide side : {kBoxFloor, kBoxCeiling, kBoxXLow, kBoxXHigh, kBoxZLow})
-            EXPECT_EQ(room.Material(1, side), 0);
-        FitSideTextures(room.engine.m_view, 7, std::vector<int>{room.Room(kBoxFloor)}, {0, 0, 1});
-        EXPECT_EQ(AllTextureCoords(room.engine.m_level), before);
-    }
+TEST(FitSideTextures, AnEmptyListFitsNothing)
+{
+    CGrownRoom room;
+    const std::vector<float> before = AllTextureCoords(room.engine.m_level);
+    FitSideTextures(room.engine.m_view, 1, {}, {0, 0, 1});
+    EXPECT_EQ(AllTextureCoords(room.engine.m_level), before);
+    for (const EBoxSide side : {kBoxFloor, kBoxCeiling, kBoxXLow, kBoxXHigh, kBoxZLow})
+        EXPECT_EQ(room.Material(1, side), 0);
+    FitSideTextures(room.engine.m_view, 7, std::vector<int>{room.Room(kBoxFloor)}, {0, 0, 1});
+    EXPECT_EQ(AllTextureCoords(room.engine.m_level), before);
+}
 
 }  // namespace
