@@ -1,5 +1,6 @@
 #include "edit/CutToPolygon.h"
 
+#include "edit/FlagScope.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "geometry/Predicates.h"
@@ -226,13 +227,19 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
             }
         }
     };
-    // Each cut a two-node split along the line, whatever the document's switches say.
+    // Each cut a two-node split along the line, whatever the document's switches say. After the
+    // first cut that goes through, every sector's bounds and every adjoin's link are current and
+    // the later cuts redo only what they change; nothing after the run relies on that.
+    const CFlagScope levelCurrent(view.m_split.m_levelCurrent, false);
     CEditResult result;
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};
         if (const std::optional<CEditResult> split =
-                CutSurfaceInTwo(view, CSplitSwitches{true, false}))
+                CutSurfaceInTwo(view, CSplitSwitches{true, false})) {
             result.Add(*split);
+            if (!view.m_split.m_twin)
+                view.m_split.m_levelCurrent = true;
+        }
     };
 
     const std::vector<CVector3> box = BoundingRectangle(plane, lo, hi);

@@ -1,6 +1,7 @@
 #include "edit/SplitSurface.h"
 
 #include "edit/CutToPolygon.h"
+#include "edit/FlagScope.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/FinishEdit.h"
@@ -21,18 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Sets a re-entry flag for its lifetime.
-class CFlagScope {
-public:
-    explicit CFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~CFlagScope() { m_flag = false; }
-    CFlagScope(const CFlagScope&) = delete;
-    CFlagScope& operator=(const CFlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 // What a split changes: the split surface's corners, the lists a split appends to and the use
 // counts. A split that cannot be finished gives them back, so that a refusal leaves the level as it
@@ -358,24 +347,40 @@ std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switche
     const CSplitRollback rollback(level, surface);
     if (line && !MarkCrossings(level, f, selection.m_pickedNodes[0], selection.m_pickedNodes[1]))
         return std::nullopt;
+    // The surfaces a split changes: the surface, its twin and the pieces it appends.
+    const std::size_t surfacesBefore = level.m_surfaces.size();
+    std::vector<std::int32_t> changed{surface};
     std::vector<std::int32_t> splitList;
     if (!SplitOffSurfacePart(level, sector, surface, splitList)) {
         rollback.Restore(level);
         return std::nullopt;
     }
-    level.LinkAdjoins();
+    // The piece takes the surface's adjoin: only with one in range does it own an adjoin.
+    if (!view.m_split.m_levelCurrent || InRange(level.m_adjoins, f.m_adjoin))
+        level.LinkAdjoins();
     const auto piece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
-    if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin) &&
-        !SplitTwin(view, surface, piece, splitList, switches)) {
-        rollback.Restore(level);
-        return std::nullopt;
+    if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin)) {
+        changed.push_back(level.m_adjoins[static_cast<std::size_t>(f.m_adjoin)]->m_otherSurface);
+        if (!SplitTwin(view, surface, piece, splitList, switches)) {
+            rollback.Restore(level);
+            return std::nullopt;
+        }
     }
 
     selection.m_vertex = -1;
     selection.m_vertexSurface = -1;
-    // The split that split the twin recomputes the bounds once both are cut.
-    if (!twinSplit)
-        UpdateSectorBounds(level, false);
+    // The split that split the twin recomputes the bounds once both are cut. Corners name world
+    // vertices of the level (the loaders refuse a level whose corners do not), so the vertices a
+    // split appends move no corner of another surface.
+    if (!twinSplit) {
+        if (view.m_split.m_levelCurrent) {
+            for (std::size_t s = surfacesBefore; s < level.m_surfaces.size(); ++s)
+                changed.push_back(static_cast<std::int32_t>(s));
+            UpdateSectorBoundsOf(level, changed);
+        } else {
+            UpdateSectorBounds(level, false);
+        }
+    }
     return SplitSectors(view, surface);
 }
 

@@ -141,13 +141,18 @@ struct CSectorBuffers {
     RenderDevice* m_device = nullptr;
 };
 
-// Re-entry flags of Split Surface, both false at rest: m_polygon while a split cuts the surface to
+// Re-entry flags of Split Surface, all false at rest: m_polygon while a split cuts the surface to
 // the polygon of the picked grid nodes (the cuts it makes are plain line splits), m_twin while the
 // twin of an adjoined surface is split (that split goes along the first surface's split points and
-// does not turn back to the first surface).
+// does not turn back to the first surface). m_levelCurrent while a run of cuts knows every
+// sector's planes and boxes to be those UpdateSectorBounds computes and every adjoin's link the
+// one LinkAdjoins gives it (an earlier cut of the run computed them and only its cuts changed the
+// level since): a split then recomputes only the sectors of the surfaces it changed, and a split
+// of a surface without an adjoin, which adds no owner to any adjoin, does not relink.
 struct CSplitState {
     bool m_polygon = false;
     bool m_twin = false;
+    bool m_levelCurrent = false;
 };
 
 class CCdAudio;

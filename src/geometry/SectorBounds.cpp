@@ -4,7 +4,10 @@
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,34 @@ constexpr CBoundingBox EmptyBox()
 {
     return {{kFarDistance, kFarDistance, kFarDistance},
             {-kFarDistance, -kFarDistance, -kFarDistance}};
+}
+
+// What UpdateSectorBounds computes for sector s (which must be in range).
+void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes)
+{
+    CQzlSector* sector = level.m_sectors[s].get();
+    CBoundingBox box = EmptyBox();
+    for (const std::int32_t f : sector->m_surfaces) {
+        CQzlSurface* surface = At(level.m_surfaces, f);
+        if (surface == nullptr)
+            continue;
+        CalcSurfacePlane(level, *surface);
+        CBoundingBox surfaceBox = EmptyBox();
+        for (const CQzlVertex& corner : surface->m_vertices) {
+            const CVector3 p = WorldPosition(level, corner.m_worldVertex);
+            surfaceBox.min = VectorMin(surfaceBox.min, p);
+            surfaceBox.max = VectorMax(surfaceBox.max, p);
+        }
+        surface->m_box = surfaceBox;
+        box.min = VectorMin(box.min, surfaceBox.min);
+        box.max = VectorMax(box.max, surfaceBox.max);
+    }
+    sector->m_boundBox = box;
+    sector->m_center = BoxCentre(box);
+    sector->m_radius = BoxRadius(box);
+    // The collide box grows from the centre just computed, inside the planes just computed.
+    if (withCollideBoxes)
+        sector->m_collideBox = ComputeCollideBox(level, static_cast<int>(s));
 }
 
 }  // namespace
@@ -80,29 +111,17 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
 
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 {
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+        UpdateBoundsOf(level, s, withCollideBoxes);
+}
+
+void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces)
+{
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-        CQzlSector* sector = level.m_sectors[s].get();
-        CBoundingBox box = EmptyBox();
-        for (const std::int32_t f : sector->m_surfaces) {
-            CQzlSurface* surface = At(level.m_surfaces, f);
-            if (surface == nullptr)
-                continue;
-            CalcSurfacePlane(level, *surface);
-            CBoundingBox surfaceBox = EmptyBox();
-            for (const CQzlVertex& corner : surface->m_vertices) {
-                const CVector3 p = WorldPosition(level, corner.m_worldVertex);
-                surfaceBox.min = VectorMin(surfaceBox.min, p);
-                surfaceBox.max = VectorMax(surfaceBox.max, p);
-            }
-            surface->m_box = surfaceBox;
-            box.min = VectorMin(box.min, surfaceBox.min);
-            box.max = VectorMax(box.max, surfaceBox.max);
-        }
-        sector->m_boundBox = box;
-        sector->m_center = BoxCentre(box);
-        sector->m_radius = BoxRadius(box);
-        // The collide box grows from the centre just computed, inside the planes just computed.
-        if (withCollideBoxes)
-            sector->m_collideBox = ComputeCollideBox(level, static_cast<int>(s));
+        const std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
+        if (std::any_of(list.begin(), list.end(), [surfaces](std::int32_t f) {
+                return std::find(surfaces.begin(), surfaces.end(), f) != surfaces.end();
+            }))
+            UpdateBoundsOf(level, s, false);
     }
 }

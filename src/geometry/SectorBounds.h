@@ -4,6 +4,8 @@
 
 #include "math/Vector3.h"
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 class CQzlSections;
@@ -26,3 +28,10 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface,
 // (ComputeCollideBox, which clears the sector's collide-box flag where no box can be made);
 // otherwise the collide boxes are left as they are.
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes = false);
+
+// UpdateSectorBounds without the collide boxes for only the sectors whose list holds one of
+// surfaces. It leaves the level as UpdateSectorBounds would when every other sector's values are
+// already those UpdateSectorBounds gives them: they are computed from the sector's list, its
+// surfaces' corners and their world vertices alone, so a sector none of whose surfaces changed
+// keeps them.
+void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces);

@@ -12,11 +12,17 @@ int CQzlSections::AddVertex(CWorldVertex v)
     if (m_useCounts.size() < m_worldVertices.size())
         m_useCounts.resize(m_worldVertices.size(), 0);
 
+    // A vertex kFarOnAxis or more away on one axis lies 0.0001 or more away, however the distance
+    // below rounds: only the others are measured.
+    constexpr float kFarOnAxis = 0.0002f;
     for (std::size_t i = 0; i < m_worldVertices.size(); ++i) {
         const CWorldVertex& w = m_worldVertices[i];
         const float dx = w.x - v.x;
         const float dy = w.y - v.y;
         const float dz = w.z - v.z;
+        if (std::fabs(dx) >= kFarOnAxis || std::fabs(dy) >= kFarOnAxis ||
+            std::fabs(dz) >= kFarOnAxis)
+            continue;
         if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.0001f) {
             ++m_useCounts[i];
             return static_cast<int>(i);

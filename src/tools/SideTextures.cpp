@@ -13,9 +13,16 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace {
+
+// Parameters of a neighbour's edge along an edge: strictly inside this range.
+constexpr float kNeighbourLow = -0.001f;
+constexpr float kNeighbourHigh = 1.001f;
+
+// Part of an edge's length that two edges on one line must share to be found on each other.
+constexpr float kSharedLength = 0.001f;
 
 // Scale of the texture coordinates a face takes when it has nothing to continue.
 constexpr float kDefaultTextureScale = 320.0f;
@@ -50,7 +57,7 @@ bool HasEdgeAlong(const CQzlSections& level, const CQzlSurface& s, const CVector
 
 bool WithinNeighbourRange(float t0, float t1)
 {
-    return t0 > kAlongEdgeLow && t0 < kAlongEdgeHigh && t1 > kAlongEdgeLow && t1 < kAlongEdgeHigh;
+    return t0 > kNeighbourLow && t0 < kNeighbourHigh && t1 > kNeighbourLow && t1 < kNeighbourHigh;
 }
 
 // Whether a segment whose ends lie at t0 and t1 along another on the same line shares a piece of
@@ -58,58 +65,73 @@ bool WithinNeighbourRange(float t0, float t1)
 // shares no edge with it.
 bool SharesALength(float t0, float t1)
 {
-    return std::max(t0, t1) > kSharedEdgePart && std::min(t0, t1) < 1.0f - kSharedEdgePart;
-}
-
-// The smallest box around the corners of a surface.
-struct CCornerBox {
-    CVector3 low;
-    CVector3 high;
-};
-
-CCornerBox CornerBox(const CQzlSections& level, const CQzlSurface& s)
-{
-    CCornerBox box{CornerPosition(level, s, 0), CornerPosition(level, s, 0)};
-    for (std::size_t j = 1; j < s.m_vertices.size(); ++j) {
-        const CVector3 p = CornerPosition(level, s, j);
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                    std::max(box.high.z, p.z)};
-    }
-    return box;
-}
-
-// False only when no edge of a surface whose corners lie in box can be found along the segment
-// a-b by HasEdgeAlong with WithinNeighbourRange: a quick test that spares the full one for the
-// surfaces far from the segment. An edge c-d passes only when a and b lie on its line at
-// parameters between -0.001 and 1.001 (up to the tolerance of PointOnLineParam), or c and d lie
-// so on the line of a-b: then along every axis the two boxes are apart by at most 0.001 of the
-// longer one's extent and the tolerance. The gap allowed is ten times that, so rounding cannot
-// turn a surface away; nor does a number that is not finite.
-bool MayHaveEdgeAlong(const CCornerBox& box, const CVector3& a, const CVector3& b)
-{
-    const CVector3 low{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-    const CVector3 high{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-    const float extent =
-        std::max({box.high.x - box.low.x, box.high.y - box.low.y, box.high.z - box.low.z,
-                  high.x - low.x, high.y - low.y, high.z - low.z});
-    const float slack = 0.01f * extent + 100.0f * kTolerance;
-    // Not finite when any number is (or their sum is beyond a float): then nothing is left out.
-    const float sum = box.low.x + box.low.y + box.low.z + box.high.x + box.high.y + box.high.z +
-                      low.x + low.y + low.z + high.x + high.y + high.z;
-    if (!std::isfinite(sum + slack))
-        return true;
-    const auto apart = [slack](float boxLow, float boxHigh, float segmentLow, float segmentHigh) {
-        return boxLow - segmentHigh > slack || segmentLow - boxHigh > slack;
-    };
-    return !(apart(box.low.x, box.high.x, low.x, high.x) ||
-             apart(box.low.y, box.high.y, low.y, high.y) ||
-             apart(box.low.z, box.high.z, low.z, high.z));
+    return std::max(t0, t1) > kSharedLength && std::min(t0, t1) < 1.0f - kSharedLength;
 }
 
 bool IsEndNormal(const CVector3& normal, const CVector3& v)
 {
     return VectorLength(normal - v) < kSameNormal || VectorLength(normal + v) < kSameNormal;
+}
+
+// The box, in double, holding every point the neighbour test can find on the line of one of a
+// surface's edges: the box of its corners grown on each axis by what the test lets a point stray
+// beyond an edge's ends (the parameter's slack past 0 and 1 and the tolerance the parameters of
+// two axes may differ by, both times the edge's extent on that axis, which the box's own extent
+// bounds), by the tolerance of an axis the edge does not cross, and by a rounding allowance.
+struct CEdgeReach {
+    CDVector3 min;
+    CDVector3 max;
+};
+
+// How far past its ends the neighbour test can still accept a point, per unit of an edge's extent
+// on an axis: kNeighbourHigh - 1 and kTolerance, with room to spare.
+constexpr double kReachPerExtent = 0.002;
+// Off an axis the edge does not cross, a point may stray by kTolerance; with room to spare.
+constexpr double kReachOffAxis = 4.0 * static_cast<double>(kTolerance);
+// The float arithmetic of the test, per unit of the largest coordinate; with room to spare.
+constexpr double kReachRounding = 1e-5;
+
+// The reach of s; nothing when the test could accept a point anywhere on some axis: a corner off
+// the float range, or an edge whose extent on an axis is kTolerance exactly (PointOnLineParam
+// checks that axis neither as crossed nor as not crossed). Such a surface is tested whatever its
+// place. Corners must be in range.
+std::optional<CEdgeReach> EdgeReach(const CQzlSections& level, const CQzlSurface& s)
+{
+    const std::size_t n = s.m_vertices.size();
+    if (n == 0)
+        return std::nullopt;
+    CVector3 low = CornerPosition(level, s, 0);
+    CVector3 high = low;
+    for (std::size_t j = 0; j < n; ++j) {
+        const CVector3 c = CornerPosition(level, s, j);
+        const CVector3 d = CornerPosition(level, s, (j + 1) % n) - c;
+        if (!IsFinite(c))
+            return std::nullopt;
+        for (const float extent : {d.x, d.y, d.z})
+            if (std::fabs(extent) == kTolerance)
+                return std::nullopt;
+        low = VectorMin(low, c);
+        high = VectorMax(high, c);
+    }
+    const auto grown = [](float lo, float hi, double& outLow, double& outHigh) {
+        const double l = lo;
+        const double h = hi;
+        const double margin = kReachPerExtent * (h - l) + kReachOffAxis +
+                              kReachRounding * std::max(std::fabs(l), std::fabs(h));
+        outLow = l - margin;
+        outHigh = h + margin;
+    };
+    CEdgeReach reach;
+    grown(low.x, high.x, reach.min.x, reach.max.x);
+    grown(low.y, high.y, reach.min.y, reach.max.y);
+    grown(low.z, high.z, reach.min.z, reach.max.z);
+    return reach;
+}
+
+bool ReachesMeet(const CEdgeReach& a, const CEdgeReach& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
 }  // namespace
@@ -124,27 +146,33 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
         return neighbours;
     const std::size_t n = f.m_vertices.size();
     neighbours.resize(n);
-    std::vector<CVector3> ends(n);
-    for (std::size_t i = 0; i < n; ++i)
-        ends[i] = CornerPosition(level, f, i);
-    // Each surface is taken once for all the edges: every edge's entry still lists its
-    // neighbours in level order.
+
+    // A neighbour along an edge has an edge on the edge's line within the test's slack, so its
+    // reach meets the surface's; the exact test runs only on those, still in level order (a
+    // surface listed twice is tested twice).
+    const std::optional<CEdgeReach> reach = EdgeReach(level, f);
+    std::vector<int> candidates;
     for (const auto& sector : level.m_sectors) {
         for (const std::int32_t s : sector->m_surfaces) {
             if (s == surface || !InRange(level.m_surfaces, s))
                 continue;
             const CQzlSurface& other = *At(level.m_surfaces, s);
-            if (other.m_adjoin >= 0 || other.m_vertices.empty() || !CornersInRange(level, other))
+            if (other.m_adjoin >= 0 || !CornersInRange(level, other))
                 continue;
-            const CCornerBox box = CornerBox(level, other);
-            for (std::size_t i = 0; i < n; ++i) {
-                const CVector3& a = ends[i];
-                const CVector3& b = ends[(i + 1) % n];
-                if (MayHaveEdgeAlong(box, a, b) &&
-                    HasEdgeAlong(level, other, a, b, WithinNeighbourRange))
-                    neighbours[i].push_back(s);
+            if (reach) {
+                const std::optional<CEdgeReach> otherReach = EdgeReach(level, other);
+                if (otherReach && !ReachesMeet(*reach, *otherReach))
+                    continue;
             }
+            candidates.push_back(s);
         }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector3 a = CornerPosition(level, f, i);
+        const CVector3 b = CornerPosition(level, f, (i + 1) % n);
+        for (const int s : candidates)
+            if (HasEdgeAlong(level, *At(level.m_surfaces, s), a, b, WithinNeighbourRange))
+                neighbours[i].push_back(s);
     }
     return neighbours;
 }

@@ -8,6 +8,7 @@
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorBounds.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +236,108 @@ TEST(CutToPolygon, AnAdjoinedWallIsCutWithItsTwin)
             SameOutline(Corners(after, static_cast<std::int32_t>(s)),
                         Corners(after, static_cast<std::int32_t>(twin - after.m_surfaces.begin()))))
             << "surface " << s;
+    }
+}
+
+// Every value UpdateSectorBounds computes: each surface's normal, plane and box, each sector's
+// box, centre and radius.
+std::vector<float> SectorBoundsValues(const CQzlSections& level)
+{
+    std::vector<float> values;
+    const auto addVector = [&values](const CVector3& v) {
+        values.insert(values.end(), {v.x, v.y, v.z});
+    };
+    for (const auto& surface : level.m_surfaces) {
+        addVector(surface->m_normal);
+        values.insert(values.end(), std::begin(surface->m_plane), std::end(surface->m_plane));
+        addVector(surface->m_box.min);
+        addVector(surface->m_box.max);
+    }
+    for (const auto& sector : level.m_sectors) {
+        addVector(sector->m_boundBox.min);
+        addVector(sector->m_boundBox.max);
+        addVector(sector->m_center);
+        values.push_back(sector->m_radius);
+    }
+    return values;
+}
+
+// Every adjoin's link: the sector and surface on its other side.
+std::vector<std::int32_t> AdjoinLinks(const CQzlSections& level)
+{
+    std::vector<std::int32_t> links;
+    for (const auto& adjoin : level.m_adjoins)
+        links.insert(links.end(), {adjoin->m_otherSector, adjoin->m_otherSurface});
+    return links;
+}
+
+// The cuts after the first redo only what they change: the level ends as a pass over every sector
+// and a relink of every adjoin after the last cut leave it, the twin's room included, and a pair
+// of rooms the cut does not touch whose stored planes, box and links were stale is brought up to
+// date by the first cut as before. Both an adjoined wall (each cut splits its twin too) and a
+// floor without adjoin (whose cuts need no relink).
+TEST(CutToPolygon, EverySectorsBoundsAndLinksEndAsWholeLevelPassesLeaveThem)
+{
+    struct CCase {
+        const char* name;
+        int side;
+        Points polygon;
+        CVector3 d;
+    };
+    const CCase cases[] = {
+        {"adjoined wall",
+         kBoxXHigh,
+         {{1, 0.25f, 0.25f}, {1, 0.75f, 0.25f}, {1, 0.75f, 0.75f}, {1, 0.25f, 0.75f}},
+         {0, 1, 0}},
+        {"floor",
+         kBoxFloor,
+         {{0.25f, 0, 0.25f}, {0.75f, 0, 0.25f}, {0.75f, 0, 0.75f}, {0.25f, 0, 0.75f}},
+         {1, 0, 0}},
+    };
+    for (const CCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        CQzlSections level = MakeTwoJoinedRooms();
+        const int far = AddBoxSector(level, {5, 0, 0}, {6, 1, 1});
+        const int farther = AddBoxSector(level, {6, 0, 0}, {7, 1, 1});
+        const int farAdjoin = JoinSurfaces(level, BoxSurface(level, far, kBoxXHigh),
+                                           BoxSurface(level, farther, kBoxXLow));
+        FinishFixture(level);
+        const int surface = BoxSurface(level, 0, static_cast<EBoxSide>(k.side));
+        const std::size_t surfaces = level.m_surfaces.size();
+        auto owner = EngineOn(std::move(level), 0, surface);
+        CFixtureEngine& engine = *owner;
+        C3dView& view = engine.m_view;
+
+        std::vector<float> afterCut;
+        std::vector<float> wholePass;
+        std::vector<std::int32_t> linksAfterCut;
+        std::vector<std::int32_t> wholeRelink;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            // Stale after the rebuild the editor runs when it opens a level.
+            CQzlSections& edited = engine.m_level;
+            CQzlSector& stale = *edited.m_sectors[static_cast<std::size_t>(far)];
+            for (const std::int32_t s : stale.m_surfaces)
+                edited.m_surfaces[static_cast<std::size_t>(s)]->m_normal = {0, 0, 1};
+            stale.m_boundBox = {{0, 0, 0}, {1, 1, 1}};
+            stale.m_center = {0.5f, 0.5f, 0.5f};
+            edited.m_adjoins[static_cast<std::size_t>(farAdjoin)]->m_otherSector = 0;
+            edited.m_adjoins[static_cast<std::size_t>(farAdjoin)]->m_otherSurface = 0;
+            if (!CutSurfaceToPolygon(view, 0, surface, k.polygon, k.d))
+                return false;
+            afterCut = SectorBoundsValues(edited);
+            linksAfterCut = AdjoinLinks(edited);
+            UpdateSectorBounds(edited);
+            edited.LinkAdjoins();
+            wholePass = SectorBoundsValues(edited);
+            wholeRelink = AdjoinLinks(edited);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        EXPECT_FALSE(view.m_split.m_levelCurrent);
+        // Four cuts, on each side of an adjoined wall.
+        EXPECT_EQ(engine.m_level.m_surfaces.size(), surfaces + (k.side == kBoxXHigh ? 8u : 4u));
+        EXPECT_EQ(afterCut, wholePass);
+        EXPECT_EQ(linksAfterCut, wholeRelink);
     }
 }
 

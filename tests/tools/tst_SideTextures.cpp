@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,11 +106,148 @@ TEST(FindEdgeNeighbours, KeepsEachEdgesNeighboursInItsOwnEntry)
     EXPECT_TRUE(FindEdgeNeighbours(level, 99).empty());
 }
 
+// The search as a plain pass over the whole level, edge by edge: every surface of every sector
+// in order, leaving out the surface itself and adjoined ones. The search proper tests only the
+// surfaces near the surface and must give exactly this.
+CEdgeNeighbours EveryEdgeNeighbour(const CQzlSections& level, int surface)
+{
+    const CQzlSurface& f = SurfaceOf(const_cast<CQzlSections&>(level), surface);
+    const std::size_t n = f.m_vertices.size();
+    const auto at = [&level](const CQzlSurface& s, std::size_t i) {
+        return WorldPosition(level, s.m_vertices[i].m_worldVertex);
+    };
+    CEdgeNeighbours neighbours(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector3 a = at(f, i);
+        const CVector3 b = at(f, (i + 1) % n);
+        for (const auto& sector : level.m_sectors)
+            for (const std::int32_t s : sector->m_surfaces) {
+                const CQzlSurface& other = *level.m_surfaces[static_cast<std::size_t>(s)];
+                if (s == surface || other.m_adjoin >= 0)
+                    continue;
+                const std::size_t m = other.m_vertices.size();
+                for (std::size_t j = 0; j < m; ++j) {
+                    const CVector3 c = at(other, j);
+                    const CVector3 d = at(other, j == 0 ? m - 1 : j - 1);
+                    float t0 = 0.0f;
+                    float t1 = 0.0f;
+                    if ((EdgesOverlap(c, d, a, b, t0, t1, false) ||
+                         EdgesOverlap(a, b, c, d, t0, t1, false)) &&
+                        t0 > -0.001f && t0 < 1.001f && t1 > -0.001f && t1 < 1.001f) {
+                        neighbours[i].push_back(s);
+                        break;
+                    }
+                }
+            }
+    }
+    return neighbours;
+}
+
+// A surface with exactly these corners (world vertices of their own, not merged with nearby
+// ones), appended to sector's list.
+int AddExactSurface(CQzlSections& level, int sector, const std::vector<CVector3>& corners)
+{
+    auto surface = std::make_unique<CQzlSurface>();
+    for (const CVector3& p : corners) {
+        CWorldVertex w;
+        w.x = p.x;
+        w.y = p.y;
+        w.z = p.z;
+        CQzlVertex corner;
+        corner.m_worldVertex = static_cast<std::int32_t>(level.m_worldVertices.size());
+        level.m_worldVertices.push_back(w);
+        level.m_useCounts.push_back(1);
+        surface->m_vertices.push_back(corner);
+    }
+    const auto index = static_cast<std::int32_t>(level.m_surfaces.size());
+    level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces.push_back(index);
+    level.m_surfaces.push_back(std::move(surface));
+    return index;
+}
+
+TEST(FindEdgeNeighbours, FindsWhatAPassOverTheWholeLevelFinds)
+{
+    // Surfaces that lie along an edge only within the search's slack, each both ways round, in
+    // sectors of their own and far enough from the surface for a box around it to miss them
+    // unless grown by that slack.
+    CQzlSections level = MakeEmptyLevel();
+    const int home = AddEmptySector(level);
+    // A floor at height 50; its edge z = 0 runs from x = 0 to x = 1.
+    const int floor =
+        AddExactSurface(level, home, {{0, 50, 0}, {1, 50, 0}, {1, 50, 1}, {0, 50, 1}});
+    // A triangle with a short edge x = 10 to 10.0005 on the line y = z = 0.
+    const int shortEdge = AddExactSurface(level, home, {{10, 0, 0}, {10.0005f, 0, 0}, {10, 0, 1}});
+    // A triangle whose edge from (0, 0, 5) rises by kTolerance exactly while it runs 1 along x:
+    // the search cannot tell how far off the line y stands.
+    const int risingEdge =
+        AddExactSurface(level, home, {{0, 0, 5}, {1, kTolerance, 5}, {0.5f, 0, 6}});
+
+    struct {
+        const char* name;
+        CVector3 c;
+        CVector3 d;
+        int along;
+    } const cases[] = {
+        {"the floor's edge itself", {0, 50, 0}, {1, 50, 0}, floor},
+        {"a long wall past both ends", {-3, 50, 0}, {4, 50, 0}, floor},
+        {"a wall a rounding off the floor's height",
+         {0, 50.0000076f, 0},
+         {1, 50.0000076f, 0},
+         floor},
+        {"a wall ending just before a short edge", {0, 0, 0}, {9.9996f, 0, 0}, shortEdge},
+        {"a wall whose edge rises by the tolerance exactly",
+         {-0.5f, 0, 0},
+         {1.5f, kTolerance, 0},
+         floor},
+        {"a wall far above an edge that rises by the tolerance",
+         {0.25f, 80, 5},
+         {0.75f, 80, 5},
+         risingEdge},
+        {"a wall well off the floor", {0, 50.01f, 0}, {1, 50.01f, 0}, -1},
+    };
+    // Of each pair, the wall running the same way as the edge.
+    std::vector<std::pair<int, std::pair<int, int>>> expected;
+    for (const auto& k : cases) {
+        // Away from the edge across it, so that the triangle's other edges lie elsewhere.
+        const CVector3 away = (k.c + k.d) * 0.5f + CVector3(0, 0.5f, -2);
+        const int sector = AddEmptySector(level);
+        const int one = AddExactSurface(level, sector, {k.c, k.d, away});
+        const int other = AddExactSurface(level, sector, {k.d, k.c, away});
+        if (k.along >= 0)
+            expected.push_back({k.along, {one, other}});
+    }
+    // A surface listed by two sectors is found twice; an adjoined one not at all.
+    const int twice = AddExactSurface(level, home, {{1, 50, 0}, {0, 50, 0}, {0.5f, 49, 0}});
+    level.m_sectors.back()->m_surfaces.push_back(twice);
+    const int joined = AddExactSurface(level, home, {{1, 50, 0}, {0, 50, 0}, {0.5f, 51, 0}});
+    level.m_surfaces[static_cast<std::size_t>(joined)]->m_adjoin = 0;
+    level.m_adjoins.push_back(std::make_unique<CQzlAdjoin>());
+
+    for (std::size_t s = 0; s < level.m_surfaces.size(); ++s) {
+        const auto surface = static_cast<int>(s);
+        EXPECT_EQ(FindEdgeNeighbours(level, surface), EveryEdgeNeighbour(level, surface))
+            << "surface " << s;
+    }
+    // The cases hold what they say: one wall of each pair is found by the whole pass.
+    for (const auto& [along, pair] : expected) {
+        const std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, along));
+        const auto has = [&found](int s) {
+            return std::find(found.begin(), found.end(), s) != found.end();
+        };
+        EXPECT_TRUE(has(pair.first) || has(pair.second))
+            << "surfaces " << pair.first << " and " << pair.second << " along " << along;
+    }
+    const std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, floor));
+    EXPECT_EQ(std::count(found.begin(), found.end(), twice), 2);
+    EXPECT_EQ(std::count(found.begin(), found.end(), joined), 0);
+}
+
 TEST(FindEdgeNeighbours, FindsSurfacesWithinTheToleranceOfTheEdgesLine)
 {
-    // Walls along the floor's edge x = 1 of the box room: one a little short of its ends (within
-    // a thousandth of its length), one standing off its line by less than the tolerance; short
-    // slivers on the line past its ends are no neighbours, nor is a wall off the line by more.
+    // Walls along the floor's edge x = 1 of the box room: one a little short of its ends
+    // (within a thousandth of its length), one standing off its line by less than the
+    // tolerance; short slivers on the line past its ends are no neighbours, nor is a wall off
+    // the line by more.
     CQzlSections level = MakeBoxRoom();
     const int floor = BoxSurface(level, 0, kBoxFloor);
     const int xHigh = BoxSurface(level, 0, kBoxXHigh);
@@ -229,8 +369,8 @@ TEST(FitSideTextures, EndFacesFollowASurfaceOfTheirDirection)
 TEST(FitSideTextures, ASideFaceBesideOnlyAnEndFacingSurfaceIsFittedInTheSecondPass)
 {
     // The list holds the room's ceiling and the wall the room grew through, which faces the
-    // ends. The new walls x = 0 and x = 1 touch only that wall: the second pass fits them to the
-    // new ceiling. The new floor touches nothing fitted before it and keeps its look.
+    // ends. The new walls x = 0 and x = 1 touch only that wall: the second pass fits them to
+    // the new ceiling. The new floor touches nothing fitted before it and keeps its look.
     CGrownRoom room;
     const std::vector<int> list{room.Room(kBoxCeiling), room.Room(kBoxZLow)};
     const CVector3 v = SurfaceOf(room.engine.m_level, room.Room(kBoxZLow)).m_normal;
