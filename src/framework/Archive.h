@@ -74,12 +74,17 @@ public:
 
     // Array of trivially copyable records stored as raw bytes (count, then sizeof(T) bytes each).
     template <class T>
-    void WriteRawArray(const std::vector<T>& list)
+    void WriteRawArray(std::span<const T> list)
     {
         static_assert(std::is_trivially_copyable_v<T>);
         WriteCount(list.size());
         if (!list.empty())
             Write(list.data(), list.size() * sizeof(T));
+    }
+    template <class T>
+    void WriteRawArray(const std::vector<T>& list)
+    {
+        WriteRawArray(std::span<const T>(list));
     }
     template <class T>
     void ReadRawArray(std::vector<T>& list)

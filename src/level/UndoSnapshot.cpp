@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -151,18 +152,14 @@ Bytes RecordBlock(const std::vector<std::unique_ptr<T>>& list, std::size_t b, st
     return ar.TakeBuffer();
 }
 
-// As WriteRawArray writes the elements of the block: their count, then their bytes.
 template <class T>
 Bytes ElementBlock(const std::vector<T>& list, std::size_t b, std::size_t reserve)
 {
-    static_assert(std::is_trivially_copyable_v<T>);
     const std::size_t first = b * CUndoSnapshot::kElementsPerBlock;
     const std::size_t end = std::min(list.size(), first + CUndoSnapshot::kElementsPerBlock);
     CArchive ar(LevelClassRegistry());
     ar.Reserve(reserve);
-    ar.WriteCount(end - first);
-    if (end > first)
-        ar.Write(list.data() + first, (end - first) * sizeof(T));
+    ar.WriteRawArray(std::span<const T>(list).subspan(first, end - first));
     return ar.TakeBuffer();
 }
 

@@ -152,6 +152,17 @@ void NodesUpTheWall(C3dView& view)
     view.m_selection.m_pickedNodes = {{m.x, box.lo.y, m.z}, {m.x, box.lo.y + 1.0f, m.z}};
 }
 
+// A door that fits the generated rooms' walls.
+CDoorParams SmallDoor()
+{
+    CDoorParams params;
+    params.m_template = "door";
+    params.m_width = 0.4f;
+    params.m_height = 0.8f;
+    params.m_thickness = 0.2f;
+    return params;
+}
+
 // True when a thing stands in sector.
 bool HoldsThing(const CQzlSections& level, std::int32_t sector)
 {
@@ -265,12 +276,7 @@ const std::array<CEditKind, 11> kEdits{{
          if (!SelectFace(view, rng, EFace::Wall, false))
              return false;
          NodesUpTheWall(view);
-         CDoorParams params;
-         params.m_template = "door";
-         params.m_width = 0.4f;
-         params.m_height = 0.8f;
-         params.m_thickness = 0.2f;
-         return CreateDoor(view, params);
+         return CreateDoor(view, SmallDoor());
      }},
     {"create an elevator",
      [](C3dView& view, std::mt19937& rng) {
@@ -389,12 +395,7 @@ TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
             if (!SelectFace(view, rng, EFace::Wall, false))
                 return false;
             NodesUpTheWall(view);
-            CDoorParams params;
-            params.m_template = "door";
-            params.m_width = 0.4f;
-            params.m_height = 0.8f;
-            params.m_thickness = 0.2f;
-            if (!CreateDoor(view, params))
+            if (!CreateDoor(view, SmallDoor()))
                 return false;
             // The sectors the door added hold only what each extrusion gives its new sector before
             // the update (itself and the sector it grew from): none was walked yet.
