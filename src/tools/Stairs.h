@@ -5,6 +5,7 @@
 // up). Every step is total depth / n deep; each one stands total height / n above (or below) the
 // one before, so that the last ends (n - 1) x total height / n from the first.
 
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>
@@ -56,6 +57,10 @@ inline constexpr const char* kStairsFailedText =
 // first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
 // not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);
+// CreateStairs without its finish (FinishBuild): the last box (the first step's extrusion
+// finishes on its own), the nodes to be picked again and the views update; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeight,
+                                                     float totalDepth, bool up);
 
 // CreateStairs inside an undo step (a refusal leaves no step).
 bool RunCreateStairsCommand(C3dView& view, const CStairsParams& params);
