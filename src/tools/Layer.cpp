@@ -11,7 +11,6 @@
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
-#include "engine/SelectionTests.h"
 #include "engine/Visibility.h"
 #include "framework/CFormat.h"
 #include "framework/DocumentState.h"
@@ -479,15 +478,10 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         InsertSurfaceVertex(level, surface, NewCorner(level, q));
     CalcSurfacePlane(level, g);
 
-    if (adjoined) {
-        for (std::size_t e = 0; e < pieces.size(); ++e) {
-            selection.m_sector = pieceSectors[e];
-            selection.m_surface = pieces[e];
-            LinkSurface(view);
-        }
-        selection.m_sector = sector;
-        selection.m_surface = g;
-    }
+    if (adjoined)
+        for (std::size_t e = 0; e < pieces.size(); ++e)
+            if (const auto joined = JoinToTwin(view, pieceSectors[e], pieces[e]))
+                RebuildNow(view, *joined);
     if (relink)
         RebuildSector(view, sector);
 }
@@ -560,10 +554,8 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
         const std::int32_t cap = crossed;
         selection.m_surface = cap;
         SplitLayerSurfaces(view, top, topCentre, true);
-        selection.m_sector = slab;
-        selection.m_surface = cap;
-        if (SurfaceHasAdjoin(view))
-            UnlinkSurface(view, true);
+        if (const auto separated = SeparateFromTwin(view, slab, cap))
+            RebuildNow(view, *separated);
         DeleteSurface(level, view.GetGame(), cap);
     }
 

@@ -376,11 +376,16 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& sh
     const std::vector<std::int32_t>& madeSectors = slopes.m_sectors;
     const std::vector<std::int32_t>& madeSurfaces = slopes.m_surfaces;
     for (const auto& [sector, e] : slices) {
-        selection.m_sector = sector;
-        selection.m_surface = e;
-        if (!LinkSurface(view))
+        const std::optional<CEditResult> joined = JoinToTwin(view, sector, e);
+        if (!joined)
             return refuse(true);
+        // The slopes' look below reads the joined wedges.
+        RebuildNow(view, *joined);
+        pyramid.m_edit.Add(*joined);
     }
+    // The last wedge (the prism's place) and its slicing surface stay current.
+    selection.m_sector = slices.back().first;
+    selection.m_surface = slices.back().second;
 
     // The centre of the base fan goes up to the apex; the slopes' planes follow it.
     if (centreVertex && InRange(level.m_worldVertices, *centreVertex)) {
@@ -519,15 +524,10 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
         CalcSurfacePlane(level, made);
 
     // The twin's triangles lie on the same fan: each triangle finds its partner.
-    if (adjoined) {
-        for (std::size_t i = 0; i < fan.m_surfaces.size(); ++i) {
-            selection.m_sector = fan.m_sectors[i];
-            selection.m_surface = fan.m_surfaces[i];
-            LinkSurface(view);
-        }
-        selection.m_sector = sector;
-        selection.m_surface = surface;
-    }
+    if (adjoined)
+        for (std::size_t i = 0; i < fan.m_surfaces.size(); ++i)
+            if (const auto joined = JoinToTwin(view, fan.m_sectors[i], fan.m_surfaces[i]))
+                RebuildNow(view, *joined);
     if (rebuild)
         RebuildSector(view, sector);
     LeaveMadePieces(view, fan);

@@ -86,6 +86,9 @@ struct CPyramidOptions {
 //   with the unit vector from the apex towards the centroid of the opposite surface;
 // - each sloping face: the look of the solid surface that meets its outer edge (with
 //   m_copyLook), then the shape's material and tiling; its floor flag follows its own normal;
+// - the wedges joined through their slicing surfaces (JoinToTwin of each wedge's first slicing
+//   surface, in wedge order); the last wedge, which takes the prism's place, current with that
+//   surface;
 // - the picked grid nodes: the surface's corner polygon; the result's edit switches the grid off.
 // Nothing is finished: the caller finishes the result's edit.
 // Every edge needs its wall (the surface running along it backwards, whose two corners after
