@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -58,7 +57,7 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
     const std::int32_t material =
         InRange(level.m_materials, params.m_look.m_material) ? params.m_look.m_material : -1;
     CEditResult edit;
-    std::optional<CExtrusion> last;
+    bool ringsMade = false;
     int sector = first;
     int from = selection.m_surface;
     for (const CDomeRing& ring : rings) {
@@ -83,7 +82,7 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         // that line draws its far sides in towards it, whether the line runs through the middle
         // of the surface or along its edge.
         extrude.m_indentTowardsNodes = true;
-        std::optional<CExtrusion> ringMade = ExtrudeSurface(view, sector, from, extrude);
+        const std::optional<CExtrusion> ringMade = ExtrudeSurface(view, sector, from, extrude);
         if (!ringMade) {
             // The refused ring keeps its look, and the rings after it would grow from the same
             // surface: the dome stops here.
@@ -97,13 +96,13 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         // The next ring reads this one's planes.
         RebuildNow(view, ringMade->m_edit);
         edit.Add(ringMade->m_edit);
-        last = std::move(ringMade);
-        sector = last->m_newSector;
-        from = last->m_endSurface;
+        sector = ringMade->m_newSector;
+        from = ringMade->m_endSurface;
+        ringsMade = true;
     }
     const bool made = static_cast<std::int32_t>(level.m_sectors.size()) > existing;
     // The merges start from the last ring, current as its extrusion leaves it.
-    if (last) {
+    if (ringsMade) {
         selection.m_vertex = -1;
         selection.m_sector = sector;
         selection.m_surface = from;
