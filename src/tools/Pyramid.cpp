@@ -244,10 +244,10 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
         rollback.Refuse();
         return std::nullopt;
     }
-    CEditResult& result = pyramid->m_edit;
+    // The surface cut comes first in the pyramid's edit.
     CEditResult edit = *cut;
-    edit.Add(result);
-    result = std::move(edit);
+    edit.Add(pyramid->m_edit);
+    pyramid->m_edit = std::move(edit);
     ProcessSectors(view);
     return pyramid;
 }
