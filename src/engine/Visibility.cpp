@@ -67,8 +67,10 @@ public:
             m_behind.assign(m_level.m_surfaces.size(), -1);
         m_portalStart.assign(sectors + 1, 0);
         m_portals.reserve(m_level.m_surfaces.size());
-        if (m_portalWalk)
+        if (m_portalWalk) {
+            m_cornerStart.reserve(m_level.m_surfaces.size() + 1);
             m_corners.reserve(m_level.m_surfaces.size() * 4);
+        }
         for (std::size_t i = 0; i < sectors; ++i) {
             m_portalStart[i] = m_portals.size();
             for (const std::int32_t surfaceIndex : m_level.m_sectors[i]->m_surfaces) {
@@ -80,18 +82,20 @@ public:
                     m_behind[static_cast<std::size_t>(surfaceIndex)] = behind;
                 if (t->m_adjoin < 0 || behind < 0)
                     continue;
-                const std::size_t firstCorner = m_corners.size();
-                if (m_portalWalk)
+                if (m_portalWalk) {
+                    m_cornerStart.push_back(m_corners.size());
                     for (const CQzlVertex& corner : t->m_vertices)
                         if (corner.m_worldVertex >= 0 &&
                             static_cast<std::size_t>(corner.m_worldVertex) <
                                 m_level.m_worldVertices.size())
                             m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
-                m_portals.push_back({t->m_normal, t->m_plane[3], behind, surfaceIndex, firstCorner,
-                                     m_corners.size()});
+                }
+                m_portals.push_back({t->m_normal, t->m_plane[3], behind, surfaceIndex});
             }
         }
         m_portalStart[sectors] = m_portals.size();
+        if (m_portalWalk)
+            m_cornerStart.push_back(m_corners.size());
     }
 
     struct CPortal {
@@ -99,9 +103,6 @@ public:
         float planeDistance;
         int behind;   // the sector behind the adjoin
         int surface;  // the adjoined surface
-        // Where its corners stand in the pass's list of corners (the portal walk only).
-        std::size_t firstCorner;
-        std::size_t endCorner;
     };
 
     // The adjoined surfaces of a sector that lead to another sector, in the sector's order.
@@ -157,7 +158,8 @@ public:
     // order; for the portal walk only.
     std::span<const CVector3> Corners(const CPortal& portal) const
     {
-        return {m_corners.data() + portal.firstCorner, portal.endCorner - portal.firstCorner};
+        const std::size_t i = PortalIndex(portal);
+        return {m_corners.data() + m_cornerStart[i], m_cornerStart[i + 1] - m_cornerStart[i]};
     }
 
     CVector3 Centroid(int surface) const { return SurfaceCentroid(m_level, surface); }
@@ -167,6 +169,7 @@ private:
     std::int32_t m_removalLevel;
     bool m_portalWalk;
     std::vector<char> m_holdsDoor;
+    std::vector<std::size_t> m_cornerStart;  // by portal: where its corners begin in m_corners
     std::vector<CVector3> m_corners;
     std::vector<int> m_behind;
     std::vector<std::size_t> m_portalStart;
