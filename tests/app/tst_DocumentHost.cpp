@@ -7,11 +7,15 @@
 #include "app/DocView.h"
 #include "app/ParsingSectorsDlg.h"
 #include "app/QzEditDoc.h"
+#include "level/QzlSections.h"
+#include "level/UndoSnapshot.h"
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +40,42 @@ std::vector<CParsingSectorsDlg*> ProgressWindows()
 }
 
 class DocumentHostTest : public AppTest {};
+
+TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheReadySnapshot)
+{
+    MakeApp(TestOptions(), false);
+    CQzEditDoc doc(*m_app);
+    CEngineHost& host = doc;
+    CQzlSections& level = *doc.m_level;
+    const auto ready = [&level] {
+        return level.m_readySnapshot != nullptr && level.m_readyAt == level.m_changeCount;
+    };
+    // Whatever a pane or a dialog changed, a snapshot taken before no longer holds the level.
+    const std::uint64_t count = level.m_changeCount;
+    host.SetModifiedFlag(true);
+    EXPECT_GT(level.m_changeCount, count);
+    const std::uint64_t modified = level.m_changeCount;
+    host.SetModifiedFlag(false);
+    EXPECT_EQ(level.m_changeCount, modified);
+
+    // The work waits for the event loop, and for an operation that shows the wait cursor.
+    host.BeginWaitCursor();
+    host.RequestIdleWork();
+    EXPECT_FALSE(ready());
+    QApplication::processEvents();
+    EXPECT_FALSE(ready());
+    host.EndWaitCursor();
+    for (int i = 0; i < 50 && !ready(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(ready());
+    CUndoSnapshot fresh;
+    fresh.StoreLevel(level);
+    EXPECT_EQ(level.m_readySnapshot->Bytes(), fresh.Bytes());
+    host.SetModifiedFlag(true);
+    EXPECT_FALSE(ready());
+}
 
 TEST_F(DocumentHostTest, EngineHostWithoutMainFrame)
 {
