@@ -75,20 +75,29 @@ bool DeleteEnd(CReadyFixture& f, bool taken)
 TEST(ReadySnapshot, TheNextStepTakesItAndUndoGivesBackTheLevel)
 {
     CReadyFixture f;
+    C3dView& view = f.engine.m_view;
     const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->Bytes(), FreshBytes(f.Level()));
     EXPECT_EQ(ready->m_nonFinite, std::optional<std::size_t>(0));
-    f.engine.m_view.m_selection.m_sector = 2;
-    EXPECT_TRUE(UndoGivesBackExactBytes(f.engine.m_view, [&] {
-        EXPECT_EQ(f.Level().m_undoList.back().get(), ready);
-        return RunRow(f.engine.m_view, "delete-sector");
-    }));
+    const Bytes opened = SnapshotBytes(f.Level());
+    ASSERT_TRUE(DeleteEnd(f, true));
     EXPECT_TRUE(LevelIsSound(f.Level()));
+    const Bytes deleted = SnapshotBytes(f.Level());
+    ASSERT_TRUE(UndoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), opened);
+    ASSERT_TRUE(RedoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), deleted);
     // The restore of Redo is the level's state again, ready for the next edit.
     ASSERT_NE(f.Level().m_readySnapshot, nullptr);
     EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
     EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), FreshBytes(f.Level()));
+    // A level built anew may store other values: what was ready no longer holds it.
+    RebuildAll(view, false, ERebuildAll::Restore);
+    EXPECT_NE(f.Level().m_readyAt, f.Level().m_changeCount);
+    view.m_selection.m_sector = 0;
+    EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] { return RunRow(view, "delete-sector"); }));
+    EXPECT_TRUE(LevelIsSound(f.Level()));
 }
 
 TEST(ReadySnapshot, AfterEachRestoreAndIdleTimeTheNextEditTakesItAndIsUndoneExactly)

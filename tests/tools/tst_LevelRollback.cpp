@@ -78,6 +78,7 @@ TEST(LevelRollback, FromTheStepStartRestoresTheLevelAsItStoodWhenTheRollbackWasM
         C3dView& view = engine.m_view;
         RebuildAll(view, false, ERebuildAll::Restore);
         const int floor = BoxSurface(engine.m_level, 0, kBoxFloor);
+        const std::vector<std::uint8_t> start = WriteLevelBytes(engine.m_level);
         CUndoStep step(view);
         if (nestedFirst) {
             CUndoStep nested(view);
@@ -95,7 +96,7 @@ TEST(LevelRollback, FromTheStepStartRestoresTheLevelAsItStoodWhenTheRollbackWasM
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         step.Commit();
         ASSERT_TRUE(Undo(view));
-        EXPECT_EQ(WriteLevelBytes(engine.m_level), bytes);
+        EXPECT_EQ(WriteLevelBytes(engine.m_level), start);
     }
 }
 
