@@ -462,6 +462,9 @@ bool CQzEditDoc::OnSaveDocument(const QString& path)
             LevelTextWritten({});
         return saved;
     }
+    // Writing a level also changes it (its tables are rebuilt for the file): the ready snapshot
+    // is taken again after the save.
+    RequestIdleWork();
     try {
         if (type == EFileType::textLevel) {
             // Planes, boxes, centres and radii as the level stands, and the collide boxes the
@@ -683,8 +686,10 @@ void CQzEditDoc::SetModifiedFlag(bool modified)
 {
     if (modified) {
         m_closeConfirmed = false;  // an edit after the answer is asked about again
-        // Whatever changed, no snapshot taken before holds the level (engine/Undo.h).
+        // Whatever changed, no snapshot taken before holds the level (engine/Undo.h); the next
+        // is taken once the change is done.
         NoteLevelChanged(*m_level);
+        RequestIdleWork();
     }
     if (m_modified == modified)
         return;

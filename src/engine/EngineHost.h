@@ -118,7 +118,7 @@ public:
 
     // The document's modified flag (the framework's SetModifiedFlag). A host that holds the level
     // raises its change count with true (NoteLevelChanged, engine/Undo.h): the level may have
-    // changed outside an undo step.
+    // changed outside an undo step; one with an event loop then asks for its idle work.
     virtual void SetModifiedFlag(bool modified) = 0;
 
     // The engine has work for idle time: run PrepareReadySnapshot (engine/Undo.h) on the level

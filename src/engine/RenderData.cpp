@@ -345,9 +345,11 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     // Built anew, the level's stored values (sector numbers, boxes, planes, a compacted material
     // list, the things' sectors) may change: no snapshot taken before holds it. A snapshot's
     // level keeps every stored value as it was given back.
-    if (kind != ERebuildAll::Snapshot)
-        NoteLevelChanged(level);
     CEngineHost& host = view.GetHost();
+    if (kind != ERebuildAll::Snapshot) {
+        NoteLevelChanged(level);
+        host.RequestIdleWork();
+    }
     host.BeginWaitCursor();
     host.BeginProgress("Parsing Sector Definitions...", static_cast<int>(level.m_sectors.size()));
 

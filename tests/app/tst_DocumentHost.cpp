@@ -50,6 +50,14 @@ TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheR
     const auto ready = [&level] {
         return level.m_readySnapshot != nullptr && level.m_readyAt == level.m_changeCount;
     };
+    // Runs the event loop until the ready snapshot is taken (at most a second).
+    const auto idle = [&ready] {
+        for (int i = 0; i < 100 && !ready(); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return ready();
+    };
     // Whatever a pane or a dialog changed, a snapshot taken before no longer holds the level.
     const std::uint64_t count = level.m_changeCount;
     host.SetModifiedFlag(true);
@@ -65,16 +73,14 @@ TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheR
     QApplication::processEvents();
     EXPECT_FALSE(ready());
     host.EndWaitCursor();
-    for (int i = 0; i < 50 && !ready(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-    ASSERT_TRUE(ready());
+    ASSERT_TRUE(idle());
     CUndoSnapshot fresh;
     fresh.StoreLevel(level);
     EXPECT_EQ(level.m_readySnapshot->Bytes(), fresh.Bytes());
+    // A change marked modified: the next snapshot is taken once the event loop is idle again.
     host.SetModifiedFlag(true);
     EXPECT_FALSE(ready());
+    EXPECT_TRUE(idle());
 }
 
 TEST_F(DocumentHostTest, EngineHostWithoutMainFrame)

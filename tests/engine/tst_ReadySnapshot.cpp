@@ -5,7 +5,9 @@
 #include "engine/Undo.h"
 
 #include "engine/RenderData.h"
+#include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "level/QzlWriter.h"
 #include "level/UndoSnapshot.h"
 #include "operations/ApplyOperations.h"
 #include "support/FixtureLevels.h"
@@ -163,6 +165,20 @@ TEST(ReadySnapshot, AChangeBeforeTheNextEditIsNotLostByItsUndo)
              moveCorner(f.Level());
              EXPECT_TRUE(PrepareReadySnapshot(f.Level()));
              return true;
+         }},
+        // Writing a file rebuilds the level's texture vertex table.
+        {"a save",
+         [&](CReadyFixture& f) {
+             f.Level().m_textureVertices.resize(1);
+             NoteLevelChanged(f.Level());
+             EXPECT_TRUE(PrepareReadySnapshot(f.Level()));
+             WriteLevelBytes(f.Level());
+             return false;
+         }},
+        {"a text export",
+         [&](CReadyFixture& f) {
+             WriteQzl(f.Level(), f.engine.m_game, 0);
+             return false;
          }},
         {"a refused edit",
          [&](CReadyFixture& f) {
