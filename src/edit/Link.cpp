@@ -167,10 +167,12 @@ bool LinkSurface(C3dView& view)
 
 std::optional<CEditResult> JoinToTwin(C3dView& view)
 {
+    return JoinToTwin(view, view.m_selection.m_sector, view.m_selection.m_surface);
+}
+
+std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
+{
     CQzlSections& level = view.GetLevel();
-    const CSelection& selection = view.m_selection;
-    const int sector = selection.m_sector;
-    const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface) ||
         At(level.m_surfaces, surface)->m_adjoin >= 0)
         return std::nullopt;
@@ -207,12 +209,19 @@ std::optional<CEditResult> JoinToTwin(C3dView& view)
         for (const CQzlVertex& corner : s.m_vertices)
             outline.push_back(WorldPosition(level, corner.m_worldVertex));
         const CDVector3 d = NormalizeVector(outline[1] - outline[0]);
+        // The cut makes its piece the current surface and drops the current vertex; the
+        // selection stays what it was.
+        const int keptSurface = view.m_selection.m_surface;
+        const int keptVertex = view.m_selection.m_vertex;
+        const int keptVertexSurface = view.m_selection.m_vertexSurface;
         if (!CutSurfaceToPolygon(
                 view, candidate.m_sector, candidate.m_surface, outline,
                 {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)}))
             continue;
         twin = {candidate.m_sector, view.m_selection.m_surface};
-        view.m_selection.m_surface = surface;
+        view.m_selection.m_surface = keptSurface;
+        view.m_selection.m_vertex = keptVertex;
+        view.m_selection.m_vertexSurface = keptVertexSurface;
         walk = MatchOutline(level, cs, s, twin.m_surface);
     }
 
@@ -259,7 +268,7 @@ std::optional<CEditResult> JoinToTwin(C3dView& view)
     // The rebuilds measure each adjoin's distance.
     if (std::find(welded.begin(), welded.end(), twin.m_sector) == welded.end())
         welded.push_back(twin.m_sector);
-    return CEditResult::OfSectors(welded, view.m_selection.m_sector);
+    return CEditResult::OfSectors(welded, sector);
 }
 
 bool UnlinkSurface(C3dView& view, bool rebuild)
@@ -272,8 +281,12 @@ bool UnlinkSurface(C3dView& view, bool rebuild)
 
 std::optional<CEditResult> SeparateFromTwin(C3dView& view)
 {
+    return SeparateFromTwin(view, view.m_selection.m_sector, view.m_selection.m_surface);
+}
+
+std::optional<CEditResult> SeparateFromTwin(C3dView& view, int sector, int surface)
+{
     CQzlSections& level = view.GetLevel();
-    const int surface = view.m_selection.m_surface;
     if (!InRange(level.m_surfaces, surface))
         return std::nullopt;
     const std::int32_t adjoin = At(level.m_surfaces, surface)->m_adjoin;
@@ -287,7 +300,7 @@ std::optional<CEditResult> SeparateFromTwin(C3dView& view)
     CEditResult result;
     if (twin.m_sector >= 0)
         result.AddSector(twin.m_sector);
-    result.AddSector(view.m_selection.m_sector);
+    result.AddSector(sector);
     return result;
 }
 

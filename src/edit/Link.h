@@ -43,6 +43,9 @@ bool LinkSurface(C3dView& view);
 // LinkSurface without the finish: the sectors to rebuild (those holding a welded corner, T's
 // sector, then Q); none when refused (Q is then shown again as above).
 [[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view);
+// JoinToTwin of surface S of sector Q given here instead of the selection, which it leaves as it
+// was (the selection's sector and surface are neither read nor changed).
+[[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface);
 
 // Removes the adjoin pair of the current surface S and gives S and its twin T the plain solid
 // look: material 0 (the default material "dflt.mat" when the level has no material), surface
@@ -53,6 +56,9 @@ bool LinkSurface(C3dView& view);
 bool UnlinkSurface(C3dView& view, bool rebuild);
 // UnlinkSurface without the finish: T's sector and the current sector; none when refused.
 [[nodiscard]] std::optional<CEditResult> SeparateFromTwin(C3dView& view);
+// SeparateFromTwin of surface of sector given here instead of the selection, which it neither
+// reads nor changes: T's sector and sector.
+[[nodiscard]] std::optional<CEditResult> SeparateFromTwin(C3dView& view, int sector, int surface);
 
 // The plain solid look UnlinkSurface gives a surface that is no longer a portal.
 void GiveSolidLook(C3dView& view, CQzlSurface& surface);

@@ -107,10 +107,21 @@ int CornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVecto
     return -1;
 }
 
+// Builds the sectors of a nested step again at once, where a later step of the merge reads them
+// as built (corners rounded, planes), and adds the step to done, which the merge's finish shows.
+void RebuildStep(C3dView& view, CEditResult& done, const CEditResult& step)
+{
+    for (const int sector : step.m_sectors)
+        RebuildSector(view, sector);
+    done.Add(step);
+}
+
 // Removes the end points of the shared edge from every surface that uses them where they lie on
 // straight edges everywhere: the one on the higher world vertex first, so that the other keeps
-// its number.
-void RemoveStraightEndPoints(C3dView& view, int surface, const CVector3 (&ends)[2])
+// its number. The sectors that lost a corner are built again before the second end point is
+// looked for, and added to done.
+void RemoveStraightEndPoints(C3dView& view, int surface, const CVector3 (&ends)[2],
+                             CEditResult& done)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -127,7 +138,8 @@ void RemoveStraightEndPoints(C3dView& view, int surface, const CVector3 (&ends)[
             continue;
         selection.m_vertexSurface = surface;
         selection.m_vertex = CornerAt(level, *At(level.m_surfaces, surface), end);
-        DeleteSelectedVertex(view);
+        if (const std::optional<CEditResult> removed = RemoveCurrentVertex(view))
+            RebuildStep(view, done, *removed);
         selection.m_vertex = -1;
     }
 }
@@ -203,13 +215,17 @@ std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
                               CornerPosition(level, s1, (edge->m_i + 1) % n1)};
     SpliceCorners(view, s1, s2, *edge);
 
+    CEditResult result;
     if (adjoined) {
         selection.m_sector = t2.m_sector;
         selection.m_surface = t2.m_surface;
         UnlinkSurface(view, false);
         selection.m_surface = t1.m_surface;
         UnlinkSurface(view, false);
-        MergeSurfaces(view, t1.m_surface, t2.m_surface);
+        // The twins' sector is built on the merged twin (its corners rounded) before the merged
+        // surface is linked to it below.
+        if (const std::optional<CEditResult> twins = JoinSurfaces(view, t1.m_surface, t2.m_surface))
+            RebuildStep(view, result, *twins);
         const int removed = std::max(t1.m_surface, t2.m_surface);
         if (a > removed)
             --a;
@@ -222,15 +238,17 @@ std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
     level.LinkAdjoins();
     selection.m_surface = a;
     selection.m_vertexSurface = a;
-    RemoveStraightEndPoints(view, a, ends);
+    RemoveStraightEndPoints(view, a, ends, result);
     if (adjoined) {
         selection.m_surface = a;
-        LinkSurface(view);
+        if (const std::optional<CEditResult> linked = JoinToTwin(view))
+            RebuildStep(view, result, *linked);
     }
     selection.m_surface = a;
     selection.m_vertexSurface = a;
     selection.m_vertex = -1;
-    return CEditResult::OfSector(sector);
+    result.Add(CEditResult::OfSector(sector));
+    return result;
 }
 
 bool MergeSurfaces(C3dView& view, int first, int second)

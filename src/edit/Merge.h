@@ -50,8 +50,9 @@ enum class EMergeMode {
 // surfaces of it, one adjoined and the other not, adjoins into different sectors, no shared edge,
 // or adjoined surfaces whose twins share no edge.
 bool MergeSurfaces(C3dView& view, int first, int second);
-// MergeSurfaces without the finish: the current sector, for FinishEdit to rebuild (the twins'
-// sector is finished on the way); none when refused.
+// MergeSurfaces without the finish: the sectors to rebuild, for FinishEdit (those of the twins'
+// merge, of the removed end points and of the link, in that order, each built on the way where a
+// later step reads it, and the current sector); none when refused.
 [[nodiscard]] std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second);
 
 // Merges sectors first and second: A, the smaller index, keeps its record and takes B's surfaces

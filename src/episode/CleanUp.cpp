@@ -16,11 +16,13 @@
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "level/VertexUses.h"
+#include "tools/NestedEdit.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,9 +189,18 @@ bool RemoveRepeatedCorners(CQzlSections& level, int f)
     return removed;
 }
 
-// The surface and sector repairs of one sector, its surfaces from the last to the first. True
-// when the level changed.
-bool RepairSector(C3dView& view, COwnerIndex& owners, int s)
+// Builds the sectors of a repair step again at once (the later repairs and the thing placement
+// read their corners, planes and bounds as built) and adds the step to done, which the finish of
+// Clean Up shows.
+void RebuildStep(C3dView& view, CEditResult& done, const CEditResult& step)
+{
+    RebuildNow(view, step);
+    done.Add(step);
+}
+
+// The surface and sector repairs of one sector, its surfaces from the last to the first, added
+// to done. True when the level changed.
+bool RepairSector(C3dView& view, COwnerIndex& owners, int s, CEditResult& done)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -213,8 +224,12 @@ bool RepairSector(C3dView& view, COwnerIndex& owners, int s)
         if (At(level.m_surfaces, f)->m_vertices.size() < 3) {
             selection.m_sector = s;
             selection.m_surface = f;
-            if (SurfaceHasAdjoin(view) && UnlinkSurface(view, true))
-                changed = true;
+            if (SurfaceHasAdjoin(view)) {
+                if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view)) {
+                    RebuildStep(view, done, *unlinked);
+                    changed = true;
+                }
+            }
             if (canDelete) {
                 DeleteSurface(level, view.GetGame(), f);
                 changed = true;
@@ -228,12 +243,14 @@ bool RepairSector(C3dView& view, COwnerIndex& owners, int s)
         selection.m_surface = -1;
         selection.m_vertex = -1;
         selection.m_vertexSurface = -1;
-        if (DeleteSelectedSector(view))
+        if (const std::optional<CEditResult> removed = RemoveCurrentSector(view)) {
+            RebuildStep(view, done, *removed);
             return true;
+        }
     }
     // Removed corners and surfaces change the render data and the sector's bounds.
     if (changed)
-        FinishEdit(view, CEditResult::OfSector(s));
+        RebuildStep(view, done, CEditResult::OfSector(s));
     return changed;
 }
 
@@ -404,6 +421,11 @@ bool CutCogSurplus(C3dView& view)
 
 bool CleanUpLevel(C3dView& view)
 {
+    return FinishEdit(view, RepairLevel(view));
+}
+
+std::optional<CEditResult> RepairLevel(C3dView& view)
+{
     CQzlSections& level = view.GetLevel();
     CWaitCursorScope wait(view.GetHost());
     if (level.m_useCounts.size() != level.m_worldVertices.size())
@@ -412,8 +434,10 @@ bool CleanUpLevel(C3dView& view)
     bool changed = DropDanglingIndices(view);
     COwnerIndex owners;
     owners.Build(level);
+    CEditResult repaired;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;)
-        if (s < level.m_sectors.size() && RepairSector(view, owners, static_cast<int>(s))) {
+        if (s < level.m_sectors.size() &&
+            RepairSector(view, owners, static_cast<int>(s), repaired)) {
             changed = true;
             owners.Build(level);
         }
@@ -432,5 +456,7 @@ bool CleanUpLevel(C3dView& view)
         selection.m_thing = -1;
 
     changed = CutCogSurplus(view) || changed;
-    return changed;
+    if (!changed)
+        return std::nullopt;
+    return repaired;
 }

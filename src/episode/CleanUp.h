@@ -18,8 +18,17 @@
 // - every thing takes the first sector holding its position; a thing in no sector is deleted;
 // - the cogs' values beyond their scripts' parameters are dropped; the current surface becomes -1.
 
+#include "engine/EditResult.h"
+
+#include <optional>
+
 class C3dView;
 
-// Runs the repairs on view's level (the caller holds the undo step and rebuilds the render data
-// afterwards). Returns true when the level changed.
+// Runs the repairs on view's level and finishes the edit (FinishEdit of RepairLevel); the caller
+// holds the undo step. Returns true when the level changed.
 bool CleanUpLevel(C3dView& view);
+// CleanUpLevel without the finish. A sector whose surfaces were repaired, and those that an
+// unlink or a sector deletion changed, are built again on the way (the later repairs and the
+// thing placement read their bounds) and listed in the result, with the deletions' numbering and
+// the grid and edit mode a deletion leaves; none when the level did not change.
+[[nodiscard]] std::optional<CEditResult> RepairLevel(C3dView& view);

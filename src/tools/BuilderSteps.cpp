@@ -8,6 +8,7 @@
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
 #include "tools/FitThingOrientation.h"
+#include "tools/NestedEdit.h"
 
 #include <algorithm>
 #include <array>
@@ -31,12 +32,34 @@ std::optional<CBuilderAxes> BuilderAxes(const C3dView& view)
     return axes;
 }
 
-bool ExtrudeBy(C3dView& view, float depth, EExtrudeType type)
+namespace {
+
+CExtrudeParams BuilderExtrusion(float depth, EExtrudeType type)
 {
     CExtrudeParams params;
     params.m_depth = depth;
     params.m_type = type;
-    return ExtrudeSurface(view, params);
+    return params;
+}
+
+}  // namespace
+
+bool ExtrudeBy(C3dView& view, float depth, EExtrudeType type)
+{
+    return ExtrudeSurface(view, BuilderExtrusion(depth, type));
+}
+
+std::optional<CExtrusion> ExtrudeStep(C3dView& view, int sector, int surface, float depth,
+                                      EExtrudeType type, CEditResult& edit)
+{
+    std::optional<CExtrusion> done =
+        ExtrudeSurface(view, sector, surface, BuilderExtrusion(depth, type));
+    if (!done)
+        return std::nullopt;
+    RebuildNow(view, done->m_edit);
+    view.m_selection.m_pickedNodes.clear();
+    edit.Add(done->m_edit);
+    return done;
 }
 
 int AddFramedThing(C3dView& view, const std::string& templateName, int sector,

@@ -26,6 +26,13 @@ struct CBuilderAxes {
 // Extrudes the current surface by depth with the builders' values (no angles, no indent, every
 // corner, the parallelogram shape).
 bool ExtrudeBy(C3dView& view, float depth, EExtrudeType type);
+// ExtrudeBy of surface of sector given here, as one step of a builder that finishes once: what
+// it did is added to edit and its sectors are built again at once for the steps that read them;
+// the picked grid nodes are emptied as the finish of a whole extrusion empties them. None when
+// refused.
+[[nodiscard]] std::optional<CExtrusion> ExtrudeStep(C3dView& view, int sector, int surface,
+                                                    float depth, EExtrudeType type,
+                                                    CEditResult& edit);
 
 // Appends a thing of templateName (also its name) in sector at start, turned by
 // FitThingOrientation to facing and up, with the frames start and end (each holding the

@@ -22,7 +22,9 @@
 
 namespace {
 
-// The door sector geometry; false when a step fails.
+// The door sector geometry, finished once at its end; false when a step fails. The selection
+// ends where the door's last extrusion leaves it (after the slot, the door sector and its back
+// face current).
 bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, const CVector3& g1,
                        const CVector3& n, const CVector3& d, const CDoorFrames& frames,
                        std::int32_t& doorSector)
@@ -32,37 +34,65 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
     const std::array<CVector3, 4> outline = DoorOutline(g0, n, d, p.m_width, p.m_height);
     const std::vector<CVector3> opening(outline.begin(), outline.end());
     selection.m_pickedNodes = opening;
-    if (!CutSurfaceToPolygon(view, selection.m_sector, selection.m_surface, opening, d))
+    int sector = selection.m_sector;
+    if (!CutSurfaceToPolygon(view, sector, selection.m_surface, opening, d))
         return false;
+    int surface = selection.m_surface;
     // The extrusions read the cut piece's planes.
-    RebuildSector(view, selection.m_sector);
+    RebuildSector(view, sector);
 
-    if (p.m_frontDepth > 0.0f && !ExtrudeBy(view, p.m_frontDepth, EExtrudeType::NewSector))
+    // Each extrusion goes on from the end surface of the one before.
+    CEditResult edit = CEditResult::OfSector(sector);
+    std::optional<CExtrusion> last;
+    EExtrudeType lastType = EExtrudeType::NewSector;
+    const auto extrude = [&](int from, float depth, EExtrudeType type) {
+        last = ExtrudeStep(view, sector, from, depth, type, edit);
+        lastType = type;
+        if (last && last->m_newSector >= 0) {
+            sector = last->m_newSector;
+            surface = last->m_endSurface;
+        }
+        return last.has_value();
+    };
+    if (p.m_frontDepth > 0.0f && !extrude(surface, p.m_frontDepth, EExtrudeType::NewSector))
         return false;
-    if (!ExtrudeBy(view, p.m_thickness, EExtrudeType::NewSector))
+    if (!extrude(surface, p.m_thickness, EExtrudeType::NewSector))
         return false;
-    doorSector = selection.m_sector;
-    const std::int32_t backFace = selection.m_surface;
+    doorSector = sector;
+    const std::int32_t backFace = surface;
 
+    int slot = surface;
     for (const std::int32_t s : At(level.m_sectors, doorSector)->m_surfaces) {
         CalcSurfacePlane(level, s);
         if (Dot(At(level.m_surfaces, s)->m_normal, frames.m_slotNormal) > kAboutSameDirectionDot) {
-            selection.m_surface = s;
+            slot = s;
             break;
         }
     }
-    if (!ExtrudeBy(view, frames.m_slotDepth, EExtrudeType::KeepWithSector))
+    if (!extrude(slot, frames.m_slotDepth, EExtrudeType::KeepWithSector))
         return false;
-    selection.m_sector = doorSector;
-    selection.m_surface = backFace;
 
     if (p.m_backDepth > 0.0f) {
         if (p.m_connect)
             selection.m_pickedNodes = {g0, g1};
         const EExtrudeType type =
             p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;
-        if (!ExtrudeBy(view, p.m_backDepth, type))
+        if (!extrude(backFace, p.m_backDepth, type))
             return false;
+    }
+
+    // The finish of the last extrusion places the markers; after the slot the door sector and
+    // its back face stay current. The door sector's extrusion cleared the current vertex.
+    selection.m_vertex = -1;
+    if (lastType == EExtrudeType::KeepWithSector) {
+        selection.m_sector = doorSector;
+        selection.m_surface = slot;
+        FinishExtrusion(view, *last, lastType, edit);
+        selection.m_surface = backFace;
+    } else {
+        selection.m_sector = sector;
+        selection.m_surface = surface;
+        FinishExtrusion(view, *last, lastType, edit);
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include "tools/ElevatorCogs.h"
 #include "tools/ExtrudeEndPolygon.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 
 #include <array>
 #include <cstddef>
@@ -94,30 +95,85 @@ std::vector<CVector3> CornerPositions(const CQzlSections& level, int surface)
     return corners;
 }
 
+// The elevator's steps, finished once at the end of the shaft: what they did, and the current
+// sector, surface and vertex the finish of the last one shows its markers for.
+struct CShaftSteps {
+    CEditResult m_edit;
+    int m_sector = -1;
+    int m_surface = -1;
+    int m_vertex = -1;
+
+    // A step went through: its sectors built again at once for the steps that read them and the
+    // picked grid nodes emptied, as a whole edit's finish does; the markers of the last step are
+    // those of the selection it leaves (set by the caller before NoteShown).
+    void Add(C3dView& view, const CEditResult& step)
+    {
+        RebuildNow(view, step);
+        view.m_selection.m_pickedNodes.clear();
+        m_edit.Add(step);
+    }
+    void NoteShown(const CSelection& selection)
+    {
+        m_sector = selection.m_sector;
+        m_surface = selection.m_surface;
+        m_vertex = selection.m_vertex;
+    }
+    // The one finish: the markers of the last step, the selection and the picked grid nodes then
+    // as the steps after it left them.
+    void Finish(C3dView& view) const
+    {
+        CSelection& selection = view.m_selection;
+        const int sector = selection.m_sector;
+        const int surface = selection.m_surface;
+        const int vertex = selection.m_vertex;
+        const std::vector<CVector3> nodes = selection.m_pickedNodes;
+        selection.m_sector = m_sector;
+        selection.m_surface = m_surface;
+        selection.m_vertex = m_vertex;
+        FinishEdit(view, m_edit);
+        selection.m_sector = sector;
+        selection.m_surface = surface;
+        selection.m_vertex = vertex;
+        selection.m_pickedNodes = nodes;
+    }
+};
+
 // Carves the current sector along the picked grid nodes, unbounded and without a catwalk; the
 // walls the carve found are appended to walls.
-bool CarveShaft(C3dView& view, std::vector<const CQzlSurface*>& walls)
+bool CarveShaft(C3dView& view, CShaftSteps& steps, std::vector<const CQzlSurface*>& walls)
 {
     const std::optional<CCarveResult> carved =
         CarvePieceAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false);
-    if (!FinishCarve(view, carved))
+    if (!carved)
         return false;
+    steps.Add(view, carved->m_edit);
+    steps.NoteShown(view.m_selection);
     walls = CarvedWalls(view, carved->m_walls);
     return true;
 }
 
-// Extrudes surface of its own sector; the selection is then as before.
-bool ExtrudeSubShaft(C3dView& view, int surface, float depth)
+// Extrudes surface of sector by depth as a new sector; the current vertex is cleared and, when
+// current is set, the new sector and its end surface become current.
+bool ExtrudeShaft(C3dView& view, CShaftSteps& steps, int sector, int surface, float depth,
+                  EExtrudeType type, bool current)
 {
-    CSelection& selection = view.m_selection;
-    const std::int32_t sector = selection.m_sector;
-    const std::int32_t current = selection.m_surface;
-    selection.m_sector = OwnerSector(view.GetLevel(), surface);
-    selection.m_surface = surface;
-    const bool extruded = ExtrudeBy(view, depth, EExtrudeType::NewSector);
-    selection.m_sector = sector;
-    selection.m_surface = current;
-    return extruded;
+    const std::optional<CExtrusion> done =
+        ExtrudeStep(view, sector, surface, depth, type, steps.m_edit);
+    if (!done)
+        return false;
+    CSelection shown = view.m_selection;
+    if (type != EExtrudeType::KeepWithSector)
+        view.m_selection.m_vertex = shown.m_vertex = -1;
+    if (done->m_newSector >= 0) {
+        shown.m_sector = done->m_newSector;
+        shown.m_surface = done->m_lastSurface;
+        if (current) {
+            view.m_selection.m_sector = done->m_newSector;
+            view.m_selection.m_surface = done->m_endSurface;
+        }
+    }
+    steps.NoteShown(shown);
+    return true;
 }
 
 // What the shaft steps leave for the thing and its cogs.
@@ -133,6 +189,7 @@ struct CShaftResult {
 bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axes,
                 CShaftResult& result)
 {
+    CShaftSteps steps;
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const CVector3 g0 = axes.g0;
@@ -142,7 +199,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     const std::vector<CVector3> footprintNodes(footprint.begin(), footprint.end());
 
     selection.m_pickedNodes = footprintNodes;
-    if (!CarveShaft(view, result.m_firstWalls))
+    if (!CarveShaft(view, steps, result.m_firstWalls))
         return false;
     const std::int32_t kSector = selection.m_sector;
     if (!InRange(level.m_sectors, kSector) || !InRange(level.m_surfaces, selection.m_surface))
@@ -172,7 +229,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =
         p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;
-    if (!ExtrudeBy(view, p.m_shaftHeight, shaftType))
+    if (!ExtrudeShaft(view, steps, kSector, selection.m_surface, p.m_shaftHeight, shaftType, true))
         return false;
     const CVector3 rise = n * p.m_shaftHeight;
     CVector3 end = p.m_up ? start + rise : start - rise;
@@ -193,7 +250,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
         selection.m_surface = across.m_otherSurface;
         const CQzlSurface* const beyond = At(level.m_surfaces, across.m_otherSurface).get();
         selection.m_pickedNodes = CornerPositions(level, across.m_otherSurface);
-        if (!CarveShaft(view, result.m_secondWalls))
+        if (!CarveShaft(view, steps, result.m_secondWalls))
             return false;
         int beyondIndex = IndexOf(level, beyond);
         if (beyondIndex < 0)
@@ -232,15 +289,18 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
         const int kIndex = IndexOf(level, kSurface);
         selection.m_sector = kSector;
         selection.m_surface = kIndex;
-        if (kIndex < 0 || !ExtrudeSubShaft(view, kIndex, subShaft))
+        if (kIndex < 0 || !ExtrudeShaft(view, steps, OwnerSector(level, kIndex), kIndex, subShaft,
+                                        EExtrudeType::NewSector, false))
             return false;
-    } else if (!ExtrudeSubShaft(view, selection.m_surface, subShaft)) {
+    } else if (!ExtrudeShaft(view, steps, OwnerSector(level, selection.m_surface),
+                             selection.m_surface, subShaft, EExtrudeType::NewSector, false)) {
         return false;
     }
     // The current surface and sector are left as one pair.
     const int owner = OwnerSector(level, selection.m_surface);
     if (owner >= 0)
         selection.m_sector = owner;
+    steps.Finish(view);
     result.m_start = start;
     result.m_end = end;
     return true;

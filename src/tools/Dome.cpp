@@ -2,7 +2,9 @@
 
 #include "edit/Merge.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "engine/StepMessages.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
@@ -13,11 +15,13 @@
 #include "tools/Extrude.h"
 #include "tools/Layer.h"
 #include "tools/LevelRollback.h"
+#include "tools/NestedEdit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -43,9 +47,8 @@ float DomeRadius(const CQzlSections& level, int surface, const std::vector<CVect
 }
 
 // The outside dome: each ring extruded from the end surface of the one before, then merged
-// into the sector it started from. True when a ring was made.
-bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CDomeRing>& rings,
-                  const std::vector<CVector3>& nodes)
+// into the sector it started from, finished once. True when a ring was made.
+bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CDomeRing>& rings)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -53,10 +56,14 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
     const auto existing = static_cast<std::int32_t>(level.m_sectors.size());
     const std::int32_t material =
         InRange(level.m_materials, params.m_look.m_material) ? params.m_look.m_material : -1;
+    CEditResult edit;
+    bool ringsMade = false;
+    int sector = first;
+    int from = selection.m_surface;
     for (const CDomeRing& ring : rings) {
-        if (!InRange(level.m_surfaces, selection.m_surface))
+        if (!InRange(level.m_surfaces, from))
             break;
-        CQzlSurface& surface = *level.m_surfaces[selection.m_surface];
+        CQzlSurface& surface = *level.m_surfaces[from];
         const std::int32_t oldMaterial = surface.m_material;
         const float oldSize[4] = {surface.m_textureWidth, surface.m_textureHeight, surface.m_xTile,
                                   surface.m_yTile};
@@ -75,7 +82,8 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         // that line draws its far sides in towards it, whether the line runs through the middle
         // of the surface or along its edge.
         extrude.m_indentTowardsNodes = true;
-        if (!ExtrudeSurface(view, extrude)) {
+        const std::optional<CExtrusion> ringMade = ExtrudeSurface(view, sector, from, extrude);
+        if (!ringMade) {
             // The refused ring keeps its look, and the rings after it would grow from the same
             // surface: the dome stops here.
             surface.m_material = oldMaterial;
@@ -85,13 +93,30 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
             surface.m_yTile = oldSize[3];
             break;
         }
-        selection.m_pickedNodes = nodes;
+        // The next ring reads this one's planes.
+        RebuildNow(view, ringMade->m_edit);
+        edit.Add(ringMade->m_edit);
+        sector = ringMade->m_newSector;
+        from = ringMade->m_endSurface;
+        ringsMade = true;
     }
     const bool made = static_cast<std::int32_t>(level.m_sectors.size()) > existing;
-    // Exactly the rings made are merged, each into the sector the first grew from.
-    while (static_cast<std::int32_t>(level.m_sectors.size()) > existing)
-        if (!MergeSectors(view, first, existing))
+    // The merges start from the last ring, current as its extrusion leaves it.
+    if (ringsMade) {
+        selection.m_vertex = -1;
+        selection.m_sector = sector;
+        selection.m_surface = from;
+    }
+    // Exactly the rings made are merged, each into the sector the first grew from; each merge
+    // reads the one before rebuilt.
+    while (static_cast<std::int32_t>(level.m_sectors.size()) > existing) {
+        const std::optional<CEditResult> merged = JoinSectors(view, first, existing);
+        if (!merged)
             break;
+        RebuildNow(view, *merged);
+        edit.Add(*merged);
+    }
+    FinishEdit(view, edit);
     selection.m_surface = -1;
     selection.m_vertexSurface = -1;
     return made;
@@ -152,7 +177,7 @@ bool CreateDome(C3dView& view, const CDomeParams& params)
         const auto existing = static_cast<std::int32_t>(level.m_sectors.size());
         CLevelRollback rollback(view, kDomeFailedText);
         const CSoundnessCheck soundness(level, first);
-        if (!BuildOutside(view, params, rings, nodes)) {
+        if (!BuildOutside(view, params, rings)) {
             rollback.Refuse();
             return false;
         }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,14 +80,24 @@ int AppendSector(CQzlSections& level, std::unique_ptr<CQzlSector> sector)
     return index;
 }
 
-// Links the current surface (sector and surface made current again) unless the new sector's
-// piece is already linked to it.
-bool LinkBack(C3dView& view, int sector, int surface, bool linked)
+// Links surface of sector to its twin: what the link changed is built again at once, the picked
+// grid nodes emptied as a whole link empties them, and added to edit. False when refused.
+bool LinkNow(C3dView& view, int sector, int surface, CEditResult& edit)
 {
-    view.m_selection.m_sector = sector;
-    view.m_selection.m_surface = surface;
+    const std::optional<CEditResult> linked = JoinToTwin(view, sector, surface);
     if (!linked)
-        linked = LinkSurface(view);
+        return false;
+    RebuildNow(view, *linked);
+    view.m_selection.m_pickedNodes.clear();
+    edit.Add(*linked);
+    return true;
+}
+
+// Links the current surface of sector unless the new sector's piece is already linked to it.
+bool LinkBack(C3dView& view, int sector, int surface, bool linked, CEditResult& edit)
+{
+    if (!linked)
+        linked = LinkNow(view, sector, surface, edit);
     return linked && At(view.GetLevel().m_surfaces, surface)->m_adjoin >= 0;
 }
 
@@ -178,15 +189,17 @@ BuildBeside(C3dView& view, float height, float width, int sides, int leastSides,
     const CVector3 endNormal = At(level.m_surfaces, made->m_surfaces.front())->m_normal;
     const int added = AppendSector(level, std::move(made));
 
-    if (!LinkBack(view, sector, surface, false))
+    CEditResult link;
+    if (!LinkBack(view, sector, surface, false, link))
         return NotJoined(rollback);
     if (fit)
         FitExpandedSector(view, added, neighbours, endNormal);
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    return WithGridAndModeOff(
-        CEditResult::OfSectors(std::vector<int>{added}, view.m_selection.m_sector));
+    CEditResult result = CEditResult::OfSectors(std::vector<int>{added}, sector);
+    result.Add(link);
+    return WithGridAndModeOff(std::move(result));
 }
 
 }  // namespace
@@ -381,9 +394,10 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float lef
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
     CutSurfaceToPolygon(view, added, faces[0], outline, a);
-    view.m_selection.m_sector = added;
-    bool linked = LinkSurface(view);
-    if (!LinkBack(view, sector, surface, linked))
+    const int piece = view.m_selection.m_surface;
+    CEditResult link;
+    const bool linked = LinkNow(view, added, piece, link);
+    if (!LinkBack(view, sector, surface, linked, link))
         return NotJoined(rollback);
 
     FitExpandedSector(view, added, neighbours, endNormal);
@@ -392,7 +406,9 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float lef
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
     ProcessSectors(view);
-    return WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector, added}));
+    CEditResult result = CEditResult::OfSectors(std::vector<int>{sector, added});
+    result.Add(link);
+    return WithGridAndModeOff(std::move(result));
 }
 
 bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)

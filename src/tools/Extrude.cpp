@@ -329,43 +329,66 @@ std::int32_t AppendSurface(CQzlSections& level, std::unique_ptr<CQzlSurface> sur
     return index;
 }
 
-void SetAdjoinDistance(CQzlSections& level, std::int32_t adjoin, const CVector3& centre,
-                       int surface)
-{
-    CVector3 foot;
-    float distance = 0.0f;
-    ProjectPointOnSurfacePlane(level, surface, centre, foot, distance);
-    At(level.m_adjoins, adjoin)->m_dist = distance;
-}
-
 }  // namespace
 
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
 {
+    CSelection& selection = view.m_selection;
+    const std::optional<CExtrusion> done =
+        ExtrudeSurface(view, selection.m_sector, selection.m_surface, params);
+    if (!done)
+        return false;
+    FinishExtrusion(view, *done, params.m_type, done->m_edit);
+    return true;
+}
+
+void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
+                     const CEditResult& edit)
+{
+    CSelection& selection = view.m_selection;
+    if (type != EExtrudeType::KeepWithSector)
+        selection.m_vertex = -1;
+    // The markers go to the corners of the new sector's last surface; the end surface is current
+    // afterwards.
+    if (done.m_newSector >= 0) {
+        selection.m_sector = done.m_newSector;
+        selection.m_surface = done.m_lastSurface;
+    }
+    FinishEdit(view, edit);
+    if (done.m_newSector >= 0)
+        selection.m_surface = done.m_endSurface;
+}
+
+std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
+                                         const CExtrudeParams& params)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    const int sector = selection.m_sector;
-    const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
-        return false;
+        return std::nullopt;
     for (const float value : {params.m_depth, params.m_indent, params.m_upDownAngle,
                               params.m_leftRightAngle, params.m_depth2, params.m_depth3})
         if (!std::isfinite(value))
-            return false;
+            return std::nullopt;
     const EExtrudeType type = params.m_type;
     if (static_cast<int>(type) < 0 || static_cast<int>(type) > 3)
-        return false;
+        return std::nullopt;
     CQzlSurface& f = *At(level.m_surfaces, surface);
     const std::size_t k = f.m_vertices.size();
     if (k < 3)
-        return false;
+        return std::nullopt;
     for (const CQzlVertex& corner : f.m_vertices)
         if (!InRange(level.m_worldVertices, corner.m_worldVertex))
-            return false;
+            return std::nullopt;
+    // A refusal with its message.
+    const auto refuse = [&view](std::string_view text) -> std::optional<CExtrusion> {
+        Refuse(view, text);
+        return std::nullopt;
+    };
     // The old pair would no longer match once F takes the new adjoin, and every copy of F would
     // carry the old one.
     if (f.m_adjoin >= 0)
-        return Refuse(view, kExtrudeAdjoinedText);
+        return refuse(kExtrudeAdjoinedText);
     if (level.m_useCounts.size() != level.m_worldVertices.size())
         CountVertexUses(level);
 
@@ -389,14 +412,14 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     std::vector<bool> onCorner(k, false);
     if (UsesTypeOfNewSector(type) && params.m_vertex1 >= 0)
         if (const auto refusal = ChosenDepths(v, n, params, depths, onCorner))
-            return Refuse(view, *refusal);
+            return refuse(*refusal);
 
     if (type == EExtrudeType::KeepWithSector) {
         std::vector<CVector3> far(k);
         for (std::size_t i = 0; i < k; ++i)
             far[i] = v[i] - n * depths[i];
         if (!KeptSectorStaysConvex(level, sector, surface, far))
-            return Refuse(view, kExtrudeKeptConcaveText);
+            return refuse(kExtrudeKeptConcaveText);
     }
 
     const CEdgeNeighbours neighbours = FindEdgeNeighbours(level, surface);
@@ -410,36 +433,44 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             !CalcExtrudeEndPolygon(level, surface, *g, params.m_upDownAngle,
                                    params.m_leftRightAngle, p, opposite, oppositeSurface, true) ||
             At(level.m_surfaces, oppositeSurface)->m_adjoin >= 0)
-            return Refuse(view, kExtrudeNoOppositeText);
+            return refuse(kExtrudeNoOppositeText);
         std::size_t touching = 0;
         for (std::size_t i = 0; i < k; ++i)
             touching += VectorLength(p[i] - v[i]) < kSamePointDistance ? 1 : 0;
         if (touching != 0 && touching != k)
-            return Refuse(view, kExtrudeNoOppositeText);
+            return refuse(kExtrudeNoOppositeText);
 
         rollback.emplace(view, kExtrudeNoOppositeText);
-        const auto giveUp = [&] {
+        const auto giveUp = [&]() -> std::optional<CExtrusion> {
             rollback->Refuse(kExtrudeNoOppositeText);
-            return false;
+            return std::nullopt;
         };
+        // The cut makes its piece the current surface and drops the current vertex; the
+        // selection stays what it was.
+        const int keptSurface = selection.m_surface;
+        const int keptVertex = selection.m_vertex;
+        const int keptVertexSurface = selection.m_vertexSurface;
         if (!CutSurfaceToPolygon(view, opposite, oppositeSurface, p, *g))
             return giveUp();
-        selection.m_sector = sector;
         g2 = selection.m_surface;
-        selection.m_surface = surface;
+        selection.m_surface = keptSurface;
+        selection.m_vertex = keptVertex;
+        selection.m_vertexSurface = keptVertexSurface;
         if (!InRange(level.m_surfaces, g2))
             return giveUp();
         CQzlSurface& piece = *At(level.m_surfaces, g2);
         MatchOppositeCorners(level, piece, p);
 
-        // Already touching: the piece lies in F's plane facing it and is linked to F.
+        // Already touching: the piece lies in F's plane facing it and is linked to F. The
+        // visibility pass reads the rebuilt sectors.
         if (touching == k && VectorLength(piece.m_normal + n) < kFacingNormals) {
-            if (!LinkSurface(view))
+            std::optional<CEditResult> linked = JoinToTwin(view, sector, surface);
+            if (!linked)
                 return giveUp();
-            FinishEdit(view, WithGridAndModeOff(
-                                 CEditResult::OfSectors(std::vector<int>{opposite, sector})));
+            linked->Add(CEditResult::OfSectors(std::vector<int>{opposite, sector}));
+            RebuildNow(view, *linked);
             ProcessSectors(view);
-            return true;
+            return CExtrusion{WithGridAndModeOff(std::move(*linked))};
         }
         if (touching != 0 || !PieceMatches(level, g2, p))
             return giveUp();
@@ -565,8 +596,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
             f.m_vertices[i].m_worldVertex = end->m_vertices[i].m_worldVertex;
         t.reset();
         ProcessSectors(view);
-        FinishEdit(view, WithGridAndModeOff(CEditResult::OfSector(sector)));
-        return true;
+        return CExtrusion{WithGridAndModeOff(CEditResult::OfSector(sector))};
     }
 
     const auto a2 = static_cast<std::int32_t>(level.m_adjoins.size());
@@ -590,32 +620,25 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
     created.InsertSortedIndex(newIndex);
     level.LinkAdjoins();
 
+    // Both sectors are built again by the finish, which measures the new adjoins' distances from
+    // the rebuilt centres.
+    CExtrusion done{WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector}, newIndex)),
+                    newIndex, endIndex, static_cast<std::int32_t>(level.m_surfaces.size()) - 1};
     if (type == EExtrudeType::ConnectOpposite) {
-        // The link matches the piece against the new sector's end surface by its plane.
+        // The link matches the piece against the new sector's end surface by its plane; the
+        // visibility pass reads the sectors it rebuilt.
         RebuildSector(view, newIndex);
-        selection.m_sector = opposite;
-        selection.m_surface = g2;
-        const bool linked = LinkSurface(view);
-        selection.m_sector = sector;
-        selection.m_surface = surface;
+        const std::optional<CEditResult> linked = JoinToTwin(view, opposite, g2);
         if (!linked) {
             rollback->Refuse(kExtrudeNoOppositeText);
-            return false;
+            return std::nullopt;
         }
+        RebuildNow(view, *linked);
+        done.m_edit.Add(*linked);
     }
 
     ProcessSectors(view);
-    // Both sectors are built again; the markers are placed at the corners of the new sector's
-    // last surface, and the end surface is current afterwards.
-    selection.m_vertex = -1;
-    selection.m_sector = newIndex;
-    selection.m_surface = static_cast<std::int32_t>(level.m_surfaces.size()) - 1;
-    FinishEdit(view,
-               WithGridAndModeOff(CEditResult::OfSectors(std::vector<int>{sector}, newIndex)));
-    selection.m_surface = endIndex;
-    SetAdjoinDistance(level, a1, At(level.m_sectors, sector)->m_center, surface);
-    SetAdjoinDistance(level, a2, created.m_center, backIndex);
-    return true;
+    return done;
 }
 
 bool CanExtrudeSurface(const C3dView& view)

@@ -5,6 +5,9 @@
 // one through the current surface. The Extrude Surface command runs it with the dialog's values;
 // the door, elevator, dome, stairs and switch builders run it with their own.
 
+#include "engine/EditResult.h"
+
+#include <optional>
 #include <string_view>
 
 class C3dView;
@@ -55,6 +58,16 @@ inline constexpr std::string_view kExtrudePlaneText =
     "Cannot extrude Surface.\n\nThe depths of the three vertices give an end surface that not "
     "every vertex reaches.";
 
+// What an extrusion did: the sectors to build again, with the grid switched off and edit mode 0
+// (WithGridAndModeOff); for a new sector NS, its index, its end surface T and its last surface.
+// No new sector (kept with the sector, or the opposite piece linked to the surface itself): -1.
+struct CExtrusion {
+    CEditResult m_edit;
+    int m_newSector = -1;
+    int m_endSurface = -1;
+    int m_lastSurface = -1;
+};
+
 // Extrudes the current surface F (normal n, k corners V(i)) of the current sector S.
 //
 // The far corner W(i) of each corner:
@@ -100,6 +113,20 @@ inline constexpr std::string_view kExtrudePlaneText =
 // step of their own pass depths and indents outside the dialog's ranges: only the command checks
 // those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
+// ExtrudeSurface of surface F of sector S given here, without the finish: what it made and
+// changed (none when refused, with the refusals above). The visibility pass has run; the sectors
+// are not yet built again, but for those the type 2 link rebuilt on its way. The selection is
+// neither read nor changed; the picked grid nodes are read as above (a type 2 cut leaves its own).
+// Making NS and T current, the current vertex cleared for types 0, 2 and 3 and the markers at the
+// corners of NS's last surface are ExtrudeSurface's (the finish measures the new adjoins' distances
+// from the rebuilt centres).
+[[nodiscard]] std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
+                                                       const CExtrudeParams& params);
+// The finish of the extrusion done (of type): edit (done's own, or the whole edit of a builder
+// whose last step done was) finished with the current vertex cleared for types 0, 2 and 3 and,
+// with a new sector, the markers at the corners of NS's last surface and then NS and T current.
+void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
+                     const CEditResult& edit);
 
 // ---- The Extrude Surface command ("&Extrude Surface... E") ----
 

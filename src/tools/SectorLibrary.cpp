@@ -19,9 +19,11 @@
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
 #include "level/SectorGroupCopy.h"
+#include "tools/NestedEdit.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -48,8 +50,7 @@ void RemoveGroupSector(C3dView& view, int s)
         }
         // A neighbour that stays takes a wall's look in place of its portal, as when one sector
         // is deleted: a portal without an adjoin would show the void behind it.
-        view.m_selection.m_surface = surface;
-        UnlinkSurface(view, false);
+        static_cast<void>(SeparateFromTwin(view, s, surface));
         DeleteSurface(level, game, surface);
     }
     DeleteSectorThings(view, s);
@@ -108,7 +109,6 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {
         // Asked before each sector: the level's last sector stays, even when it is in the group.
         if (level.m_sectors.size() > 1 && InGroup(*level.m_sectors[s], name)) {
-            view.m_selection.m_surface = -1;
             result.NoteSectorDeleted(static_cast<int>(s), static_cast<int>(level.m_sectors.size()));
             RemoveGroupSector(view, static_cast<int>(s));
             ++deleted;
@@ -155,7 +155,9 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
     BuildResourceLists(level, view.GetGame());
     RebuildAll(view, false);
 
-    // The loaded sectors' open faces are joined to the level where they touch it.
+    // The loaded sectors' open faces are joined to the level where they touch it; each link reads
+    // the corners and planes of the ones before rebuilt.
+    CEditResult links;
     for (std::size_t s = first; s < level.m_sectors.size(); ++s) {
         for (std::size_t i = 0; i < level.m_sectors[s]->m_surfaces.size(); ++i) {
             const std::int32_t surface = level.m_sectors[s]->m_surfaces[i];
@@ -164,14 +166,17 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
             const CQzlSurface& record = *At(level.m_surfaces, surface);
             if (record.m_surfaceFlags != 0 || record.m_faceFlags != 0 || record.m_adjoin != -1)
                 continue;
-            view.m_selection.m_sector = static_cast<int>(s);
-            view.m_selection.m_surface = surface;
-            LinkSurface(view);
+            if (const std::optional<CEditResult> linked =
+                    JoinToTwin(view, static_cast<int>(s), surface)) {
+                RebuildNow(view, *linked);
+                links.Add(*linked);
+            }
         }
     }
     ProcessSectors(view);
     view.m_selection.m_sector = remembered;
     view.m_selection.m_surface = -1;
+    FinishEdit(view, links);
     view.GetHost().RequestFrame(true);
     view.GetHost().SetModifiedFlag(true);
     return true;

@@ -40,10 +40,10 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild);
 // of that name is deleted first (DeleteSectorGroup without rebuilding), the adjoins of both levels
 // are linked, the group is copied (CopySectorGroup), the resource lists and all render data are
 // built again (the camera stays), and every loaded surface without flags and without an adjoin
-// is linked to a coincident surface of the level when there is one (LinkSurface). The visibility
-// pass runs; the current sector and surface are -1 afterwards. False, with the level as it was,
-// when source cannot be copied from (the problem text is shown) or when the load changed nothing
-// (the group is in neither level).
+// is linked to a coincident surface of the level when there is one (JoinToTwin; the links are
+// shown once, at the end). The visibility pass runs; the current sector and surface are -1
+// afterwards. False, with the level as it was, when source cannot be copied from (the problem
+// text is shown) or when the load changed nothing (the group is in neither level).
 bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source);
 
 // ---- Library files ----

@@ -162,9 +162,6 @@ std::optional<CEditResult> MakeSurfaceEffect(C3dView& view, const CSurfaceEffect
         AddCogScriptName(level, effect.m_script);
         break;
     }
-    // The finish's rebuilds empty the picked grid nodes but keep this selection.
-    view.m_selection.m_sector = s;
-    view.m_selection.m_surface = f;
     return result;
 }
 

@@ -157,6 +157,29 @@ TEST(Carve, SectorModeRectangleCutsAPrismThroughTheSector)
     }
 }
 
+// A sector-mode carve leaves the grid off in sector mode, where no markers stand: none is left at
+// the corners of a piece's surface that is not the current one, and no corner's surface is
+// recorded.
+TEST(Carve, NoMarkersStandAfterASectorModeCarve)
+{
+    for (const bool catwalk : {false, true}) {
+        SCOPED_TRACE(catwalk ? "catwalk" : "prism kept");
+        auto engine = Engine(MakeBigBox(), true, -1, kRectangle);
+        C3dView& view = engine->m_view;
+        EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_pickedNodes = kRectangle;
+            if (!FinishCarve(view, CarveSectorPiece(view, catwalk, CCarveLook{})))
+                return false;
+            EXPECT_EQ(engine->m_document.m_gridOn, 0);
+            EXPECT_EQ(engine->m_document.m_sectorMode, 1);
+            EXPECT_TRUE(view.m_markers.empty());
+            EXPECT_EQ(view.m_selection.m_vertexSurface, -1);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(engine->m_level));
+    }
+}
+
 TEST(Carve, SectorModeCatwalkDeletesThePrismAndDressesItsWalls)
 {
     // The texture size and tiling are the render data's: rebuilding takes them from the

@@ -5,6 +5,7 @@
 #include "LinkDeleteSupport.h"
 
 #include "edit/Link.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -470,6 +472,79 @@ TEST(UnlinkSurface, ASurfaceWithoutAdjoinIsLeftAlone)
     const auto bytes = WriteLevelBytes(f.m_level);
     EXPECT_FALSE(UnlinkSurface(f.m_view, true));
     EXPECT_EQ(WriteLevelBytes(f.m_level), bytes);
+}
+
+// ---- Link and unlink with the target given ----
+
+// The builders name the surface to link or unlink instead of making it current: the level ends as
+// the selection's forms leave it, and the selection stays where the user left it.
+TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
+{
+    struct Case {
+        const char* name;
+        CQzlSections (*make)();
+        int sector;
+        EBoxSide side;
+    };
+    const Case cases[] = {
+        {"an identical face", BoxesHalfAThousandthApart, 0, kBoxXHigh},
+        // The cut makes its piece current on the way.
+        {"a large face cut to the outline", SmallBoxOnALargeWall, 0, kBoxXHigh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the selection's forms leave.
+        CFixtureEngine byName(c.make());
+        const int surface = BoxSurface(byName.m_level, c.sector, c.side);
+        byName.m_view.m_selection.m_sector = c.sector;
+        byName.m_view.m_selection.m_surface = surface;
+        byName.m_view.m_selection.m_vertex = 1;
+        byName.m_view.m_selection.m_vertexSurface = surface;
+        ASSERT_TRUE(LinkSurface(byName.m_view));
+        EXPECT_EQ(byName.m_view.m_selection.m_surface, surface);
+        EXPECT_EQ(byName.m_view.m_selection.m_vertex, 1);
+        EXPECT_EQ(byName.m_view.m_selection.m_vertexSurface, surface);
+        const auto linked = WriteLevelBytes(byName.m_level);
+        ASSERT_TRUE(UnlinkSurface(byName.m_view, true));
+        const auto unlinked = WriteLevelBytes(byName.m_level);
+
+        CFixtureEngine f(c.make());
+        CQzlSections& level = f.m_level;
+        C3dView& view = f.m_view;
+        const int elsewhere = BoxSurface(level, 1, kBoxFloor);
+        view.m_selection.m_sector = 1;
+        view.m_selection.m_surface = elsewhere;
+        view.m_selection.m_vertex = 2;
+        std::optional<CEditResult> done;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            done = JoinToTwin(view, c.sector, surface);
+            return FinishEdit(view, done);
+        }));
+        ASSERT_TRUE(done.has_value());
+        EXPECT_EQ(done->m_sectors.back(), c.sector);
+        EXPECT_EQ(WriteLevelBytes(level), linked);
+        EXPECT_EQ(view.m_selection.m_sector, 1);
+        EXPECT_EQ(view.m_selection.m_surface, elsewhere);
+        EXPECT_EQ(view.m_selection.m_vertex, 2);
+        EXPECT_TRUE(LevelIsSound(level));
+
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            done = SeparateFromTwin(view, c.sector, surface);
+            return FinishEdit(view, done);
+        }));
+        ASSERT_TRUE(done.has_value());
+        EXPECT_EQ(done->m_sectors, (std::vector<int>{1, c.sector}));
+        EXPECT_EQ(WriteLevelBytes(level), unlinked);
+        EXPECT_EQ(view.m_selection.m_sector, 1);
+        EXPECT_EQ(view.m_selection.m_surface, elsewhere);
+        EXPECT_TRUE(LevelIsSound(level));
+
+        // Nothing to link or unlink any more on the other side: refused, nothing changed.
+        const auto bytes = WriteLevelBytes(level);
+        EXPECT_FALSE(SeparateFromTwin(view, c.sector, surface).has_value());
+        EXPECT_FALSE(JoinToTwin(view, 1, elsewhere).has_value());
+        EXPECT_EQ(WriteLevelBytes(level), bytes);
+    }
 }
 
 // ---- Link and unlink vertex ----

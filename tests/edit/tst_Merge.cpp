@@ -13,6 +13,8 @@
 #include "edit/SplitSurface.h"
 #include "edit/SurfaceCorners.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/Undo.h"
 #include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -257,6 +260,29 @@ TEST(MergeSurfaces, AdjoinedHalvesMergeOnBothSidesAndLinkAgain)
     EXPECT_EQ(Surface(level, 8).m_geo, 0);
     EXPECT_EQ(view.m_selection.m_sector, 0);
     EXPECT_EQ(view.m_selection.m_surface, 3);
+}
+
+// The merge of adjoined halves shows nothing on the way: its result lists both sectors (the end
+// points left both sides in the twins' merge), and its finish asks for one frame. Each side is
+// built on its merged surface (the relink matched the corners as built).
+TEST(MergeSurfaces, AdjoinedHalvesAreShownInOneFinish)
+{
+    auto engine = RoomsJoinedByTwoPairs();
+    C3dView& view = engine->m_view;
+    std::optional<CEditResult> result;
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        engine->m_host.Clear();
+        result = JoinSurfaces(view, 12, 3);
+        EXPECT_EQ(engine->m_host.Count(ECall::RequestFrame), 0u);
+        EXPECT_TRUE(FinishEdit(view, result));
+        EXPECT_EQ(engine->m_host.Count(ECall::RequestFrame), 1u);
+        return result.has_value();
+    }));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->m_sectors, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(LevelIsSound(engine->m_level));
+    EXPECT_TRUE(RenderDataFollowsCorners(engine->m_level));
+    EXPECT_EQ(FindTwin(engine->m_level, 3).m_surface, 8);
 }
 
 TEST(MergeSurfaces, RefusedWithoutAChange)

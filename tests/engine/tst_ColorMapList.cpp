@@ -3,21 +3,29 @@
 // edit of a level file, the colour maps sectors use, the list written at OK with the sectors
 // following their colour maps by name, and Select Color Map's one colour map for the level.
 
+#include "SyntheticGame.h"
+#include "engine/C3dView.h"
 #include "engine/ColorMapList.h"
+#include "engine/TextureCache.h"
 #include "level/LevelFiles.h"
 #include "resources/Tree.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "support/RecordingRenderDevice.h"
 #include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using ECall = CRecordingEngineHost::ECall;
 
 // A box room of three sectors on colour maps 0, 2 and 2 of "A.CMP", "B.CMP", "C.CMP".
 CQzlSections MakeThreeMapLevel()
@@ -165,6 +173,51 @@ TEST(SelectColorMap, LeavesOneColorMapWithEverySectorOnIt)
     // No name, or the level already on that one map: nothing to do.
     EXPECT_FALSE(SelectColorMap(fixture.m_view, ""));
     EXPECT_FALSE(SelectColorMap(fixture.m_view, "warm.cmp"));
+}
+
+// With the game's archive and a texture cache on a device: every surface ends on a texture that
+// the cache holds, decoded through the new colour map, with its device texture alive. Reading each
+// texture catches a surface left on one that was freed (the sanitizer build stops there). The
+// sectors are built in one finish: one frame asked for, not one per sector.
+TEST(SelectColorMap, EverySurfaceEndsOnALiveTextureOfTheNewMap)
+{
+    const std::unique_ptr<CSyntheticGame> game = MakeSyntheticGame(0);
+    CQzlSections level = MakeThreeMapLevel();
+    level.m_materials.push_back(std::make_unique<CQzlMaterial>("brick.mat"));
+    level.m_materials.push_back(std::make_unique<CQzlMaterial>("lava.mat"));
+    for (std::size_t f = 0; f < level.m_surfaces.size(); ++f)
+        level.m_surfaces[f]->m_material = static_cast<std::int32_t>(f % 3);
+    CRecordingRenderDevice device;  // outlives the engine's texture cache
+    CFixtureEngine fixture(std::move(level));
+    fixture.m_game = std::move(game->m_resources);
+    C3dView& view = fixture.m_view;
+    view.m_textureCache = std::make_unique<CTextureCache>(&device);
+
+    EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        fixture.m_host.Clear();
+        if (!SelectColorMap(view, "warm.cmp"))
+            return false;
+        EXPECT_EQ(fixture.m_host.Count(ECall::RequestFrame), 1u);
+        const auto& textures = view.m_textureCache->GetTextures();
+        for (const auto& surface : fixture.m_level.m_surfaces) {
+            const CTexture* texture = surface->m_texture;
+            EXPECT_NE(texture, nullptr);
+            if (texture == nullptr)
+                continue;
+            EXPECT_TRUE(std::ranges::any_of(
+                textures, [&](const auto& held) { return held.get() == texture; }));
+            EXPECT_EQ(texture->m_colorMap, "warm.cmp");
+            EXPECT_EQ(
+                texture->m_material,
+                fixture.m_level.m_materials[static_cast<std::size_t>(surface->m_material)]->m_name);
+            const CRecordingRenderDevice::CTextureRecord* record =
+                device.FindTexture(texture->m_surface);
+            EXPECT_TRUE(record != nullptr && !record->m_released);
+        }
+        return true;
+    }));
+    EXPECT_TRUE(LevelIsSound(fixture.m_level));
+    EXPECT_EQ(device.m_misuseCount, 0);
 }
 
 }  // namespace

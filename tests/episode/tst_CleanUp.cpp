@@ -4,6 +4,8 @@
 // clean-up runs inside an undo step that gives back the exact bytes.
 
 #include "SyntheticGame.h"
+#include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "episode/CleanUp.h"
 #include "episode/LevelChecker.h"
@@ -13,6 +15,7 @@
 #include "support/DamagedLevels.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "support/RecordingEngineHost.h"
 #include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +23,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+using ECall = CRecordingEngineHost::ECall;
 
 // A tetrahedron sector next to whatever level holds, away from the fixture rooms.
 int AddTetrahedron(CQzlSections& level)
@@ -168,6 +174,55 @@ TEST_F(CleanUpTest, AnAdjoinedSurfaceLeftWithTwoCornersIsUnlinkedFirst)
     EXPECT_EQ(wall.m_geo, 4);
     std::string text;
     EXPECT_EQ(Check(text), 0) << text;
+}
+
+// The repairs show nothing on the way: a wall with a repeated corner behind a tetrahedron whose
+// triangle is left with two corners (so the tetrahedron goes) comes out of RepairLevel with no
+// frame asked for and the picked grid nodes kept; its result lists the repaired wall's sector by
+// its number after the deletion, with the deletion and the grid and edit mode it leaves. Clean
+// Up's finish then shows it once.
+TEST_F(CleanUpTest, TheRepairsAreShownInOneFinish)
+{
+    CQzlSections level = MakeBoxRoom();
+    const int tetra = AddTetrahedron(level);
+    const int box = AddBoxSector(level, {5, 0, 0}, {6, 1, 1});
+    FinishFixture(level);
+    const auto surfaceOf = [&](int sector) -> CQzlSurface& {
+        const std::int32_t f = level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces[0];
+        return *level.m_surfaces[static_cast<std::size_t>(f)];
+    };
+    CQzlSurface& triangle = surfaceOf(tetra);
+    triangle.m_vertices[2] = triangle.m_vertices[0];
+    CQzlSurface& wall = surfaceOf(box);
+    wall.m_vertices.push_back(wall.m_vertices[1]);
+    CountVertexUses(level);
+    C3dView& view = Open(std::move(level));
+    m_engine->m_document.m_gridOn = 1;
+    m_engine->m_document.m_editMode = EEditMode::Vertex;
+    const std::vector<CVector3> picked{{0.5f, 0, 0.5f}};
+
+    std::optional<CEditResult> repaired;
+    EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        view.m_selection.m_pickedNodes = picked;
+        m_engine->m_host.Clear();
+        repaired = RepairLevel(view);
+        EXPECT_EQ(m_engine->m_host.Count(ECall::RequestFrame), 0u);
+        EXPECT_EQ(view.m_selection.m_pickedNodes, picked);
+        EXPECT_EQ(m_engine->m_document.m_gridOn, 1);
+        EXPECT_TRUE(FinishEdit(view, repaired));
+        EXPECT_EQ(m_engine->m_host.Count(ECall::RequestFrame), 1u);
+        return repaired.has_value();
+    }));
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_EQ(repaired->m_sectors, std::vector<int>{box - 1});
+    EXPECT_EQ(repaired->m_removedSectors, std::vector<int>{tetra});
+    EXPECT_TRUE(repaired->m_gridOff);
+    EXPECT_EQ(repaired->m_editMode, EEditMode::None);
+    EXPECT_EQ(Level().m_sectors.size(), 2u);
+    EXPECT_EQ(m_engine->m_document.m_gridOn, 0);
+    EXPECT_EQ(m_engine->m_document.m_editMode, EEditMode::None);
+    EXPECT_TRUE(view.m_selection.m_pickedNodes.empty());
+    EXPECT_TRUE(LevelIsSound(Level()));
 }
 
 // Sound levels stay byte for byte as they are, and Clean Up says it changed nothing.

@@ -6,6 +6,7 @@
 
 #include "tools/Extrude.h"
 
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -681,6 +683,86 @@ TEST(ExtrudeSurface, ConnectToOppositeSurfaceRefusesWithoutOneOppositeSurface)
                   std::vector<std::string>{std::string(kExtrudeNoOppositeText)});
         EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
         EXPECT_EQ(view.m_selection.m_surface, wall);
+    }
+}
+
+// The builders name the surface to extrude instead of making it current: the level ends as the
+// command's extrusion leaves it, the selection stays where the user left it, and the result says
+// what the command would have made current.
+TEST(ExtrudeSurface, TheTargetGivenLeavesTheSelectionAlone)
+{
+    struct {
+        const char* name;
+        float gap;  // room 1's distance beyond room 0's wall x = 1
+        CVector3 lo;
+        CVector3 hi;
+        EExtrudeType type;
+        bool newSector;
+    } const cases[] = {
+        {"a new sector", 1.0f, {0, 0, 0}, {0, 1, 1}, EExtrudeType::NewSector, true},
+        {"kept with the sector", 1.0f, {0, 0, 0}, {0, 1, 1}, EExtrudeType::KeepWithSector, false},
+        {"to a larger opposite wall, cut to the outline",
+         1.0f,
+         {0, -1, -1},
+         {0, 2, 2},
+         EExtrudeType::ConnectOpposite,
+         true},
+        {"to an opposite wall already touching",
+         0.0f,
+         {0, 0, 0},
+         {0, 1, 1},
+         EExtrudeType::ConnectOpposite,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CExtrudeParams params = Params(c.type, 0.5f);
+        // What the command's extrusion leaves.
+        auto byCommand = MakeFacingRooms(c.gap, c.lo, c.hi);
+        const int wall = BoxSurface(byCommand->m_level, 0, kBoxXHigh);
+        ExtrudeChecked(*byCommand.engine, 0, wall, params, kNodesUpTheWall);
+        const std::vector<std::uint8_t> extruded = WriteLevelBytes(byCommand->m_level);
+        const CSelection& commandLeft = byCommand->m_view.m_selection;
+
+        auto built = MakeFacingRooms(c.gap, c.lo, c.hi);
+        C3dView& view = built->m_view;
+        const int floor = BoxSurface(built->m_level, 1, kBoxFloor);
+        view.m_selection.m_sector = 1;
+        view.m_selection.m_surface = floor;
+        view.m_selection.m_vertex = 2;
+        view.m_selection.m_vertexSurface = floor;
+        std::optional<CExtrusion> done;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_pickedNodes = kNodesUpTheWall;
+            done = ExtrudeSurface(view, 0, wall, params);
+            if (!done)
+                return false;
+            FinishEdit(view, done->m_edit);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(built->m_level));
+        EXPECT_EQ(WriteLevelBytes(built->m_level), extruded);
+        EXPECT_EQ(view.m_selection.m_sector, 1);
+        EXPECT_EQ(view.m_selection.m_surface, floor);
+        EXPECT_EQ(view.m_selection.m_vertex, 2);
+        EXPECT_EQ(view.m_selection.m_vertexSurface, floor);
+        ASSERT_TRUE(done.has_value());
+        EXPECT_TRUE(done->m_edit.m_gridOff);
+        EXPECT_EQ(done->m_edit.m_editMode, EEditMode::None);
+        EXPECT_NE(std::find(done->m_edit.m_sectors.begin(), done->m_edit.m_sectors.end(), 0),
+                  done->m_edit.m_sectors.end());
+        if (c.newSector) {
+            EXPECT_EQ(done->m_newSector, commandLeft.m_sector);
+            EXPECT_EQ(done->m_endSurface, commandLeft.m_surface);
+            EXPECT_EQ(done->m_lastSurface,
+                      built->m_level.m_sectors[static_cast<std::size_t>(done->m_newSector)]
+                          ->m_surfaces.back());
+        } else {
+            EXPECT_EQ(done->m_newSector, -1);
+            EXPECT_EQ(done->m_endSurface, -1);
+            EXPECT_EQ(commandLeft.m_sector, 0);
+            EXPECT_EQ(commandLeft.m_surface, wall);
+        }
     }
 }
 
