@@ -843,6 +843,10 @@ void CQzEditDoc::RunIdleWork()
         return;
     }
     m_idleWorkPending = false;
+    // Until the 3D view has made its engine no edit can run, and the engine's first build of the
+    // level asks for the work again.
+    if (m_pEngine == nullptr)
+        return;
     try {
         PrepareReadySnapshot(*m_level);
     } catch (const std::exception&) {

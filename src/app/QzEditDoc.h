@@ -200,7 +200,8 @@ public:
     void ViewsChanged() override;
     void RequestFrame(bool forced) override;
     // PrepareReadySnapshot on the level from a zero-time timer, once the event loop is idle and
-    // no nested loop (a dialog, a progress window) runs inside an operation.
+    // no nested loop (a dialog, a progress window) runs inside an operation; nothing before the
+    // 3D view has made its engine.
     void RequestIdleWork() override;
     // The pickers: the resource dialogs (resources/ui: Materials, Template, Color Map, Sounds) in
     // the mode asked.

@@ -9,6 +9,7 @@
 #include "app/QzEditDoc.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "support/FixtureLevels.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -47,6 +48,12 @@ TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheR
     CQzEditDoc doc(*m_app);
     CEngineHost& host = doc;
     CQzlSections& level = *doc.m_level;
+    // Before the 3D view has made its engine the level is not taken: the engine's first build
+    // would change it.
+    host.RequestIdleWork();
+    QApplication::processEvents();
+    EXPECT_EQ(level.m_readySnapshot, nullptr);
+    GiveDocumentEngine(doc, MakeLCorridor());
     const auto ready = [&level] {
         return level.m_readySnapshot != nullptr && level.m_readyAt == level.m_changeCount;
     };
@@ -81,6 +88,7 @@ TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheR
     host.SetModifiedFlag(true);
     EXPECT_FALSE(ready());
     EXPECT_TRUE(idle());
+    DropEngine();
 }
 
 TEST_F(DocumentHostTest, EngineHostWithoutMainFrame)
