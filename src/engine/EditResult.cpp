@@ -77,6 +77,9 @@ void CEditResult::Add(const CEditResult& later)
     m_gridOff = m_gridOff || later.m_gridOff;
     if (later.m_editMode)
         m_editMode = later.m_editMode;
+    if (later.m_pickedAfter)
+        m_pickedAfter = later.m_pickedAfter;
+    m_updateViews = m_updateViews || later.m_updateViews;
 }
 
 CEditResult CEditResult::OfSector(int sector)

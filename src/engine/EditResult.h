@@ -4,6 +4,7 @@
 // or changed and, for an edit that deleted sectors, the new numbers of those that stayed.
 
 #include "framework/EditMode.h"
+#include "math/Vector3.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,10 @@ struct CEditResult {
     // switched off, and the edit mode switched to (none: left as it is).
     bool m_gridOff = false;
     std::optional<EEditMode> m_editMode;
+    // What FinishEdit does once the markers are placed: the grid nodes picked then (none: the
+    // picked nodes stay as the finish leaves them), and whether every view is updated.
+    std::optional<std::vector<CVector3>> m_pickedAfter;
+    bool m_updateViews = false;
 
     // Adds sector (or surface) unless it is already there.
     void AddSector(int sector);
@@ -40,7 +45,8 @@ struct CEditResult {
     // edit deleted join m_removedSectors by their numbers before this edit (one this edit made
     // has none and is left out), and m_sectorNumbers leads from before this edit to after the
     // later one. When this edit deleted no sector, the later edit's numbers stand as they are.
-    // The later edit's grid and edit-mode switches win where it set them.
+    // The later edit's grid and edit-mode switches and its picked nodes win where it set them;
+    // the views are updated when either asks for it.
     void Add(const CEditResult& later);
     // The result of an edit of one sector.
     [[nodiscard]] static CEditResult OfSector(int sector);

@@ -54,6 +54,10 @@ void FinishEdit(C3dView& view, const CEditResult& result)
         rebuilt = RebuildSector(view, sector) || rebuilt;
     if (rebuilt)
         ShowRebuilt(view, true);
+    if (result.m_pickedAfter)
+        view.m_selection.m_pickedNodes = *result.m_pickedAfter;
+    if (result.m_updateViews)
+        view.GetHost().UpdateAllViews(0);
 }
 
 bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result)

@@ -95,10 +95,8 @@ struct CDragState {
 
 // Work lists of the editing operations and builders, empty at construction.
 struct CWorkLists {
-    std::vector<std::int32_t> m_newSurfaces;     // surfaces made by the last operation
-    std::vector<std::int32_t> m_newSectors;      // sectors made by the last operation
-    std::vector<std::int32_t> m_raisedVertices;  // world vertices the pyramid builder lifted
-    std::vector<CVector3> m_raiseDirections;     // per lifted vertex: apex to the opposite centre
+    std::vector<std::int32_t> m_newSurfaces;  // surfaces made by the last operation
+    std::vector<std::int32_t> m_newSectors;   // sectors made by the last operation
 };
 
 // Copy and Paste: null when empty.

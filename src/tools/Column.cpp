@@ -6,7 +6,6 @@
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
@@ -15,6 +14,7 @@
 #include "geometry/SectorBounds.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
+#include "tools/FinishBuild.h"
 #include "tools/Footprint.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
@@ -84,11 +84,11 @@ std::optional<std::string> RaisedShapeRefusal(const CRaisedShape& shape)
     return ShapeValuesRefusal(shape.m_height, shape.m_upDown, shape.m_leftRight);
 }
 
-bool CreateColumn(C3dView& view, const CRaisedShape& shape)
+std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
 {
     if (const auto refusal = RaisedShapeRefusal(shape)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -97,7 +97,7 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     const int start = selection.m_sector;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, selection.m_surface) ||
         footprint.size() < 3)
-        return false;
+        return std::nullopt;
     CLevelRollback rollback(view, kColumnFailedText);
     const CVector3& n = shape.m_normal;
 
@@ -106,18 +106,24 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     const std::optional<CEditResult> cut = CutSurfaceInTwo(view, kSplitAlongNodes);
     if (!cut) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
     RebuildNow(view, *cut);
+    CEditResult result = *cut;
 
     // The walls, cut along the piece's outline; the piece on the footprint becomes current.
     selection.m_pickedNodes = {shape.m_base, shape.m_second};
-    if (!CutSectorsByPlane(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
-                           shape.m_leftRight, shape.m_look, false)) {
+    const std::optional<CCarveResult> walls =
+        CutPieceByPlanes(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
+                         shape.m_leftRight, shape.m_look, false);
+    if (!walls) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
-    // The cap test below reads the cut sector's planes.
+    // The faces and the walls' look below read the cut sectors, the cap test the cut sector's
+    // planes.
+    RebuildNow(view, walls->m_edit);
+    result.Add(walls->m_edit);
     RebuildSector(view, selection.m_sector);
 
     // The cap, only when the whole top lies inside the piece.
@@ -169,29 +175,38 @@ bool CreateColumn(C3dView& view, const CRaisedShape& shape)
     std::vector<std::int32_t> deleted = At(level.m_sectors, piece)->m_surfaces;
     std::sort(deleted.begin(), deleted.end());
     selection.m_sector = piece;
-    if (!DeleteSelectedSector(view)) {
+    const std::optional<CEditResult> removed = RemoveCurrentSector(view);
+    if (!removed) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
-    // The column leaves the grid on and the split-sector switch off.
+    // The faces' look below reads the sectors the delete changed.
+    RebuildNow(view, *removed);
+    result.Add(*removed);
+    // The column leaves the grid on and the split-sector switch off, not the grid off of its
+    // cuts and its delete (their edit mode 0 stands).
     document.m_gridOn = 1;
     document.m_sectorMode = 0;
-    std::vector<std::int32_t> walls;
+    result.m_gridOff = false;
+    std::vector<std::int32_t> faceSurfaces;
     for (CFace& face : faces) {
         face.m_sector -= face.m_sector > piece ? 1 : 0;
         face.m_surface = SurfaceAfterDeletes(face.m_surface, deleted);
-        walls.push_back(face.m_surface);
+        faceSurfaces.push_back(face.m_surface);
     }
     ProcessSectors(view);
-    DressCarvedWalls(view, walls, shape.m_look);
-    CEditResult result;
+    DressCarvedWalls(view, faceSurfaces, shape.m_look);
     for (const CFace& face : faces)
         result.AddSector(face.m_sector);
     if (InRange(level.m_sectors, start))
         result.AddSector(start);
-    FinishEdit(view, result);
-    view.GetHost().UpdateAllViews(0);
-    return true;
+    result.m_updateViews = true;
+    return result;
+}
+
+bool CreateColumn(C3dView& view, const CRaisedShape& shape)
+{
+    return FinishBuild(view, [&view, &shape] { return BuildColumn(view, shape); });
 }
 
 CCarveLook CurrentSurfaceLook(const C3dView& view)

@@ -6,6 +6,7 @@
 // and the cap is deleted, so that the surfaces that faced it become the column's solid faces.
 
 #include "edit/Carve.h"
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -55,6 +56,9 @@ inline constexpr std::string_view kColumnFailedText =
 // kColumnFailedText, shown once the level stands as it was. What the cap's split says when it
 // cannot make the cap is shown once the column is built.
 bool CreateColumn(C3dView& view, const CRaisedShape& shape);
+// CreateColumn without the finish (FinishBuild): what its cuts and the piece's delete changed,
+// the faces' sectors and the start sector, edit mode 0 and the views update; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape);
 
 // ---- The Create Rectangle command ----
 

@@ -36,6 +36,13 @@ namespace {
 constexpr float kFinestCorners = 2.0f * kSamePointDistance;
 static_assert(kFinestCorners == 0.002f);
 
+void AppendRaised(CRaisedCentres& to, const CRaisedCentres& from)
+{
+    to.m_vertices.insert(to.m_vertices.end(), from.m_vertices.begin(), from.m_vertices.end());
+    to.m_directions.insert(to.m_directions.end(), from.m_directions.begin(),
+                           from.m_directions.end());
+}
+
 bool TooFineToSplit(const CQzlSections& level, int surface)
 {
     std::vector<CVector3> points;
@@ -49,10 +56,10 @@ bool TooFineToSplit(const CQzlSections& level, int surface)
 }
 
 // One level of the subdivision; every base triangle of this level and the levels below goes to
-// slopes.
+// slopes, what each slicing did to sliced.
 bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVector3& s,
                 int levelsLeft, const CCarveLook& look, bool firstLevel,
-                std::vector<std::int32_t>& slopes)
+                std::vector<std::int32_t>& slopes, CPyramidResult& sliced)
 {
     CRaisedShape shape;
     shape.m_height = 0.0f;
@@ -65,16 +72,18 @@ bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVect
         view.GetHost().ShowMessage(kLandscapeTooFine);
         return false;
     }
-    CMadePieces wedges;
-    if (!BuildPyramid(view, shape, options, &wedges))
+    const std::optional<CPyramidResult> wedges = BuildPyramid(view, shape, options);
+    if (!wedges)
         return false;
-    const std::vector<std::int32_t>& sectors = wedges.m_sectors;
-    const std::vector<std::int32_t>& surfaces = wedges.m_surfaces;
+    sliced.m_edit.Add(wedges->m_edit);
+    AppendRaised(sliced.m_raised, wedges->m_raised);
+    const std::vector<std::int32_t>& sectors = wedges->m_slopes.m_sectors;
+    const std::vector<std::int32_t>& surfaces = wedges->m_slopes.m_surfaces;
     if (levelsLeft > 1) {
         for (std::size_t i = 0; i < sectors.size(); ++i) {
             view.m_selection.m_sector = sectors[i];
             view.m_selection.m_surface = surfaces[i];
-            if (!BuildLevel(view, n, d, s, levelsLeft - 1, look, false, slopes))
+            if (!BuildLevel(view, n, d, s, levelsLeft - 1, look, false, slopes, sliced))
                 return false;
         }
     }
@@ -150,10 +159,11 @@ void LiftCoveredThings(CQzlSections& level, std::int32_t start,
 }  // namespace
 
 bool BuildLandscapeLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVector3& s,
-                         int levelsLeft, const CCarveLook& look, bool firstLevel)
+                         int levelsLeft, const CCarveLook& look, bool firstLevel,
+                         CPyramidResult& sliced)
 {
     std::vector<std::int32_t> slopes;
-    return BuildLevel(view, n, d, s, levelsLeft, look, firstLevel, slopes);
+    return BuildLevel(view, n, d, s, levelsLeft, look, firstLevel, slopes, sliced);
 }
 
 CLandscapeParams LandscapeDefaults(const C3dView& view)
@@ -176,7 +186,8 @@ std::optional<std::string> LandscapeParamsRefusal(const CLandscapeParams& params
                          RangeRefusal(params.m_minDepth, kLandscapeMinDepthRange)});
 }
 
-std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams& params)
+std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams& params,
+                                          CRaisedCentres* raisedCentres)
 {
     if (const auto refusal = LandscapeParamsRefusal(params)) {
         view.GetHost().ShowMessage(*refusal);
@@ -217,19 +228,16 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
     // A split refused deeper down would leave the levels above it half cut: all of it goes back.
     CLevelRollback rollback(view, kLandscapeFailedText);
     const CSoundnessCheck soundness(level, start);
-    view.m_work.m_raisedVertices.clear();
-    view.m_work.m_raiseDirections.clear();
     std::vector<std::int32_t> slopes;
-    if (!BuildLevel(view, n, d, s, params.m_splits, params.m_look, true, slopes)) {
-        view.m_work.m_raisedVertices.clear();
-        view.m_work.m_raiseDirections.clear();
+    CPyramidResult sliced;
+    if (!BuildLevel(view, n, d, s, params.m_splits, params.m_look, true, slopes, sliced)) {
         rollback.Refuse();
         return std::nullopt;
     }
 
     Random& random = view.GetRandom();
-    const std::vector<std::int32_t>& raised = view.m_work.m_raisedVertices;
-    const std::vector<CVector3>& directions = view.m_work.m_raiseDirections;
+    const std::vector<std::int32_t>& raised = sliced.m_raised.m_vertices;
+    const std::vector<CVector3>& directions = sliced.m_raised.m_directions;
     for (std::size_t i = 0; i < raised.size() && i < directions.size(); ++i) {
         const double span =
             static_cast<double>(params.m_maxDepth) - static_cast<double>(params.m_minDepth);
@@ -251,8 +259,6 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
     for (std::size_t sector = sectorsBefore; sector < level.m_sectors.size(); ++sector)
         made.push_back(static_cast<std::int32_t>(sector));
     if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
-        view.m_work.m_raisedVertices.clear();
-        view.m_work.m_raiseDirections.clear();
         rollback.Refuse(kLandscapeShapeText);
         return std::nullopt;
     }
@@ -262,8 +268,15 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
     MoveThingsInto(level, start, made);
 
     ProcessSectors(view);
-    view.GetHost().UpdateAllViews(0);
-    return CEditResult::OfSectors(made);
+    // The grid off and the wall cut's edit mode 0 of the slicings; the views updated once the
+    // ground is shown.
+    CEditResult result = CEditResult::OfSectors(made);
+    result.m_gridOff = sliced.m_edit.m_gridOff;
+    result.m_editMode = sliced.m_edit.m_editMode;
+    result.m_updateViews = true;
+    if (raisedCentres != nullptr)
+        *raisedCentres = std::move(sliced.m_raised);
+    return result;
 }
 
 bool CreateLandscape(C3dView& view, const CLandscapeParams& params)

@@ -14,6 +14,8 @@
 #include <string_view>
 
 class C3dView;
+struct CPyramidResult;
+struct CRaisedCentres;
 
 inline constexpr std::string_view kLandscapeTooHigh =
     "Cannot create Landscape. The specified height exceeds the current sector.";
@@ -65,31 +67,35 @@ inline constexpr CFloatRange kLandscapeMinDepthRange{kLandscapeMinDepthLow, kLan
 // segment from node 0
 // (lifted 0.002 off the surface) to the maximum depth plus 0.02 above it must not cross a surface
 // of the sector: kLandscapeTooHigh then, and the level and the selection as they were. The
-// raised-vertex and raise-direction lists are emptied, BuildLandscapeLevel runs with the splits,
-// and each raised vertex moves along its direction by
+// subdivision runs with the splits (BuildLandscapeLevel), and each centre its slicings raised
+// moves along its direction by
 //     r = next() * (max - min) / 32767.0 + min
 // with next() the engine's random generator (view.GetRandom(), which the caller seeds). Then the
-// planes and bounds follow the moved vertices, the visibility pass runs, the views are updated and
-// the current sector and every new sector rebuilt. False, with nothing changed, without a current
-// sector and surface or when node 0 and node 1 coincide; false with the level and selection as
-// they were when a split deeper down refuses: then one message, the split's reason under the
+// planes and bounds follow the moved vertices, the visibility pass runs, the current sector and
+// every new sector are rebuilt and the views updated. False, with nothing changed, without a
+// current sector and surface or when node 0 and node 1 coincide; false with the level and selection
+// as they were when a split deeper down refuses: then one message, the split's reason under the
 // first sentence of kLandscapeFailedText (kLandscapeFailedText itself when the split said
 // nothing, kLandscapeTooFine when a surface to be split has two corners, or a corner and its
 // centre, closer than 0.1), shown once the level stands as it was.
 bool CreateLandscape(C3dView& view, const CLandscapeParams& params);
 // CreateLandscape without the finish: the current sector and the new ones, for FinishEdit to
-// rebuild; none when refused.
+// rebuild, the slicings' switches and the views update; none when refused. raisedCentres, when
+// given, receives the centres the slicings raised, in the order they moved.
 [[nodiscard]] std::optional<CEditResult> BuildLandscape(C3dView& view,
-                                                        const CLandscapeParams& params);
+                                                        const CLandscapeParams& params,
+                                                        CRaisedCentres* raisedCentres = nullptr);
 
 // One level of the subdivision on the current sector and surface: BuildPyramid with height 0 and
 // the axes n, d, s (no look copied, the walls cut on the first level only, no final pass), then,
 // while levels remain, the same on each wedge's base triangle; at the end every base triangle of
-// this level takes its floor flag from its normal. False when a BuildPyramid refused or a surface
-// was too fine to split (kLandscapeTooFine shown); what was built stays for the caller to take
-// back.
+// this level takes its floor flag from its normal. What each slicing did (its edit's sectors and
+// switches, the centre it raised) is added to sliced. False when a BuildPyramid refused or a
+// surface was too fine to split (kLandscapeTooFine shown); what was built stays for the caller to
+// take back.
 bool BuildLandscapeLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVector3& s,
-                         int levelsLeft, const CCarveLook& look, bool firstLevel);
+                         int levelsLeft, const CCarveLook& look, bool firstLevel,
+                         CPyramidResult& sliced);
 
 // The Create Landscape command once its dialog closed with OK: CreateLandscape inside one undo
 // step under the wait cursor; a refusal leaves no step. The generator is seeded by the caller.

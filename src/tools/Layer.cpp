@@ -9,11 +9,8 @@
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
-#include "engine/SelectionTests.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/CFormat.h"
 #include "framework/DocumentState.h"
@@ -26,6 +23,7 @@
 #include "level/QzlSections.h"
 #include "level/TextureFit.h"
 #include "tools/BuiltShape.h"
+#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
@@ -480,20 +478,15 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         InsertSurfaceVertex(level, surface, NewCorner(level, q));
     CalcSurfacePlane(level, g);
 
-    if (adjoined) {
-        for (std::size_t e = 0; e < pieces.size(); ++e) {
-            selection.m_sector = pieceSectors[e];
-            selection.m_surface = pieces[e];
-            LinkSurface(view);
-        }
-        selection.m_sector = sector;
-        selection.m_surface = g;
-    }
+    if (adjoined)
+        for (std::size_t e = 0; e < pieces.size(); ++e)
+            if (const auto joined = JoinToTwin(view, pieceSectors[e], pieces[e]))
+                RebuildNow(view, *joined);
     if (relink)
         RebuildSector(view, sector);
 }
 
-bool CreateLayer(C3dView& view, const CLayerParams& params)
+std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -501,7 +494,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || !std::isfinite(params.m_height) ||
         !std::isfinite(params.m_indent))
-        return false;
+        return std::nullopt;
     const CWaitCursorScope wait(view.GetHost());
     std::int32_t slab = selection.m_sector;
     const std::int32_t base = selection.m_surface;
@@ -512,14 +505,14 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     const std::optional<float> allowable = LayerAllowableHeight(level, slab, base, height);
     if (allowable && *allowable < height) {
         view.GetHost().ShowMessage(LayerTooHighText(*allowable));
-        return false;
+        return std::nullopt;
     }
 
     const CUnlinkLookScope look(view, params.m_look);
     std::vector<CVector3> corners;
     GetSurfaceCornerPolygon(level, base, corners);
     if (height < 0.01f || corners.size() < 3)
-        return false;
+        return std::nullopt;
     const float indent = std::fabs(params.m_indent) < 0.01f ? 0.0f : params.m_indent;
     std::vector<CVector3> top;
     for (const CVector3& p : corners)
@@ -528,7 +521,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     for (const CVector3& q : top)
         if (!PointInSector(level, slab, q, -kInsideMargin)) {
             view.GetHost().ShowMessage(kLayerTopOutsideText);
-            return false;
+            return std::nullopt;
         }
     CLevelRollback rollback(view, kLayerFailedText);
     const CSoundnessCheck soundness(level, slab);
@@ -543,7 +536,7 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     document.m_sectorMode = 0;
     if (!split) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
     std::int32_t upper = upperIndex;
     if (!Lists(*level.m_sectors[slab], base))
@@ -561,17 +554,15 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
         const std::int32_t cap = crossed;
         selection.m_surface = cap;
         SplitLayerSurfaces(view, top, topCentre, true);
-        selection.m_sector = slab;
-        selection.m_surface = cap;
-        if (SurfaceHasAdjoin(view))
-            UnlinkSurface(view, true);
+        if (const auto separated = SeparateFromTwin(view, slab, cap))
+            RebuildNow(view, *separated);
         DeleteSurface(level, view.GetGame(), cap);
     }
 
     const std::vector<CRadialPlane> planes = RadialPlanes(corners, centre, normal);
     if (!CutWallsAlongRadialPlanes(view, slab, base, corners, planes, centre)) {
         rollback.Refuse(kLayerWallCutText);
-        return false;
+        return std::nullopt;
     }
 
     std::vector<CWedge> wedges;
@@ -597,10 +588,13 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
     selection.m_sector = slab;
     selection.m_surface = -1;
     selection.m_vertex = selection.m_vertexSurface = -1;
-    if (!DeleteSelectedSector(view)) {
+    const std::optional<CEditResult> removed = RemoveCurrentSector(view);
+    if (!removed) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
+    // The platform top is found through the rebuilt upper sector.
+    RebuildNow(view, *removed);
     const auto after = [slab](std::int32_t s) { return s > slab ? s - 1 : s; };
     upper = after(upper);
 
@@ -620,14 +614,19 @@ bool CreateLayer(C3dView& view, const CLayerParams& params)
             made.push_back(after(wedge.m_sector));
     if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
         rollback.Refuse(kLayerShapeText);
-        return false;
+        return std::nullopt;
     }
-    CEditResult result = CEditResult::OfSectors(made);
-    result.m_gridOff = split->m_gridOff;
-    result.m_editMode = split->m_editMode;
-    FinishEdit(view, result);
+    // The split's and the delete's switches, and the sectors made, numbered after the delete.
+    CEditResult result = *split;
+    result.Add(*removed);
+    result.Add(CEditResult::OfSectors(made));
     ProcessSectors(view);
-    return true;
+    return result;
+}
+
+bool CreateLayer(C3dView& view, const CLayerParams& params)
+{
+    return FinishBuild(view, [&view, &params] { return BuildLayer(view, params); });
 }
 
 std::optional<std::string> LayerParamsRefusal(const CLayerParams& params)
@@ -642,5 +641,5 @@ bool RunCreateLayerCommand(C3dView& view, const CLayerParams& params)
         view.GetHost().ShowMessage(*refusal);
         return false;
     }
-    return RunUndoable(view, [&] { return CreateLayer(view, params); });
+    return RunBuild(view, [&] { return BuildLayer(view, params); });
 }

@@ -5,6 +5,7 @@
 // base surface.
 
 #include "edit/Carve.h"
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -92,6 +93,9 @@ inline constexpr std::string_view kLayerShapeText =
 // sector and surface, with a height or an indent that is no finite number, or with a base of fewer
 // than 3 corners.
 bool CreateLayer(C3dView& view, const CLayerParams& params);
+// CreateLayer without the finish (FinishBuild): the sectors its split and delete changed and the
+// sectors made, with their switches; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params);
 
 // Cuts the current surface (a plane surface of the current sector) into the inner piece, the
 // polygon, and one ring piece per polygon edge, on both sides of its adjoin; relink: the pieces

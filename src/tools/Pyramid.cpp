@@ -7,7 +7,6 @@
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
@@ -21,6 +20,7 @@
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 #include "math/Rounding.h"
+#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
@@ -194,18 +194,18 @@ bool WallsLeanOut(const CQzlSections& level, int sector, int base, const CRaised
 
 }  // namespace
 
-bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
+std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& shape)
 {
     if (const auto refusal = RaisedShapeRefusal(shape)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     CDocumentState& document = view.GetDocument();
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
-        return false;
+        return std::nullopt;
     CLevelRollback rollback(view, kPyramidFailedText);
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the
@@ -214,7 +214,7 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     const std::optional<CEditResult> cut = CutSurfaceInTwo(view, kSplitAlongNodes);
     if (!cut) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
     RebuildNow(view, *cut);
 
@@ -232,37 +232,52 @@ bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
     if (crosses(Apex(shape, centre))) {
         const bool upright = crosses(Stored(centre + shape.m_normal * shape.m_height));
         rollback.Refuse(upright ? kPyramidTooHigh : kPyramidLeansOut);
-        return false;
+        return std::nullopt;
     }
     if (WallsLeanOut(level, selection.m_sector, selection.m_surface, shape, lift)) {
         rollback.Refuse(kPyramidLeansOut);
-        return false;
+        return std::nullopt;
     }
 
-    if (!BuildPyramid(view, shape, {})) {
+    std::optional<CPyramidResult> pyramid = BuildPyramid(view, shape, {});
+    if (!pyramid) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
+    // The surface cut comes first in the pyramid's edit.
+    CEditResult edit = *cut;
+    edit.Add(pyramid->m_edit);
+    pyramid->m_edit = std::move(edit);
     ProcessSectors(view);
-    return true;
+    return pyramid;
 }
 
-bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options,
-                  CMadePieces* made)
+bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
+{
+    return FinishBuild(view, [&view, &shape] { return EditOf(RaisePyramid(view, shape)); });
+}
+
+std::optional<CEditResult> EditOf(const std::optional<CPyramidResult>& pyramid)
+{
+    return pyramid ? std::optional(pyramid->m_edit) : std::nullopt;
+}
+
+std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
+                                           const CPyramidOptions& options)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const int start = selection.m_sector;
     const int base = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
-        return false;
+        return std::nullopt;
     CLevelRollback rollback(view, kPyramidFailedText);
-    const auto refuse = [&](bool ownReason) {
+    const auto refuse = [&](bool ownReason) -> std::optional<CPyramidResult> {
         if (ownReason)
             rollback.Refuse(kPyramidNoWedges);
         else
             rollback.Refuse();
-        return false;
+        return std::nullopt;
     };
     const CVector3& n = shape.m_normal;
     const CVector3 centre = SurfaceCentroid(level, base);
@@ -274,11 +289,19 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     const std::size_t sectorsBefore = level.m_sectors.size();
     if (footprint.size() < 3)
         return refuse(true);
-    if (options.m_cutWalls &&
-        !CutSectorsByPlane(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
-                           shape.m_leftRight, shape.m_look, false))
-        return refuse(false);
-    view.GetDocument().m_gridOn = 0;
+    CPyramidResult pyramid;
+    if (options.m_cutWalls) {
+        const std::optional<CCarveResult> walls =
+            CutPieceByPlanes(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
+                             shape.m_leftRight, shape.m_look, false);
+        if (!walls)
+            return refuse(false);
+        // The prism's surfaces are found and fanned on the cut sectors.
+        RebuildNow(view, walls->m_edit);
+        pyramid.m_edit = walls->m_edit;
+    }
+    // The slicing leaves the grid off.
+    pyramid.m_edit.m_gridOff = true;
 
     // The prism stands on the base; its opposite surface faces most against the normal.
     const int prism = selection.m_sector;
@@ -353,11 +376,16 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
     const std::vector<std::int32_t>& madeSectors = slopes.m_sectors;
     const std::vector<std::int32_t>& madeSurfaces = slopes.m_surfaces;
     for (const auto& [sector, e] : slices) {
-        selection.m_sector = sector;
-        selection.m_surface = e;
-        if (!LinkSurface(view))
+        const std::optional<CEditResult> joined = JoinToTwin(view, sector, e);
+        if (!joined)
             return refuse(true);
+        // The slopes' look below reads the joined wedges.
+        RebuildNow(view, *joined);
+        pyramid.m_edit.Add(*joined);
     }
+    // The last wedge (the prism's place) and its slicing surface stay current.
+    selection.m_sector = slices.back().first;
+    selection.m_surface = slices.back().second;
 
     // The centre of the base fan goes up to the apex; the slopes' planes follow it.
     if (centreVertex && InRange(level.m_worldVertices, *centreVertex)) {
@@ -365,9 +393,9 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
         vertex.x = apex.x;
         vertex.y = apex.y;
         vertex.z = apex.z;
-        view.m_work.m_raisedVertices.push_back(*centreVertex);
+        pyramid.m_raised.m_vertices.push_back(*centreVertex);
         const float length = VectorLength(topCentre - apex);
-        view.m_work.m_raiseDirections.push_back(length > 0.0f ? (topCentre - apex) / length
+        pyramid.m_raised.m_directions.push_back(length > 0.0f ? (topCentre - apex) / length
                                                               : CVector3{});
         UpdateSectorBounds(level);
     }
@@ -413,19 +441,20 @@ bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOption
         }
     }
 
-    if (options.m_finish) {
-        view.GetHost().UpdateAllViews(0);
-        CEditResult result = CEditResult::OfSector(start);
-        for (std::size_t s = sectorsBefore; s < level.m_sectors.size(); ++s)
-            result.AddSector(static_cast<int>(s));
-        FinishEdit(view, result);
-    }
-    // The rebuilds let go of the picked nodes: they hold the base's outline again.
+    CEditResult& result = pyramid.m_edit;
+    result.AddSector(start);
+    for (std::size_t s = sectorsBefore; s < level.m_sectors.size(); ++s)
+        result.AddSector(static_cast<int>(s));
+    // The links let go of the picked nodes: they hold the base's outline again, and so once the
+    // whole pyramid is shown.
     selection.m_pickedNodes = footprint;
+    if (options.m_finish) {
+        result.m_pickedAfter = footprint;
+        result.m_updateViews = true;
+    }
     LeaveMadePieces(view, slopes);
-    if (made != nullptr)
-        *made = std::move(slopes);
-    return true;
+    pyramid.m_slopes = std::move(slopes);
+    return pyramid;
 }
 
 CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
@@ -495,15 +524,10 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
         CalcSurfacePlane(level, made);
 
     // The twin's triangles lie on the same fan: each triangle finds its partner.
-    if (adjoined) {
-        for (std::size_t i = 0; i < fan.m_surfaces.size(); ++i) {
-            selection.m_sector = fan.m_sectors[i];
-            selection.m_surface = fan.m_surfaces[i];
-            LinkSurface(view);
-        }
-        selection.m_sector = sector;
-        selection.m_surface = surface;
-    }
+    if (adjoined)
+        for (std::size_t i = 0; i < fan.m_surfaces.size(); ++i)
+            if (const auto joined = JoinToTwin(view, fan.m_sectors[i], fan.m_surfaces[i]))
+                RebuildNow(view, *joined);
     if (rebuild)
         RebuildSector(view, sector);
     LeaveMadePieces(view, fan);

@@ -6,11 +6,15 @@
 // themselves (height 0), and the fan of triangles alone (FanTriangulateSurface) any builder that
 // needs a surface split around a point.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
 #include "tools/Column.h"
 #include "tools/MadePieces.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 class C3dView;
 
@@ -42,36 +46,62 @@ inline constexpr std::string_view kPyramidFailedText =
 // or angles the dialog does not take.
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape);
 
+// The world vertices a slicing lifted from the centre of the base's fan to the apex, in the order
+// lifted, each with the unit vector from the apex towards the centroid of the opposite surface.
+struct CRaisedCentres {
+    std::vector<std::int32_t> m_vertices;
+    std::vector<CVector3> m_directions;
+};
+
+// What a pyramid or a wedge slicing did: the edit (the sectors cut, the start sector and the new
+// ones; the grid off and, when a wall was cut, edit mode 0), per wedge its sector and sloping
+// triangle, and the centre it lifted.
+struct CPyramidResult {
+    CEditResult m_edit;
+    CMadePieces m_slopes;
+    CRaisedCentres m_raised;
+};
+
+// CreatePyramid without the finish (FinishBuild of its m_edit): the surface cut's sectors come
+// first in the edit, which leaves the base's outline picked and asks for the views update; none
+// when refused.
+[[nodiscard]] std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& shape);
+// The edit of a pyramid or a wedge slicing; none for one refused.
+[[nodiscard]] std::optional<CEditResult> EditOf(const std::optional<CPyramidResult>& pyramid);
+
 // The switches of BuildPyramid.
 struct CPyramidOptions {
     bool m_copyLook = true;  // each sloping face first takes the look of the outer surface it meets
     bool m_cutWalls = true;  // cut walls on the surface's edges first, so only the prism is sliced
-    bool m_finish = true;    // link the wedges with their final pass; redraw and rebuild at the end
+    bool m_finish = true;    // the edit is a whole pyramid's: the outline picked again, the views
+                             // updated once it is shown
 };
 
 // Slices the current sector above the current surface into one wedge sector per edge of the
 // surface and lifts the surface's centroid to the apex (centroid + ShapeLean(shape) + height
 // along the normal; m_base and m_second are not read). Leaves:
-// - view.m_work.m_newSectors / m_newSurfaces: per wedge, its sector and its sloping triangle;
-// - view.m_work.m_raisedVertices: the world vertex at the centre of the base's fan, lifted to the
-//   apex, appended; view.m_work.m_raiseDirections: the unit vector from the apex towards the
-//   centroid of the opposite surface appended with it;
+// - view.m_work.m_newSectors / m_newSurfaces, and the result's m_slopes: per wedge, its sector
+//   and its sloping triangle;
+// - the result's m_raised: the world vertex at the centre of the base's fan, lifted to the apex,
+//   with the unit vector from the apex towards the centroid of the opposite surface;
 // - each sloping face: the look of the solid surface that meets its outer edge (with
 //   m_copyLook), then the shape's material and tiling; its floor flag follows its own normal;
-// - the picked grid nodes: the surface's corner polygon; the grid off.
+// - the wedges joined through their slicing surfaces (JoinToTwin of each wedge's first slicing
+//   surface, in wedge order); the last wedge, which takes the prism's place, current with that
+//   surface;
+// - the picked grid nodes: the surface's corner polygon; the result's edit switches the grid off.
+// Nothing is finished: the caller finishes the result's edit.
 // Every edge needs its wall (the surface running along it backwards, whose two corners after
 // that edge are its top corners), its base triangle and the top triangle between those top
 // corners: an edge without them would leave its surfaces in no sector (and, as the last edge,
 // whose wedge takes the prism's place, the prism overlapping the other wedges). Refused with
-// kPyramidNoWedges then (false, the level and the selection as they were), when two neighbouring
-// wedges cannot be joined and when the prism has no surface facing against the normal; false
+// kPyramidNoWedges then (none, the level and the selection as they were), when two neighbouring
+// wedges cannot be joined and when the prism has no surface facing against the normal; none
 // without a current sector and surface, or when the wall cut refuses (its reason under the first
 // sentence of kPyramidFailedText). Run as a step of another builder, its message goes to that
 // builder (engine/StepMessages.h).
-// With made, the wedges and their sloping triangles (as m_newSectors / m_newSurfaces hold them)
-// go there too.
-bool BuildPyramid(C3dView& view, const CRaisedShape& shape, const CPyramidOptions& options,
-                  CMadePieces* made = nullptr);
+[[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
+                                                         const CPyramidOptions& options);
 
 // Replaces the current surface by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the

@@ -4,9 +4,7 @@
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Tolerances.h"
@@ -14,6 +12,7 @@
 #include "math/Vector3.h"
 #include "tools/ExpandSurface.h"
 #include "tools/Extrude.h"
+#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
 
@@ -73,11 +72,12 @@ std::optional<std::string> StairsParamsRefusal(const CStairsParams& params)
                          RangeRefusal(params.m_totalHeight, kStairsSizeRange)});
 }
 
-bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up)
+std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeight,
+                                       float totalDepth, bool up)
 {
     if (const auto refusal = StairsParamsRefusal({count, totalHeight, totalDepth, up})) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     CLevelRollback rollback(view, kStairsFailedText);
@@ -89,7 +89,7 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
     first.m_depth = depth;
     if (!ExtrudeSurface(view, first)) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
     // The last box made, finished once the flight stands; each earlier one is built again before
     // the next cut, which reads its planes.
@@ -109,21 +109,26 @@ bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth,
         }
         if (!box) {
             rollback.Refuse();
-            return false;
+            return std::nullopt;
         }
     }
-    if (box)
-        FinishEdit(view, *box);
-    view.m_selection.m_pickedNodes = nodes;
+    // The flight is shown with the nodes picked as the user picked them, then the views updated.
+    CEditResult result = box ? *box : CEditResult{};
+    result.m_pickedAfter = nodes;
+    result.m_updateViews = true;
     ProcessSectors(view);
-    view.GetHost().UpdateAllViews(0);
-    return true;
+    return result;
+}
+
+bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up)
+{
+    return FinishBuild(view, [&] { return BuildStairs(view, count, totalHeight, totalDepth, up); });
 }
 
 bool RunCreateStairsCommand(C3dView& view, const CStairsParams& params)
 {
-    return RunUndoable(view, [&] {
-        return CreateStairs(view, params.m_count, params.m_totalHeight, params.m_totalDepth,
-                            params.m_up);
+    return RunBuild(view, [&] {
+        return BuildStairs(view, params.m_count, params.m_totalHeight, params.m_totalDepth,
+                           params.m_up);
     });
 }

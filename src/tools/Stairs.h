@@ -5,6 +5,7 @@
 // up). Every step is total depth / n deep; each one stands total height / n above (or below) the
 // one before, so that the last ends (n - 1) x total height / n from the first.
 
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>
@@ -46,16 +47,20 @@ inline constexpr const char* kStairsFailedText =
 // were before the build, a box total depth / n deep out of the end surface the step before left
 // current, standing s = total height / n (negated for down) against it along the nodes (the box
 // ExpandSurfaceRect makes with top = s and bottom = -s). As the box's front covers only a part of
-// that end surface, the end surface is first split where the box's edge meets it (SplitSurface,
-// grid on around the call) and the covered piece expanded with the margin |s| on the side of the
-// shift; the strip beside it stays a solid riser. Ends with the picked nodes as the user picked
-// them, the visibility pass and an update of all views. When one of the steps refuses, the steps
-// made before it are taken back (the level, the selection and the document's switches as they
-// were) and one message is shown: the step's reason (kStairsNoOverlap's among them) under the
-// first sentence of kStairsFailedText. True when the flight was built. Refused
+// that end surface, the end surface is first split where the box's edge meets it (a two-node
+// split, whatever the document's switches say) and the covered piece expanded with the margin |s|
+// on the side of the shift; the strip beside it stays a solid riser. Ends with the picked nodes as
+// the user picked them, the visibility pass and an update of all views. When one of the steps
+// refuses, the steps made before it are taken back (the level, the selection and the document's
+// switches as they were) and one message is shown: the step's reason (kStairsNoOverlap's among
+// them) under the first sentence of kStairsFailedText. True when the flight was built. Refused
 // first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
 // not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);
+// CreateStairs without its finish (FinishBuild): the last box (the first step's extrusion
+// finishes on its own), the nodes to be picked again and the views update; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeight,
+                                                     float totalDepth, bool up);
 
 // CreateStairs inside an undo step (a refusal leaves no step).
 bool RunCreateStairsCommand(C3dView& view, const CStairsParams& params);

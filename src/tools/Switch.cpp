@@ -6,9 +6,7 @@
 #include "engine/DecodeMaterial.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
@@ -16,6 +14,7 @@
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
+#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 
 #include <algorithm>
@@ -87,7 +86,7 @@ void FitSwitchTexture(CQzlSections& level, int surface, const std::array<CVector
 }
 
 // The geometry; false when the cut or the extrusion fails.
-bool BuildSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes,
+bool ShapeSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes,
                  const std::array<CVector3, 4>& corners, std::vector<int>& changed)
 {
     CQzlSections& level = view.GetLevel();
@@ -169,40 +168,45 @@ std::string SwitchRefusal(const C3dView& view, const CSwitchParams& params)
     return {};
 }
 
-bool CreateSwitch(C3dView& view, const CSwitchParams& params)
+std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& params)
 {
     if (const auto refusal = SwitchParamsRefusal(params)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CSelection& selection = view.m_selection;
     if (!InRange(view.GetLevel().m_sectors, selection.m_sector))
-        return false;
+        return std::nullopt;
     const std::optional<CBuilderAxes> axes = BuilderAxes(view);
     if (!axes)
-        return false;
+        return std::nullopt;
     const std::string refusal = SwitchRefusal(view, params);
     if (!refusal.empty()) {
         view.GetHost().ShowMessage(refusal);
-        return false;
+        return std::nullopt;
     }
     const std::array<CVector3, 4> corners =
         SwitchCorners(axes->g0, axes->g1, axes->n, params.m_width, params.m_height);
 
     CLevelRollback rollback(view, kSwitchFailedText);
     std::vector<int> changed{selection.m_sector};
-    if (!BuildSwitch(view, params, *axes, corners, changed)) {
+    if (!ShapeSwitch(view, params, *axes, corners, changed)) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
     ProcessSectors(view);
-    FinishEdit(view, CEditResult::OfSectors(changed));
+    CEditResult result = CEditResult::OfSectors(changed);
     // The finish drops the picked grid nodes: the corners are picked until the user picks others.
-    selection.m_pickedNodes.assign(corners.begin(), corners.end());
-    return true;
+    result.m_pickedAfter.emplace(corners.begin(), corners.end());
+    return result;
+}
+
+bool CreateSwitch(C3dView& view, const CSwitchParams& params)
+{
+    return FinishBuild(view, [&view, &params] { return BuildSwitch(view, params); });
 }
 
 bool RunCreateSwitchCommand(C3dView& view, const CSwitchParams& params)
 {
-    return RunUndoable(view, [&view, &params] { return CreateSwitch(view, params); });
+    return RunBuild(view, [&view, &params] { return BuildSwitch(view, params); });
 }

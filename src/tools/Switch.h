@@ -3,6 +3,7 @@
 // into the wall as a shallow recess when it has a depth, the recess walls in a siding material
 // and the rectangle in a switch material whose texture covers it exactly once.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
 #include "tools/ExtrudeChoices.h"
 
@@ -95,6 +96,9 @@ struct CTextureSize {
 // way the build is taken back and, once the level stands as it was, the step's reason is shown
 // under the first sentence of kSwitchFailedText (kSwitchFailedText itself when it said nothing).
 bool CreateSwitch(C3dView& view, const CSwitchParams& params);
+// CreateSwitch without the finish (FinishBuild): the sectors touched, the corners to be picked
+// once they are shown; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& params);
 
 // CreateSwitch inside an undo step: a refusal leaves no step.
 bool RunCreateSwitchCommand(C3dView& view, const CSwitchParams& params);

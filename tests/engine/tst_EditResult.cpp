@@ -126,4 +126,23 @@ TEST(EditResult, AddComposesANestedEditsResult)
     earlier.Add(later);
     EXPECT_TRUE(earlier.m_gridOff);
     EXPECT_EQ(earlier.m_editMode, EEditMode::None);
+
+    // What the finish does once the edit is shown: the later picked nodes win where set, the
+    // views are updated when either asks.
+    const std::vector<CVector3> nodes{{1, 2, 3}};
+    EXPECT_FALSE(earlier.m_pickedAfter);
+    EXPECT_FALSE(earlier.m_updateViews);
+    later.m_pickedAfter = nodes;
+    later.m_updateViews = true;
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_pickedAfter, nodes);
+    EXPECT_TRUE(earlier.m_updateViews);
+    later.m_pickedAfter.reset();
+    later.m_updateViews = false;
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_pickedAfter, nodes);
+    EXPECT_TRUE(earlier.m_updateViews);
+    later.m_pickedAfter = std::vector<CVector3>{};
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_pickedAfter, std::vector<CVector3>{});
 }

@@ -519,6 +519,29 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     EXPECT_EQ(f.m_document.m_gridOn, 0);
     EXPECT_EQ(f.m_document.m_editMode, EEditMode::None);
     EXPECT_EQ(f.m_view.m_markers.size(), 4u);
+
+    // An edit that picks nodes and updates the views afterwards: the nodes are picked after the
+    // finish let go of the old ones, and the views are updated last, once, also when no sector
+    // was built again.
+    const std::vector<CVector3> nodes{{0, 0, 0}, {1, 0, 0}};
+    for (const int sector : {1, -1}) {
+        SCOPED_TRACE(sector);
+        f.m_host.Clear();
+        f.m_view.m_selection.m_pickedNodes = {{5, 5, 5}};
+        CEditResult picking = CEditResult::OfSector(sector);
+        picking.m_pickedAfter = nodes;
+        picking.m_updateViews = true;
+        FinishEdit(f.m_view, picking);
+        EXPECT_EQ(f.m_view.m_selection.m_pickedNodes, nodes);
+        EXPECT_EQ(f.m_view.m_markers.size(), 4u);
+        ASSERT_EQ(f.m_host.Count(ECall::UpdateAllViews), 1u);
+        EXPECT_EQ(f.m_host.m_calls.back().kind, ECall::UpdateAllViews);
+    }
+    // Without them the finish leaves no node picked and the views alone.
+    f.m_host.Clear();
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
+    EXPECT_TRUE(f.m_view.m_selection.m_pickedNodes.empty());
+    EXPECT_EQ(f.m_host.Count(ECall::UpdateAllViews), 0u);
 }
 
 TEST(RenderData, RebuildSurfaceVerticesKeepsTheWorldVertices)

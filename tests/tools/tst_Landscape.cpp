@@ -8,6 +8,7 @@
 
 #include "engine/Random.h"
 #include "engine/RenderData.h"
+#include "engine/Undo.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
@@ -17,6 +18,7 @@
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
 #include "tools/Landscape.h"
+#include "tools/Pyramid.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,13 @@ double Volume(const CQzlSections& level)
     return total;
 }
 
+// The Create Landscape command as the editor runs it (RunEdit of BuildLandscape), with the
+// centres the slicings raised.
+bool RunLandscape(CFixtureEngine& engine, const CLandscapeParams& params, CRaisedCentres& raised)
+{
+    return RunEdit(engine.m_view, [&] { return BuildLandscape(engine.m_view, params, &raised); });
+}
+
 // The fans with min = max = 0: each split cuts every base triangle of the level before into a
 // fan of one wedge per corner, so the floor's corners give the count; every centre stays in the
 // floor's plane and the room keeps its volume.
@@ -96,8 +105,9 @@ TEST(CreateLandscape, FlatFansFollowTheFloorsCorners)
             engine.m_level.m_surfaces[engine.m_view.m_selection.m_surface]->m_vertices.size();
         ASSERT_EQ(corners, 4u);
         const double volume = Volume(engine.m_level);
-        EXPECT_TRUE(UndoGivesBackExactBytes(
-            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        CRaisedCentres raised;
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view,
+                                            [&] { return RunLandscape(engine, params, raised); }));
         const CQzlSections& level = engine.m_level;
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_TRUE(engine.m_host.Messages().empty());
@@ -111,14 +121,14 @@ TEST(CreateLandscape, FlatFansFollowTheFloorsCorners)
             sectors *= 3;
         }
         EXPECT_EQ(level.m_sectors.size(), sectors);
-        EXPECT_EQ(engine.m_view.m_work.m_raisedVertices.size(), fans);
+        EXPECT_EQ(raised.m_vertices.size(), fans);
         EXPECT_EQ(engine.m_random.m_calls, fans);
 
         // Nothing left the floor's plane or the ceiling's; every slope is a floor.
         for (const auto& vertex : level.m_worldVertices)
             EXPECT_TRUE(vertex.y == 0.0f || vertex.y == 1.0f) << vertex.y;
-        for (const std::int32_t raised : engine.m_view.m_work.m_raisedVertices)
-            EXPECT_EQ(WorldPosition(level, raised).y, 0.0f);
+        for (const std::int32_t vertex : raised.m_vertices)
+            EXPECT_EQ(WorldPosition(level, vertex).y, 0.0f);
         for (const auto& surface : level.m_surfaces) {
             if (surface->m_normal.y > 0.99f) {
                 EXPECT_NE(surface->m_surfaceFlags & kFloorFlag, 0u);
@@ -137,13 +147,14 @@ TEST(CreateLandscape, SeededDepthsMoveTheCentres)
         CFixtureEngine engine(MakeRoom({0, 0, 0}, {4, 3, 4}));
         Seed(engine, seed);
         const CLandscapeParams params = OnTheFloor(engine, 2, minDepth, maxDepth);
-        EXPECT_TRUE(UndoGivesBackExactBytes(
-            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        CRaisedCentres centres;
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view,
+                                            [&] { return RunLandscape(engine, params, centres); }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
 
         // Each raised vertex stands where the generator's number puts it.
         CSeededRandom expected(seed);
-        const std::vector<std::int32_t>& raised = engine.m_view.m_work.m_raisedVertices;
+        const std::vector<std::int32_t>& raised = centres.m_vertices;
         EXPECT_EQ(raised.size(), 5u);
         float lowest = 0.0f;
         float highest = 0.0f;
@@ -310,13 +321,14 @@ TEST(CreateLandscape, SplitRefusedDeeperDownTakesEverythingBack)
     const CLandscapeParams params = OnTheFloor(engine, 4, 0.0f, 0.3f, kSide);
     const CSelection before = engine.m_view.m_selection;
     const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-    EXPECT_FALSE(RunCreateLandscapeCommand(engine.m_view, params));
+    CRaisedCentres raised;
+    EXPECT_FALSE(RunLandscape(engine, params, raised));
     EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
     EXPECT_TRUE(engine.m_level.m_undoList.empty());
     EXPECT_EQ(engine.m_view.m_selection.m_sector, before.m_sector);
     EXPECT_EQ(engine.m_view.m_selection.m_surface, before.m_surface);
     EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, before.m_pickedNodes);
-    EXPECT_TRUE(engine.m_view.m_work.m_raisedVertices.empty());
+    EXPECT_TRUE(raised.m_vertices.empty());
     EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{std::string(kLandscapeTooFine)});
 
     // The same four splits on a larger floor go through and leave sound sectors.

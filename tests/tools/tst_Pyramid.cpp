@@ -1,4 +1,4 @@
-// Create Pyramid: wedges, apex and the raised-vertex list for upright, leaning and flat pyramids,
+// Create Pyramid: wedges, apex and the raised centre for upright, leaning and flat pyramids,
 // through a portal ceiling too; the refusals of an apex that leaves the sector and of a prism
 // that cannot be sliced; the fan triangulation on its own. The level oracle holds after every
 // build and undo gives the level back exactly; a refusal leaves it byte for byte as it was.
@@ -12,6 +12,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "tools/FinishBuild.h"
 #include "tools/Footprint.h"
 #include "tools/Pyramid.h"
 
@@ -118,6 +119,18 @@ void SelectBase(CFixtureEngine& engine, const CPyramidCase& c)
     selection.m_pickedNodes = RectangleCorners(c.centre, c.size, c.size, kDepth, kWidth);
 }
 
+// CreatePyramid as its command finishes it (FinishBuild of RaisePyramid), with the centre it
+// raised; raised stays empty when it refuses.
+bool CreatePyramidRaising(C3dView& view, const CRaisedShape& shape, CRaisedCentres& raised)
+{
+    return FinishBuild(view, [&] {
+        std::optional<CPyramidResult> pyramid = RaisePyramid(view, shape);
+        if (pyramid)
+            raised = pyramid->m_raised;
+        return EditOf(pyramid);
+    });
+}
+
 bool InSomeSector(const CQzlSections& level, const CVector3& p)
 {
     for (int s = 0; s < static_cast<int>(level.m_sectors.size()); ++s)
@@ -182,7 +195,8 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
         const CQzlSections& level = engine.m_level;
         const std::size_t sectorsBefore = level.m_sectors.size();
         SelectBase(engine, c.shape);
-        ASSERT_TRUE(CreatePyramid(engine.m_view, shape));
+        CRaisedCentres raised;
+        ASSERT_TRUE(CreatePyramidRaising(engine.m_view, shape, raised));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_TRUE(engine.m_host.Messages().empty());
 
@@ -195,12 +209,12 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
         EXPECT_EQ(wedges.size(), 4u);
 
         // The apex is the one raised vertex; the direction points on to the top's centre.
-        ASSERT_EQ(work.m_raisedVertices.size(), 1u);
-        ASSERT_EQ(work.m_raiseDirections.size(), 1u);
-        const CVector3 apex = WorldPosition(level, work.m_raisedVertices[0]);
+        ASSERT_EQ(raised.m_vertices.size(), 1u);
+        ASSERT_EQ(raised.m_directions.size(), 1u);
+        const CVector3 apex = WorldPosition(level, raised.m_vertices[0]);
         EXPECT_LT(VectorLength(apex - c.apex), 1e-4f);
         const CVector3 toTop = c.topCentre - c.apex;
-        EXPECT_LT(VectorLength(work.m_raiseDirections[0] - toTop / VectorLength(toTop)), 1e-4f);
+        EXPECT_LT(VectorLength(raised.m_directions[0] - toTop / VectorLength(toTop)), 1e-4f);
 
         for (std::size_t w = 0; w < 4; ++w) {
             SCOPED_TRACE(w);
@@ -211,7 +225,7 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
                       wedge.m_surfaces.end());
             const CQzlSurface& face = *level.m_surfaces[slope];
             EXPECT_EQ(face.m_vertices.size(), 3u);
-            EXPECT_EQ(face.m_vertices[0].m_worldVertex, work.m_raisedVertices[0]);
+            EXPECT_EQ(face.m_vertices[0].m_worldVertex, raised.m_vertices[0]);
             EXPECT_EQ(face.m_material, kSlopeMaterial);
             // Only a slope about flat is a floor, whatever the floor around it says.
             EXPECT_EQ((face.m_surfaceFlags & kFloorFlag) != 0, c.shape.height <= 0.01f);
@@ -234,25 +248,24 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
     }
 }
 
-TEST(CreatePyramid, RaisedVertexListGrowsByOnePerPyramid)
+TEST(CreatePyramid, EachPyramidRaisesItsOwnApex)
 {
     CFixtureEngine engine(MakeHall());
+    std::vector<std::int32_t> apexes;
     for (const float x : {1.0f, 3.0f}) {
         const CPyramidCase c{"", MakeHall, {x, 0, 2}, 1.0f, 1.0f};
+        CRaisedCentres raised;
         ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
             SelectBase(engine, c);
-            return CreatePyramid(engine.m_view, ShapeOf(c));
+            return CreatePyramidRaising(engine.m_view, ShapeOf(c), raised);
         }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
+        ASSERT_EQ(raised.m_vertices.size(), 1u);
+        apexes.push_back(raised.m_vertices[0]);
     }
-    const CWorkLists& work = engine.m_view.m_work;
-    ASSERT_EQ(work.m_raisedVertices.size(), 2u);
-    EXPECT_LT(
-        VectorLength(WorldPosition(engine.m_level, work.m_raisedVertices[0]) - CVector3{1, 1, 2}),
-        1e-5f);
-    EXPECT_LT(
-        VectorLength(WorldPosition(engine.m_level, work.m_raisedVertices[1]) - CVector3{3, 1, 2}),
-        1e-5f);
+    ASSERT_EQ(apexes.size(), 2u);
+    EXPECT_LT(VectorLength(WorldPosition(engine.m_level, apexes[0]) - CVector3{1, 1, 2}), 1e-5f);
+    EXPECT_LT(VectorLength(WorldPosition(engine.m_level, apexes[1]) - CVector3{3, 1, 2}), 1e-5f);
 }
 
 // The apex is tested where it is placed, against every surface of the sector: a solid ceiling,
@@ -272,12 +285,13 @@ TEST(CreatePyramid, ApexBeyondTheSectorIsRefusedAndNothingChanges)
         SelectBase(engine, c);
         const CSelection before = engine.m_view.m_selection;
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(CreatePyramid(engine.m_view, ShapeOf(c)));
+        CRaisedCentres raised;
+        EXPECT_FALSE(CreatePyramidRaising(engine.m_view, ShapeOf(c), raised));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_EQ(engine.m_view.m_selection.m_surface, before.m_surface);
         EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, before.m_pickedNodes);
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{std::string(kPyramidTooHigh)});
-        EXPECT_TRUE(engine.m_view.m_work.m_raisedVertices.empty());
+        EXPECT_TRUE(raised.m_vertices.empty());
     }
 }
 
@@ -344,17 +358,24 @@ TEST(BuildPyramid, SlicesTheWholeSectorWithoutWallsAroundAFlatCentre)
     CFixtureEngine engine(MakeBoxRoom());
     engine.m_view.m_selection.m_sector = 0;
     engine.m_view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
-    EXPECT_TRUE(UndoGivesBackExactBytes(
-        engine.m_view, [&] { return BuildPyramid(engine.m_view, FlatSlicing(), kSliceOnly); }));
+    std::optional<CPyramidResult> slicing;
+    EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+        slicing = BuildPyramid(engine.m_view, FlatSlicing(), kSliceOnly);
+        return slicing.has_value();
+    }));
+    ASSERT_TRUE(slicing);
     const CQzlSections& level = engine.m_level;
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_EQ(level.m_sectors.size(), 4u);
     EXPECT_EQ(engine.m_view.m_work.m_newSectors, (std::vector<std::int32_t>{1, 2, 3, 0}));
-    ASSERT_EQ(engine.m_view.m_work.m_raisedVertices.size(), 1u);
-    EXPECT_EQ(WorldPosition(level, engine.m_view.m_work.m_raisedVertices[0]),
-              (CVector3{0.5f, 0, 0.5f}));
+    EXPECT_EQ(slicing->m_slopes.m_sectors, engine.m_view.m_work.m_newSectors);
+    ASSERT_EQ(slicing->m_raised.m_vertices.size(), 1u);
+    EXPECT_EQ(WorldPosition(level, slicing->m_raised.m_vertices[0]), (CVector3{0.5f, 0, 0.5f}));
     EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes.size(), 4u);
-    EXPECT_EQ(engine.m_document.m_gridOn, 0);
+    // The slicing leaves the grid off once it is finished; nothing asks for the views.
+    EXPECT_TRUE(slicing->m_edit.m_gridOff);
+    EXPECT_FALSE(slicing->m_edit.m_pickedAfter);
+    EXPECT_FALSE(slicing->m_edit.m_updateViews);
 }
 
 // A wall whose top edge carries a corner of its own gives no top corners that a top triangle

@@ -1,0 +1,209 @@
+// The builders' commands finish their edit once, at the command: one undo step, the sectors
+// built, then the grid nodes the builder leaves picked and, for the builders that update the
+// views, the views updated last, when the edit stands as it is shown. The level oracle after each
+// build, undo gives the level back exactly.
+
+#include "engine/C3dView.h"
+#include "engine/EditResult.h"
+#include "engine/Random.h"
+#include "level/QzlSections.h"
+#include "support/FixtureLevels.h"
+#include "support/LevelOracle.h"
+#include "support/PointLists.h"
+#include "support/ScriptedInput.h"
+#include "support/UndoCheck.h"
+#include "tools/Column.h"
+#include "tools/Footprint.h"
+#include "tools/Landscape.h"
+#include "tools/Layer.h"
+#include "tools/Pyramid.h"
+#include "tools/ShapeCommands.h"
+#include "tools/Stairs.h"
+#include "tools/Switch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using ECall = CRecordingEngineHost::ECall;
+
+constexpr CVector3 kUp{0, 1, 0};
+constexpr CVector3 kBase{1.5f, 0, 1.5f};
+
+// A room from (0, 0, 0) to (4, 3, 4), y up.
+CQzlSections MakeHall()
+{
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {0, 0, 0}, {4, 3, 4});
+    FinishFixture(level);
+    return level;
+}
+
+// A 1 x 1 footprint on the floor around kBase, as the Create Rectangle dialog lays it out.
+CRaisedShape RaisedOnTheFloor(CFixtureEngine& engine, float height)
+{
+    CRaisedShape shape;
+    shape.m_base = kBase;
+    shape.m_second = kBase + CVector3{0, 0, 1};
+    shape.m_height = height;
+    shape.m_normal = kUp;
+    shape.m_depthAxis = {0, 0, 1};
+    shape.m_widthAxis = {1, 0, 0};
+    CSelection& selection = engine.m_view.m_selection;
+    selection.m_sector = 0;
+    selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
+    selection.m_pickedNodes =
+        RectangleCorners(kBase, 1.0f, 1.0f, shape.m_depthAxis, shape.m_widthAxis);
+    return shape;
+}
+
+void SelectSurface(CFixtureEngine& engine, EBoxSide side, std::vector<CVector3> nodes)
+{
+    CSelection& selection = engine.m_view.m_selection;
+    selection.m_sector = 0;
+    selection.m_surface = BoxSurface(engine.m_level, 0, side);
+    selection.m_pickedNodes = std::move(nodes);
+}
+
+const std::vector<CVector3> kStairNodes{{4, 0.5f, 2}, {4, 1.5f, 2}};
+const std::vector<CVector3> kSwitchNodes{{2, 1, 0}, {2, 2, 0}};
+
+struct CBuilderCase {
+    const char* name;
+    // Selects what the builder works on.
+    std::function<void(CFixtureEngine&)> select;
+    // The builder as a whole edit, and its command.
+    std::function<bool(CFixtureEngine&)> build;
+    std::function<bool(CFixtureEngine&)> command;
+    // The grid nodes picked once the edit is shown: how many, and the first of them.
+    std::size_t picked;
+    CVector3 firstPicked;
+    bool updatesViews;
+};
+
+CRaisedShape FloorShape(CFixtureEngine& engine)
+{
+    return RaisedOnTheFloor(engine, 1.0f);
+}
+
+CSwitchParams SwitchParams()
+{
+    CSwitchParams params;
+    params.m_switchMaterial = "lava.mat";
+    params.m_width = 0.2f;
+    params.m_height = 0.4f;
+    params.m_textureWidth = 32;
+    params.m_textureHeight = 16;
+    return params;
+}
+
+constexpr CLayerParams kLayer{0.5f, 0.2f, {}};
+constexpr CStairsParams kStairs{3, 0.3f, 0.6f, true};
+
+CLandscapeParams LandscapeParams(CFixtureEngine& engine)
+{
+    CLandscapeParams params = LandscapeDefaults(engine.m_view);
+    params.m_splits = 2;
+    return params;
+}
+
+const CBuilderCase kCases[] = {
+    {"column",
+     [](CFixtureEngine& engine) { static_cast<void>(FloorShape(engine)); },
+     [](CFixtureEngine& e) { return CreateColumn(e.m_view, FloorShape(e)); },
+     [](CFixtureEngine& e) { return RunCreateColumnCommand(e.m_view, FloorShape(e)); },
+     0,
+     {},
+     true},
+    {"pyramid: the base's outline picked again",
+     [](CFixtureEngine& engine) { static_cast<void>(FloorShape(engine)); },
+     [](CFixtureEngine& e) { return CreatePyramid(e.m_view, FloorShape(e)); },
+     [](CFixtureEngine& e) { return RunCreatePyramidCommand(e.m_view, FloorShape(e)); },
+     4,
+     {2, 0, 1},
+     true},
+    {"switch: its corners picked",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxZLow, kSwitchNodes); },
+     [](CFixtureEngine& e) { return CreateSwitch(e.m_view, SwitchParams()); },
+     [](CFixtureEngine& e) { return RunCreateSwitchCommand(e.m_view, SwitchParams()); },
+     4,
+     {2.1f, 1, 0},
+     false},
+    {"layer",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+     [](CFixtureEngine& e) { return CreateLayer(e.m_view, kLayer); },
+     [](CFixtureEngine& e) { return RunCreateLayerCommand(e.m_view, kLayer); },
+     0,
+     {},
+     false},
+    {"stairs: the user's nodes picked again",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxXHigh, kStairNodes); },
+     [](CFixtureEngine& e) {
+         return CreateStairs(e.m_view, kStairs.m_count, kStairs.m_totalHeight, kStairs.m_totalDepth,
+                             kStairs.m_up);
+     },
+     [](CFixtureEngine& e) { return RunCreateStairsCommand(e.m_view, kStairs); }, 2, kStairNodes[0],
+     true},
+    {"landscape",
+     [](CFixtureEngine& e) {
+         PlaySeededSequence(e.m_random, 5, 64);
+         SelectSurface(e, kBoxFloor, {{1, 0, 1}, {1, 0, 2}});
+     },
+     [](CFixtureEngine& e) { return CreateLandscape(e.m_view, LandscapeParams(e)); },
+     [](CFixtureEngine& e) { return RunCreateLandscapeCommand(e.m_view, LandscapeParams(e)); },
+     0,
+     {},
+     true},
+};
+
+TEST(BuilderFinish, OneStepThePickedNodesAndTheViewsOnceTheEditIsShown)
+{
+    for (const CBuilderCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        {
+            CFixtureEngine undone(MakeHall());
+            EXPECT_TRUE(UndoGivesBackExactBytes(undone.m_view, [&] {
+                c.select(undone);
+                return c.build(undone);
+            }));
+            EXPECT_TRUE(LevelIsSound(undone.m_level));
+        }
+        CFixtureEngine engine(MakeHall());
+        c.select(engine);
+        engine.m_host.Clear();
+        ASSERT_TRUE(c.command(engine));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        EXPECT_TRUE(engine.m_host.Messages().empty());
+        EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+
+        const std::vector<CVector3>& picked = engine.m_view.m_selection.m_pickedNodes;
+        ASSERT_EQ(picked.size(), c.picked);
+        if (c.picked > 0) {
+            EXPECT_TRUE(SamePoint(picked[0], c.firstPicked));
+        }
+
+        // The views are updated after the finish asked for its frame: they show the built
+        // sectors, not the ones before the rebuild.
+        const auto& calls = engine.m_host.m_calls;
+        const auto update = std::find_if(calls.begin(), calls.end(), [](const auto& call) {
+            return call.kind == ECall::UpdateAllViews;
+        });
+        ASSERT_EQ(engine.m_host.Count(ECall::UpdateAllViews), c.updatesViews ? 1u : 0u);
+        if (c.updatesViews) {
+            EXPECT_NE(
+                std::find_if(calls.begin(), update,
+                             [](const auto& call) { return call.kind == ECall::RequestFrame; }),
+                update);
+            EXPECT_TRUE(std::none_of(update, calls.end(), [](const auto& call) {
+                return call.kind == ECall::RequestFrame;
+            }));
+        }
+    }
+}
+
+}  // namespace
