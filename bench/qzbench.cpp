@@ -42,7 +42,9 @@
 //                                      game), take "RenderMethod" and "Removal Level" from the
 //                                      words render-method=N removal-level=N, run the editing
 //                                      operation OP with its own words (printing operation_ms=,
-//                                      the undo step, the operation and its updates) and save
+//                                      the undo step, the operation and its updates, then
+//                                      idle_ms=, the idle work the editor does after an edit: the
+//                                      next ready snapshot of the level for undo) and save
 //                                      the result as roundtrip does; undo OP then undoes
 //                                      it, redo OP undoes and redoes it (the restores alone: the
 //                                      file shows what the undo step gave back); undo-command and
@@ -562,7 +564,12 @@ public:
     void EndProgress() override {}
     void SetStatusText(std::string_view) override {}
     void ViewsChanged() override {}
-    void SetModifiedFlag(bool) override {}
+    // As the editor's document: the level may have changed outside an undo step.
+    void SetModifiedFlag(bool modified) override
+    {
+        if (modified && m_view != nullptr)
+            NoteLevelChanged(m_view->GetLevel());
+    }
     void RequestFrame(bool) override {}
 
     // The pickers choose the names of the pick words in order; a name the picker does not list,
@@ -845,11 +852,18 @@ int Apply(const std::vector<std::string>& args)
     view.m_selection.m_vertexSurface = selection.m_vertex >= 0 ? selection.m_surface : -1;
     view.m_selection.m_pickedNodes = selection.m_pickedNodes;
 
+    // The editor takes the level's ready snapshot in idle time after opening it.
+    PrepareReadySnapshot(view.GetLevel());
+
     // The command as the editor runs it: the undo step, the operation with the rebuild of what
     // it changed and the visibility update.
     const auto start = Clock::now();
     const bool done = RunUndoable(view, [&] { return operation->m_run(view, words); });
     const double operationMs = MsSince(start);
+    // Then what the editor does once its event loop is idle again: the next ready snapshot.
+    const auto idleStart = Clock::now();
+    PrepareReadySnapshot(view.GetLevel());
+    const double idleMs = MsSince(idleStart);
     if (!done) {
         for (const std::string& message : engine->m_host.m_messages)
             std::fprintf(stderr, "qzbench: %s refused: %s\n", operation->m_name,
@@ -861,6 +875,7 @@ int Apply(const std::vector<std::string>& args)
     for (const std::string& message : engine->m_host.m_messages)
         std::printf("message: %s\n", OneLine(message).c_str());
     std::printf("operation_ms=%.1f\n", operationMs);
+    std::printf("idle_ms=%.1f\n", idleMs);
     // undo and redo: the restores alone, without the rebuild of the Undo and Redo commands, so
     // that the file shows exactly what the snapshot gave back. undo-command and redo-command: the
     // editor's Undo and Redo commands, each restore followed by the full rebuild.

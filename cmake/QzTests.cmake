@@ -44,3 +44,12 @@ function(qz_add_gtest target)
     endif()
   endforeach()
 endfunction()
+
+# Adds QZ_TEST_ENVIRONMENT (tests/CMakeLists.txt: the checks every test run makes) to every test
+# of the calling directory, whatever command it runs; called at the end of each tests folder.
+function(qz_add_test_environment)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests AND QZ_TEST_ENVIRONMENT)
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT ${QZ_TEST_ENVIRONMENT})
+  endif()
+endfunction()

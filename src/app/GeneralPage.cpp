@@ -5,6 +5,7 @@
 #include "app/QzEditView.h"
 #include "app/SettingsStore.h"
 #include "engine/C3dView.h"
+#include "engine/Undo.h"
 #include "engine/gl/GlDisplayModes.h"
 #include "geometry/SectorBounds.h"
 #include "ui/DialogIds.h"
@@ -268,5 +269,7 @@ void CGeneralPage::ApplySettings()
     if (CQzEditView* view = m_doc.View3d())
         view->RecreateDevice();
     UpdateSectorBounds(*m_doc.m_level, false);
+    // The stored boxes may have changed: no undo snapshot taken before holds the level.
+    NoteLevelChanged(*m_doc.m_level);
     m_doc.UpdateAllViews(nullptr);
 }

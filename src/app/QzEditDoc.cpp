@@ -53,10 +53,12 @@
 #include "ui/SheetDlg.h"
 #include "ui/UiServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -342,6 +344,8 @@ void CQzEditDoc::ReplaceLevel(CQzlSections&& level)
         engine.m_selection.m_vertex = engine.m_selection.m_vertexSurface = -1;
         RebuildAll(engine, true);
     }
+    // The new level's ready snapshot, once the open is done.
+    RequestIdleWork();
 }
 
 void CQzEditDoc::ShowOpenedLevelStatus(bool last)
@@ -458,11 +462,16 @@ bool CQzEditDoc::OnSaveDocument(const QString& path)
             LevelTextWritten({});
         return saved;
     }
+    // Writing a level also changes it (its tables are rebuilt for the file): the ready snapshot
+    // is taken again after the save.
+    RequestIdleWork();
     try {
         if (type == EFileType::textLevel) {
             // Planes, boxes, centres and radii as the level stands, and the collide boxes the
             // game uses, before they are written.
             UpdateSectorBounds(*m_level, true);
+            // Stored planes and boxes may have changed; the modified flag stays as it is.
+            NoteLevelChanged(*m_level);
             const std::optional<std::string> status =
                 SaveQzlFile(HostPath(path), *m_level, m_app.m_product.m_resources,
                             m_app.m_settings.m_product, CogValuesAsker());
@@ -675,8 +684,13 @@ void CQzEditDoc::SetTitle(const QString& title)
 
 void CQzEditDoc::SetModifiedFlag(bool modified)
 {
-    if (modified)
+    if (modified) {
         m_closeConfirmed = false;  // an edit after the answer is asked about again
+        // Whatever changed, no snapshot taken before holds the level (engine/Undo.h); the next
+        // is taken once the change is done.
+        NoteLevelChanged(*m_level);
+        RequestIdleWork();
+    }
     if (m_modified == modified)
         return;
     m_modified = modified;
@@ -808,6 +822,36 @@ void CQzEditDoc::RequestFrame(bool forced)
 {
     if (CQzEditView* view = View3d())
         view->RequestFrame(forced);
+}
+
+void CQzEditDoc::RequestIdleWork()
+{
+    if (m_idleWorkPending)
+        return;
+    m_idleWorkPending = true;
+    QTimer::singleShot(0, this, [this] { RunIdleWork(); });
+}
+
+void CQzEditDoc::RunIdleWork()
+{
+    // A timer also fires in the event loop of a dialog or a progress window that an operation
+    // runs: the level may be half edited then. The work waits until only the main loop runs.
+    constexpr int kRetryMs = 100;
+    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() != nullptr ||
+        m_progress || m_waitCursors > 0) {
+        QTimer::singleShot(kRetryMs, this, [this] { RunIdleWork(); });
+        return;
+    }
+    m_idleWorkPending = false;
+    // Until the 3D view has made its engine no edit can run, and the engine's first build of the
+    // level asks for the work again.
+    if (m_pEngine == nullptr)
+        return;
+    try {
+        PrepareReadySnapshot(*m_level);
+    } catch (const std::exception&) {
+        // Without a ready snapshot the next edit serialises the level itself.
+    }
 }
 
 CQzEditView* CQzEditDoc::View3d() const

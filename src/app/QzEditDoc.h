@@ -199,6 +199,10 @@ public:
     void SetGridSetting(float grid) override;
     void ViewsChanged() override;
     void RequestFrame(bool forced) override;
+    // PrepareReadySnapshot on the level from a zero-time timer, once the event loop is idle and
+    // no nested loop (a dialog, a progress window) runs inside an operation; nothing before the
+    // 3D view has made its engine.
+    void RequestIdleWork() override;
     // The pickers: the resource dialogs (resources/ui: Materials, Template, Color Map, Sounds) in
     // the mode asked.
     std::optional<CMaterialChoice> PickMaterial(std::string_view initial, int mode) override;
@@ -363,6 +367,11 @@ private:
     QPointer<QWidget> m_errors;        // the Errors window
     bool m_openedWithErrors = false;   // the file opened had damaged indices
     int m_waitCursors = 0;             // the engine's wait cursors that are not ended yet
+    bool m_idleWorkPending = false;    // RunIdleWork is on a timer
+
+    // The engine's idle work (RequestIdleWork), or the timer again while an operation may be
+    // half done.
+    void RunIdleWork();
 
     // After work threw: what it began and left (wait cursor, progress window) ends, the level is
     // shown as it is, and the message is given.

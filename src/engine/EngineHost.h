@@ -116,8 +116,15 @@ public:
     // Sector Mode, n + 2 a point picked on surface n (the distance view measures from it).
     virtual void UpdateAllViews(long /*hint*/) {}
 
-    // The document's modified flag (the framework's SetModifiedFlag).
+    // The document's modified flag (the framework's SetModifiedFlag). A host that holds the level
+    // raises its change count with true (NoteLevelChanged, engine/Undo.h): the level may have
+    // changed outside an undo step; one with an event loop then asks for its idle work.
     virtual void SetModifiedFlag(bool modified) = 0;
+
+    // The engine has work for idle time: run PrepareReadySnapshot (engine/Undo.h) on the level
+    // once the event loop has nothing else to do, and not inside an operation. A host without an
+    // event loop ignores the call; the next undo step then serialises the level itself.
+    virtual void RequestIdleWork() {}
 
     // A frame of the engine's view is wanted; forced frames ignore the "FrameRate" cap.
     virtual void RequestFrame(bool forced) = 0;

@@ -6,6 +6,7 @@
 #include "engine/EngineHost.h"
 #include "engine/TextureCache.h"
 #include "engine/ThingModels.h"
+#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
@@ -341,7 +342,14 @@ void BuildSectorSurfaces(C3dView& view, int sectorIndex)
 void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
 {
     CQzlSections& level = view.GetLevel();
+    // Built anew, the level's stored values (sector numbers, boxes, planes, a compacted material
+    // list, the things' sectors) may change: no snapshot taken before holds it. A snapshot's
+    // level keeps every stored value as it was given back.
     CEngineHost& host = view.GetHost();
+    if (kind != ERebuildAll::Snapshot) {
+        NoteLevelChanged(level);
+        host.RequestIdleWork();
+    }
     host.BeginWaitCursor();
     host.BeginProgress("Parsing Sector Definitions...", static_cast<int>(level.m_sectors.size()));
 

@@ -99,6 +99,7 @@ public:
     void UpdateAllViews(long hint) override { m_outer.UpdateAllViews(hint); }
     void SetModifiedFlag(bool modified) override { m_outer.SetModifiedFlag(modified); }
     void RequestFrame(bool forced) override { m_outer.RequestFrame(forced); }
+    void RequestIdleWork() override { m_outer.RequestIdleWork(); }
 
     CEngineHost& m_outer;
     std::vector<std::string> m_kept;

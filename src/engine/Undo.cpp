@@ -13,9 +13,12 @@
 #include "level/VertexUses.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,11 +32,85 @@ std::size_t Depth(const C3dView& view)
     return depth > 0 ? static_cast<std::size_t>(depth) : 0;
 }
 
-// The snapshot shares the blocks that the newest snapshot of reference (if any) holds unchanged.
-std::unique_ptr<CUndoSnapshot> TakeSnapshot(const C3dView& view, const SnapshotList& reference)
+// QZ_CHECK_READY_SNAPSHOT is set (and not "0"); read at each use, a few times per edit.
+bool CheckingReadySnapshots()
 {
-    auto snapshot = std::make_unique<CUndoSnapshot>();
-    snapshot->StoreLevel(view.GetLevel(), reference.empty() ? nullptr : reference.back().get());
+    const char* value = std::getenv("QZ_CHECK_READY_SNAPSHOT");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+// The names of the snapshot's lists, in stored order, for the check's message.
+constexpr const char* kListNames[CUndoSnapshot::kSectionCount] = {
+    "materials",   "adjoins",        "surfaces",         "sectors",     "things",
+    "cogs",        "world vertices", "texture vertices", "cog scripts", "sounds",
+    "colour maps", "AI classes",     "models",           "sprites",     "keyframes",
+    "puppets",     "sound classes",  "templates",        "header"};
+
+// The bytes of one list of a snapshot, its blocks in order.
+std::vector<std::uint8_t> ListBytes(const CUndoSnapshot& snapshot, std::size_t at)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const CUndoSnapshot::Block& block : snapshot.m_sections[at])
+        if (block)
+            bytes.insert(bytes.end(), block->begin(), block->end());
+    return bytes;
+}
+
+// Under the check: snapshot, which use is about to take for level as it stands, holds exactly
+// what a fresh serialisation of level holds; a difference ends the program.
+void CheckTakenAhead(const CUndoSnapshot& snapshot, const CQzlSections& level, const char* use)
+{
+    if (!CheckingReadySnapshots())
+        return;
+    CUndoSnapshot fresh;
+    fresh.StoreLevel(level);
+    for (std::size_t at = 0; at < CUndoSnapshot::kSectionCount; ++at) {
+        if (snapshot.m_entries[at] == fresh.m_entries[at] &&
+            ListBytes(snapshot, at) == ListBytes(fresh, at))
+            continue;
+        std::fprintf(stderr,
+                     "QZ_CHECK_READY_SNAPSHOT: %s took the snapshot of the level taken %s "
+                     "(change count %llu), but the level's %s are no longer what it holds: the "
+                     "level was changed without raising its change count (NoteLevelChanged, "
+                     "engine/Undo.h).\n",
+                     use, snapshot.m_takenAt != nullptr ? snapshot.m_takenAt : "ahead of time",
+                     static_cast<unsigned long long>(level.m_changeCount), kListNames[at]);
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+// The ready snapshot, taken off the level for use, when it holds the level as it stands (no
+// undo step is open and the change count is the one it was taken at); else null.
+std::unique_ptr<CUndoSnapshot> TakeReady(CQzlSections& level, const char* use)
+{
+    if (level.m_openSteps > 0 || !level.m_readySnapshot || level.m_readyAt != level.m_changeCount)
+        return nullptr;
+    CheckTakenAhead(*level.m_readySnapshot, level, use);
+    return std::move(level.m_readySnapshot);
+}
+
+// A copy of snapshot (every block shared) becomes the level's ready snapshot at its present
+// count: snapshot holds the level as it stands.
+void KeepAsReady(CQzlSections& level, const CUndoSnapshot& snapshot, const char* takenAt)
+{
+    auto ready = std::make_unique<CUndoSnapshot>(snapshot);
+    ready->m_takenAt = takenAt;
+    level.m_readySnapshot = std::move(ready);
+    level.m_readyAt = level.m_changeCount;
+}
+
+// The snapshot of the level for use: the ready one when it is proven current, else one made now
+// that shares the blocks the newest snapshot of reference (if any) holds unchanged.
+std::unique_ptr<CUndoSnapshot> TakeSnapshot(C3dView& view, const SnapshotList& reference,
+                                            const char* use)
+{
+    std::unique_ptr<CUndoSnapshot> snapshot = TakeReady(view.GetLevel(), use);
+    if (!snapshot) {
+        snapshot = std::make_unique<CUndoSnapshot>();
+        snapshot->StoreLevel(view.GetLevel(), reference.empty() ? nullptr : reference.back().get());
+    }
+    snapshot->m_takenAt = nullptr;
     snapshot->m_currentSector = view.m_selection.m_sector;
     snapshot->m_currentSurface = view.m_selection.m_surface;
     snapshot->m_currentThing = view.m_selection.m_thing;
@@ -54,6 +131,7 @@ void LoadSnapshot(C3dView& view, const CUndoSnapshot& snapshot,
 {
     CQzlSections& level = view.GetLevel();
     snapshot.LoadLevel(level, levelNow);
+    NoteLevelChanged(level);
     CountVertexUses(level);
 
     view.m_selection.m_sector = snapshot.m_currentSector;
@@ -107,18 +185,21 @@ struct CExchange {
     SnapshotList pushedOut;
 };
 
-// Undo (from the undo list to the redo list) or Redo (the other way): the current state goes
-// onto to, then the newest snapshot of from is restored and taken off it. With kept, what a
-// PutBack needs is kept there. False, with nothing changed, when from is empty.
-bool Exchange(C3dView& view, SnapshotList& from, SnapshotList& to, CExchange* kept = nullptr)
+// Undo (from the undo list to the redo list) or Redo (the other way; name says which): the
+// current state goes onto to, then the newest snapshot of from is restored and taken off it; it
+// is the level's ready snapshot. With kept, what a PutBack needs is kept there. False, with
+// nothing changed, when from is empty.
+bool Exchange(C3dView& view, SnapshotList& from, SnapshotList& to, const char* name,
+              CExchange* kept = nullptr)
 {
     const std::size_t depth = Depth(view);
     if (depth == 0 || from.empty())
         return false;
     // The current state is taken before anything changes and goes straight to the other list, so
     // the snapshot to restore is never pushed out of its list by it.
-    std::unique_ptr<CUndoSnapshot> current = TakeSnapshot(view, from);
+    std::unique_ptr<CUndoSnapshot> current = TakeSnapshot(view, from, name);
     ApplySnapshot(view, *from.back(), current.get());
+    KeepAsReady(view.GetLevel(), *from.back(), "by the restore of Undo or Redo");
     std::unique_ptr<CUndoSnapshot> restored = std::move(from.back());
     from.pop_back();
     Append(to, std::move(current), depth, kept != nullptr ? &kept->pushedOut : nullptr);
@@ -140,10 +221,10 @@ void PutBack(C3dView& view, SnapshotList& from, SnapshotList& to, CExchange& kep
 
 // Undo or Redo, then the restored level shown. When showing it throws, the Exchange is taken
 // back before the exception goes on: the level is the one the user saw before the command.
-bool ExchangeAndShow(C3dView& view, SnapshotList& from, SnapshotList& to)
+bool ExchangeAndShow(C3dView& view, SnapshotList& from, SnapshotList& to, const char* name)
 {
     CExchange kept;
-    if (!Exchange(view, from, to, &kept))
+    if (!Exchange(view, from, to, name, &kept))
         return false;
     try {
         ShowRestoredLevel(view);
@@ -168,12 +249,41 @@ const char* const kNonFiniteEditText =
     "The command would store a position, direction, texture coordinate or light beyond the "
     "largest number a level can hold. Nothing was changed.";
 
+void NoteLevelChanged(CQzlSections& level)
+{
+    ++level.m_changeCount;
+}
+
+bool PrepareReadySnapshot(CQzlSections& level)
+{
+    if (level.m_openSteps > 0 || (level.m_readySnapshot && level.m_readyAt == level.m_changeCount))
+        return false;
+    auto ready = std::make_unique<CUndoSnapshot>();
+    ready->StoreLevel(level, level.m_undoList.empty() ? nullptr : level.m_undoList.back().get());
+    ready->m_nonFinite = CountNonFiniteValues(level);
+    ready->m_takenAt = "in idle time";
+    level.m_readySnapshot = std::move(ready);
+    level.m_readyAt = level.m_changeCount;
+    return true;
+}
+
+const CUndoSnapshot* StepStartSnapshot(CQzlSections& level, const char* use)
+{
+    if (level.m_openSteps == 0 || !level.m_readySnapshot || level.m_readyAt != level.m_changeCount)
+        return nullptr;
+    CheckTakenAhead(*level.m_readySnapshot, level, use);
+    return level.m_readySnapshot.get();
+}
+
 void SaveUndoState(C3dView& view)
 {
-    if (Depth(view) == 0)
+    if (Depth(view) == 0) {
+        // The edit follows.
+        NoteLevelChanged(view.GetLevel());
         view.GetHost().SetModifiedFlag(true);
-    else
-        CUndoStep(view).Commit();
+    } else {
+        CUndoStep(view).Commit(false);
+    }
 }
 
 CUndoStep::CUndoStep(C3dView& view)
@@ -183,23 +293,48 @@ CUndoStep::CUndoStep(C3dView& view)
     CQzlSections& level = view.GetLevel();
     if (depth == 0) {
         // No history is kept, but the edit can still be taken back.
-        m_own = TakeSnapshot(view, {});
+        m_own = TakeSnapshot(view, {}, "an undo step");
         m_snapshot = m_own.get();
-        return;
+    } else {
+        // The newest undo step is the state the edit starts from: all it leaves alone is shared.
+        std::unique_ptr<CUndoSnapshot> snapshot =
+            TakeSnapshot(view, level.m_undoList, "an undo step");
+        m_snapshot = snapshot.get();
+        // Nothing below throws but the copy for the step's start: the lists change only once
+        // the snapshot is made.
+        Append(level.m_undoList, std::move(snapshot), depth, &m_pushedOut);
+        m_redo = std::move(level.m_redoList);
+        level.m_redoList.clear();
+        m_open = true;
     }
-    // The newest undo step is the state the edit starts from: all it leaves alone is shared.
-    std::unique_ptr<CUndoSnapshot> snapshot = TakeSnapshot(view, level.m_undoList);
-    m_snapshot = snapshot.get();
-    // Nothing below throws: the lists change only once the snapshot is made.
-    Append(level.m_undoList, std::move(snapshot), depth, &m_pushedOut);
-    m_redo = std::move(level.m_redoList);
-    level.m_redoList.clear();
-    m_open = true;
+    // The edit begins: what was taken before no longer holds. Until the step ends the ready
+    // place holds the step's own snapshot, for an edit that has changed nothing yet
+    // (StepStartSnapshot); no other step takes it.
+    NoteLevelChanged(level);
+    ++level.m_openSteps;
+    try {
+        KeepAsReady(level, *m_snapshot, "at the start of an undo step");
+    } catch (...) {
+        level.m_readySnapshot.reset();
+    }
+}
+
+void CUndoStep::End(bool idleWork)
+{
+    CQzlSections& level = m_view.GetLevel();
+    NoteLevelChanged(level);
+    --level.m_openSteps;
+    level.m_readySnapshot.reset();
+    if (!idleWork)
+        return;
+    m_view.GetHost().RequestIdleWork();
+    if (CheckingReadySnapshots())
+        PrepareReadySnapshot(level);
 }
 
 CUndoStep::~CUndoStep()
 {
-    if (m_snapshot == nullptr)
+    if (m_ended)
         return;
     if (std::uncaught_exceptions() > m_uncaught) {
         // The edit threw, maybe halfway: its level goes. The render data are left to whoever
@@ -210,6 +345,11 @@ CUndoStep::~CUndoStep()
         }
     }
     Drop();
+    try {
+        End(true);
+    } catch (...) {
+        // Without a ready snapshot the next step serialises the level itself.
+    }
 }
 
 void CUndoStep::Drop()
@@ -232,6 +372,11 @@ void CUndoStep::Drop()
 
 void CUndoStep::Commit()
 {
+    Commit(true);
+}
+
+void CUndoStep::Commit(bool idleWork)
+{
     // The edits' visibility update, once for all of them; a pass that throws leaves the step
     // open, and its end puts the level back.
     m_visibility.End();
@@ -242,6 +387,9 @@ void CUndoStep::Commit()
     m_open = false;
     m_pushedOut.clear();
     m_redo.clear();
+    m_ended = true;
+    // SaveUndoState's edit comes after its step: the level is not yet what idle work would keep.
+    End(idleWork);
 }
 
 bool CUndoStep::MadeNonFinite() const
@@ -251,6 +399,8 @@ bool CUndoStep::MadeNonFinite() const
         return false;
     // Seldom: the level holds such numbers. Those it held before the edit (a file may have
     // brought them) are no fault of the edit.
+    if (m_snapshot->m_nonFinite)
+        return now > *m_snapshot->m_nonFinite;
     CQzlSections before;
     m_snapshot->LoadLevel(before);
     return now > CountNonFiniteValues(before);
@@ -261,7 +411,12 @@ void CUndoStep::RollBack()
     if (m_snapshot == nullptr)
         return;
     LoadSnapshot(m_view, *m_snapshot);
+    // The level is the snapshot's again: it stays ready for the next step.
+    const CUndoSnapshot restored = *m_snapshot;
     Drop();
+    m_ended = true;
+    End(false);
+    KeepAsReady(m_view.GetLevel(), restored, "by the rollback of an undo step");
     // The level shown again runs its own pass.
     m_visibility.Drop();
     ShowRolledBackLevel(m_view);
@@ -292,6 +447,7 @@ bool RestoreState(C3dView& view)
     if (Depth(view) == 0 || level.m_undoList.empty())
         return false;
     ApplySnapshot(view, *level.m_undoList.back());
+    KeepAsReady(level, *level.m_undoList.back(), "by RestoreState");
     level.m_undoList.pop_back();
     return true;
 }
@@ -299,25 +455,25 @@ bool RestoreState(C3dView& view)
 bool Undo(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
-    return Exchange(view, level.m_undoList, level.m_redoList);
+    return Exchange(view, level.m_undoList, level.m_redoList, "Undo");
 }
 
 bool Redo(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
-    return Exchange(view, level.m_redoList, level.m_undoList);
+    return Exchange(view, level.m_redoList, level.m_undoList, "Redo");
 }
 
 bool UndoCommand(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
-    return ExchangeAndShow(view, level.m_undoList, level.m_redoList);
+    return ExchangeAndShow(view, level.m_undoList, level.m_redoList, "Undo");
 }
 
 bool RedoCommand(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
-    return ExchangeAndShow(view, level.m_redoList, level.m_undoList);
+    return ExchangeAndShow(view, level.m_redoList, level.m_undoList, "Redo");
 }
 
 bool CanUndo(const C3dView& view)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class C3dView;
+class CQzlSections;
 class CUndoSnapshot;
 
 // Takes a snapshot of the level, the selection and the camera onto the undo list, dropping the
@@ -59,8 +60,15 @@ public:
     void RollBack();
 
 private:
+    friend void SaveUndoState(C3dView& view);
+
+    // Commit; with idleWork the host is asked for its idle work (PrepareReadySnapshot).
+    void Commit(bool idleWork);
     // The step goes: the lists as they were before the constructor.
     void Drop();
+    // The step is over (committed, dropped or rolled back): the level's change count goes up, the
+    // step's snapshot leaves the ready place, and with idleWork the host is asked for idle work.
+    void End(bool idleWork);
 
     C3dView& m_view;
     // Exceptions in flight when the step was taken: more at its end mean the edit threw.
@@ -73,6 +81,8 @@ private:
     std::unique_ptr<CUndoSnapshot> m_own;
     // The snapshot is on the undo list.
     bool m_open = false;
+    // Committed or rolled back: End has run.
+    bool m_ended = false;
     // What taking the snapshot pushed aside, given back when the step is dropped: the oldest
     // undo snapshots beyond "UndoRedo" and the redo list.
     std::vector<std::unique_ptr<CUndoSnapshot>> m_pushedOut;
@@ -124,3 +134,33 @@ bool RedoCommand(C3dView& view);
 // Whether the commands have something to restore: the undo list, or the redo list, is not empty.
 [[nodiscard]] bool CanUndo(const C3dView& view);
 [[nodiscard]] bool CanRedo(const C3dView& view);
+
+// ---- The ready snapshot ----
+// Serialising a large level takes long enough to be felt at every edit, so the level part is
+// taken ahead of time: when the host is idle after an edit (PrepareReadySnapshot) and after
+// Undo, Redo and RestoreState (the snapshot just restored). An undo step and the Undo and Redo
+// commands take that ready snapshot instead of serialising the level, but only while the level's
+// change count (CQzlSections::m_changeCount) is the one it was taken at; else they serialise
+// as before. The count goes up at the start and at the end of every undo step, at every restore,
+// and in the host at every SetModifiedFlag(true) (CEngineHost); a level read from a file starts
+// with a count of its own and no ready snapshot. A path that changes the level's undoable lists
+// outside an undo step, and does not mark the document modified, calls NoteLevelChanged.
+//
+// With the environment variable QZ_CHECK_READY_SNAPSHOT set (the test runs set it), every use of
+// a snapshot taken ahead of time is compared with a fresh serialisation of the level, a commit
+// takes the ready snapshot at once instead of in idle time, and a difference aborts the program
+// naming the use and where the snapshot was taken.
+
+// The level's undoable lists changed, or are about to: no snapshot taken before holds it.
+void NoteLevelChanged(CQzlSections& level);
+
+// The host's idle work: takes the ready snapshot (with its count of numbers that are not
+// finite) when the level has none at its present count, sharing blocks with the newest undo
+// snapshot. Nothing while an undo step is open. True when it took one.
+bool PrepareReadySnapshot(CQzlSections& level);
+
+// The snapshot of the level taken at the start of the innermost open undo step, for an edit that
+// has changed nothing since (a builder's rollback made before its first change); null when no
+// step is open or the count moved since (a nested step began or ended). use names the caller
+// for the check's message.
+[[nodiscard]] const CUndoSnapshot* StepStartSnapshot(CQzlSections& level, const char* use);

@@ -44,7 +44,8 @@ constexpr std::size_t kNeighbourSectorsPerWorker = 64;
 class CPassLevel {
 public:
     explicit CPassLevel(const C3dView& view)
-        : m_level(view.GetLevel()), m_removalLevel(view.GetSettings().m_removalLevel)
+        : m_level(view.GetLevel()), m_removalLevel(view.GetSettings().m_removalLevel),
+          m_portalWalk(view.GetSettings().m_renderMethod == 2)
     {
         const std::size_t sectors = m_level.m_sectors.size();
         // Which sectors hold a door or an elevator. Template names are compared in any letter
@@ -58,48 +59,43 @@ public:
                 m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
         }
 
-        // The world positions of every surface's corners (those that name a world vertex), in
-        // winding order, which only the portal walk reads, and the sector behind each surface's
-        // adjoin. The walks ask for the sector behind only the surfaces of sectors' lists: without
-        // the corners it is found as the lists are gone through below, each surface read once.
-        const bool corners = view.GetSettings().m_renderMethod == 2;
-        const std::size_t surfaces = m_level.m_surfaces.size();
-        m_cornerStart.assign(surfaces + 1, 0);
-        m_behind.assign(surfaces, -1);
-        if (corners) {
-            m_corners.reserve(surfaces * 4);
-            for (std::size_t i = 0; i < surfaces; ++i) {
-                const CQzlSurface& s = *m_level.m_surfaces[i];
-                m_cornerStart[i] = m_corners.size();
-                for (const CQzlVertex& corner : s.m_vertices)
-                    if (corner.m_worldVertex >= 0 &&
-                        static_cast<std::size_t>(corner.m_worldVertex) <
-                            m_level.m_worldVertices.size())
-                        m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
-                m_behind[i] = OtherSector(s.m_adjoin);
-            }
-        }
-        m_cornerStart[surfaces] = m_corners.size();
-
-        // What the portal walk reads of each sector's adjoined surfaces, in the sector's order:
-        // only those with a sector behind them can be passed through.
+        // What the walks read of each sector's adjoined surfaces, in the sector's order: only
+        // those with a sector behind them can be passed through, and only the portal walk reads
+        // their corners. The neighbour walk asks for the sector behind any surface of a sector's
+        // list: it is found as the lists are gone through, each surface read once.
+        if (!m_portalWalk)
+            m_behind.assign(m_level.m_surfaces.size(), -1);
         m_portalStart.assign(sectors + 1, 0);
-        m_portals.reserve(surfaces);
+        m_portals.reserve(m_level.m_surfaces.size());
+        if (m_portalWalk) {
+            m_cornerStart.reserve(m_level.m_surfaces.size() + 1);
+            m_corners.reserve(m_level.m_surfaces.size() * 4);
+        }
         for (std::size_t i = 0; i < sectors; ++i) {
             m_portalStart[i] = m_portals.size();
             for (const std::int32_t surfaceIndex : m_level.m_sectors[i]->m_surfaces) {
                 const CQzlSurface* t = Surface(surfaceIndex);
                 if (!t)
                     continue;
-                if (!corners)
-                    m_behind[static_cast<std::size_t>(surfaceIndex)] = OtherSector(t->m_adjoin);
-                if (t->m_adjoin < 0 || SectorBehind(surfaceIndex) < 0)
+                const int behind = OtherSector(t->m_adjoin);
+                if (!m_portalWalk)
+                    m_behind[static_cast<std::size_t>(surfaceIndex)] = behind;
+                if (t->m_adjoin < 0 || behind < 0)
                     continue;
-                m_portals.push_back(
-                    {t->m_normal, t->m_plane[3], SectorBehind(surfaceIndex), surfaceIndex});
+                if (m_portalWalk) {
+                    m_cornerStart.push_back(m_corners.size());
+                    for (const CQzlVertex& corner : t->m_vertices)
+                        if (corner.m_worldVertex >= 0 &&
+                            static_cast<std::size_t>(corner.m_worldVertex) <
+                                m_level.m_worldVertices.size())
+                            m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
+                }
+                m_portals.push_back({t->m_normal, t->m_plane[3], behind, surfaceIndex});
             }
         }
         m_portalStart[sectors] = m_portals.size();
+        if (m_portalWalk)
+            m_cornerStart.push_back(m_corners.size());
     }
 
     struct CPortal {
@@ -158,10 +154,11 @@ public:
     // The sector behind the adjoin of a surface of the level (-1 as OtherSector).
     int SectorBehind(int surface) const { return m_behind[static_cast<std::size_t>(surface)]; }
 
-    // The corners of a surface of the level.
-    std::span<const CVector3> Corners(int surface) const
+    // The world positions of a portal's corners (those that name a world vertex), in winding
+    // order; for the portal walk only.
+    std::span<const CVector3> Corners(const CPortal& portal) const
     {
-        const auto i = static_cast<std::size_t>(surface);
+        const std::size_t i = PortalIndex(portal);
         return {m_corners.data() + m_cornerStart[i], m_cornerStart[i + 1] - m_cornerStart[i]};
     }
 
@@ -170,8 +167,9 @@ public:
 private:
     const CQzlSections& m_level;
     std::int32_t m_removalLevel;
+    bool m_portalWalk;
     std::vector<char> m_holdsDoor;
-    std::vector<std::size_t> m_cornerStart;
+    std::vector<std::size_t> m_cornerStart;  // by portal: where its corners begin in m_corners
     std::vector<CVector3> m_corners;
     std::vector<int> m_behind;
     std::vector<std::size_t> m_portalStart;
@@ -194,14 +192,17 @@ public:
         NewSet();
         Insert(sectorIndex);
         m_visiting[static_cast<std::size_t>(sectorIndex)] = 1;
-        for (const std::int32_t surfaceIndex : m_level.Sector(sectorIndex).m_surfaces) {
-            const CQzlSurface* s = m_level.Surface(surfaceIndex);
-            if (!s || s->m_adjoin < 0)
-                continue;
-            if (portalWalk)
-                PortalWalk(surfaceIndex, *s);
-            else
-                PropagateThroughAdjoins(surfaceIndex, *s, 0);
+        if (portalWalk) {
+            // Its adjoined surfaces with a sector behind them, in its order: the only ones a
+            // portal walk can start through.
+            for (const CPassLevel::CPortal& t : m_level.Portals(sectorIndex))
+                PortalWalk(t);
+        } else {
+            for (const std::int32_t surfaceIndex : m_level.Sector(sectorIndex).m_surfaces) {
+                const CQzlSurface* s = m_level.Surface(surfaceIndex);
+                if (s && s->m_adjoin >= 0)
+                    PropagateThroughAdjoins(surfaceIndex, *s, 0);
+            }
         }
         m_visiting[static_cast<std::size_t>(sectorIndex)] = 0;
         // The walks decide only by whether a sector is in the set, never by where: sorting once
@@ -303,7 +304,7 @@ private:
             const int y = t.behind;
             if (m_visiting[static_cast<std::size_t>(y)] != 0 || !FacesEye(t, eye, direction))
                 continue;
-            const std::span<const CVector3> portal = m_level.Corners(t.surface);
+            const std::span<const CVector3> portal = m_level.Corners(t);
             if (!viewMade) {
                 MakeClipView(polygon, eye, at.view);
                 viewMade = true;
@@ -325,7 +326,7 @@ private:
             return m_faces[i] != 0;
         bool faces = !(Dot(eye, t.normal) < t.planeDistance);
         if (faces) {
-            const std::span<const CVector3> portal = m_level.Corners(t.surface);
+            const std::span<const CVector3> portal = m_level.Corners(t);
             std::size_t behind = 0;
             for (const CVector3& v : portal)
                 if (Dot(v - eye, direction) >= 0.0f)
@@ -347,19 +348,16 @@ private:
     }
 
     // Walks from every eye point of the adjoined surface: each corner, then its centroid.
-    void PortalWalk(int surfaceIndex, const CQzlSurface& s)
+    void PortalWalk(const CPassLevel::CPortal& start)
     {
-        const int x = m_level.SectorBehind(surfaceIndex);
-        if (x < 0)
-            return;
-        for (const CVector3& corner : m_level.Corners(surfaceIndex)) {
+        for (const CVector3& corner : m_level.Corners(start)) {
             int budget = kPortalWalkBudget;
             NewEye();
-            ClipThroughAdjoin({}, x, corner, s.m_normal, budget);
+            ClipThroughAdjoin({}, start.behind, corner, start.normal, budget);
         }
         int budget = kPortalWalkBudget;
         NewEye();
-        ClipThroughAdjoin({}, x, m_level.Centroid(surfaceIndex), s.m_normal, budget);
+        ClipThroughAdjoin({}, start.behind, m_level.Centroid(start.surface), start.normal, budget);
     }
 
     struct CWalkFrame {
@@ -408,7 +406,7 @@ CVisibilitySignatures Signatures(const CPassLevel& pass, bool portalWalk)
             values.assign({t.normal.x, t.normal.y, t.normal.z});
             if (portalWalk) {
                 values.push_back(t.planeDistance);
-                for (const CVector3& corner : pass.Corners(t.surface))
+                for (const CVector3& corner : pass.Corners(t))
                     values.insert(values.end(), {corner.x, corner.y, corner.z});
                 const CVector3 centroid = pass.Centroid(t.surface);
                 values.insert(values.end(), {centroid.x, centroid.y, centroid.z});

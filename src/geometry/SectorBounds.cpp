@@ -1,5 +1,6 @@
 #include "geometry/SectorBounds.h"
 
+#include "framework/Workers.h"
 #include "geometry/CollideBox.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace {
+
+// A level of this many sectors or more has its bounds recomputed on up to kMaxThreads threads,
+// kSectorsPerRun sectors at a time; smaller levels are done sooner than threads start.
+constexpr std::size_t kSectorsForThreads = 4096;
+constexpr std::size_t kSectorsPerRun = 1024;
+constexpr std::size_t kMaxThreads = 4;
 
 template <typename List>
 auto* At(List& list, int index)
@@ -67,6 +74,23 @@ void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes)
         sector->m_collideBox = ComputeCollideBox(level, static_cast<int>(s));
 }
 
+// Whether every surface in range stands in one sector's list at most, once: the pass over one
+// sector then writes nothing another sector's pass reads or writes.
+bool EachSurfaceListedOnce(const CQzlSections& level)
+{
+    std::vector<char> listed(level.m_surfaces.size(), 0);
+    for (const auto& sector : level.m_sectors)
+        for (const std::int32_t f : sector->m_surfaces) {
+            if (f < 0 || static_cast<std::size_t>(f) >= listed.size())
+                continue;
+            char& seen = listed[static_cast<std::size_t>(f)];
+            if (seen != 0)
+                return false;
+            seen = 1;
+        }
+    return true;
+}
+
 }  // namespace
 
 bool FindCollinearVertex(const CQzlSections& level, int worldVertex)
@@ -111,8 +135,18 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
 
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 {
-    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
-        UpdateBoundsOf(level, s, withCollideBoxes);
+    const std::size_t count = level.m_sectors.size();
+    const auto run = [&level, withCollideBoxes](std::size_t first, std::size_t end) {
+        for (std::size_t s = first; s < end; ++s)
+            UpdateBoundsOf(level, s, withCollideBoxes);
+    };
+    // Each sector's values come from its own list, its surfaces' corners and the world vertices
+    // alone, so the sectors may be done in any order; a surface two sectors list (a damaged
+    // level) is written by both, which only one thread may do.
+    if (count >= kSectorsForThreads && EachSurfaceListedOnce(level))
+        SpreadRuns(count, kSectorsPerRun, kMaxThreads, run);
+    else
+        run(0, count);
 }
 
 void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces)

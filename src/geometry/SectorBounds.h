@@ -26,7 +26,8 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface,
 // (grown from the empty box over its surfaces' boxes), its centre (the middle of the box) and its
 // radius (BoxRadius). withCollideBoxes also recomputes each sector's collide box
 // (ComputeCollideBox, which clears the sector's collide-box flag where no box can be made);
-// otherwise the collide boxes are left as they are.
+// otherwise the collide boxes are left as they are. A large level is done on several threads
+// (unless a surface stands in two sectors' lists), with the same result.
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes = false);
 
 // UpdateSectorBounds without the collide boxes for only the sectors whose list holds one of

@@ -50,6 +50,9 @@ void StoreLevel(CQzlSections& level, CArchive& ar, int& version)
     ar.WriteObArray(level.m_things);
 
     level.m_textureVertices.clear();
+    // The texture vertex table is an undoable list: no undo snapshot taken before holds the
+    // level now (engine/Undo.h).
+    ++level.m_changeCount;
 
     ar.WriteStringList(level.m_notices);
     level.m_header.Serialize(ar);

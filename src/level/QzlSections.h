@@ -75,4 +75,14 @@ public:
     // Undo and redo snapshots, oldest first; never part of a file.
     std::vector<std::unique_ptr<CUndoSnapshot>> m_undoList;
     std::vector<std::unique_ptr<CUndoSnapshot>> m_redoList;
+    // Goes up with every change of what an undo snapshot holds, or before it (engine/Undo.h
+    // says who raises it): a snapshot taken at one count holds the level for as long as the
+    // count stays.
+    std::uint64_t m_changeCount = 0;
+    // The level part taken ahead of the next undo step (engine/Undo.h), with the count it was
+    // taken at; the step takes it only while the count is still that one.
+    std::unique_ptr<CUndoSnapshot> m_readySnapshot;
+    std::uint64_t m_readyAt = 0;
+    // Undo steps begun and not yet ended (engine/Undo.h).
+    int m_openSteps = 0;
 };

@@ -651,6 +651,9 @@ void BuildTextureVertices(CQzlSections& level)
 std::string WriteQzl(CQzlSections& level, const CGameResources& game, int product,
                      std::string* status, EUnknownCogValues unknown)
 {
+    // The level is put in the text file's order and its tables rebuilt: no undo snapshot taken
+    // before holds it now (engine/Undo.h).
+    ++level.m_changeCount;
     CheckSectors(level);
     std::string order = SortSurfacesBySector(level, game, unknown);
     BuildTextureVertices(level);

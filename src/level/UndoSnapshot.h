@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -75,6 +76,12 @@ public:
     CVector3 m_cameraPosition;
     CVector3 m_cameraAxis1;
     CVector3 m_cameraAxis2;
+
+    // How many of the stored level's numbers are not finite (CountNonFiniteValues), when known.
+    std::optional<std::size_t> m_nonFinite;
+    // For a snapshot taken ahead of time: when it was taken (a fixed text), named by the check
+    // that compares it with the level (engine/Undo.h).
+    const char* m_takenAt = nullptr;
 };
 
 // The bytes the snapshots hold together, each block shared between them counted once.

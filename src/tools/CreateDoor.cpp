@@ -179,7 +179,8 @@ bool CreateDoor(C3dView& view, const CDoorParams& params)
     const CVector3 d = axes->d;
     const CDoorFrames frames = DoorFrames(params, g0, n, d);
 
-    CLevelRollback rollback(view, kDoorFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kDoorFailedText, CLevelRollback::EFrom::kStepStart);
     std::int32_t doorSector = -1;
     if (!BuildDoorGeometry(view, params, g0, g1, n, d, frames, doorSector)) {
         rollback.Refuse();

@@ -4,17 +4,27 @@
 #include "engine/Undo.h"
 #include "level/QzlSections.h"
 
-CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal)
+CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom from)
     : m_view(view), m_useCounts(view.GetLevel().m_useCounts), m_selection(view.m_selection),
       m_document(view.GetDocument()), m_refusal(refusal), m_messages(view)
 {
-    m_snapshot.StoreLevel(view.GetLevel());
+    CQzlSections& level = view.GetLevel();
+    const CUndoSnapshot* atStart =
+        from == EFrom::kStepStart ? StepStartSnapshot(level, "a builder's rollback") : nullptr;
+    if (atStart != nullptr) {
+        // Blocks are never changed once made: the rollback shares them with the step.
+        m_snapshot.m_sections = atStart->m_sections;
+        m_snapshot.m_entries = atStart->m_entries;
+    } else {
+        m_snapshot.StoreLevel(level);
+    }
 }
 
 void CLevelRollback::Restore()
 {
     CQzlSections& level = m_view.GetLevel();
     m_snapshot.LoadLevel(level);
+    NoteLevelChanged(level);
     level.m_useCounts = m_useCounts;
     m_view.GetDocument() = m_document;
     // The selection before the rebuild, which colours the current sector and surface.

@@ -23,7 +23,14 @@ public:
     // of the builder's steps are kept until it refuses or goes through (CStepMessages).
     // refusal is the builder's message for a step that refuses: its first sentence heads the
     // step's reason, and it stands alone when the step said nothing (StepRefusalText).
-    CLevelRollback(C3dView& view, std::string_view refusal);
+    // With from kStepStart the builder has changed nothing since its undo step began: the step's
+    // own snapshot is kept instead of a second one when the level's change count proves it
+    // (StepStartSnapshot, engine/Undo.h); else, and with kLevel, the level is serialised.
+    enum class EFrom {
+        kLevel,
+        kStepStart
+    };
+    CLevelRollback(C3dView& view, std::string_view refusal, EFrom from = EFrom::kLevel);
 
     // Gives them all back and shows the level as it now stands (ShowRolledBackLevel: every
     // sector rebuilt as an undo rebuilds it, the camera where it is, a forced frame and every view

@@ -3,6 +3,7 @@
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
 #include "framework/Indices.h"
+#include "framework/Workers.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/Tolerances.h"
@@ -26,6 +27,12 @@ constexpr float kSharedLength = 0.001f;
 
 // Scale of the texture coordinates a face takes when it has nothing to continue.
 constexpr float kDefaultTextureScale = 320.0f;
+
+// The search for the neighbours of a surface goes through the sectors of a level of this many
+// sectors or more on up to kMaxSearchThreads threads, kSectorsPerSearchRun sectors at a time.
+constexpr std::size_t kSectorsForSearchThreads = 4096;
+constexpr std::size_t kSectorsPerSearchRun = 1024;
+constexpr std::size_t kMaxSearchThreads = 4;
 
 bool CornersInRange(const CQzlSections& level, const CQzlSurface& surface)
 {
@@ -151,21 +158,38 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
     // reach meets the surface's; the exact test runs only on those, still in level order (a
     // surface listed twice is tested twice).
     const std::optional<CEdgeReach> reach = EdgeReach(level, f);
-    std::vector<int> candidates;
-    for (const auto& sector : level.m_sectors) {
-        for (const std::int32_t s : sector->m_surfaces) {
-            if (s == surface || !InRange(level.m_surfaces, s))
-                continue;
-            const CQzlSurface& other = *At(level.m_surfaces, s);
-            if (other.m_adjoin >= 0 || !CornersInRange(level, other))
-                continue;
-            if (reach) {
-                const std::optional<CEdgeReach> otherReach = EdgeReach(level, other);
-                if (otherReach && !ReachesMeet(*reach, *otherReach))
+    const auto collect = [&](std::size_t first, std::size_t end, std::vector<int>& found) {
+        for (std::size_t i = first; i < end; ++i) {
+            for (const std::int32_t s : level.m_sectors[i]->m_surfaces) {
+                if (s == surface || !InRange(level.m_surfaces, s))
                     continue;
+                const CQzlSurface& other = *At(level.m_surfaces, s);
+                if (other.m_adjoin >= 0 || !CornersInRange(level, other))
+                    continue;
+                if (reach) {
+                    const std::optional<CEdgeReach> otherReach = EdgeReach(level, other);
+                    if (otherReach && !ReachesMeet(*reach, *otherReach))
+                        continue;
+                }
+                found.push_back(s);
             }
-            candidates.push_back(s);
         }
+    };
+    // The sectors of a large level are gone through in runs on several threads, each run finding
+    // its own candidates; the runs' lists joined in run order are the list one pass finds.
+    const std::size_t sectors = level.m_sectors.size();
+    std::vector<int> candidates;
+    if (sectors < kSectorsForSearchThreads) {
+        collect(0, sectors, candidates);
+    } else {
+        std::vector<std::vector<int>> runs((sectors + kSectorsPerSearchRun - 1) /
+                                           kSectorsPerSearchRun);
+        SpreadRuns(sectors, kSectorsPerSearchRun, kMaxSearchThreads,
+                   [&](std::size_t first, std::size_t end) {
+                       collect(first, end, runs[first / kSectorsPerSearchRun]);
+                   });
+        for (const std::vector<int>& run : runs)
+            candidates.insert(candidates.end(), run.begin(), run.end());
     }
     for (std::size_t i = 0; i < n; ++i) {
         const CVector3 a = CornerPosition(level, f, i);

@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
 #include "engine/RenderData.h"
+#include "engine/Undo.h"
 #include "framework/Settings.h"
 #include "level/GameResources.h"
 #include "level/LevelFiles.h"
@@ -482,6 +483,7 @@ TEST_F(CogsInLevelTest, ApplyKeepsWhatChangedInTheLevelBehindTheWindow)
     Values belt{"(0.0/1.0/0.0)", "1", "0"};
     belt.resize(10, "-1");  // the belt's other surfaces: none
     Level().m_cogs.push_back(Cog("00_conveyor.cog", belt));
+    NoteLevelChanged(Level());  // as the builder's undo step does
     Click(*window, Ctl::kOk);
     ASSERT_EQ(Level().m_cogs.size(), 4U);
     EXPECT_EQ(Level().m_cogs[0]->m_values, (Values{"5", "2"}));

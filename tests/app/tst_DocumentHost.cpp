@@ -7,11 +7,16 @@
 #include "app/DocView.h"
 #include "app/ParsingSectorsDlg.h"
 #include "app/QzEditDoc.h"
+#include "level/QzlSections.h"
+#include "level/UndoSnapshot.h"
+#include "support/FixtureLevels.h"
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +41,55 @@ std::vector<CParsingSectorsDlg*> ProgressWindows()
 }
 
 class DocumentHostTest : public AppTest {};
+
+TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheReadySnapshot)
+{
+    MakeApp(TestOptions(), false);
+    CQzEditDoc doc(*m_app);
+    CEngineHost& host = doc;
+    CQzlSections& level = *doc.m_level;
+    // Before the 3D view has made its engine the level is not taken: the engine's first build
+    // would change it.
+    host.RequestIdleWork();
+    QApplication::processEvents();
+    EXPECT_EQ(level.m_readySnapshot, nullptr);
+    GiveDocumentEngine(doc, MakeLCorridor());
+    const auto ready = [&level] {
+        return level.m_readySnapshot != nullptr && level.m_readyAt == level.m_changeCount;
+    };
+    // Runs the event loop until the ready snapshot is taken (at most a second).
+    const auto idle = [&ready] {
+        for (int i = 0; i < 100 && !ready(); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return ready();
+    };
+    // Whatever a pane or a dialog changed, a snapshot taken before no longer holds the level.
+    const std::uint64_t count = level.m_changeCount;
+    host.SetModifiedFlag(true);
+    EXPECT_GT(level.m_changeCount, count);
+    const std::uint64_t modified = level.m_changeCount;
+    host.SetModifiedFlag(false);
+    EXPECT_EQ(level.m_changeCount, modified);
+
+    // The work waits for the event loop, and for an operation that shows the wait cursor.
+    host.BeginWaitCursor();
+    host.RequestIdleWork();
+    EXPECT_FALSE(ready());
+    QApplication::processEvents();
+    EXPECT_FALSE(ready());
+    host.EndWaitCursor();
+    ASSERT_TRUE(idle());
+    CUndoSnapshot fresh;
+    fresh.StoreLevel(level);
+    EXPECT_EQ(level.m_readySnapshot->Bytes(), fresh.Bytes());
+    // A change marked modified: the next snapshot is taken once the event loop is idle again.
+    host.SetModifiedFlag(true);
+    EXPECT_FALSE(ready());
+    EXPECT_TRUE(idle());
+    DropEngine();
+}
 
 TEST_F(DocumentHostTest, EngineHostWithoutMainFrame)
 {

@@ -117,6 +117,7 @@ TEST_F(MaterialsDlgDamagedTest, ASurfaceMaterialNamingNothingStaysSoThroughEvery
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Material(0, kBoxCeiling) = c.index;
+        NoteLevelChanged(Level());  // damaged as a file may bring it
         const Bytes before = WriteLevelBytes(Level());
         CMaterialsDlg dialog(m_engine.m_view, Folders(), "brick", kPickInLevel);
         dialog.show();

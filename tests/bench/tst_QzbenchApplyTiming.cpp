@@ -1,5 +1,6 @@
-// qzbench apply times the command as the editor runs it (operation_ms=) and opens the level with
-// the visibility settings of the words render-method=N and removal-level=N.
+// qzbench apply times the command as the editor runs it (operation_ms=), then the idle work
+// after it (idle_ms=), and opens the level with the visibility settings of the words
+// render-method=N and removal-level=N.
 
 #include "GridLevel.h"
 #include "level/QzeFile.h"
@@ -39,6 +40,9 @@ TEST(QzbenchApplyTiming, PrintsTheCommandsTimeForEitherMethodAndRefusesMalformed
             RunQzbenchApply(temp / "in.qze", temp / "out.qze", split + settings, status);
         EXPECT_EQ(status, 0) << output;
         EXPECT_GE(ValueOf(output, "operation_ms"), 0.0) << output;
+        // The idle work after the command: the next ready snapshot, a figure of its own.
+        EXPECT_GE(ValueOf(output, "idle_ms"), 0.0) << output;
+        EXPECT_LT(output.find("operation_ms="), output.find("idle_ms=")) << output;
         EXPECT_EQ(ValueOf(output, "sectors"), 13.0) << output;
     }
 

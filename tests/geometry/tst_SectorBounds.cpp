@@ -1,5 +1,6 @@
 #include "geometry/SectorBounds.h"
 
+#include "GridLevel.h"
 #include "engine/SelectionTests.h"
 #include "geometry/CollideBox.h"
 #include "geometry/Predicates.h"
@@ -8,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +36,101 @@ CQzlSections OneSurfaceSector(const std::vector<CVector3>& corners)
     sector->m_surfaces.push_back(0);
     level.m_sectors.push_back(std::move(sector));
     return level;
+}
+
+// Every value the bounds pass writes: each surface's normal, plane and box, each sector's bounding
+// box, centre, radius and collide box, and the sector flags (the collide-box flag).
+std::vector<float> BoundsValues(const CQzlSections& level)
+{
+    std::vector<float> values;
+    const auto add = [&values](const CVector3& v) { values.insert(values.end(), {v.x, v.y, v.z}); };
+    for (const auto& surface : level.m_surfaces) {
+        add(surface->m_normal);
+        values.insert(values.end(), std::begin(surface->m_plane), std::end(surface->m_plane));
+        add(surface->m_box.min);
+        add(surface->m_box.max);
+    }
+    for (const auto& sector : level.m_sectors) {
+        add(sector->m_boundBox.min);
+        add(sector->m_boundBox.max);
+        add(sector->m_center);
+        values.push_back(sector->m_radius);
+        add(sector->m_collideBox.min);
+        add(sector->m_collideBox.max);
+        values.push_back(static_cast<float>(sector->m_flags));
+    }
+    return values;
+}
+
+// Overwrites every value the bounds pass recomputes.
+void SpoilBounds(CQzlSections& level)
+{
+    for (auto& surface : level.m_surfaces) {
+        surface->m_normal = {0, 0, 0};
+        std::fill(std::begin(surface->m_plane), std::end(surface->m_plane), 9.0f);
+        surface->m_box = {{1, 2, 3}, {0, 0, 0}};
+    }
+    for (auto& sector : level.m_sectors) {
+        sector->m_boundBox = {};
+        sector->m_center = {7, 7, 7};
+        sector->m_radius = -1.0f;
+        sector->m_collideBox = {};
+    }
+}
+
+TEST(SectorBounds, ALargeLevelEndsAsPassesOverFewSectorsLeaveIt)
+{
+    // A large level is recomputed on several threads; each sector's values come from its own
+    // list alone, so passes over a few of its sectors at a time (each small enough for one
+    // thread) must leave every value as the pass over all of them does. The case with a surface
+    // two sectors list comes last: it keeps the extra entry. (The collide boxes are computed in
+    // the same per-sector step; a large level's cost too much time under the sanitizers.)
+    constexpr int kSectors = 5000;
+    constexpr std::size_t kFew = 700;
+    struct {
+        const char* name;
+        bool withCollideBoxes;
+        bool listedTwice;
+    } const cases[] = {
+        {"bounds", false, false},
+        {"a surface two sectors list", false, true},
+    };
+    CQzlSections whole;
+    GenerateGridLevel(whole, kSectors);
+    CQzlSections pieces;
+    GenerateGridLevel(pieces, kSectors);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (CQzlSections* level : {&whole, &pieces}) {
+            SpoilBounds(*level);
+            if (k.listedTwice)
+                level->m_sectors[4321]->m_surfaces.push_back(level->m_sectors[5]->m_surfaces[2]);
+        }
+        UpdateSectorBounds(whole, k.withCollideBoxes);
+
+        std::vector<std::unique_ptr<CQzlSector>> all = std::move(pieces.m_sectors);
+        for (std::size_t first = 0; first < all.size(); first += kFew) {
+            const std::size_t end = std::min(all.size(), first + kFew);
+            pieces.m_sectors.clear();
+            for (std::size_t s = first; s < end; ++s)
+                pieces.m_sectors.push_back(std::move(all[s]));
+            UpdateSectorBounds(pieces, k.withCollideBoxes);
+            for (std::size_t s = first; s < end; ++s)
+                all[s] = std::move(pieces.m_sectors[s - first]);
+        }
+        pieces.m_sectors = std::move(all);
+
+        const std::vector<float> expected = BoundsValues(pieces);
+        const std::vector<float> found = BoundsValues(whole);
+        ASSERT_EQ(found.size(), expected.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            differing += std::memcmp(&found[i], &expected[i], sizeof(float)) != 0 ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        // The pass did write: no value is left as spoiled.
+        EXPECT_EQ(whole.m_sectors[4999]->m_radius, pieces.m_sectors[4999]->m_radius);
+        EXPECT_GT(whole.m_sectors[4999]->m_radius, 0.0f);
+    }
 }
 
 TEST(SectorBounds, FixtureLevelsAreValid)

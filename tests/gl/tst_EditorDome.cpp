@@ -80,6 +80,8 @@ TEST_F(EditorDomeTest, LitRingsRiseWhereTheFlatCeilingWas)
     params.m_depth = 2.0f;
     params.m_splits = 4;
     params.m_look = {m_doc->m_level->FindMaterial("08tgrate.mat"), 32.0f, 32.0f, 1.0f, 1.0f};
+    // The material added to the level, as the picker marks it (the document's modified flag).
+    m_doc->SetModifiedFlag(true);
     {
         const CQzEditView::CDeviceScope scope(*m_view);
         ASSERT_TRUE(RunCreateDomeCommand(engine, params));

@@ -1,5 +1,6 @@
 #include "support/RecordingEngineHost.h"
 
+#include "engine/Undo.h"
 #include "framework/Settings.h"
 
 #include <algorithm>
@@ -68,6 +69,8 @@ void CRecordingEngineHost::ViewsChanged()
 
 void CRecordingEngineHost::SetModifiedFlag(bool modified)
 {
+    if (modified && m_level != nullptr)
+        NoteLevelChanged(*m_level);
     Record({ECall::SetModifiedFlag, {}, modified ? 1 : 0});
 }
 

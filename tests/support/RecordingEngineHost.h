@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CQzlSections;
 struct CSettings;
 
 class CRecordingEngineHost : public CEngineHost {
@@ -100,6 +101,9 @@ public:
     // The grid of the last SetGridSetting; it is also stored in *m_settings when that is set.
     float m_gridSetting = 0.0f;
     CSettings* m_settings = nullptr;
+    // The level whose change count SetModifiedFlag(true) raises, as the editor's document does
+    // (engine/Undo.h); none when null.
+    CQzlSections* m_level = nullptr;
     std::deque<bool> m_answers;
     bool m_defaultAnswer = true;  // once m_answers is empty
     // The answers of the pickers, in order: a choice, or nothing for Cancel.

@@ -11,6 +11,7 @@
 #include "level/DeleteRenumber.h"
 
 #include "engine/RenderData.h"
+#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
@@ -178,6 +179,44 @@ TEST(CreateDoor, AStepFailingHalfWayTakesTheBuildBack)
     EXPECT_TRUE(engine.m_level.m_things.empty());
     EXPECT_TRUE(engine.m_level.m_cogs.empty());
     EXPECT_EQ(view.m_selection.m_surface, wall);
+}
+
+TEST(CreateDoor, AStepFailingHalfWayInsideTheCommandsUndoStepLeavesTheLevelAndTheLists)
+{
+    // As the command runs it: the rollback keeps the undo step's own snapshot. Once after an
+    // earlier edit (its undo snapshot beside it) and once with a change no step knows of yet
+    // (the undo step then serialises the level as that change left it).
+    for (const bool changedFirst : {false, true}) {
+        SCOPED_TRACE(changedFirst ? "after a change outside a step" : "after an edit");
+        CFixtureEngine engine(MakeRoom());
+        C3dView& view = engine.m_view;
+        engine.m_settings.m_undoRedo = 4;
+        RebuildAll(view, false, ERebuildAll::Restore);
+        const int wall = BoxSurface(engine.m_level, 0, kBoxZLow);
+        ASSERT_TRUE(RunUndoable(view, [&] {
+            engine.m_level.m_surfaces[static_cast<std::size_t>(wall)]->m_uOffset = 0.5f;
+            return true;
+        }));
+        PrepareReadySnapshot(engine.m_level);
+        if (changedFirst) {
+            engine.m_level.m_surfaces[static_cast<std::size_t>(wall)]->m_vOffset = 0.25f;
+            NoteLevelChanged(engine.m_level);
+        }
+        view.m_selection.m_sector = 0;
+        view.m_selection.m_surface = wall;
+        view.m_selection.m_pickedNodes = {{2, 0, 0}, {2, 1, 0}};
+        const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
+        CDoorParams p = DoorParams("door");
+        p.m_backDepth = 0.3f;
+        p.m_connect = true;
+        EXPECT_FALSE(RunUndoable(view, [&] { return CreateDoor(view, p); }));
+        EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+        // The edit before the door is undone exactly.
+        ASSERT_TRUE(Undo(view));
+        EXPECT_EQ(engine.m_level.m_surfaces[static_cast<std::size_t>(wall)]->m_uOffset, 0.0f);
+    }
 }
 
 TEST(CreateDoor, WithTheGameTheDoorGetsItsModelAndItsCogFollowsTheThing)

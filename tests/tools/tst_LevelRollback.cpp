@@ -6,6 +6,7 @@
 
 #include "edit/CutToPolygon.h"
 #include "engine/RenderData.h"
+#include "engine/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
@@ -61,6 +62,42 @@ TEST(LevelRollback, RestoreGivesBackTheLevelTheSelectionAndTheSwitches)
     EXPECT_EQ(engine.m_document.m_gridOn, 1);
     EXPECT_EQ(engine.m_document.m_editMode, EEditMode::Surface);
     EXPECT_TRUE(LevelIsSound(engine.m_level));
+}
+
+// A rollback made from the undo step's start keeps the step's snapshot only while nothing has
+// raised the level's change count: after a nested step it keeps the level as that step left it.
+TEST(LevelRollback, FromTheStepStartRestoresTheLevelAsItStoodWhenTheRollbackWasMade)
+{
+    for (const bool nestedFirst : {false, true}) {
+        SCOPED_TRACE(nestedFirst ? "after a nested step" : "at the step's start");
+        CQzlSections level = MakeEmptyLevel();
+        AddBoxSector(level, {0, 0, 0}, {4, 4, 4});
+        FinishFixture(level);
+        CFixtureEngine engine(std::move(level));
+        engine.m_settings.m_undoRedo = 4;
+        C3dView& view = engine.m_view;
+        RebuildAll(view, false, ERebuildAll::Restore);
+        const int floor = BoxSurface(engine.m_level, 0, kBoxFloor);
+        const std::vector<std::uint8_t> start = WriteLevelBytes(engine.m_level);
+        CUndoStep step(view);
+        if (nestedFirst) {
+            CUndoStep nested(view);
+            engine.m_level.m_surfaces[static_cast<std::size_t>(floor)]->m_uOffset = 0.5f;
+            nested.Commit();
+        }
+        const std::vector<std::uint8_t> bytes = WriteLevelBytes(engine.m_level);
+        CLevelRollback rollback(view, "Cannot restore. The level cannot be restored.",
+                                CLevelRollback::EFrom::kStepStart);
+        ASSERT_TRUE(CutSurfaceToPolygon(view, 0, floor,
+                                        {{1, 0, 1}, {3, 0, 1}, {3, 0, 3}, {1, 0, 3}}, {1, 0, 0}));
+        ASSERT_NE(WriteLevelBytes(engine.m_level), bytes);
+        rollback.Restore();
+        EXPECT_EQ(WriteLevelBytes(engine.m_level), bytes);
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        step.Commit();
+        ASSERT_TRUE(Undo(view));
+        EXPECT_EQ(WriteLevelBytes(engine.m_level), start);
+    }
 }
 
 }  // namespace

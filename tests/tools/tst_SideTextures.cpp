@@ -4,6 +4,7 @@
 
 #include "tools/SideTextures.h"
 
+#include "GridLevel.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
@@ -240,6 +241,36 @@ TEST(FindEdgeNeighbours, FindsWhatAPassOverTheWholeLevelFinds)
     const std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, floor));
     EXPECT_EQ(std::count(found.begin(), found.end(), twice), 2);
     EXPECT_EQ(std::count(found.begin(), found.end(), joined), 0);
+}
+
+TEST(FindEdgeNeighbours, ALargeLevelFindsWhatAPassOverTheWholeLevelFinds)
+{
+    // The sectors of a large level are searched in runs on several threads: neighbours from
+    // sectors of different runs, and a surface two far-apart sectors list, come out as the pass
+    // in level order finds them. The grid has 71 columns: sector 1023's floor has the floors of
+    // sectors 952, 1022, 1024 and 1094 along its edges.
+    CQzlSections level;
+    GenerateGridLevel(level, 5000);
+    const auto floorOf = [](int sector) { return 6 * sector; };
+    const int twice = floorOf(1024);
+    level.m_sectors[4000]->m_surfaces.push_back(twice);
+    // A copy of that floor in a sector of a later run: one edge of sector 1023's floor has
+    // neighbours of two runs.
+    std::vector<CVector3> corners;
+    for (const CQzlVertex& corner : level.m_surfaces[static_cast<std::size_t>(twice)]->m_vertices)
+        corners.push_back(WorldPosition(level, corner.m_worldVertex));
+    const int copy = AddExactSurface(level, 4000, corners);
+    for (const int surface : {floorOf(0), floorOf(1023), floorOf(1024), floorOf(2048) + 1,
+                              floorOf(4999), floorOf(71) + 4}) {
+        SCOPED_TRACE(surface);
+        EXPECT_EQ(FindEdgeNeighbours(level, surface), EveryEdgeNeighbour(level, surface));
+    }
+    // The cases hold what they say.
+    std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, floorOf(1023)));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<int>{floorOf(952), floorOf(1022), floorOf(1024), floorOf(1024),
+                                       floorOf(1094), copy}))
+        << ::testing::PrintToString(found);
 }
 
 TEST(FindEdgeNeighbours, FindsSurfacesWithinTheToleranceOfTheEdgesLine)

@@ -1,0 +1,289 @@
+// The ready snapshot: an undo step takes the snapshot made ahead of time only while the level's
+// change count proves it is the level's state; every path that changes the level between the
+// snapshot and the step either raises the count or is caught by the check.
+
+#include "engine/Undo.h"
+
+#include "engine/RenderData.h"
+#include "level/QzeFile.h"
+#include "level/QzlSections.h"
+#include "level/QzlWriter.h"
+#include "level/UndoSnapshot.h"
+#include "operations/ApplyOperations.h"
+#include "support/FixtureLevels.h"
+#include "support/LevelOracle.h"
+#include "support/UndoCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs the row name of the table of operations (as `qzbench apply` runs it) on view's selection.
+bool RunRow(C3dView& view, const char* name, const std::vector<std::string>& words = {})
+{
+    const CApplyOperation* operation = FindApplyOperation(name);
+    CApplyArgs args;
+    std::string error;
+    if (operation == nullptr || !ParseApplyArgs(*operation, words, args, error)) {
+        ADD_FAILURE() << name << ": " << error;
+        return false;
+    }
+    return operation->m_run(view, args);
+}
+
+// The L corridor, built as the editor opens a level, with the ready snapshot the host's idle work
+// takes after opening.
+struct CReadyFixture {
+    CReadyFixture() : engine(MakeLCorridor())
+    {
+        engine.m_settings.m_undoRedo = 4;
+        RebuildAll(engine.m_view, true);
+        EXPECT_TRUE(PrepareReadySnapshot(engine.m_level));
+    }
+    CQzlSections& Level() { return engine.m_level; }
+    CFixtureEngine engine;
+};
+
+// The level part as a snapshot made now holds it.
+Bytes FreshBytes(const CQzlSections& level)
+{
+    CUndoSnapshot snapshot;
+    snapshot.StoreLevel(level);
+    return snapshot.Bytes();
+}
+
+// Deletes sector 2, the end of the corridor, as the command does, and checks that the step took
+// the ready snapshot when taken is true (it is then the newest undo snapshot), a fresh one else.
+bool DeleteEnd(CReadyFixture& f, bool taken)
+{
+    const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
+    f.engine.m_view.m_selection.m_sector = 2;
+    f.engine.m_view.m_selection.m_surface = -1;
+    return RunUndoable(f.engine.m_view, [&] {
+        EXPECT_EQ(f.Level().m_undoList.back().get() == ready, taken);
+        return RunRow(f.engine.m_view, "delete-sector");
+    });
+}
+
+TEST(ReadySnapshot, TheNextStepTakesItAndUndoGivesBackTheLevel)
+{
+    CReadyFixture f;
+    C3dView& view = f.engine.m_view;
+    const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ready->Bytes(), FreshBytes(f.Level()));
+    EXPECT_EQ(ready->m_nonFinite, std::optional<std::size_t>(0));
+    const Bytes opened = SnapshotBytes(f.Level());
+    ASSERT_TRUE(DeleteEnd(f, true));
+    EXPECT_TRUE(LevelIsSound(f.Level()));
+    const Bytes deleted = SnapshotBytes(f.Level());
+    ASSERT_TRUE(UndoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), opened);
+    ASSERT_TRUE(RedoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), deleted);
+    // The restore of Redo is the level's state again, ready for the next edit.
+    ASSERT_NE(f.Level().m_readySnapshot, nullptr);
+    EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
+    EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), FreshBytes(f.Level()));
+    // A level built anew may store other values: what was ready no longer holds it.
+    RebuildAll(view, false, ERebuildAll::Restore);
+    EXPECT_NE(f.Level().m_readyAt, f.Level().m_changeCount);
+    view.m_selection.m_sector = 0;
+    EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] { return RunRow(view, "delete-sector"); }));
+    EXPECT_TRUE(LevelIsSound(f.Level()));
+}
+
+TEST(ReadySnapshot, AfterEachRestoreAndIdleTimeTheNextEditTakesItAndIsUndoneExactly)
+{
+    CReadyFixture f;
+    C3dView& view = f.engine.m_view;
+    const Bytes opened = SnapshotBytes(f.Level());
+    ASSERT_TRUE(DeleteEnd(f, true));
+    EXPECT_TRUE(LevelIsSound(f.Level()));
+    const Bytes deleted = FreshBytes(f.Level());
+    // The host's idle work after the edit (under the check the commit has done it already).
+    PrepareReadySnapshot(f.Level());
+    ASSERT_NE(f.Level().m_readySnapshot, nullptr);
+    EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
+    EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), deleted);
+    EXPECT_FALSE(PrepareReadySnapshot(f.Level()));  // already current
+
+    ASSERT_TRUE(UndoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), opened);
+    view.m_selection.m_sector = 0;
+    view.m_selection.m_surface = -1;
+    const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
+    ASSERT_NE(ready, nullptr);
+    ASSERT_TRUE(RunUndoable(view, [&] {
+        EXPECT_EQ(f.Level().m_undoList.back().get(), ready);
+        return RunRow(view, "delete-sector");
+    }));
+    EXPECT_TRUE(LevelIsSound(f.Level()));
+    const Bytes sectorGone = SnapshotBytes(f.Level());
+    ASSERT_TRUE(UndoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), opened);
+    ASSERT_TRUE(RedoCommand(view));
+    EXPECT_EQ(SnapshotBytes(f.Level()), sectorGone);
+    EXPECT_NE(sectorGone, deleted);
+}
+
+// Each way the level changes between the ready snapshot and the next edit: the edit's undo gives
+// back the level as that change left it.
+TEST(ReadySnapshot, AChangeBeforeTheNextEditIsNotLostByItsUndo)
+{
+    struct Case {
+        const char* name;
+        // Changes the level; true when the ready snapshot may still be taken afterwards.
+        std::function<bool(CReadyFixture&)> change;
+    };
+    const auto moveCorner = [](CQzlSections& level) { level.m_surfaces[0]->m_uOffset += 0.25f; };
+    const Case cases[] = {
+        {"a change that notes itself",
+         [&](CReadyFixture& f) {
+             moveCorner(f.Level());
+             NoteLevelChanged(f.Level());
+             return false;
+         }},
+        {"an edit after SaveUndoState",
+         [&](CReadyFixture& f) {
+             SaveUndoState(f.engine.m_view);
+             moveCorner(f.Level());
+             return false;
+         }},
+        {"an edit after SaveUndoState, then idle time",
+         [&](CReadyFixture& f) {
+             SaveUndoState(f.engine.m_view);
+             moveCorner(f.Level());
+             EXPECT_TRUE(PrepareReadySnapshot(f.Level()));
+             return true;
+         }},
+        // Writing a file rebuilds the level's texture vertex table.
+        {"a save",
+         [&](CReadyFixture& f) {
+             f.Level().m_textureVertices.resize(1);
+             NoteLevelChanged(f.Level());
+             EXPECT_TRUE(PrepareReadySnapshot(f.Level()));
+             WriteLevelBytes(f.Level());
+             return false;
+         }},
+        {"a text export",
+         [&](CReadyFixture& f) {
+             WriteQzl(f.Level(), f.engine.m_game, 0);
+             return false;
+         }},
+        {"a refused edit",
+         [&](CReadyFixture& f) {
+             f.engine.m_view.m_selection.m_surface = -1;
+             EXPECT_FALSE(RunUndoable(f.engine.m_view,
+                                      [&] { return RunRow(f.engine.m_view, "delete-surface"); }));
+             moveCorner(f.Level());
+             NoteLevelChanged(f.Level());
+             return false;
+         }},
+        {"an edit taken back because it stored a number that is not finite",
+         [&](CReadyFixture& f) {
+             EXPECT_FALSE(RunUndoable(f.engine.m_view, [&] {
+                 f.Level().m_worldVertices[1].y = std::numeric_limits<float>::infinity();
+                 return true;
+             }));
+             // The rolled-back level is the ready snapshot's again.
+             EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), FreshBytes(f.Level()));
+             moveCorner(f.Level());
+             NoteLevelChanged(f.Level());
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReadyFixture f;
+        const bool taken = c.change(f);
+        EXPECT_TRUE(LevelIsSound(f.Level()));
+        const Bytes changed = SnapshotBytes(f.Level());
+        ASSERT_TRUE(DeleteEnd(f, taken));
+        EXPECT_TRUE(LevelIsSound(f.Level()));
+        ASSERT_TRUE(Undo(f.engine.m_view));
+        EXPECT_EQ(SnapshotBytes(f.Level()), changed);
+    }
+}
+
+TEST(ReadySnapshot, InsideAStepOnlyTheStepsStartIsKeptAndNoOtherStepTakesIt)
+{
+    CReadyFixture f;
+    C3dView& view = f.engine.m_view;
+    CQzlSections& level = f.Level();
+    EXPECT_EQ(StepStartSnapshot(level, "a test"), nullptr);  // no step open
+    const Bytes before = SnapshotBytes(level);
+    {
+        CUndoStep outer(view);
+        const CUndoSnapshot* start = StepStartSnapshot(level, "a test");
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->Bytes(), FreshBytes(level));
+        EXPECT_FALSE(PrepareReadySnapshot(level));  // not while an edit is half done
+        level.m_surfaces[0]->m_uOffset += 0.25f;
+        const Bytes changed = FreshBytes(level);
+        {
+            // A nested step serialises the level as the outer edit left it.
+            CUndoStep inner(view);
+            EXPECT_NE(level.m_undoList.back().get(), start);
+            EXPECT_EQ(level.m_undoList.back()->Bytes(), changed);
+            inner.Commit();
+        }
+        EXPECT_EQ(StepStartSnapshot(level, "a test"), nullptr);  // the count moved
+        outer.Commit();
+    }
+    EXPECT_EQ(level.m_openSteps, 0);
+    ASSERT_TRUE(Undo(view));
+    ASSERT_TRUE(Undo(view));
+    EXPECT_EQ(SnapshotBytes(level), before);
+}
+
+TEST(ReadySnapshot, TheCountOfNumbersThatAreNotFiniteTravelsWithIt)
+{
+    CReadyFixture f;
+    f.Level().m_worldVertices[2].z = std::numeric_limits<float>::quiet_NaN();
+    NoteLevelChanged(f.Level());
+    ASSERT_TRUE(PrepareReadySnapshot(f.Level()));
+    EXPECT_EQ(f.Level().m_readySnapshot->m_nonFinite, std::optional<std::size_t>(1));
+    // A number the file brought does not refuse the edit; a new one does.
+    EXPECT_TRUE(DeleteEnd(f, true));
+    PrepareReadySnapshot(f.Level());  // under the check the commit has taken it already
+    ASSERT_NE(f.Level().m_readySnapshot, nullptr);
+    EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
+    const Bytes before = SnapshotBytes(f.Level());
+    EXPECT_FALSE(RunUndoable(f.engine.m_view, [&] {
+        f.Level().m_worldVertices[3].x = std::numeric_limits<float>::infinity();
+        return true;
+    }));
+    EXPECT_EQ(SnapshotBytes(f.Level()), before);
+}
+
+using ReadySnapshotDeathTest = ::testing::Test;
+
+TEST_F(ReadySnapshotDeathTest, UnderTheCheckAChangeThatDoesNotRaiseTheCountEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto unnotedChange = [](const char* check) {
+        setenv("QZ_CHECK_READY_SNAPSHOT", check, 1);
+        CReadyFixture f;
+        f.Level().m_surfaces[0]->m_uOffset += 1.0f;
+        DeleteEnd(f, true);
+        std::exit(0);
+    };
+    EXPECT_DEATH(unnotedChange("1"),
+                 "QZ_CHECK_READY_SNAPSHOT: an undo step took the snapshot of the level taken in "
+                 "idle time \\(change count [0-9]+\\), but the level's surfaces are no longer "
+                 "what it holds");
+    // Without the check the stale snapshot would be taken: the check is what finds such a path.
+    EXPECT_EXIT(unnotedChange("0"), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
