@@ -27,8 +27,11 @@ struct CEditResult {
     bool m_gridOff = false;
     std::optional<EEditMode> m_editMode;
     // What FinishEdit does once the markers are placed: the grid nodes picked then (none: the
-    // picked nodes stay as the finish leaves them), and whether every view is updated.
+    // picked nodes stay as the finish leaves them), the surface made current then (none: the
+    // current surface stays; an edit whose markers go to another surface than the one it leaves
+    // current) and whether every view is updated.
     std::optional<std::vector<CVector3>> m_pickedAfter;
+    std::optional<int> m_surfaceAfter;
     bool m_updateViews = false;
 
     // Adds sector (or surface) unless it is already there.
@@ -45,7 +48,8 @@ struct CEditResult {
     // edit deleted join m_removedSectors by their numbers before this edit (one this edit made
     // has none and is left out), and m_sectorNumbers leads from before this edit to after the
     // later one. When this edit deleted no sector, the later edit's numbers stand as they are.
-    // The later edit's grid and edit-mode switches and its picked nodes win where it set them;
+    // The later edit's grid and edit-mode switches, its picked nodes and its surface made current
+    // afterwards win where it set them;
     // the views are updated when either asks for it.
     void Add(const CEditResult& later);
     // The result of an edit of one sector.

@@ -56,6 +56,8 @@ void FinishEdit(C3dView& view, const CEditResult& result)
         ShowRebuilt(view, true);
     if (result.m_pickedAfter)
         view.m_selection.m_pickedNodes = *result.m_pickedAfter;
+    if (result.m_surfaceAfter)
+        view.m_selection.m_surface = *result.m_surfaceAfter;
     if (result.m_updateViews)
         view.GetHost().UpdateAllViews(0);
 }

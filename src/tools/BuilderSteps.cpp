@@ -44,11 +44,6 @@ CExtrudeParams BuilderExtrusion(float depth, EExtrudeType type)
 
 }  // namespace
 
-bool ExtrudeBy(C3dView& view, float depth, EExtrudeType type)
-{
-    return ExtrudeSurface(view, BuilderExtrusion(depth, type));
-}
-
 std::optional<CExtrusion> ExtrudeStep(C3dView& view, int sector, int surface, float depth,
                                       EExtrudeType type, CEditResult& edit)
 {

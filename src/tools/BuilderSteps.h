@@ -23,10 +23,8 @@ struct CBuilderAxes {
 // or with fewer than two grid nodes apart.
 [[nodiscard]] std::optional<CBuilderAxes> BuilderAxes(const C3dView& view);
 
-// Extrudes the current surface by depth with the builders' values (no angles, no indent, every
-// corner, the parallelogram shape).
-bool ExtrudeBy(C3dView& view, float depth, EExtrudeType type);
-// ExtrudeBy of surface of sector given here, as one step of a builder that finishes once: what
+// Extrudes surface of sector given here by depth with the builders' values (no angles, no
+// indent, every corner, the parallelogram shape), as one step of a builder that finishes once: what
 // it did is added to edit and its sectors are built again at once for the steps that read them;
 // the picked grid nodes are emptied as the finish of a whole extrusion empties them. None when
 // refused.

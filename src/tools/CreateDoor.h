@@ -60,8 +60,10 @@ struct CDoorFrames {
 // FitThingOrientation to face -n with up d) gets the frames P and E, and a cog "00_door.cog"
 // with the thing's index and three -1 is added; its script name is listed once. The thing's
 // model is made only when the game's archive is open. Then the lighting pass runs and a frame is
-// forced. Afterwards the current surface and sector are those the last extrusion left and the
-// thing is current.
+// forced. Afterwards, with a back recess, the current sector and surface are those its extrusion
+// leaves (the recess sector and its end surface, the markers at the corners of its last surface);
+// without one, the door sector and its back face, the markers at the slot's corners. The current
+// vertex is cleared and the thing is current.
 //
 // Refused (false, level unchanged): first, with its message, for values DoorParamsRefusal
 // refuses; no current sector or surface, fewer than two grid nodes or two at one point. When a

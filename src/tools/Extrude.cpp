@@ -331,32 +331,51 @@ std::int32_t AppendSurface(CQzlSections& level, std::unique_ptr<CQzlSurface> sur
 
 }  // namespace
 
-bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
+std::optional<CEditResult> BuildExtrusion(C3dView& view, const CExtrudeParams& params)
 {
     CSelection& selection = view.m_selection;
     const std::optional<CExtrusion> done =
         ExtrudeSurface(view, selection.m_sector, selection.m_surface, params);
     if (!done)
-        return false;
-    FinishExtrusion(view, *done, params.m_type, done->m_edit);
-    return true;
+        return std::nullopt;
+    CEditResult edit = done->m_edit;
+    EndWithExtrusion(view, *done, params.m_type, edit);
+    return edit;
+}
+
+bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
+{
+    return FinishEdit(view, BuildExtrusion(view, params));
+}
+
+void MakeExtrusionCurrent(C3dView& view, const CExtrusion& done, EExtrudeType type)
+{
+    CSelection& selection = view.m_selection;
+    if (type != EExtrudeType::KeepWithSector)
+        selection.m_vertex = -1;
+    if (done.m_newSector >= 0) {
+        selection.m_sector = done.m_newSector;
+        selection.m_surface = done.m_endSurface;
+    }
+}
+
+void EndWithExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type, CEditResult& edit)
+{
+    MakeExtrusionCurrent(view, done, type);
+    // The markers go to the corners of the new sector's last surface; the end surface is current
+    // afterwards.
+    if (done.m_newSector >= 0) {
+        view.m_selection.m_surface = done.m_lastSurface;
+        edit.m_surfaceAfter = done.m_endSurface;
+    }
 }
 
 void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
                      const CEditResult& edit)
 {
-    CSelection& selection = view.m_selection;
-    if (type != EExtrudeType::KeepWithSector)
-        selection.m_vertex = -1;
-    // The markers go to the corners of the new sector's last surface; the end surface is current
-    // afterwards.
-    if (done.m_newSector >= 0) {
-        selection.m_sector = done.m_newSector;
-        selection.m_surface = done.m_lastSurface;
-    }
-    FinishEdit(view, edit);
-    if (done.m_newSector >= 0)
-        selection.m_surface = done.m_endSurface;
+    CEditResult ended = edit;
+    EndWithExtrusion(view, done, type, ended);
+    FinishEdit(view, ended);
 }
 
 std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
@@ -656,5 +675,5 @@ bool RunExtrudeSurfaceCommand(C3dView& view, const CExtrudeParams& params)
     }
     if (!CanExtrudeSurface(view))
         return false;
-    return RunUndoable(view, [&view, &params] { return ExtrudeSurface(view, params); });
+    return RunEdit(view, [&view, &params] { return BuildExtrusion(view, params); });
 }

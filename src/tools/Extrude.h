@@ -122,9 +122,19 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 // from the rebuilt centres).
 [[nodiscard]] std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
                                                        const CExtrudeParams& params);
-// The finish of the extrusion done (of type): edit (done's own, or the whole edit of a builder
-// whose last step done was) finished with the current vertex cleared for types 0, 2 and 3 and,
-// with a new sector, the markers at the corners of NS's last surface and then NS and T current.
+// ExtrudeSurface of the current surface without the finish: its edit, ended with the extrusion
+// (EndWithExtrusion). None when refused.
+[[nodiscard]] std::optional<CEditResult> BuildExtrusion(C3dView& view,
+                                                        const CExtrudeParams& params);
+// Leaves the extrusion done (of type) as its finish leaves it, for the steps that go on from it:
+// the current vertex cleared for types 0, 2 and 3 and, with a new sector, NS and T current.
+void MakeExtrusionCurrent(C3dView& view, const CExtrusion& done, EExtrudeType type);
+// Leaves the extrusion done (of type) as the end of edit (done's own, or the whole edit of a
+// builder whose last step done was): the current vertex cleared for types 0, 2 and 3 and, with a
+// new sector, NS and its last surface current, so that the finish places the markers at that
+// surface's corners, and T made current once they stand (edit's m_surfaceAfter).
+void EndWithExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type, CEditResult& edit);
+// The finish of the extrusion done (of type): edit ended with it (EndWithExtrusion) and finished.
 void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
                      const CEditResult& edit);
 
@@ -132,6 +142,6 @@ void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
 
 // Enabled when a sector and a surface are current.
 [[nodiscard]] bool CanExtrudeSurface(const C3dView& view);
-// ExtrudeSurface inside an undo step: a refusal leaves no step. Values the dialog does not take
-// are refused first with the message of ExtrudeParamsRefusal.
+// BuildExtrusion inside an undo step, finished there (RunEdit): a refusal leaves no step. Values
+// the dialog does not take are refused first with the message of ExtrudeParamsRefusal.
 bool RunExtrudeSurfaceCommand(C3dView& view, const CExtrudeParams& params);

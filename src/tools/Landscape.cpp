@@ -55,10 +55,10 @@ bool TooFineToSplit(const CQzlSections& level, int surface)
     return false;
 }
 
-// One level of the subdivision; every base triangle of this level and the levels below goes to
-// slopes, what each slicing did to sliced.
-bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVector3& s,
-                int levelsLeft, const CCarveLook& look, bool firstLevel,
+// One level of the subdivision, of surface base of sector room; every base triangle of this level
+// and the levels below goes to slopes, what each slicing did to sliced.
+bool BuildLevel(C3dView& view, int room, int base, const CVector3& n, const CVector3& d,
+                const CVector3& s, int levelsLeft, const CCarveLook& look, bool firstLevel,
                 std::vector<std::int32_t>& slopes, CPyramidResult& sliced)
 {
     CRaisedShape shape;
@@ -68,11 +68,11 @@ bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVect
     shape.m_widthAxis = s;
     shape.m_look = look;
     const CPyramidOptions options{false, firstLevel, false};
-    if (TooFineToSplit(view.GetLevel(), view.m_selection.m_surface)) {
+    if (TooFineToSplit(view.GetLevel(), base)) {
         view.GetHost().ShowMessage(kLandscapeTooFine);
         return false;
     }
-    const std::optional<CPyramidResult> wedges = BuildPyramid(view, shape, options);
+    const std::optional<CPyramidResult> wedges = BuildPyramid(view, room, base, shape, options);
     if (!wedges)
         return false;
     sliced.m_edit.Add(wedges->m_edit);
@@ -80,12 +80,10 @@ bool BuildLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVect
     const std::vector<std::int32_t>& sectors = wedges->m_slopes.m_sectors;
     const std::vector<std::int32_t>& surfaces = wedges->m_slopes.m_surfaces;
     if (levelsLeft > 1) {
-        for (std::size_t i = 0; i < sectors.size(); ++i) {
-            view.m_selection.m_sector = sectors[i];
-            view.m_selection.m_surface = surfaces[i];
-            if (!BuildLevel(view, n, d, s, levelsLeft - 1, look, false, slopes, sliced))
+        for (std::size_t i = 0; i < sectors.size(); ++i)
+            if (!BuildLevel(view, sectors[i], surfaces[i], n, d, s, levelsLeft - 1, look, false,
+                            slopes, sliced))
                 return false;
-        }
     }
     CQzlSections& level = view.GetLevel();
     for (const std::int32_t surface : surfaces)
@@ -163,7 +161,8 @@ bool BuildLandscapeLevel(C3dView& view, const CVector3& n, const CVector3& d, co
                          CPyramidResult& sliced)
 {
     std::vector<std::int32_t> slopes;
-    return BuildLevel(view, n, d, s, levelsLeft, look, firstLevel, slopes, sliced);
+    return BuildLevel(view, view.m_selection.m_sector, view.m_selection.m_surface, n, d, s,
+                      levelsLeft, look, firstLevel, slopes, sliced);
 }
 
 CLandscapeParams LandscapeDefaults(const C3dView& view)
@@ -230,7 +229,8 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
     const CSoundnessCheck soundness(level, start);
     std::vector<std::int32_t> slopes;
     CPyramidResult sliced;
-    if (!BuildLevel(view, n, d, s, params.m_splits, params.m_look, true, slopes, sliced)) {
+    if (!BuildLevel(view, start, surface, n, d, s, params.m_splits, params.m_look, true, slopes,
+                    sliced)) {
         rollback.Refuse();
         return std::nullopt;
     }

@@ -265,12 +265,21 @@ std::optional<CEditResult> EditOf(const std::optional<CPyramidResult>& pyramid)
 std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
                                            const CPyramidOptions& options)
 {
+    return BuildPyramid(view, view.m_selection.m_sector, view.m_selection.m_surface, shape,
+                        options);
+}
+
+std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
+                                           const CRaisedShape& shape,
+                                           const CPyramidOptions& options)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    const int start = selection.m_sector;
-    const int base = selection.m_surface;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
         return std::nullopt;
+    // The cuts below work on the current sector and surface.
+    selection.m_sector = start;
+    selection.m_surface = base;
     CLevelRollback rollback(view, kPyramidFailedText);
     const auto refuse = [&](bool ownReason) -> std::optional<CPyramidResult> {
         if (ownReason)

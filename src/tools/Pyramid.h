@@ -102,6 +102,11 @@ struct CPyramidOptions {
 // builder (engine/StepMessages.h).
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
+// BuildPyramid of surface of sector given here: they become the current sector and surface
+// before the slicing, as the current ones are for the form above.
+[[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, int sector, int surface,
+                                                         const CRaisedShape& shape,
+                                                         const CPyramidOptions& options);
 
 // Replaces the current surface by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the

@@ -148,7 +148,6 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
     source.LinkAdjoins();
     const std::size_t first = level.m_sectors.size();
     const CSectorGroupCopy copy = CopySectorGroup(level, source, name, view.GetGame());
-    const int remembered = view.m_selection.m_sector;
     if (deleted == 0 && copy.m_sectors == 0)
         return false;
 
@@ -174,7 +173,8 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
         }
     }
     ProcessSectors(view);
-    view.m_selection.m_sector = remembered;
+    // No sector is current, as the group's delete left it.
+    view.m_selection.m_sector = -1;
     view.m_selection.m_surface = -1;
     FinishEdit(view, links);
     view.GetHost().RequestFrame(true);

@@ -10,6 +10,7 @@
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "math/Vector3.h"
+#include "tools/BuilderSteps.h"
 #include "tools/ExpandSurface.h"
 #include "tools/Extrude.h"
 #include "tools/FinishBuild.h"
@@ -85,12 +86,17 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
     const float rise =
         up ? totalHeight / static_cast<float>(count) : -(totalHeight / static_cast<float>(count));
 
-    CExtrudeParams first;
-    first.m_depth = depth;
-    if (!ExtrudeSurface(view, first)) {
+    // The first step, built at once for the cut that reads its planes; with no other step, the
+    // flight ends with it.
+    CEditResult first;
+    const std::optional<CExtrusion> made =
+        ExtrudeStep(view, view.m_selection.m_sector, view.m_selection.m_surface, depth,
+                    EExtrudeType::NewSector, first);
+    if (!made) {
         rollback.Refuse();
         return std::nullopt;
     }
+    MakeExtrusionCurrent(view, *made, EExtrudeType::NewSector);
     // The last box made, finished once the flight stands; each earlier one is built again before
     // the next cut, which reads its planes.
     std::optional<CEditResult> box;
@@ -113,7 +119,9 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
         }
     }
     // The flight is shown with the nodes picked as the user picked them, then the views updated.
-    CEditResult result = box ? *box : CEditResult{};
+    CEditResult result = box ? *box : first;
+    if (!box)
+        EndWithExtrusion(view, *made, EExtrudeType::NewSector, result);
     result.m_pickedAfter = nodes;
     result.m_updateViews = true;
     ProcessSectors(view);

@@ -57,8 +57,9 @@ inline constexpr const char* kStairsFailedText =
 // first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
 // not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);
-// CreateStairs without its finish (FinishBuild): the last box (the first step's extrusion
-// finishes on its own), the nodes to be picked again and the views update; none when refused.
+// CreateStairs without its finish (FinishBuild): the last box (with one step, the first step's
+// extrusion, ending as the extrusion ends: its end surface current once the markers stand), the
+// nodes to be picked again and the views update; none when refused.
 [[nodiscard]] std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeight,
                                                      float totalDepth, bool up);
 

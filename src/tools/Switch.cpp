@@ -87,7 +87,8 @@ void FitSwitchTexture(CQzlSections& level, int surface, const std::array<CVector
 
 // The geometry; false when the cut or the extrusion fails.
 bool ShapeSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes,
-                 const std::array<CVector3, 4>& corners, std::vector<int>& changed)
+                 const std::array<CVector3, 4>& corners, std::vector<int>& changed,
+                 CEditResult& recess)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -100,8 +101,12 @@ bool ShapeSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes
     RebuildSector(view, selection.m_sector);
 
     if (p.m_depth > 0.0f) {
-        if (!ExtrudeBy(view, p.m_depth, EExtrudeType::NewSector))
+        const std::optional<CExtrusion> made =
+            ExtrudeStep(view, selection.m_sector, selection.m_surface, p.m_depth,
+                        EExtrudeType::NewSector, recess);
+        if (!made)
             return false;
+        MakeExtrusionCurrent(view, *made, EExtrudeType::NewSector);
         changed.push_back(selection.m_sector);
         SetSiding(view, corners, axes.n, p.m_depth, level.FindMaterial(p.m_sidingMaterial));
     }
@@ -190,12 +195,14 @@ std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& param
 
     CLevelRollback rollback(view, kSwitchFailedText);
     std::vector<int> changed{selection.m_sector};
-    if (!ShapeSwitch(view, params, *axes, corners, changed)) {
+    CEditResult recess;
+    if (!ShapeSwitch(view, params, *axes, corners, changed, recess)) {
         rollback.Refuse();
         return std::nullopt;
     }
     ProcessSectors(view);
     CEditResult result = CEditResult::OfSectors(changed);
+    result.Add(recess);
     // The finish drops the picked grid nodes: the corners are picked until the user picks others.
     result.m_pickedAfter.emplace(corners.begin(), corners.end());
     return result;

@@ -145,4 +145,13 @@ TEST(EditResult, AddComposesANestedEditsResult)
     later.m_pickedAfter = std::vector<CVector3>{};
     earlier.Add(later);
     EXPECT_EQ(earlier.m_pickedAfter, std::vector<CVector3>{});
+
+    // The surface made current afterwards: the later one wins where set.
+    EXPECT_FALSE(earlier.m_surfaceAfter);
+    later.m_surfaceAfter = 7;
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_surfaceAfter, 7);
+    later.m_surfaceAfter.reset();
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_surfaceAfter, 7);
 }

@@ -8,10 +8,12 @@
 #include "engine/EditResult.h"
 #include "engine/FinishEdit.h"
 #include "engine/Texture.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/LevelValidator.h"
 #include "math/Rounding.h"
 #include "support/FixtureLevels.h"
+#include "support/PointLists.h"
 #include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
@@ -542,6 +544,23 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     FinishEdit(f.m_view, CEditResult::OfSector(1));
     EXPECT_TRUE(f.m_view.m_selection.m_pickedNodes.empty());
     EXPECT_EQ(f.m_host.Count(ECall::UpdateAllViews), 0u);
+
+    // An edit that leaves another surface current than the one its markers stand on: the
+    // markers at the floor's four corners, then the other surface current.
+    const int ceiling = BoxSurface(f.m_level, 1, kBoxCeiling);
+    f.m_document.m_gridOn = 0;
+    f.m_view.m_selection.m_surface = floor;
+    CEditResult moving = CEditResult::OfSector(1);
+    moving.m_surfaceAfter = ceiling;
+    FinishEdit(f.m_view, moving);
+    EXPECT_EQ(f.m_view.m_selection.m_surface, ceiling);
+    std::vector<CVector3> marked;
+    for (const auto& marker : f.m_view.m_markers)
+        marked.push_back(marker->m_markerPoint);
+    std::vector<CVector3> corners;
+    for (std::size_t c = 0; c < Surface(f.m_level, floor).m_vertices.size(); ++c)
+        corners.push_back(CornerPosition(f.m_level, Surface(f.m_level, floor), c));
+    EXPECT_TRUE(SameOutline(marked, corners));
 }
 
 TEST(RenderData, RebuildSurfaceVerticesKeepsTheWorldVertices)

@@ -3,9 +3,12 @@
 // views, the views updated last, when the edit stands as it is shown. The level oracle after each
 // build, undo gives the level back exactly.
 
+#include "engine/3doMesh.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/Random.h"
+#include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -13,6 +16,7 @@
 #include "support/ScriptedInput.h"
 #include "support/UndoCheck.h"
 #include "tools/Column.h"
+#include "tools/Extrude.h"
 #include "tools/Footprint.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -149,6 +154,13 @@ const CBuilderCase kCases[] = {
      },
      [](CFixtureEngine& e) { return RunCreateStairsCommand(e.m_view, kStairs); }, 2, kStairNodes[0],
      true},
+    {"extrusion",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxXHigh, {}); },
+     [](CFixtureEngine& e) { return ExtrudeSurface(e.m_view, CExtrudeParams{}); },
+     [](CFixtureEngine& e) { return RunExtrudeSurfaceCommand(e.m_view, CExtrudeParams{}); },
+     0,
+     {},
+     false},
     {"landscape",
      [](CFixtureEngine& e) {
          PlaySeededSequence(e.m_random, 5, 64);
@@ -203,6 +215,52 @@ TEST(BuilderFinish, OneStepThePickedNodesAndTheViewsOnceTheEditIsShown)
                 return call.kind == ECall::RequestFrame;
             }));
         }
+    }
+}
+
+// The builders that end with an extrusion leave it as the extrusion leaves it: the new sector
+// current, the markers at the corners of its last surface and then its end surface, which faces
+// as the surface extruded did, current; no vertex current.
+TEST(BuilderFinish, AnEditEndingWithAnExtrusionLeavesItsEndSurfaceCurrentAfterTheMarkers)
+{
+    const struct {
+        const char* name;
+        std::function<bool(CFixtureEngine&)> command;
+    } cases[] = {
+        {"extrusion",
+         [](CFixtureEngine& e) { return RunExtrudeSurfaceCommand(e.m_view, CExtrudeParams{}); }},
+        {"stairs of one step",
+         [](CFixtureEngine& e) {
+             return RunCreateStairsCommand(e.m_view, CStairsParams{1, 0.3f, 0.6f, true});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(MakeHall());
+        SelectSurface(engine, kBoxXHigh, kStairNodes);
+        engine.m_view.m_selection.m_vertex = 1;
+        const int extruded = engine.m_view.m_selection.m_surface;
+        const CVector3 facing = At(engine.m_level.m_surfaces, extruded)->m_normal;
+        ASSERT_TRUE(c.command(engine));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+        const CQzlSections& level = engine.m_level;
+        const CSelection& selection = engine.m_view.m_selection;
+        ASSERT_EQ(level.m_sectors.size(), 2u);
+        EXPECT_EQ(selection.m_sector, 1);
+        EXPECT_EQ(selection.m_vertex, -1);
+        const std::vector<std::int32_t>& made = level.m_sectors[1]->m_surfaces;
+        ASSERT_NE(std::find(made.begin(), made.end(), selection.m_surface), made.end());
+        EXPECT_TRUE(SamePoint(At(level.m_surfaces, selection.m_surface)->m_normal, facing));
+
+        const CQzlSurface& last = *At(level.m_surfaces, made.back());
+        EXPECT_NE(made.back(), selection.m_surface);
+        std::vector<CVector3> marked;
+        for (const auto& marker : engine.m_view.m_markers)
+            marked.push_back(marker->m_markerPoint);
+        std::vector<CVector3> corners;
+        for (std::size_t k = 0; k < last.m_vertices.size(); ++k)
+            corners.push_back(CornerPosition(level, last, k));
+        EXPECT_TRUE(SameOutline(marked, corners));
     }
 }
 
