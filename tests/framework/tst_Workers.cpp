@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 TEST(SpreadRuns, EveryNumberIsInOneRunOfAtMostTheLength)
@@ -39,14 +41,26 @@ TEST(SpreadRuns, EveryNumberIsInOneRunOfAtMostTheLength)
 
 TEST(SpreadRuns, AThrowingRunStopsTheWorkWithItsException)
 {
+    // On one thread the runs after the failing one are left out exactly.
     std::atomic<int> runs{0};
+    const auto failAt50 = [&](std::size_t first, std::size_t) {
+        ++runs;
+        if (first == 50)
+            throw std::runtime_error("run failed");
+    };
+    EXPECT_THROW(SpreadRuns(10000, 10, 1, failAt50), std::runtime_error);
+    EXPECT_EQ(runs.load(), 6);
+
+    // On several threads each stops at its next run. The other runs take a while each, so that
+    // the rest of the work (1,000 runs, over a second) cannot be done by the others in the moment
+    // between the throw and the stop, however the threads are scheduled.
+    runs = 0;
     EXPECT_THROW(SpreadRuns(10000, 10, 4,
-                            [&](std::size_t first, std::size_t) {
-                                ++runs;
-                                if (first == 50)
-                                    throw std::runtime_error("run failed");
+                            [&](std::size_t first, std::size_t end) {
+                                if (first != 50)
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+                                failAt50(first, end);
                             }),
                  std::runtime_error);
-    // The runs after the failure are left out (each thread stops at its next run).
     EXPECT_LT(runs.load(), 1000);
 }
