@@ -7,7 +7,6 @@
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/FinishEdit.h"
-#include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
@@ -107,15 +106,6 @@ int CornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVecto
     return -1;
 }
 
-// Builds the sectors of a nested step again at once, where a later step of the merge reads them
-// as built (corners rounded, planes), and adds the step to done, which the merge's finish shows.
-void RebuildStep(C3dView& view, CEditResult& done, const CEditResult& step)
-{
-    for (const int sector : step.m_sectors)
-        RebuildSector(view, sector);
-    done.Add(step);
-}
-
 // Removes the end points of the shared edge from every surface that uses them where they lie on
 // straight edges everywhere: the one on the higher world vertex first, so that the other keeps
 // its number. The sectors that lost a corner are built again before the second end point is
@@ -139,7 +129,7 @@ void RemoveStraightEndPoints(C3dView& view, int surface, const CVector3 (&ends)[
         selection.m_vertexSurface = surface;
         selection.m_vertex = CornerAt(level, *At(level.m_surfaces, surface), end);
         if (const std::optional<CEditResult> removed = RemoveCurrentVertex(view))
-            RebuildStep(view, done, *removed);
+            RebuildAndAdd(view, done, *removed);
         selection.m_vertex = -1;
     }
 }
@@ -225,7 +215,7 @@ std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
         // The twins' sector is built on the merged twin (its corners rounded) before the merged
         // surface is linked to it below.
         if (const std::optional<CEditResult> twins = JoinSurfaces(view, t1.m_surface, t2.m_surface))
-            RebuildStep(view, result, *twins);
+            RebuildAndAdd(view, result, *twins);
         const int removed = std::max(t1.m_surface, t2.m_surface);
         if (a > removed)
             --a;
@@ -242,7 +232,7 @@ std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
     if (adjoined) {
         selection.m_surface = a;
         if (const std::optional<CEditResult> linked = JoinToTwin(view))
-            RebuildStep(view, result, *linked);
+            RebuildAndAdd(view, result, *linked);
     }
     selection.m_surface = a;
     selection.m_vertexSurface = a;

@@ -76,3 +76,15 @@ void ShowSectorAgain(C3dView& view, int sector)
         return;
     ShowRebuilt(view, RebuildSector(view, sector, ERebuildCause::View));
 }
+
+void RebuildNow(C3dView& view, const CEditResult& step)
+{
+    for (const int sector : step.m_sectors)
+        RebuildSector(view, sector);
+}
+
+void RebuildAndAdd(C3dView& view, CEditResult& done, const CEditResult& step)
+{
+    RebuildNow(view, step);
+    done.Add(step);
+}

@@ -27,3 +27,10 @@ bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
 // surface normal, sector box, centre or radius or adjoin distance that no longer matched). A
 // sector out of range does nothing.
 void ShowSectorAgain(C3dView& view, int sector);
+
+// Inside an edit that nests others: each sector of step built again at once (RebuildSector, in
+// the result's order), for a later step that reads them as built (their corners rounded, planes,
+// normals, boxes). Showing the edit stays with the finish of the whole.
+void RebuildNow(C3dView& view, const CEditResult& step);
+// RebuildNow of step, then step added to done (CEditResult::Add), which the finish shows.
+void RebuildAndAdd(C3dView& view, CEditResult& done, const CEditResult& step);

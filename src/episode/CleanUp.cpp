@@ -6,7 +6,6 @@
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
-#include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
 #include "episode/LevelChecker.h"
 #include "framework/Indices.h"
@@ -16,7 +15,6 @@
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "level/VertexUses.h"
-#include "tools/NestedEdit.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -189,15 +187,6 @@ bool RemoveRepeatedCorners(CQzlSections& level, int f)
     return removed;
 }
 
-// Builds the sectors of a repair step again at once (the later repairs and the thing placement
-// read their corners, planes and bounds as built) and adds the step to done, which the finish of
-// Clean Up shows.
-void RebuildStep(C3dView& view, CEditResult& done, const CEditResult& step)
-{
-    RebuildNow(view, step);
-    done.Add(step);
-}
-
 // The surface and sector repairs of one sector, its surfaces from the last to the first, added
 // to done. True when the level changed.
 bool RepairSector(C3dView& view, COwnerIndex& owners, int s, CEditResult& done)
@@ -226,7 +215,7 @@ bool RepairSector(C3dView& view, COwnerIndex& owners, int s, CEditResult& done)
             selection.m_surface = f;
             if (SurfaceHasAdjoin(view)) {
                 if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view)) {
-                    RebuildStep(view, done, *unlinked);
+                    RebuildAndAdd(view, done, *unlinked);
                     changed = true;
                 }
             }
@@ -244,13 +233,13 @@ bool RepairSector(C3dView& view, COwnerIndex& owners, int s, CEditResult& done)
         selection.m_vertex = -1;
         selection.m_vertexSurface = -1;
         if (const std::optional<CEditResult> removed = RemoveCurrentSector(view)) {
-            RebuildStep(view, done, *removed);
+            RebuildAndAdd(view, done, *removed);
             return true;
         }
     }
     // Removed corners and surfaces change the render data and the sector's bounds.
     if (changed)
-        RebuildStep(view, done, CEditResult::OfSector(s));
+        RebuildAndAdd(view, done, CEditResult::OfSector(s));
     return changed;
 }
 

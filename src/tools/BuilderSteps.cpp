@@ -51,9 +51,8 @@ std::optional<CExtrusion> ExtrudeStep(C3dView& view, int sector, int surface, fl
         ExtrudeSurface(view, sector, surface, BuilderExtrusion(depth, type));
     if (!done)
         return std::nullopt;
-    RebuildNow(view, done->m_edit);
+    RebuildAndAdd(view, edit, done->m_edit);
     view.m_selection.m_pickedNodes.clear();
-    edit.Add(done->m_edit);
     return done;
 }
 

@@ -122,8 +122,7 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     }
     // The faces and the walls' look below read the cut sectors, the cap test the cut sector's
     // planes.
-    RebuildNow(view, walls->m_edit);
-    result.Add(walls->m_edit);
+    RebuildAndAdd(view, result, walls->m_edit);
     RebuildSector(view, selection.m_sector);
 
     // The cap, only when the whole top lies inside the piece.
@@ -181,8 +180,7 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
         return std::nullopt;
     }
     // The faces' look below reads the sectors the delete changed.
-    RebuildNow(view, *removed);
-    result.Add(*removed);
+    RebuildAndAdd(view, result, *removed);
     // The column leaves the grid on and the split-sector switch off, not the grid off of its
     // cuts and its delete (their edit mode 0 stands).
     document.m_gridOn = 1;

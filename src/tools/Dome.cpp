@@ -94,8 +94,7 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
             break;
         }
         // The next ring reads this one's planes.
-        RebuildNow(view, ringMade->m_edit);
-        edit.Add(ringMade->m_edit);
+        RebuildAndAdd(view, edit, ringMade->m_edit);
         sector = ringMade->m_newSector;
         from = ringMade->m_endSurface;
         ringsMade = true;
@@ -113,8 +112,7 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         const std::optional<CEditResult> merged = JoinSectors(view, first, existing);
         if (!merged)
             break;
-        RebuildNow(view, *merged);
-        edit.Add(*merged);
+        RebuildAndAdd(view, edit, *merged);
     }
     FinishEdit(view, edit);
     selection.m_surface = -1;

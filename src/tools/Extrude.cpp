@@ -652,8 +652,7 @@ std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
             rollback->Refuse(kExtrudeNoOppositeText);
             return std::nullopt;
         }
-        RebuildNow(view, *linked);
-        done.m_edit.Add(*linked);
+        RebuildAndAdd(view, done.m_edit, *linked);
     }
 
     ProcessSectors(view);

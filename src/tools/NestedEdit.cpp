@@ -1,13 +1,6 @@
 #include "tools/NestedEdit.h"
 
 #include "engine/EditResult.h"
-#include "engine/RenderData.h"
-
-void RebuildNow(C3dView& view, const CEditResult& step)
-{
-    for (const int sector : step.m_sectors)
-        RebuildSector(view, sector);
-}
 
 CEditResult WithGridAndModeOff(CEditResult result)
 {

@@ -389,8 +389,7 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         if (!joined)
             return refuse(true);
         // The slopes' look below reads the joined wedges.
-        RebuildNow(view, *joined);
-        pyramid.m_edit.Add(*joined);
+        RebuildAndAdd(view, pyramid.m_edit, *joined);
     }
     // The last wedge (the prism's place) and its slicing surface stay current.
     selection.m_sector = slices.back().first;

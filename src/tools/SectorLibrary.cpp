@@ -167,8 +167,7 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
                 continue;
             if (const std::optional<CEditResult> linked =
                     JoinToTwin(view, static_cast<int>(s), surface)) {
-                RebuildNow(view, *linked);
-                links.Add(*linked);
+                RebuildAndAdd(view, links, *linked);
             }
         }
     }
