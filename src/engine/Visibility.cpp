@@ -34,24 +34,29 @@ namespace {
 constexpr std::size_t kVisiting = 2;
 
 // Sectors a worker is given at least, so that a small level is not spread over idle threads: a
-// neighbour walk takes a few microseconds, less than a thread takes to start, so its sectors are
-// shared out in larger numbers (the few walked again after an edit take none at all).
+// neighbour walk takes a few microseconds, while a thread with its walker's scratch takes a
+// millisecond or more to start on a busy machine (fresh stack and heap pages), so its sectors are
+// shared out in far larger numbers: the few hundred walked again after an edit take this thread
+// alone.
 constexpr std::size_t kSectorsPerWorker = 8;
-constexpr std::size_t kNeighbourSectorsPerWorker = 64;
+constexpr std::size_t kNeighbourSectorsPerWorker = 512;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).
 class CPassLevel {
 public:
-    explicit CPassLevel(const C3dView& view)
+    // Relinks the level's adjoins and clears the sectors' visiting flags, reading with that pass
+    // over the sectors' lists what the walks read of their surfaces.
+    explicit CPassLevel(C3dView& view)
         : m_level(view.GetLevel()), m_removalLevel(view.GetSettings().m_removalLevel),
           m_portalWalk(view.GetSettings().m_renderMethod == 2)
     {
-        const std::size_t sectors = m_level.m_sectors.size();
+        CQzlSections& level = view.GetLevel();
+        const std::size_t sectors = level.m_sectors.size();
         // Which sectors hold a door or an elevator. Template names are compared in any letter
         // case: the text reader keeps them in upper case.
         m_holdsDoor.assign(sectors, 0);
-        for (const auto& thing : m_level.m_things) {
+        for (const auto& thing : level.m_things) {
             if (!IsSector(thing->m_sector))
                 continue;
             if (FindNoCase(thing->m_template, "elev") != std::string::npos ||
@@ -59,41 +64,60 @@ public:
                 m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
         }
 
-        // What the walks read of each sector's adjoined surfaces, in the sector's order: only
-        // those with a sector behind them can be passed through, and only the portal walk reads
-        // their corners. The neighbour walk asks for the sector behind any surface of a sector's
-        // list: it is found as the lists are gone through, each surface read once.
-        if (!m_portalWalk)
-            m_behind.assign(m_level.m_surfaces.size(), -1);
+        // Every surface of each sector's list, in the sector's order, read as the link passes
+        // it: its normal, plane and adjoin (held in the place of the sector behind, which is
+        // known only once every link is made), each sector's from m_portalStart on.
         m_portalStart.assign(sectors + 1, 0);
-        m_portals.reserve(m_level.m_surfaces.size());
+        m_portals.clear();
+        m_portals.reserve(level.m_surfaces.size());
+        level.LinkAdjoins(
+            [&](std::size_t s) {
+                level.m_sectors[s]->m_runtime[kVisiting] = 0;
+                m_portalStart[s] = m_portals.size();
+            },
+            [&](std::size_t, std::int32_t index, const CQzlSurface& t) {
+                m_portals.push_back({t.m_normal, t.m_plane[3], t.m_adjoin, index});
+            });
+        m_portalStart[sectors] = m_portals.size();
+
+        // What the walks read of each sector's adjoined surfaces: only those with a sector
+        // behind them can be passed through, and only the portal walk reads their corners. The
+        // neighbour walk asks for the sector behind any surface of a sector's list: it is found
+        // as the lists are gone through, each surface read once. The portals are kept in place
+        // of the surfaces read, in the same order.
+        if (!m_portalWalk)
+            m_behind.assign(level.m_surfaces.size(), -1);
         if (m_portalWalk) {
-            m_cornerStart.reserve(m_level.m_surfaces.size() + 1);
-            m_corners.reserve(m_level.m_surfaces.size() * 4);
+            m_cornerStart.reserve(m_portals.size() + 1);
+            m_corners.reserve(m_portals.size() * 4);
         }
+        std::size_t kept = 0;
+        std::size_t read = 0;
         for (std::size_t i = 0; i < sectors; ++i) {
-            m_portalStart[i] = m_portals.size();
-            for (const std::int32_t surfaceIndex : m_level.m_sectors[i]->m_surfaces) {
-                const CQzlSurface* t = Surface(surfaceIndex);
-                if (!t)
-                    continue;
-                const int behind = OtherSector(t->m_adjoin);
+            const std::size_t end = m_portalStart[i + 1];
+            m_portalStart[i] = kept;
+            for (; read < end; ++read) {
+                CPortal portal = m_portals[read];
+                const int adjoin = portal.behind;
+                const int behind = OtherSector(adjoin);
                 if (!m_portalWalk)
-                    m_behind[static_cast<std::size_t>(surfaceIndex)] = behind;
-                if (t->m_adjoin < 0 || behind < 0)
+                    m_behind[static_cast<std::size_t>(portal.surface)] = behind;
+                if (adjoin < 0 || behind < 0)
                     continue;
                 if (m_portalWalk) {
                     m_cornerStart.push_back(m_corners.size());
-                    for (const CQzlVertex& corner : t->m_vertices)
+                    for (const CQzlVertex& corner : Surface(portal.surface)->m_vertices)
                         if (corner.m_worldVertex >= 0 &&
                             static_cast<std::size_t>(corner.m_worldVertex) <
                                 m_level.m_worldVertices.size())
                             m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
                 }
-                m_portals.push_back({t->m_normal, t->m_plane[3], behind, surfaceIndex});
+                portal.behind = behind;
+                m_portals[kept++] = portal;
             }
         }
-        m_portalStart[sectors] = m_portals.size();
+        m_portalStart[sectors] = kept;
+        m_portals.resize(kept);
         if (m_portalWalk)
             m_cornerStart.push_back(m_corners.size());
     }
@@ -181,9 +205,11 @@ private:
 // polygons. One walker per thread; it reads the level and writes nothing of it.
 class CSectorWalker {
 public:
-    explicit CSectorWalker(const CPassLevel& level)
+    // The answers kept by portal are asked for by the portal walk alone.
+    CSectorWalker(const CPassLevel& level, bool portalWalk)
         : m_level(level), m_stamp(level.SectorCount(), 0), m_visiting(level.SectorCount(), 0),
-          m_facesStamp(level.PortalCount(), 0), m_faces(level.PortalCount(), 0)
+          m_facesStamp(portalWalk ? level.PortalCount() : 0, 0),
+          m_faces(portalWalk ? level.PortalCount() : 0, 0)
     {}
 
     // Fills visible with the sorted set of the sectors seen from the sector.
@@ -417,14 +443,6 @@ CVisibilitySignatures Signatures(const CPassLevel& pass, bool portalWalk)
     return records;
 }
 
-// Relinks the adjoins and clears the sectors' visiting flags before the walks.
-void PrepareLevel(CQzlSections& level)
-{
-    level.LinkAdjoins();
-    for (auto& sector : level.m_sectors)
-        sector->m_runtime[kVisiting] = 0;
-}
-
 // Walks from each sector of order and gives it its set, spread over the machine's cores; steps
 // the progress and the status text on this thread once per sector.
 void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
@@ -454,7 +472,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
 
     const auto work = [&] {
         try {
-            CSectorWalker walker(pass);
+            CSectorWalker walker(pass, portalWalk);
             for (;;) {
                 const std::size_t i = next.fetch_add(1);
                 if (i >= sectors || failed.load())
@@ -521,7 +539,6 @@ void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
     view.m_visibilityPending = false;
     view.m_visibilityCache.reset();
     CQzlSections& level = view.GetLevel();
-    PrepareLevel(level);
     const bool portalWalk = view.GetSettings().m_renderMethod == 2;
     const CPassLevel pass(view);
     std::vector<std::int32_t> all(level.m_sectors.size());
@@ -546,7 +563,6 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
         ProcessAllSectors(view, stepProgress);
         return;
     }
-    PrepareLevel(level);
     const CPassLevel pass(view);
     CVisibilitySignatures now = Signatures(pass, portalWalk);
     const std::vector<std::int32_t> stale = cache->Stale(level, now);
