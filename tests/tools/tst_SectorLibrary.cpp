@@ -98,6 +98,45 @@ TEST(RenameSectorGroup, AGroupWithoutSectorsLeavesNoUndoStepAndNoModifiedMark)
     EXPECT_TRUE(CanUndo(view));
 }
 
+// A delete that finds no sector to delete is no edit: no undo step, the document not marked
+// modified, the grid and the edit mode as they were.
+TEST(DeleteSectorGroup, TheCommandDeletingNothingLeavesNoStepAndNoModifiedMark)
+{
+    const struct {
+        const char* name;
+        CQzlSections (*level)();
+        const char* group;
+    } cases[] = {
+        {"a group no sector is in",
+         [] {
+             return MakeGroupedCorridor({"Default", "Other", "Other"});
+         },
+         "Stairs"},
+        // The level's last sector stays: nothing is deleted.
+        {"the group of the level's only sector",
+         [] {
+             CQzlSections room = MakeBoxRoom();
+             NameGroups(room, {"Default"});
+             return room;
+         },
+         "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine fixture(c.level());
+        C3dView& view = fixture.m_view;
+        fixture.m_document.m_gridOn = 1;
+        fixture.m_document.m_editMode = EEditMode::Surface;
+        fixture.m_host.Clear();
+        EXPECT_FALSE(RunDeleteGroupCommand(view, c.group));
+        EXPECT_FALSE(CanUndo(view));
+        EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), 0U);
+        EXPECT_EQ(fixture.m_document.m_gridOn, 1);
+        EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::Surface);
+        EXPECT_TRUE(LevelIsSound(fixture.m_level));
+    }
+}
+
 // The game of the fixture engine has no archive: the delete must not depend on it.
 TEST(DeleteSectorGroup, DeletesTheGroupsSectorsWithTheirThingsWithoutTheGamesArchive)
 {
