@@ -1,11 +1,11 @@
 #pragma once
-// A recording host that notes, with each message it is shown, how many undo steps the level then
-// holds: what a command's steps said reaches the user once the command's undo step stands.
+// A recording host that notes, with each message it is shown, how many undo steps are open on the
+// level then: what a command's steps said reaches the user once the command's undo step stands,
+// none open.
 
 #include "level/QzlSections.h"
 #include "support/RecordingEngineHost.h"
 
-#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -15,12 +15,12 @@ public:
 
     void ShowMessage(std::string_view text) override
     {
-        m_stepsAtMessage.push_back(m_counted.m_undoList.size());
+        m_openStepsAtMessage.push_back(m_counted.m_openSteps);
         CRecordingEngineHost::ShowMessage(text);
     }
 
-    // The undo steps standing at each message, in order.
-    std::vector<std::size_t> m_stepsAtMessage;
+    // The undo steps open at each message, in order.
+    std::vector<int> m_openStepsAtMessage;
 
 private:
     const CQzlSections& m_counted;

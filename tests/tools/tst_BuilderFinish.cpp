@@ -403,7 +403,7 @@ TEST(BuilderFinish, WhatTheStepsSaidIsShownOnceTheUndoStepStands)
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].rfind("Cannot create Layer.", 0), 0u) << host.Messages()[0];
-    EXPECT_EQ(host.m_stepsAtMessage, std::vector<std::size_t>{1});
+    EXPECT_EQ(host.m_openStepsAtMessage, std::vector<int>{0});
     EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
 }
 

@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -489,7 +488,7 @@ TEST(CreateElevator, TheDroppedSubShaftIsSaidOnceTheUndoStepStands)
     engine.m_view.ExchangeHost(engine.m_host);
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kNoSubShaftText)});
-    EXPECT_EQ(host.m_stepsAtMessage, std::vector<std::size_t>{1});
+    EXPECT_EQ(host.m_openStepsAtMessage, std::vector<int>{0});
 }
 
 }  // namespace
