@@ -57,6 +57,18 @@ void RemoveGroupSector(C3dView& view, int s)
     DeleteSector(level, game, s);
 }
 
+// Whether the group's delete would delete a sector: one is in the group, and the level's last
+// sector stays.
+bool DeletesAny(const CQzlSections& level, std::string_view name)
+{
+    if (level.m_sectors.size() < 2)
+        return false;
+    for (const auto& sector : level.m_sectors)
+        if (InGroup(*sector, name))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> SectorGroupNames(const CQzlSections& level)
@@ -227,12 +239,12 @@ bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_
 
 bool RunDeleteGroupCommand(C3dView& view, std::string_view name)
 {
-    return RunBuild(view, [&]() -> std::optional<CEditResult> {
-        CGroupDeletion deletion = RemoveSectorGroup(view, name, true);
-        if (deletion.m_deleted == 0)
-            return std::nullopt;
-        return std::move(deletion.m_edit);
-    });
+    // A delete that would delete nothing is no edit: the level, the selection and the document
+    // stay as they are.
+    if (!DeletesAny(view.GetLevel(), name))
+        return false;
+    return RunBuild(view,
+                    [&] { return std::optional(RemoveSectorGroup(view, name, true).m_edit); });
 }
 
 bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source)

@@ -83,7 +83,7 @@ void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& leve
 
 // Each runs its operation's form without the finish inside an undo step, finished there
 // (RunBuild); an operation that changes nothing leaves no step and the document's modified flag
-// as it was (a delete that deletes no sector is not finished). True when the level changed.
+// as it was (a delete that would delete no sector changes nothing). True when the level changed.
 bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_view newName);
 bool RunDeleteGroupCommand(C3dView& view, std::string_view name);
 bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source);

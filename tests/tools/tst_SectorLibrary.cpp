@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ TEST(RenameSectorGroup, AGroupWithoutSectorsLeavesNoUndoStepAndNoModifiedMark)
 }
 
 // A delete that finds no sector to delete is no edit: no undo step, the document not marked
-// modified, the grid and the edit mode as they were.
+// modified, the selection, the grid and the edit mode as they were.
 TEST(DeleteSectorGroup, TheCommandDeletingNothingLeavesNoStepAndNoModifiedMark)
 {
     const struct {
@@ -125,10 +126,16 @@ TEST(DeleteSectorGroup, TheCommandDeletingNothingLeavesNoStepAndNoModifiedMark)
         SCOPED_TRACE(c.name);
         CFixtureEngine fixture(c.level());
         C3dView& view = fixture.m_view;
+        view.m_selection.m_sector = 0;
+        view.m_selection.m_surface = 1;
         fixture.m_document.m_gridOn = 1;
         fixture.m_document.m_editMode = EEditMode::Surface;
         fixture.m_host.Clear();
+        const std::vector<std::uint8_t> before = SnapshotBytes(fixture.m_level);
         EXPECT_FALSE(RunDeleteGroupCommand(view, c.group));
+        EXPECT_EQ(SnapshotBytes(fixture.m_level), before);
+        EXPECT_EQ(view.m_selection.m_sector, 0);
+        EXPECT_EQ(view.m_selection.m_surface, 1);
         EXPECT_FALSE(CanUndo(view));
         EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), 0U);
         EXPECT_EQ(fixture.m_document.m_gridOn, 1);
