@@ -96,8 +96,8 @@ std::vector<CVector3> CornerPositions(const CQzlSections& level, int surface)
 }
 
 // The elevator's steps, finished once with the thing: what they did, the sector and surface the
-// next step goes on from (the carves read them from the selection and leave theirs there; the
-// other steps are given them) and the sector and surface whose markers the last step shows.
+// next step goes on from (a carve leaves its own in the selection) and the sector and surface
+// whose markers the last step shows.
 struct CShaftSteps {
     CEditResult m_edit;
     int m_sector = -1;
@@ -134,12 +134,13 @@ struct CShaftSteps {
     }
 };
 
-// Carves the current sector along the picked grid nodes, unbounded and without a catwalk; the
+// Carves sector along the picked grid nodes across surface, unbounded and without a catwalk; the
 // walls the carve found are appended to walls and the steps go on from what it leaves current.
-bool CarveShaft(C3dView& view, CShaftSteps& steps, std::vector<const CQzlSurface*>& walls)
+bool CarveShaft(C3dView& view, CShaftSteps& steps, int sector, int surface,
+                std::vector<const CQzlSurface*>& walls)
 {
     const std::optional<CCarveResult> carved =
-        CarvePieceAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false);
+        CarveAlongLineOf(view, sector, surface, false, 0.0f, 0.0f, CCarveLook{}, false);
     if (!carved)
         return false;
     steps.Add(view, carved->m_edit);
@@ -198,7 +199,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     const std::vector<CVector3> footprintNodes(footprint.begin(), footprint.end());
 
     selection.m_pickedNodes = footprintNodes;
-    if (!CarveShaft(view, steps, result.m_firstWalls))
+    if (!CarveShaft(view, steps, selection.m_sector, selection.m_surface, result.m_firstWalls))
         return false;
     const std::int32_t kSector = steps.m_sector;
     if (!InRange(level.m_sectors, kSector) || !InRange(level.m_surfaces, steps.m_surface))
@@ -246,12 +247,10 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
         if (!InRange(level.m_sectors, across.m_otherSector) ||
             !InRange(level.m_surfaces, across.m_otherSurface))
             return false;
-        // The carve beyond works on the current sector and surface.
-        selection.m_sector = across.m_otherSector;
-        selection.m_surface = across.m_otherSurface;
         const CQzlSurface* const beyond = At(level.m_surfaces, across.m_otherSurface).get();
         selection.m_pickedNodes = CornerPositions(level, across.m_otherSurface);
-        if (!CarveShaft(view, steps, result.m_secondWalls))
+        if (!CarveShaft(view, steps, across.m_otherSector, across.m_otherSurface,
+                        result.m_secondWalls))
             return false;
         int beyondIndex = IndexOf(level, beyond);
         if (beyondIndex < 0)
