@@ -79,6 +79,8 @@ void CEditResult::Add(const CEditResult& later)
         m_editMode = later.m_editMode;
     if (later.m_pickedAfter)
         m_pickedAfter = later.m_pickedAfter;
+    if (later.m_sectorAfter)
+        m_sectorAfter = later.m_sectorAfter;
     if (later.m_surfaceAfter)
         m_surfaceAfter = later.m_surfaceAfter;
     m_updateViews = m_updateViews || later.m_updateViews;

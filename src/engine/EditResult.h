@@ -27,10 +27,12 @@ struct CEditResult {
     bool m_gridOff = false;
     std::optional<EEditMode> m_editMode;
     // What FinishEdit does once the markers are placed: the grid nodes picked then (none: the
-    // picked nodes stay as the finish leaves them), the surface made current then (none: the
-    // current surface stays; an edit whose markers go to another surface than the one it leaves
-    // current) and whether every view is updated.
+    // picked nodes stay as the finish leaves them), the sector and the surface made current then
+    // (none: the current one stays; an edit whose markers go to another sector or surface than
+    // the one it leaves current; a surface of -1 leaves none current, nor the corners of the one
+    // the markers stand on) and whether every view is updated.
     std::optional<std::vector<CVector3>> m_pickedAfter;
+    std::optional<int> m_sectorAfter;
     std::optional<int> m_surfaceAfter;
     bool m_updateViews = false;
 

@@ -15,8 +15,9 @@ struct CEditResult;
 // mode: the current sector's grid points; none otherwise), a forced frame asked for and the
 // document marked modified. Sectors out of range are passed over; a result naming none in range
 // does nothing of that. Last, whether or not a sector was built: the grid nodes the result picks
-// afterwards become the picked nodes, the surface it makes current afterwards the current surface,
-// and every view is updated when the result asks for it.
+// afterwards become the picked nodes, the sector and the surface it makes current afterwards the
+// current ones (no surface: no vertex surface either), and every view is updated when the result
+// asks for it.
 void FinishEdit(C3dView& view, const CEditResult& result);
 // FinishEdit of what an operation did; false, with nothing done, for an operation refused.
 bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);

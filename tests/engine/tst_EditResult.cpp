@@ -154,4 +154,13 @@ TEST(EditResult, AddComposesANestedEditsResult)
     later.m_surfaceAfter.reset();
     earlier.Add(later);
     EXPECT_EQ(earlier.m_surfaceAfter, 7);
+
+    // The sector made current afterwards likewise.
+    EXPECT_FALSE(earlier.m_sectorAfter);
+    later.m_sectorAfter = 2;
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_sectorAfter, 2);
+    later.m_sectorAfter.reset();
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_sectorAfter, 2);
 }

@@ -561,6 +561,24 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     for (std::size_t c = 0; c < Surface(f.m_level, floor).m_vertices.size(); ++c)
         corners.push_back(CornerPosition(f.m_level, Surface(f.m_level, floor), c));
     EXPECT_TRUE(SameOutline(marked, corners));
+
+    // Markers in one sector, another sector current afterwards; then no surface current, and
+    // with it no surface whose corners the markers would pick.
+    f.m_view.m_selection.m_sector = 1;
+    f.m_view.m_selection.m_surface = floor;
+    moving.m_sectorAfter = 0;
+    FinishEdit(f.m_view, moving);
+    EXPECT_EQ(f.m_view.m_selection.m_sector, 0);
+    EXPECT_EQ(f.m_view.m_selection.m_surface, ceiling);
+    EXPECT_EQ(f.m_view.m_selection.m_vertexSurface, floor);
+    EXPECT_EQ(f.m_view.m_markers.size(), 4u);
+    f.m_view.m_selection.m_surface = floor;
+    CEditResult leaving = CEditResult::OfSector(1);
+    leaving.m_surfaceAfter = -1;
+    FinishEdit(f.m_view, leaving);
+    EXPECT_EQ(f.m_view.m_selection.m_surface, -1);
+    EXPECT_EQ(f.m_view.m_selection.m_vertexSurface, -1);
+    EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 }
 
 TEST(RenderData, RebuildSurfaceVerticesKeepsTheWorldVertices)
