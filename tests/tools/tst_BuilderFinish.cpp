@@ -6,6 +6,7 @@
 #include "engine/3doMesh.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/Random.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
@@ -16,6 +17,7 @@
 #include "support/ScriptedInput.h"
 #include "support/UndoCheck.h"
 #include "tools/Column.h"
+#include "tools/ConveyorBelt.h"
 #include "tools/Extrude.h"
 #include "tools/Footprint.h"
 #include "tools/Landscape.h"
@@ -31,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -261,6 +264,67 @@ TEST(BuilderFinish, AnEditEndingWithAnExtrusionLeavesItsEndSurfaceCurrentAfterTh
         for (std::size_t k = 0; k < last.m_vertices.size(); ++k)
             corners.push_back(CornerPosition(level, last, k));
         EXPECT_TRUE(SameOutline(marked, corners));
+    }
+}
+
+// The switches a builder leaves are its result's: its form without the finish leaves the
+// document's grid and split-sector switches as they were, and the finish sets them, before the
+// markers are placed.
+TEST(BuilderFinish, TheSwitchesABuilderLeavesAreSetByItsFinish)
+{
+    struct CSwitches {
+        int grid;
+        int sectorMode;
+    };
+    const struct {
+        const char* name;
+        std::function<void(CFixtureEngine&)> select;
+        std::function<std::optional<CEditResult>(CFixtureEngine&)> form;
+        CSwitches before;
+        CSwitches after;
+    } cases[] = {
+        {"column: grid on, split-sector off",
+         [](CFixtureEngine& e) { static_cast<void>(FloorShape(e)); },
+         [](CFixtureEngine& e) { return BuildColumn(e.m_view, FloorShape(e)); },
+         {0, 1},
+         {1, 0}},
+        {"pyramid: split-sector off, grid off",
+         [](CFixtureEngine& e) { static_cast<void>(FloorShape(e)); },
+         [](CFixtureEngine& e) { return EditOf(RaisePyramid(e.m_view, FloorShape(e))); },
+         {1, 1},
+         {0, 0}},
+        {"layer: split-sector off, grid off",
+         [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+         [](CFixtureEngine& e) { return BuildLayer(e.m_view, kLayer); },
+         {1, 1},
+         {0, 0}},
+        {"conveyor belt: grid off",
+         [](CFixtureEngine& e) {
+             SelectSurface(e, kBoxFloor, {{1, 0, 1}, {1, 0, 2}});
+         },
+         [](CFixtureEngine& e) { return AddConveyorBelt(e.m_view); },
+         {1, 1},
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(MakeHall());
+        engine.m_document.m_gridOn = c.before.grid;
+        engine.m_document.m_sectorMode = c.before.sectorMode;
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            c.select(engine);
+            const std::optional<CEditResult> result = c.form(engine);
+            if (!result)
+                return false;
+            EXPECT_TRUE(LevelIsSound(engine.m_level));
+            EXPECT_EQ(engine.m_document.m_gridOn, c.before.grid);
+            EXPECT_EQ(engine.m_document.m_sectorMode, c.before.sectorMode);
+            FinishEdit(engine.m_view, *result);
+            EXPECT_EQ(engine.m_document.m_gridOn, c.after.grid);
+            EXPECT_EQ(engine.m_document.m_sectorMode, c.after.sectorMode);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
     }
 }
 
