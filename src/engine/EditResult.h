@@ -54,9 +54,9 @@ struct CEditResult {
     // has none and is left out), and m_sectorNumbers leads from before this edit to after the
     // later one. When this edit deleted no sector, the later edit's numbers stand as they are.
     // The later edit's grid and edit-mode switches, its picked nodes and its surface made current
-    // afterwards win where it set them; the split-sector switch goes off when either switches it
-    // off;
-    // the views are updated when either asks for it.
+    // afterwards win where it set them.
+    // The split-sector switch goes off and the views are updated when either edit asks for
+    // it.
     void Add(const CEditResult& later);
     // The result of an edit of one sector.
     [[nodiscard]] static CEditResult OfSector(int sector);

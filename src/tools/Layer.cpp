@@ -170,11 +170,9 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
                             continue;
                         if (++cuts > kMostWallCuts)
                             return false;
-                        selection.m_sector = sector;
-                        selection.m_surface = *g;
                         selection.m_pickedNodes = {x, x - along};
                         const std::optional<CEditResult> split =
-                            CutSurfaceInTwo(view, kSplitAlongNodes);
+                            SplitSurfaceAt(view, sector, *g, kSplitAlongNodes);
                         if (!split)
                             return false;
                         // The next crossings are found along the pieces' normals.

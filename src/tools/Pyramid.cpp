@@ -290,12 +290,9 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     // The prism stands on the base: the sector itself, or the piece the wall cut leaves current.
     int prism = start;
     if (options.m_cutWalls) {
-        // The wall cut works on the current sector and surface.
-        selection.m_sector = start;
-        selection.m_surface = base;
         const std::optional<CCarveResult> walls =
-            CutPieceByPlanes(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
-                             shape.m_leftRight, shape.m_look, false);
+            CarveByPlanesOf(view, start, base, false, n, shape.m_depthAxis, shape.m_widthAxis,
+                            shape.m_upDown, shape.m_leftRight, shape.m_look, false);
         if (!walls)
             return refuse(false);
         // The prism's surfaces are found and fanned on the cut sectors.

@@ -101,8 +101,7 @@ struct CPyramidOptions {
 // builder (engine/StepMessages.h).
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
-// BuildPyramid of surface of sector given here instead of the current ones (with m_cutWalls the
-// wall cut still works on them as the current sector and surface).
+// BuildPyramid of surface of sector given here instead of the current ones.
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, int sector, int surface,
                                                          const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
