@@ -198,7 +198,7 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
     const CVector3 above = centre + normal * 0.001f;
     const CVector3 below = centre - normal * 0.001f;
 
-    // The piece that holds the polygon's centre: each cut after the first cuts it.
+    // The piece that holds the polygon's centre, which each cut cuts further.
     int piece = surface;
     const auto findPiece = [&] {
         for (const std::int32_t s : level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces) {
@@ -244,7 +244,7 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
         selection.m_pickedNodes.clear();
         findPiece();
     }
-    // It ends current.
+    // The piece ends current.
     selection.m_surface = piece;
     return CEditResult::OfSectors(result.m_sectors, sector);
 }
