@@ -47,6 +47,10 @@ void FinishEdit(C3dView& view, const CEditResult& result)
     CDocumentState& document = view.GetDocument();
     if (result.m_gridOff)
         document.m_gridOn = 0;
+    if (result.m_gridOn)
+        document.m_gridOn = 1;
+    if (result.m_sectorModeOff)
+        document.m_sectorMode = 0;
     if (result.m_editMode)
         document.m_editMode = *result.m_editMode;
     bool rebuilt = false;

@@ -522,6 +522,24 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     EXPECT_EQ(f.m_document.m_editMode, EEditMode::None);
     EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 
+    // An edit that leaves the grid on and the split-sector switch off: switched before the
+    // markers, which are the current surface's grid points then, not the sector's.
+    f.m_document.m_sectorMode = 1;
+    CEditResult gridOn = CEditResult::OfSector(1);
+    gridOn.SwitchGrid(true);
+    gridOn.m_sectorModeOff = true;
+    FinishEdit(f.m_view, gridOn);
+    EXPECT_EQ(f.m_document.m_gridOn, 1);
+    EXPECT_EQ(f.m_document.m_sectorMode, 0);
+    const std::size_t surfaceGrid = f.m_view.m_markers.size();
+    f.m_document.m_sectorMode = 1;
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
+    EXPECT_NE(f.m_view.m_markers.size(), surfaceGrid);
+    f.m_document.m_sectorMode = 0;
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
+    EXPECT_EQ(f.m_view.m_markers.size(), surfaceGrid);
+    FinishEdit(f.m_view, gridOff);
+
     // An edit that picks nodes and updates the views afterwards: the nodes are picked after the
     // finish let go of the old ones, and the views are updated last, once, also when no sector
     // was built again.

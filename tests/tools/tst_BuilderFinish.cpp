@@ -7,6 +7,7 @@
 #include "engine/3doMesh.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/Random.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
@@ -18,6 +19,7 @@
 #include "support/StepCountingHost.h"
 #include "support/UndoCheck.h"
 #include "tools/Column.h"
+#include "tools/ConveyorBelt.h"
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"
 #include "tools/Dome.h"
@@ -37,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -405,6 +408,67 @@ TEST(BuilderFinish, WhatTheStepsSaidIsShownOnceTheUndoStepStands)
     EXPECT_EQ(host.Messages()[0].rfind("Cannot create Layer.", 0), 0u) << host.Messages()[0];
     EXPECT_EQ(host.m_openStepsAtMessage, std::vector<int>{0});
     EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+}
+
+// The switches a builder leaves are its result's: its form without the finish leaves the
+// document's grid and split-sector switches as they were, and the finish sets them, before the
+// markers are placed.
+TEST(BuilderFinish, TheSwitchesABuilderLeavesAreSetByItsFinish)
+{
+    struct CSwitches {
+        int grid;
+        int sectorMode;
+    };
+    const struct {
+        const char* name;
+        std::function<void(CFixtureEngine&)> select;
+        std::function<std::optional<CEditResult>(CFixtureEngine&)> form;
+        CSwitches before;
+        CSwitches after;
+    } cases[] = {
+        {"column: grid on, split-sector off",
+         [](CFixtureEngine& e) { static_cast<void>(FloorShape(e)); },
+         [](CFixtureEngine& e) { return BuildColumn(e.m_view, FloorShape(e)); },
+         {0, 1},
+         {1, 0}},
+        {"pyramid: split-sector off, grid off",
+         [](CFixtureEngine& e) { static_cast<void>(FloorShape(e)); },
+         [](CFixtureEngine& e) { return EditOf(RaisePyramid(e.m_view, FloorShape(e))); },
+         {1, 1},
+         {0, 0}},
+        {"layer: split-sector off, grid off",
+         [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+         [](CFixtureEngine& e) { return BuildLayer(e.m_view, kLayer); },
+         {1, 1},
+         {0, 0}},
+        {"conveyor belt: grid off",
+         [](CFixtureEngine& e) {
+             SelectSurface(e, kBoxFloor, {{1, 0, 1}, {1, 0, 2}});
+         },
+         [](CFixtureEngine& e) { return AddConveyorBelt(e.m_view); },
+         {1, 1},
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(MakeHall());
+        engine.m_document.m_gridOn = c.before.grid;
+        engine.m_document.m_sectorMode = c.before.sectorMode;
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            c.select(engine);
+            const std::optional<CEditResult> result = c.form(engine);
+            if (!result)
+                return false;
+            EXPECT_TRUE(LevelIsSound(engine.m_level));
+            EXPECT_EQ(engine.m_document.m_gridOn, c.before.grid);
+            EXPECT_EQ(engine.m_document.m_sectorMode, c.before.sectorMode);
+            FinishEdit(engine.m_view, *result);
+            EXPECT_EQ(engine.m_document.m_gridOn, c.after.grid);
+            EXPECT_EQ(engine.m_document.m_sectorMode, c.after.sectorMode);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
+    }
 }
 
 }  // namespace
