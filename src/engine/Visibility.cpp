@@ -5,6 +5,7 @@
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "engine/VisibilityCache.h"
+#include "engine/VisibilityPassData.h"
 #include "engine/VisibilitySignatures.h"
 #include "framework/CFormat.h"
 #include "framework/Settings.h"
@@ -26,6 +27,7 @@
 #include <numeric>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,90 +36,114 @@ namespace {
 constexpr std::size_t kVisiting = 2;
 
 // Sectors a worker is given at least, so that a small level is not spread over idle threads: a
-// neighbour walk takes a few microseconds, less than a thread takes to start, so its sectors are
-// shared out in larger numbers (the few walked again after an edit take none at all).
+// neighbour walk takes a few microseconds, while a thread with its walker's scratch takes a
+// millisecond or more to start on a busy machine (fresh stack and heap pages), so its sectors are
+// shared out in far larger numbers: the few hundred walked again after an edit take this thread
+// alone.
 constexpr std::size_t kSectorsPerWorker = 8;
-constexpr std::size_t kNeighbourSectorsPerWorker = 64;
+constexpr std::size_t kNeighbourSectorsPerWorker = 512;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).
 class CPassLevel {
 public:
-    explicit CPassLevel(const C3dView& view)
+    // Relinks the level's adjoins and clears the sectors' visiting flags, reading with that pass
+    // over the sectors' lists what the walks read of their surfaces into data (what it held
+    // before is replaced).
+    CPassLevel(C3dView& view, CVisibilityPassData& data)
         : m_level(view.GetLevel()), m_removalLevel(view.GetSettings().m_removalLevel),
-          m_portalWalk(view.GetSettings().m_renderMethod == 2)
+          m_portalWalk(view.GetSettings().m_renderMethod == 2), m_data(data)
     {
-        const std::size_t sectors = m_level.m_sectors.size();
+        CQzlSections& level = view.GetLevel();
+        const std::size_t sectors = level.m_sectors.size();
         // Which sectors hold a door or an elevator. Template names are compared in any letter
         // case: the text reader keeps them in upper case.
-        m_holdsDoor.assign(sectors, 0);
-        for (const auto& thing : m_level.m_things) {
+        m_data.m_holdsDoor.assign(sectors, 0);
+        for (const auto& thing : level.m_things) {
             if (!IsSector(thing->m_sector))
                 continue;
             if (FindNoCase(thing->m_template, "elev") != std::string::npos ||
                 FindNoCase(thing->m_template, "door") != std::string::npos)
-                m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
+                m_data.m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
         }
 
-        // What the walks read of each sector's adjoined surfaces, in the sector's order: only
-        // those with a sector behind them can be passed through, and only the portal walk reads
-        // their corners. The neighbour walk asks for the sector behind any surface of a sector's
-        // list: it is found as the lists are gone through, each surface read once.
+        // Every surface of each sector's list, in the sector's order, read as the link passes
+        // it: its normal, plane and adjoin (held in the place of the sector behind, which is
+        // known only once every link is made), each sector's from m_data.m_portalStart on.
+        m_data.m_portalStart.assign(sectors + 1, 0);
+        m_data.m_portals.clear();
+        m_data.m_portals.reserve(level.m_surfaces.size());
+        level.LinkAdjoins(
+            [&](std::size_t s) {
+                level.m_sectors[s]->m_runtime[kVisiting] = 0;
+                m_data.m_portalStart[s] = m_data.m_portals.size();
+            },
+            [&](std::size_t, std::int32_t index, const CQzlSurface& t) {
+                m_data.m_portals.push_back({t.m_normal, t.m_plane[3], t.m_adjoin, index});
+            });
+        m_data.m_portalStart[sectors] = m_data.m_portals.size();
+
+        // What the walks read of each sector's adjoined surfaces: only those with a sector
+        // behind them can be passed through, and only the portal walk reads their corners. The
+        // neighbour walk asks for the sector behind any surface of a sector's list: it is found
+        // as the lists are gone through, each surface read once. The portals are kept in place
+        // of the surfaces read, in the same order.
         if (!m_portalWalk)
-            m_behind.assign(m_level.m_surfaces.size(), -1);
-        m_portalStart.assign(sectors + 1, 0);
-        m_portals.reserve(m_level.m_surfaces.size());
+            m_data.m_behind.assign(level.m_surfaces.size(), -1);
+        m_data.m_cornerStart.clear();
+        m_data.m_corners.clear();
         if (m_portalWalk) {
-            m_cornerStart.reserve(m_level.m_surfaces.size() + 1);
-            m_corners.reserve(m_level.m_surfaces.size() * 4);
+            m_data.m_cornerStart.reserve(m_data.m_portals.size() + 1);
+            m_data.m_corners.reserve(m_data.m_portals.size() * 4);
         }
+        std::size_t kept = 0;
+        std::size_t read = 0;
         for (std::size_t i = 0; i < sectors; ++i) {
-            m_portalStart[i] = m_portals.size();
-            for (const std::int32_t surfaceIndex : m_level.m_sectors[i]->m_surfaces) {
-                const CQzlSurface* t = Surface(surfaceIndex);
-                if (!t)
-                    continue;
-                const int behind = OtherSector(t->m_adjoin);
+            const std::size_t end = m_data.m_portalStart[i + 1];
+            m_data.m_portalStart[i] = kept;
+            for (; read < end; ++read) {
+                CPortal portal = m_data.m_portals[read];
+                const int adjoin = portal.behind;
+                const int behind = OtherSector(adjoin);
                 if (!m_portalWalk)
-                    m_behind[static_cast<std::size_t>(surfaceIndex)] = behind;
-                if (t->m_adjoin < 0 || behind < 0)
+                    m_data.m_behind[static_cast<std::size_t>(portal.surface)] = behind;
+                if (adjoin < 0 || behind < 0)
                     continue;
                 if (m_portalWalk) {
-                    m_cornerStart.push_back(m_corners.size());
-                    for (const CQzlVertex& corner : t->m_vertices)
+                    m_data.m_cornerStart.push_back(m_data.m_corners.size());
+                    for (const CQzlVertex& corner : Surface(portal.surface)->m_vertices)
                         if (corner.m_worldVertex >= 0 &&
                             static_cast<std::size_t>(corner.m_worldVertex) <
                                 m_level.m_worldVertices.size())
-                            m_corners.push_back(WorldPosition(m_level, corner.m_worldVertex));
+                            m_data.m_corners.push_back(
+                                WorldPosition(m_level, corner.m_worldVertex));
                 }
-                m_portals.push_back({t->m_normal, t->m_plane[3], behind, surfaceIndex});
+                portal.behind = behind;
+                m_data.m_portals[kept++] = portal;
             }
         }
-        m_portalStart[sectors] = m_portals.size();
+        m_data.m_portalStart[sectors] = kept;
+        m_data.m_portals.resize(kept);
         if (m_portalWalk)
-            m_cornerStart.push_back(m_corners.size());
+            m_data.m_cornerStart.push_back(m_data.m_corners.size());
     }
 
-    struct CPortal {
-        CVector3 normal;
-        float planeDistance;
-        int behind;   // the sector behind the adjoin
-        int surface;  // the adjoined surface
-    };
+    using CPortal = CVisibilityPassData::CPortal;
 
     // The adjoined surfaces of a sector that lead to another sector, in the sector's order.
     std::span<const CPortal> Portals(int sector) const
     {
         const auto i = static_cast<std::size_t>(sector);
-        return {m_portals.data() + m_portalStart[i], m_portalStart[i + 1] - m_portalStart[i]};
+        return {m_data.m_portals.data() + m_data.m_portalStart[i],
+                m_data.m_portalStart[i + 1] - m_data.m_portalStart[i]};
     }
 
     // The position of a portal of Portals among all the level's portals, from 0 to PortalCount.
     std::size_t PortalIndex(const CPortal& portal) const
     {
-        return static_cast<std::size_t>(&portal - m_portals.data());
+        return static_cast<std::size_t>(&portal - m_data.m_portals.data());
     }
-    std::size_t PortalCount() const { return m_portals.size(); }
+    std::size_t PortalCount() const { return m_data.m_portals.size(); }
 
     std::size_t SectorCount() const { return m_level.m_sectors.size(); }
     std::int32_t RemovalLevel() const { return m_removalLevel; }
@@ -132,7 +158,10 @@ public:
         return *m_level.m_sectors[static_cast<std::size_t>(index)];
     }
 
-    bool HoldsDoor(int sector) const { return m_holdsDoor[static_cast<std::size_t>(sector)] != 0; }
+    bool HoldsDoor(int sector) const
+    {
+        return m_data.m_holdsDoor[static_cast<std::size_t>(sector)] != 0;
+    }
 
     // The surface of the level when index names one.
     const CQzlSurface* Surface(int index) const
@@ -152,14 +181,18 @@ public:
     }
 
     // The sector behind the adjoin of a surface of the level (-1 as OtherSector).
-    int SectorBehind(int surface) const { return m_behind[static_cast<std::size_t>(surface)]; }
+    int SectorBehind(int surface) const
+    {
+        return m_data.m_behind[static_cast<std::size_t>(surface)];
+    }
 
     // The world positions of a portal's corners (those that name a world vertex), in winding
     // order; for the portal walk only.
     std::span<const CVector3> Corners(const CPortal& portal) const
     {
         const std::size_t i = PortalIndex(portal);
-        return {m_corners.data() + m_cornerStart[i], m_cornerStart[i + 1] - m_cornerStart[i]};
+        return {m_data.m_corners.data() + m_data.m_cornerStart[i],
+                m_data.m_cornerStart[i + 1] - m_data.m_cornerStart[i]};
     }
 
     CVector3 Centroid(int surface) const { return SurfaceCentroid(m_level, surface); }
@@ -168,12 +201,7 @@ private:
     const CQzlSections& m_level;
     std::int32_t m_removalLevel;
     bool m_portalWalk;
-    std::vector<char> m_holdsDoor;
-    std::vector<std::size_t> m_cornerStart;  // by portal: where its corners begin in m_corners
-    std::vector<CVector3> m_corners;
-    std::vector<int> m_behind;
-    std::vector<std::size_t> m_portalStart;
-    std::vector<CPortal> m_portals;
+    CVisibilityPassData& m_data;
 };
 
 // The walks from one sector at a time, with the scratch they need: the visible set being built
@@ -181,9 +209,11 @@ private:
 // polygons. One walker per thread; it reads the level and writes nothing of it.
 class CSectorWalker {
 public:
-    explicit CSectorWalker(const CPassLevel& level)
+    // The answers kept by portal are asked for by the portal walk alone.
+    CSectorWalker(const CPassLevel& level, bool portalWalk)
         : m_level(level), m_stamp(level.SectorCount(), 0), m_visiting(level.SectorCount(), 0),
-          m_facesStamp(level.PortalCount(), 0), m_faces(level.PortalCount(), 0)
+          m_facesStamp(portalWalk ? level.PortalCount() : 0, 0),
+          m_faces(portalWalk ? level.PortalCount() : 0, 0)
     {}
 
     // Fills visible with the sorted set of the sectors seen from the sector.
@@ -391,11 +421,11 @@ std::size_t WorkerCount(std::size_t sectors, bool portalWalk)
     return std::clamp<std::size_t>(wanted, 1, cores);
 }
 
-// What the walks read of each sector, for the cache of the pass: the neighbour walk the normal of
-// each portal, the portal walk also its plane, corners and centroid.
-CVisibilitySignatures Signatures(const CPassLevel& pass, bool portalWalk)
+// What the walks read of each sector, for the cache of the pass, into records (emptied first): the
+// neighbour walk the normal of each portal, the portal walk also its plane, corners and centroid.
+void Signatures(const CPassLevel& pass, bool portalWalk, CVisibilitySignatures& records)
 {
-    CVisibilitySignatures records;
+    records.Clear();
     // A portal of four corners: its normal, plane, corners and centroid.
     records.Reserve(pass.SectorCount(), pass.PortalCount(), portalWalk ? 19 : 3);
     std::vector<float> values;
@@ -414,15 +444,6 @@ CVisibilitySignatures Signatures(const CPassLevel& pass, bool portalWalk)
             records.AddPortal(t.behind, values);
         }
     }
-    return records;
-}
-
-// Relinks the adjoins and clears the sectors' visiting flags before the walks.
-void PrepareLevel(CQzlSections& level)
-{
-    level.LinkAdjoins();
-    for (auto& sector : level.m_sectors)
-        sector->m_runtime[kVisiting] = 0;
 }
 
 // Walks from each sector of order and gives it its set, spread over the machine's cores; steps
@@ -454,7 +475,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
 
     const auto work = [&] {
         try {
-            CSectorWalker walker(pass);
+            CSectorWalker walker(pass, portalWalk);
             for (;;) {
                 const std::size_t i = next.fetch_add(1);
                 if (i >= sectors || failed.load())
@@ -514,21 +535,35 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
         std::rethrow_exception(failure);
 }
 
+// The pass over every sector. It fills again the blocks of the last pass when there was one.
+void ProcessEverySector(C3dView& view, const std::function<void()>& stepProgress,
+                        CVisibilityCache* last)
+{
+    CVisibilityPassData data;
+    CVisibilitySignatures records;
+    if (last != nullptr) {
+        data = std::move(last->PassData());
+        records = last->TakeSpareRecords();
+    }
+    view.m_visibilityPending = false;
+    view.m_visibilityCache.reset();
+    CQzlSections& level = view.GetLevel();
+    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
+    const CPassLevel pass(view, data);
+    std::vector<std::int32_t> all(level.m_sectors.size());
+    std::iota(all.begin(), all.end(), 0);
+    WalkSectors(view, pass, portalWalk, all, stepProgress);
+    Signatures(pass, portalWalk, records);
+    view.m_visibilityCache = std::make_shared<CVisibilityCache>(
+        level, portalWalk, pass.RemovalLevel(), std::move(records), std::move(data));
+}
+
 }  // namespace
 
 void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
 {
-    view.m_visibilityPending = false;
-    view.m_visibilityCache.reset();
-    CQzlSections& level = view.GetLevel();
-    PrepareLevel(level);
-    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
-    const CPassLevel pass(view);
-    std::vector<std::int32_t> all(level.m_sectors.size());
-    std::iota(all.begin(), all.end(), 0);
-    WalkSectors(view, pass, portalWalk, all, stepProgress);
-    view.m_visibilityCache = std::make_shared<CVisibilityCache>(
-        level, portalWalk, pass.RemovalLevel(), Signatures(pass, portalWalk));
+    const std::shared_ptr<CVisibilityCache> last = view.m_visibilityCache;
+    ProcessEverySector(view, stepProgress, last.get());
 }
 
 void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
@@ -543,12 +578,12 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
     CQzlSections& level = view.GetLevel();
     const bool portalWalk = view.GetSettings().m_renderMethod == 2;
     if (!cache || !cache->Fits(level, portalWalk, view.GetSettings().m_removalLevel)) {
-        ProcessAllSectors(view, stepProgress);
+        ProcessEverySector(view, stepProgress, cache.get());
         return;
     }
-    PrepareLevel(level);
-    const CPassLevel pass(view);
-    CVisibilitySignatures now = Signatures(pass, portalWalk);
+    const CPassLevel pass(view, cache->PassData());
+    CVisibilitySignatures now = cache->TakeSpareRecords();
+    Signatures(pass, portalWalk, now);
     const std::vector<std::int32_t> stale = cache->Stale(level, now);
     WalkSectors(view, pass, portalWalk, stale, stepProgress);
     cache->Update(level, std::move(now));

@@ -28,10 +28,14 @@ void CVisibilityCache::Spread(std::size_t count,
 }
 
 CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
-                                   std::int32_t removalLevel, CVisibilitySignatures records)
+                                   std::int32_t removalLevel, CVisibilitySignatures records,
+                                   CVisibilityPassData passData)
     : m_level(&level), m_portalWalk(portalWalk), m_removalLevel(removalLevel),
-      m_records(std::move(records))
+      m_records(std::move(records)), m_passData(std::move(passData))
 {
+    // The spare starts as a copy, so that the first pass after an edit fills blocks the program
+    // holds already instead of fresh memory the system gives page by page.
+    m_spare = m_records;
     KeepSets(level, false);
 }
 
@@ -184,6 +188,7 @@ void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now)
                 visible.assign(renumbered.begin(), renumbered.end());
         }
     });
+    m_spare = std::move(m_records);
     m_records = std::move(now);
     KeepSets(level, m_kept);
     m_toNow.clear();

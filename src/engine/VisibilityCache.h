@@ -12,11 +12,13 @@
 // set is changed; every other sector's set is its last set renumbered. How a match was found
 // never makes a set wrong: a wrong match differs in its record.
 
+#include "engine/VisibilityPassData.h"
 #include "engine/VisibilitySignatures.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CQzlSections;
@@ -24,9 +26,10 @@ class CQzlSector;
 
 class CVisibilityCache {
 public:
-    // Keeps the pass that just gave every sector of level its set.
+    // Keeps the pass that just gave every sector of level its set, with what it gathered before
+    // its walks (filled again by the next pass).
     CVisibilityCache(const CQzlSections& level, bool portalWalk, std::int32_t removalLevel,
-                     CVisibilitySignatures records);
+                     CVisibilitySignatures records, CVisibilityPassData passData);
 
     // True when the pass was made on this level with these settings of the walks.
     bool Fits(const CQzlSections& level, bool portalWalk, std::int32_t removalLevel) const;
@@ -36,8 +39,14 @@ public:
     std::vector<std::int32_t> Stale(const CQzlSections& level, const CVisibilitySignatures& now);
 
     // After the walks from the sectors Stale gave: every other sector takes its last set,
-    // renumbered, and the level's sets become the cache's last pass.
+    // renumbered, and the level's sets become the cache's last pass. The last records are kept
+    // as the spare.
     void Update(CQzlSections& level, CVisibilitySignatures now);
+
+    // The blocks the next pass fills instead of taking fresh memory: what the last pass gathered
+    // before its walks, and a spare set of records. The records of the last pass stay.
+    CVisibilityPassData& PassData() { return m_passData; }
+    CVisibilitySignatures TakeSpareRecords() { return std::move(m_spare); }
 
 private:
     // Matches each sector of level to the sector of the last pass that is the same object (or,
@@ -54,6 +63,8 @@ private:
     bool m_portalWalk;
     std::int32_t m_removalLevel;
     CVisibilitySignatures m_records;
+    CVisibilitySignatures m_spare;
+    CVisibilityPassData m_passData;
     std::vector<const CQzlSector*> m_sectors;       // the object each sector number named
     std::vector<std::vector<std::int32_t>> m_sets;  // every sector's set
     std::size_t m_entries = 0;                      // the sets' entries in all

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <bit>
 
+void CVisibilitySignatures::Clear()
+{
+    m_words.clear();
+    m_start.clear();
+}
+
 void CVisibilitySignatures::Reserve(std::size_t sectors, std::size_t portals, std::size_t values)
 {
     m_start.reserve(sectors);

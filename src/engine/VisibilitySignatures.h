@@ -14,6 +14,8 @@
 
 class CVisibilitySignatures {
 public:
+    // Empties the set of records, keeping its blocks for the next.
+    void Clear();
     // Makes room for sectors records of portals portals of values numbers each (on average).
     void Reserve(std::size_t sectors, std::size_t portals, std::size_t values);
     // Starts the next sector's record.

@@ -47,24 +47,7 @@ int CQzlSections::AddVertexXYZ(float x, float y, float z)
 
 void CQzlSections::LinkAdjoins()
 {
-    const auto valid = [](std::int32_t index, std::size_t size) {
-        return index >= 0 && static_cast<std::size_t>(index) < size;
-    };
-    for (std::size_t s = 0; s < m_sectors.size(); ++s) {
-        for (const std::int32_t f : m_sectors[s]->m_surfaces) {
-            if (!valid(f, m_surfaces.size()))
-                continue;
-            const std::int32_t a = m_surfaces[static_cast<std::size_t>(f)]->m_adjoin;
-            if (!valid(a, m_adjoins.size()))
-                continue;
-            const std::int32_t m = m_adjoins[static_cast<std::size_t>(a)]->m_mirror;
-            if (!valid(m, m_adjoins.size()))
-                continue;
-            CQzlAdjoin& mirror = *m_adjoins[static_cast<std::size_t>(m)];
-            mirror.m_otherSector = static_cast<std::int32_t>(s);
-            mirror.m_otherSurface = f;
-        }
-    }
+    LinkAdjoins([](std::size_t) {}, [](std::size_t, std::int32_t, const CQzlSurface&) {});
 }
 
 void CQzlSections::GetSurfacePoints(std::vector<CVector3>& points, const CQzlSurface& surface,

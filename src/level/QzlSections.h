@@ -20,6 +20,7 @@
 #include "math/Vector3.h"
 #include "resources/Tree.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,12 @@ public:
     // Sets the other sector and other surface of the mirror of every adjoin that a sector's
     // surface owns. Indices out of range are passed over.
     void LinkAdjoins();
+    // LinkAdjoins that also hands each sector to eachSector(sector) as its list is begun, and
+    // each surface of the list that the level holds to eachSurface(sector, index, surface), in
+    // list order: a pass over every sector's surfaces that follows the link reads them with it.
+    // An adjoin handed on may still be relinked later in the pass.
+    template <typename EachSector, typename EachSurface>
+    void LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurface);
 
     // The surface's corner positions without the corners that lie straight between their
     // neighbours. Empty when a corner names no world vertex.
@@ -86,3 +93,29 @@ public:
     // Undo steps begun and not yet ended (engine/Undo.h).
     int m_openSteps = 0;
 };
+
+template <typename EachSector, typename EachSurface>
+void CQzlSections::LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurface)
+{
+    const auto valid = [](std::int32_t index, std::size_t size) {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    };
+    for (std::size_t s = 0; s < m_sectors.size(); ++s) {
+        eachSector(s);
+        for (const std::int32_t f : m_sectors[s]->m_surfaces) {
+            if (!valid(f, m_surfaces.size()))
+                continue;
+            const CQzlSurface& surface = *m_surfaces[static_cast<std::size_t>(f)];
+            eachSurface(s, f, surface);
+            const std::int32_t a = surface.m_adjoin;
+            if (!valid(a, m_adjoins.size()))
+                continue;
+            const std::int32_t m = m_adjoins[static_cast<std::size_t>(a)]->m_mirror;
+            if (!valid(m, m_adjoins.size()))
+                continue;
+            CQzlAdjoin& mirror = *m_adjoins[static_cast<std::size_t>(m)];
+            mirror.m_otherSector = static_cast<std::int32_t>(s);
+            mirror.m_otherSurface = f;
+        }
+    }
+}

@@ -302,6 +302,17 @@ const std::array<CEditKind, 11> kEdits{{
      }},
 }};
 
+// The level oracle finds nothing, but where a deletion has opened the level (a sector or wall
+// gone leaves sectors unclosed): then only what an open level shows.
+void ExpectOracleHolds(const CQzlSections& level, bool opened)
+{
+    for (const COracleProblem& problem : CheckLevelOracle(level)) {
+        const bool open =
+            problem.rule == EOracleRule::Closed || problem.rule == EOracleRule::Checker;
+        EXPECT_TRUE(opened && open) << OracleRuleName(problem.rule) << ": " << problem.text;
+    }
+}
+
 struct CMethod {
     const char* name;
     std::int32_t renderMethod;
@@ -340,11 +351,7 @@ void EditAndCompare(const CMethod& method)
         ++done[kind];
         ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
         opened = opened || kind == 0 || kind == kEdits.size() - 1;
-        for (const COracleProblem& problem : CheckLevelOracle(f.m_level)) {
-            const bool open =
-                problem.rule == EOracleRule::Closed || problem.rule == EOracleRule::Checker;
-            EXPECT_TRUE(opened && open) << OracleRuleName(problem.rule) << ": " << problem.text;
-        }
+        ExpectOracleHolds(f.m_level, opened);
 
         const std::vector<std::uint8_t> after = SnapshotBytes(f.m_level);
         ASSERT_TRUE(UndoCommand(view));
@@ -371,6 +378,50 @@ TEST(VisibilityAfterEdits, NeighbourWalkSetsAreThoseOfAFullPass)
 TEST(VisibilityAfterEdits, PortalWalkSetsAreThoseOfAFullPass)
 {
     EditAndCompare({"portal walk", 2, 5, 12, 12});
+}
+
+// A pass fills again what the pass before it gathered, whatever that pass's method and removal
+// level: edits between changes of the settings, each change followed by a full pass and each edit
+// by an update, keep every set that of a full pass. The level shrinks (a deleted sector) and grows
+// (a split) under the kept blocks.
+TEST(VisibilityAfterEdits, SetsStayThoseOfAFullPassAcrossChangesOfTheSettings)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, 30, EGridVertices::shared);
+    CFixtureEngine f(std::move(level));
+    C3dView& view = f.m_view;
+    f.m_settings.m_renderMethod = 2;
+    f.m_settings.m_removalLevel = 5;
+    RebuildAll(view, true);
+    std::mt19937 rng(11);
+    bool opened = false;  // a sector was deleted
+    const struct {
+        std::int32_t renderMethod;
+        std::int32_t removalLevel;
+        std::size_t edit;  // of kEdits
+    } steps[] = {{2, 5, 2}, {0, 3, 1}, {0, 3, 2}, {2, 5, 1}, {0, 8, 2}, {2, 3, 2}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.renderMethod) + "/" + std::to_string(step.removalLevel) +
+                     ": " + kEdits[step.edit].name);
+        f.m_settings.m_renderMethod = step.renderMethod;
+        f.m_settings.m_removalLevel = step.removalLevel;
+        const std::vector<std::uint8_t> before = SnapshotBytes(f.m_level);
+        ASSERT_TRUE(RunUndoable(view, [&] { return kEdits[step.edit].run(view, rng); }));
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        opened = opened || step.edit == 1;
+        ExpectOracleHolds(f.m_level, opened);
+        // The same settings again: the update after the next edit fills the full pass's blocks.
+        ASSERT_TRUE(RunUndoable(view, [&] { return kEdits[2].run(view, rng); }));
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        ExpectOracleHolds(f.m_level, opened);
+        ASSERT_TRUE(UndoCommand(view));
+        ASSERT_TRUE(UndoCommand(view));
+        EXPECT_TRUE(SnapshotBytes(f.m_level) == before);
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        ASSERT_TRUE(RedoCommand(view));
+        ASSERT_TRUE(RedoCommand(view));
+        ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+    }
 }
 
 // A builder made of several extrusions updates the sets once, when its undo step ends: inside the
