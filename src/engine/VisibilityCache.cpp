@@ -146,10 +146,14 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
                 const std::vector<bool>& read = m_reads[static_cast<std::size_t>(i)];
                 const bool all = read.size() != set.size();
                 walk = set.empty();
+                // A removed sector that the walk never read was reached through a sector it did
+                // read, whose record changed with the removal; it is walked again whatever the
+                // marks say, so that no set keeps a sector that is gone.
                 for (std::size_t k = 0; k < set.size() && !walk; ++k) {
                     const std::int32_t s = set[k];
                     walk = s < 0 || static_cast<std::size_t>(s) >= before ||
-                           (changed[static_cast<std::size_t>(s)] != 0 && (all || read[k]));
+                           (changed[static_cast<std::size_t>(s)] != 0 &&
+                            (all || read[k] || m_toNow[static_cast<std::size_t>(s)] < 0));
                 }
             }
             m_walked[j] = walk ? 1 : 0;

@@ -94,4 +94,19 @@ TEST(VisibilityCacheReads, TheMarksFollowTheirSectorsWhenTheNumbersChange)
     EXPECT_EQ(cache.Stale(level, Records({7, 1, 9, 0, 4})), (Set{0, 1, 2}));
 }
 
+// A removed sector is reached only through a sector the walk read, whose record changes with the
+// removal; a walk that added it without reading it is done again even when no such change shows,
+// so that no set keeps a sector that is gone.
+TEST(VisibilityCacheReads, AWalkThatAddedARemovedSectorIsDoneAgain)
+{
+    CQzlSections level = Level(kSets);
+    CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), KeptReads());
+    // Kept alive: the cache knows its sectors by their objects.
+    const std::unique_ptr<CQzlSector> removed = std::move(level.m_sectors[2]);
+    level.m_sectors.erase(level.m_sectors.begin() + 2);
+    // Sectors 0, 1 and 3 (now 2) held sector 2; sector 4 (now 3) did not.
+    const Set stale = cache.Stale(level, Records({0, 1, 3, 4}));
+    EXPECT_EQ(stale, (Set{0, 1, 2}));
+}
+
 }  // namespace
