@@ -252,12 +252,7 @@ std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk, const 
         view.GetHost().ShowMessage(kOverlap);
         return std::nullopt;
     }
-    const int surface = view.m_selection.m_surface;
-    view.m_selection.m_surface = behind;
-    std::optional<CCarveResult> result = CarvePieceAlongLine(view, catwalk, 0.0f, 0.0f, look, true);
-    if (!result)
-        view.m_selection.m_surface = surface;
-    return result;
+    return CarveAlongLineOf(view, sector, behind, catwalk, 0.0f, 0.0f, look, true);
 }
 
 bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
@@ -270,9 +265,16 @@ std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk, flo
                                                 float leftRight, const CCarveLook& look,
                                                 bool bounded)
 {
+    return CarveAlongLineOf(view, view.m_selection.m_sector, view.m_selection.m_surface, catwalk,
+                            upDown, leftRight, look, bounded);
+}
+
+std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surface, bool catwalk,
+                                             float upDown, float leftRight, const CCarveLook& look,
+                                             bool bounded)
+{
     const CQzlSections& level = view.GetLevel();
     const std::vector<CVector3>& g = view.m_selection.m_pickedNodes;
-    const int surface = view.m_selection.m_surface;
     if (g.size() < 2 || (!bounded && !InRange(level.m_surfaces, surface)))
         return std::nullopt;
     const std::optional<CVector3> u = Normalised(g[1] - g[0]);
@@ -282,8 +284,8 @@ std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk, flo
     }
     const CVector3 n =
         InRange(level.m_surfaces, surface) ? At(level.m_surfaces, surface)->m_normal : CVector3{};
-    return CutPieceByPlanes(view, catwalk, n, *u, VectorCross(n, *u), upDown, leftRight, look,
-                            bounded);
+    return CarveByPlanesOf(view, sector, surface, catwalk, n, *u, VectorCross(n, *u), upDown,
+                           leftRight, look, bounded);
 }
 
 bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVector3& u,
@@ -306,9 +308,18 @@ std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk, const 
                                              const CVector3& u, const CVector3& c, float upDown,
                                              float leftRight, const CCarveLook& look, bool bounded)
 {
+    return CarveByPlanesOf(view, view.m_selection.m_sector, view.m_selection.m_surface, catwalk, n,
+                           u, c, upDown, leftRight, look, bounded);
+}
+
+std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surface, bool catwalk,
+                                            const CVector3& n, const CVector3& u, const CVector3& c,
+                                            float upDown, float leftRight, const CCarveLook& look,
+                                            bool bounded)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    int t = selection.m_sector;
+    int t = sector;
     if (!InRange(level.m_sectors, t))
         return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
@@ -320,8 +331,8 @@ std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk, const 
     CVector3 d = n;
     if (!bounded) {
         d = d + LeanOffset(u, c, upDown, leftRight);
-        if (outline.size() == 2 && InRange(level.m_surfaces, selection.m_surface))
-            GetSurfaceCornerPolygon(level, selection.m_surface, outline);
+        if (outline.size() == 2 && InRange(level.m_surfaces, surface))
+            GetSurfaceCornerPolygon(level, surface, outline);
     } else if (outline.size() >= 3) {
         const std::size_t k = outline.size() >= 4 ? 1 : 0;
         const std::optional<CVector3> normal =
@@ -350,8 +361,7 @@ std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk, const 
         if (OnExistingWall(level, t, a, b, a + d) || !PlaneCrossesSector(level, t, a, b, a + d))
             continue;
         selection.m_pickedNodes = {a, b, a + d};
-        selection.m_sector = t;
-        const std::optional<CEditResult> split = CutSectorInTwo(view, true);
+        const std::optional<CEditResult> split = SplitSectorAt(view, t, true);
         if (!split) {
             rollback.Refuse(view);
             return std::nullopt;
@@ -394,15 +404,14 @@ std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk, const 
     if (catwalk) {
         std::vector<std::int32_t> deleted = At(level.m_sectors, t)->m_surfaces;
         std::sort(deleted.begin(), deleted.end());
-        selection.m_sector = t;
-        const std::optional<CEditResult> removed = RemoveCurrentSector(view);
+        const std::optional<CEditResult> removed = RemoveSector(view, t);
         if (!removed) {
             rollback.Refuse(view);
             return std::nullopt;
         }
         // The walls are dressed on the rebuilt sectors (their texture sizes are the rebuild's).
-        for (const int sector : removed->m_sectors)
-            RebuildSector(view, sector);
+        for (const int rebuilt : removed->m_sectors)
+            RebuildSector(view, rebuilt);
         result.m_edit.Add(*removed);
         std::erase(sectors, t);
         for (std::int32_t& piece : result.m_outerPieces)
@@ -421,5 +430,10 @@ std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk, const 
     result.m_walls = std::move(walls);
     selection.m_sector = current;
     selection.m_surface = probe;
+    if (catwalk) {
+        // The pieces' corners went with T.
+        selection.m_vertex = -1;
+        selection.m_vertexSurface = -1;
+    }
     return result;
 }

@@ -64,6 +64,12 @@ bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
 [[nodiscard]] std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk,
                                                               float upDown, float leftRight,
                                                               const CCarveLook& look, bool bounded);
+// CarvePieceAlongLine of sector, with N the normal of surface, given here instead of the current
+// ones (CarveByPlanesOf).
+[[nodiscard]] std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surface,
+                                                           bool catwalk, float upDown,
+                                                           float leftRight, const CCarveLook& look,
+                                                           bool bounded);
 
 // The cut. T, the piece that holds the carved region, starts as the current sector.
 // 1. The carve direction D: unbounded, D = n, leaning by the up/down angle a towards u
@@ -100,6 +106,14 @@ bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVe
                                                            const CVector3& c, float upDown,
                                                            float leftRight, const CCarveLook& look,
                                                            bool bounded);
+// CutPieceByPlanes with T starting as sector and the outline of 2 nodes surface's, given here
+// instead of the current ones. The selection's sector and surface are not read; they are written
+// once, at the end, as above.
+[[nodiscard]] std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surface,
+                                                          bool catwalk, const CVector3& n,
+                                                          const CVector3& u, const CVector3& c,
+                                                          float upDown, float leftRight,
+                                                          const CCarveLook& look, bool bounded);
 // FinishEdit of what a carve did; false, with nothing done, for a carve refused.
 bool FinishCarve(C3dView& view, const std::optional<CCarveResult>& result);
 

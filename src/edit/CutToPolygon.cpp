@@ -33,19 +33,6 @@ EEdgeKind Classify(const CVector3& e, const CVector3& d, const CVector3& p)
     return EEdgeKind::Other;
 }
 
-// Puts back, when it goes out of scope, the current sector a cut borrows.
-class CBorrowedSector {
-public:
-    explicit CBorrowedSector(C3dView& view) : m_view(view), m_sector(view.m_selection.m_sector) {}
-    ~CBorrowedSector() { m_view.m_selection.m_sector = m_sector; }
-    CBorrowedSector(const CBorrowedSector&) = delete;
-    CBorrowedSector& operator=(const CBorrowedSector&) = delete;
-
-private:
-    C3dView& m_view;
-    std::int32_t m_sector;
-};
-
 // The corners of the polygon's bounding rectangle on the plane a, b, c, d, in the two axes other
 // than its normal's strictly largest one; none when no component is strictly largest.
 std::vector<CVector3> BoundingRectangle(const float plane[4], const CVector3& lo,
@@ -197,10 +184,7 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
     if (polygon.size() < 3)
         return std::nullopt;
 
-    const CBorrowedSector borrowed(view);
     CSelection& selection = view.m_selection;
-    selection.m_sector = sector;
-    selection.m_surface = surface;
 
     CVector3 lo(1e11f, 1e11f, 1e11f);
     CVector3 hi(-1e11f, -1e11f, -1e11f);
@@ -214,7 +198,8 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
     const CVector3 above = centre + normal * 0.001f;
     const CVector3 below = centre - normal * 0.001f;
 
-    // The piece that holds the polygon's centre becomes the current surface.
+    // The piece that holds the polygon's centre, which each cut cuts further.
+    int piece = surface;
     const auto findPiece = [&] {
         for (const std::int32_t s : level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces) {
             if (s < 0 || static_cast<std::size_t>(s) >= level.m_surfaces.size())
@@ -222,7 +207,7 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
             if (VectorLength(level.m_surfaces[static_cast<std::size_t>(s)]->m_normal - normal) <
                     0.001f &&
                 PointInSurface(level, s, above, below)) {
-                selection.m_surface = s;
+                piece = s;
                 return;
             }
         }
@@ -235,7 +220,7 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};
         if (const std::optional<CEditResult> split =
-                CutSurfaceInTwo(view, CSplitSwitches{true, false})) {
+                SplitSurfaceAt(view, sector, piece, CSplitSwitches{true, false})) {
             result.Add(*split);
             if (!view.m_split.m_twin)
                 view.m_split.m_levelCurrent = true;
@@ -252,13 +237,14 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
     }
 
     for (const CPolygonCut& edge : OrderPolygonCuts(polygon, d, normal)) {
-        const CQzlSurface& current =
-            *level.m_surfaces[static_cast<std::size_t>(selection.m_surface)];
+        const CQzlSurface& current = *level.m_surfaces[static_cast<std::size_t>(piece)];
         if (HasEdge(level, current, edge.m_from, edge.m_to))
             continue;
         cut(edge.m_from, edge.m_to);
         selection.m_pickedNodes.clear();
         findPiece();
     }
+    // The piece ends current.
+    selection.m_surface = piece;
     return CEditResult::OfSectors(result.m_sectors, sector);
 }

@@ -40,7 +40,7 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
 //    within 0.001 of one of its edges) is cut.
 // After each cut the piece holding the polygon's centre (a surface of the sector with the
 // surface's normal, within 0.001, that the short segment through the centre along the normal
-// passes) becomes the current surface. Cuts that cut nothing change nothing. On return the
+// passes) is the one cut next. Cuts that cut nothing change nothing. On return the
 // current surface is that piece; the current sector is as it was before the call, the document's
 // grid and split-sector switches are neither read nor changed; nothing is rebuilt. The picked grid
 // nodes hold what the last cut left there. Refused (false, nothing changed): fewer than 3 points

@@ -108,13 +108,12 @@ int CornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVecto
 
 // Removes the end points of the shared edge from every surface that uses them where they lie on
 // straight edges everywhere: the one on the higher world vertex first, so that the other keeps
-// its number. The sectors that lost a corner are built again before the second end point is
-// looked for, and added to done.
-void RemoveStraightEndPoints(C3dView& view, int surface, const CVector3 (&ends)[2],
+// its number. The sectors that lost a corner, sector last, are built again before the second end
+// point is looked for, and added to done.
+void RemoveStraightEndPoints(C3dView& view, int sector, int surface, const CVector3 (&ends)[2],
                              CEditResult& done)
 {
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
     const auto worldVertexAt = [&](const CVector3& point) {
         const CQzlSurface& s = *At(level.m_surfaces, surface);
         const int corner = CornerAt(level, s, point);
@@ -126,11 +125,10 @@ void RemoveStraightEndPoints(C3dView& view, int surface, const CVector3 (&ends)[
         const int w = worldVertexAt(end);
         if (w < 0 || !FindCollinearVertex(level, w))
             continue;
-        selection.m_vertexSurface = surface;
-        selection.m_vertex = CornerAt(level, *At(level.m_surfaces, surface), end);
-        if (const std::optional<CEditResult> removed = RemoveCurrentVertex(view))
+        const int corner = CornerAt(level, *At(level.m_surfaces, surface), end);
+        if (const std::optional<CEditResult> removed =
+                RemoveCornerVertex(view, sector, surface, corner))
             RebuildAndAdd(view, done, *removed);
-        selection.m_vertex = -1;
     }
 }
 
@@ -170,9 +168,20 @@ std::vector<int> MergeCandidates(C3dView& view, EMergeMode mode)
 
 std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
 {
-    CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    const int sector = selection.m_sector;
+    const std::optional<CSurfaceMerge> merge =
+        MergeSurfacePair(view, selection.m_sector, first, second);
+    if (!merge)
+        return std::nullopt;
+    selection.m_surface = merge->m_surface;
+    selection.m_vertexSurface = merge->m_surface;
+    selection.m_vertex = -1;
+    return merge->m_edit;
+}
+
+std::optional<CSurfaceMerge> MergeSurfacePair(C3dView& view, int sector, int first, int second)
+{
+    CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector) || first == second || !InRange(level.m_surfaces, first) ||
         !InRange(level.m_surfaces, second) || !Lists(level, sector, first) ||
         !Lists(level, sector, second))
@@ -205,40 +214,33 @@ std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second)
                               CornerPosition(level, s1, (edge->m_i + 1) % n1)};
     SpliceCorners(view, s1, s2, *edge);
 
-    CEditResult result;
+    CSurfaceMerge merge;
+    CEditResult& result = merge.m_edit;
     if (adjoined) {
-        selection.m_sector = t2.m_sector;
-        selection.m_surface = t2.m_surface;
-        UnlinkSurface(view, false);
-        selection.m_surface = t1.m_surface;
-        UnlinkSurface(view, false);
+        // The twins' sector rebuilds with the merged twin below.
+        static_cast<void>(SeparateFromTwin(view, t2.m_sector, t2.m_surface));
+        static_cast<void>(SeparateFromTwin(view, t2.m_sector, t1.m_surface));
         // The twins' sector is built on the merged twin (its corners rounded) before the merged
         // surface is linked to it below.
-        if (const std::optional<CEditResult> twins = JoinSurfaces(view, t1.m_surface, t2.m_surface))
-            RebuildAndAdd(view, result, *twins);
+        if (const std::optional<CSurfaceMerge> twins =
+                MergeSurfacePair(view, t2.m_sector, t1.m_surface, t2.m_surface))
+            RebuildAndAdd(view, result, twins->m_edit);
         const int removed = std::max(t1.m_surface, t2.m_surface);
         if (a > removed)
             --a;
         if (b > removed)
             --b;
-        selection.m_sector = sector;
     }
 
     DeleteSurface(level, view.GetGame(), b);
     level.LinkAdjoins();
-    selection.m_surface = a;
-    selection.m_vertexSurface = a;
-    RemoveStraightEndPoints(view, a, ends, result);
-    if (adjoined) {
-        selection.m_surface = a;
-        if (const std::optional<CEditResult> linked = JoinToTwin(view))
+    RemoveStraightEndPoints(view, sector, a, ends, result);
+    if (adjoined)
+        if (const std::optional<CEditResult> linked = JoinToTwin(view, sector, a))
             RebuildAndAdd(view, result, *linked);
-    }
-    selection.m_surface = a;
-    selection.m_vertexSurface = a;
-    selection.m_vertex = -1;
     result.Add(CEditResult::OfSector(sector));
-    return result;
+    merge.m_surface = a;
+    return merge;
 }
 
 bool MergeSurfaces(C3dView& view, int first, int second)
@@ -249,7 +251,6 @@ bool MergeSurfaces(C3dView& view, int first, int second)
 std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
 {
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
     if (first == second || !InRange(level.m_sectors, first) || !InRange(level.m_sectors, second))
         return std::nullopt;
     const int a = std::min(first, second);
@@ -288,8 +289,7 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
         if (t < 0)
             continue;
         const int s = At(level.m_sectors, a)->m_surfaces[p];
-        selection.m_surface = t;
-        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view))
+        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view, b, t))
             result.Add(*unlinked);
         DeleteSurface(level, view.GetGame(), std::max(s, t));
         DeleteSurface(level, view.GetGame(), std::min(s, t));
@@ -303,15 +303,15 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
     for (const auto& thing : level.m_things)
         if (thing->m_sector == b)
             thing->m_sector = a;
-    selection.m_sector = b;
-    selection.m_surface = -1;
-    selection.m_vertex = -1;
-    selection.m_vertexSurface = -1;
-    if (const std::optional<CEditResult> removed = RemoveCurrentSector(view))
+    if (const std::optional<CEditResult> removed = RemoveSector(view, b))
         result.Add(*removed);
 
     level.LinkAdjoins();
+    CSelection& selection = view.m_selection;
     selection.m_sector = a;
+    selection.m_surface = -1;
+    selection.m_vertex = -1;
+    selection.m_vertexSurface = -1;
     result.Add(CEditResult::OfSector(a));
     return result;
 }

@@ -55,6 +55,17 @@ bool MergeSurfaces(C3dView& view, int first, int second);
 // later step reads it, and the current sector); none when refused.
 [[nodiscard]] std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second);
 
+// What a merge of two surfaces did: the edit and the merged surface (S1, numbered as it is
+// after the merge removed S2 and its twin's partner).
+struct CSurfaceMerge {
+    CEditResult m_edit;
+    int m_surface = -1;
+};
+// JoinSurfaces of surfaces first and second of sector given here instead of the selection,
+// which it neither reads nor changes; none when refused as MergeSurfaces is.
+[[nodiscard]] std::optional<CSurfaceMerge> MergeSurfacePair(C3dView& view, int sector, int first,
+                                                            int second);
+
 // Merges sectors first and second: A, the smaller index, keeps its record and takes B's surfaces
 // and things; B goes. Each adjoin pair between them (A's surfaces from the last, each with the
 // last of B's surfaces on its mirror) is unlinked with its sectors rebuilt and both surfaces are

@@ -7,7 +7,6 @@
 #include "engine/FinishEdit.h"
 #include "engine/Questions.h"
 #include "engine/RenderData.h"
-#include "engine/SelectionTests.h"
 #include "engine/ThingModels.h"
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
@@ -79,11 +78,23 @@ bool DeleteSelectedVertex(C3dView& view)
 
 std::optional<CEditResult> RemoveCurrentVertex(C3dView& view)
 {
+    const CSelection& selection = view.m_selection;
+    std::optional<CEditResult> result =
+        RemoveCornerVertex(view, selection.m_sector, selection.m_vertexSurface, selection.m_vertex);
+    if (result)
+        view.m_selection.m_vertex = -1;
+    return result;
+}
+
+std::optional<CEditResult> RemoveCornerVertex(C3dView& view, int sector, int surface, int corner)
+{
     CQzlSections& level = view.GetLevel();
-    const CQzlVertex* corner = CurrentCorner(view);
-    if (corner == nullptr || !InRange(level.m_worldVertices, corner->m_worldVertex))
+    if (!InRange(level.m_surfaces, surface) ||
+        !InRange(At(level.m_surfaces, surface)->m_vertices, corner))
         return std::nullopt;
-    const std::int32_t vertex = corner->m_worldVertex;
+    const std::int32_t vertex = At(At(level.m_surfaces, surface)->m_vertices, corner).m_worldVertex;
+    if (!InRange(level.m_worldVertices, vertex))
+        return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
 
     // Every surface on the vertex loses its corners there, and each must keep three.
@@ -105,22 +116,20 @@ std::optional<CEditResult> RemoveCurrentVertex(C3dView& view)
     // The start vertex stays on its corner record; when that corner goes it stays at its
     // position, and past the last corner it goes back to the first.
     for (const int f : losing) {
-        CQzlSurface& surface = *At(level.m_surfaces, f);
-        std::int32_t start = surface.m_startVertex;
+        CQzlSurface& losingSurface = *At(level.m_surfaces, f);
+        std::int32_t start = losingSurface.m_startVertex;
         std::int32_t kept = 0;
-        for (std::int32_t i = 0; i < std::ssize(surface.m_vertices); ++i) {
-            if (At(surface.m_vertices, i).m_worldVertex != vertex)
+        for (std::int32_t i = 0; i < std::ssize(losingSurface.m_vertices); ++i) {
+            if (At(losingSurface.m_vertices, i).m_worldVertex != vertex)
                 ++kept;
-            else if (i < surface.m_startVertex)
+            else if (i < losingSurface.m_startVertex)
                 --start;
         }
-        surface.m_startVertex = start >= 0 && start < kept ? start : 0;
+        losingSurface.m_startVertex = start >= 0 && start < kept ? start : 0;
     }
     const std::vector<int> sectors = SectorsListing(level, losing);
     RemoveVertexRefs(level, vertex, true);
-
-    view.m_selection.m_vertex = -1;
-    return CEditResult::OfSectors(sectors, view.m_selection.m_sector);
+    return CEditResult::OfSectors(sectors, sector);
 }
 
 bool DeleteSelectedSurface(C3dView& view)
@@ -130,27 +139,34 @@ bool DeleteSelectedSurface(C3dView& view)
 
 std::optional<CEditResult> RemoveCurrentSurface(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    const int surface = selection.m_surface;
-    if (!InRange(level.m_surfaces, surface))
+    std::optional<CEditResult> result =
+        RemoveSectorSurface(view, selection.m_sector, selection.m_surface);
+    if (!result)
         return std::nullopt;
-    std::vector<int> sectors;
-    const bool adjoined = SurfaceHasAdjoin(view);
-    if (adjoined)
-        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view))
-            sectors = unlinked->m_sectors;
-    for (const int sector : SectorsListing(level, {surface}))
-        sectors.push_back(sector);
-    DeleteSurface(level, view.GetGame(), surface);
-    if (adjoined)
-        ProcessSectors(view);
-
     // A vertex cannot stay current without its surface.
     selection.m_vertexSurface = -1;
     selection.m_vertex = -1;
     selection.m_surface = -1;
-    return CEditResult::OfSectors(sectors, view.m_selection.m_sector);
+    return result;
+}
+
+std::optional<CEditResult> RemoveSectorSurface(C3dView& view, int sector, int surface)
+{
+    CQzlSections& level = view.GetLevel();
+    if (!InRange(level.m_surfaces, surface))
+        return std::nullopt;
+    std::vector<int> sectors;
+    const bool adjoined = At(level.m_surfaces, surface)->m_adjoin >= 0;
+    if (adjoined)
+        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view, sector, surface))
+            sectors = unlinked->m_sectors;
+    for (const int listing : SectorsListing(level, {surface}))
+        sectors.push_back(listing);
+    DeleteSurface(level, view.GetGame(), surface);
+    if (adjoined)
+        ProcessSectors(view);
+    return CEditResult::OfSectors(sectors, sector);
 }
 
 bool DeleteSelectedThing(C3dView& view)
@@ -174,9 +190,20 @@ bool DeleteSelectedSector(C3dView& view)
 
 std::optional<CEditResult> RemoveCurrentSector(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
+    std::optional<CEditResult> result = RemoveSector(view, view.m_selection.m_sector);
+    if (!result)
+        return std::nullopt;
     CSelection& selection = view.m_selection;
-    const int sector = selection.m_sector;
+    selection.m_surface = -1;
+    selection.m_vertexSurface = -1;
+    selection.m_vertex = -1;
+    selection.m_sector = -1;
+    return result;
+}
+
+std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
+{
+    CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector))
         return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
@@ -194,18 +221,15 @@ std::optional<CEditResult> RemoveCurrentSector(C3dView& view)
             list.erase(list.begin());
             continue;
         }
-        selection.m_surface = surface;
-        if (SurfaceHasAdjoin(view)) {
+        if (At(level.m_surfaces, surface)->m_adjoin >= 0) {
             const CTwin twin = FindTwin(level, surface);
             if (twin.m_sector >= 0 && twin.m_sector != sector)
                 twinSectors.push_back(twin.m_sector);
             // The twin's sector is rebuilt with the others at the end.
-            static_cast<void>(SeparateFromTwin(view));
+            static_cast<void>(SeparateFromTwin(view, sector, surface));
         }
         DeleteSurface(level, view.GetGame(), surface);
     }
-    selection.m_surface = -1;
-    selection.m_vertexSurface = -1;
 
     DeleteSectorThings(view, sector);
     CEditResult result;
@@ -215,8 +239,6 @@ std::optional<CEditResult> RemoveCurrentSector(C3dView& view)
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 
-    selection.m_vertex = -1;
-    selection.m_sector = -1;
     for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
         result.AddSector(static_cast<int>(s));

@@ -37,6 +37,11 @@ enum class EDeleteTarget {
 bool DeleteSelectedVertex(C3dView& view);
 // DeleteSelectedVertex without the finish: the sectors to rebuild; none when refused.
 [[nodiscard]] std::optional<CEditResult> RemoveCurrentVertex(C3dView& view);
+// RemoveCurrentVertex of the world vertex of corner `corner` of surface, with sector the sector
+// rebuilt last, given here instead of the selection, which it neither reads nor changes. Refused
+// as DeleteSelectedVertex is (none), also when corner is not a corner of surface.
+[[nodiscard]] std::optional<CEditResult> RemoveCornerVertex(C3dView& view, int sector, int surface,
+                                                            int corner);
 
 // Removes the current surface; when it has an adjoin, the surface is unlinked first (its twin
 // gets the plain solid look, both sectors are rebuilt) and the visibility pass runs afterwards.
@@ -45,6 +50,10 @@ bool DeleteSelectedSurface(C3dView& view);
 // DeleteSelectedSurface without the finish: the twin's sector and the sectors that listed the
 // surface, the current one last; none when refused.
 [[nodiscard]] std::optional<CEditResult> RemoveCurrentSurface(C3dView& view);
+// RemoveCurrentSurface of surface of sector given here instead of the selection, which it neither
+// reads nor changes: the twin's sector, the sectors that listed the surface, sector last.
+[[nodiscard]] std::optional<CEditResult> RemoveSectorSurface(C3dView& view, int sector,
+                                                             int surface);
 
 // Removes the current thing and its model; the current thing becomes -1, a frame is drawn and
 // the document is marked modified.
@@ -62,6 +71,10 @@ bool DeleteSelectedSector(C3dView& view);
 // deleted and the new numbering, the sectors to rebuild and the switches above; none when
 // refused.
 [[nodiscard]] std::optional<CEditResult> RemoveCurrentSector(C3dView& view);
+// RemoveCurrentSector of sector given here instead of the selection. Of the selection only the
+// current thing changes (it follows its record); its sector, surface and vertex stay as they were
+// and may no longer name what they did, so the caller says what is current afterwards.
+[[nodiscard]] std::optional<CEditResult> RemoveSector(C3dView& view, int sector);
 
 // Removes the things standing in sector with their models; the things of later sectors take
 // their sector's index after sector's removal (one lower), the current thing follows its record

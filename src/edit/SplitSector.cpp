@@ -310,8 +310,12 @@ bool SplitSector(C3dView& view, bool showMessages)
 
 std::optional<CEditResult> CutSectorInTwo(C3dView& view, bool showMessages)
 {
+    return SplitSectorAt(view, view.m_selection.m_sector, showMessages);
+}
+
+std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages)
+{
     CQzlSections& level = view.GetLevel();
-    const int s = view.m_selection.m_sector;
     const std::vector<CVector3>& nodes = view.m_selection.m_pickedNodes;
     if (!InRange(level.m_sectors, s) || nodes.size() < 3)
         return std::nullopt;

@@ -51,6 +51,10 @@ bool SplitSector(C3dView& view, bool showMessages);
 // and carries the grid off and edit mode 0 for FinishEdit (a builder that keeps its switches
 // clears them). Refused as SplitSector is (none, with the message when showMessages is set).
 [[nodiscard]] std::optional<CEditResult> CutSectorInTwo(C3dView& view, bool showMessages);
+// CutSectorInTwo of sector given here instead of the current one, which it neither reads nor
+// changes (the current vertex is -1 afterwards, as in every split).
+[[nodiscard]] std::optional<CEditResult> SplitSectorAt(C3dView& view, int sector,
+                                                       bool showMessages);
 
 // Whether the Split command may split the current sector: the grid and the split-sector switch
 // are on and exactly 3 grid nodes are picked.

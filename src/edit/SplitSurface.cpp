@@ -209,16 +209,16 @@ bool SplitOffSurfacePart(CQzlSections& level, std::int32_t sector, std::int32_t 
     return true;
 }
 
-// The sectors a split changed: the current sector and, when the surface has an adjoin, the sector
-// on its other side (listed first).
-CEditResult SplitSectors(const C3dView& view, std::int32_t surface)
+// The sectors a split of surface of sector changed: sector and, when the surface has an adjoin,
+// the sector on its other side (listed first).
+CEditResult SplitSectors(const C3dView& view, std::int32_t sector, std::int32_t surface)
 {
     const CQzlSections& level = view.GetLevel();
     const std::int32_t adjoin = level.m_surfaces[static_cast<std::size_t>(surface)]->m_adjoin;
     CEditResult result;
     if (InRange(level.m_adjoins, adjoin))
         result.AddSector(level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_otherSector);
-    result.AddSector(view.m_selection.m_sector);
+    result.AddSector(sector);
     return result;
 }
 
@@ -238,21 +238,16 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
         twin == surface || twin == piece)
         return false;
 
-    const std::int32_t sector = selection.m_sector;
     const std::vector<CVector3> nodes = selection.m_pickedNodes;
     selection.m_pickedNodes.clear();
     for (const std::int32_t w : splitList)
         selection.m_pickedNodes.push_back(WorldPosition(level, w));
-    selection.m_sector = twinSector;
-    selection.m_surface = twin;
     const CSplitRollback rollback(level, twin);
     bool split = false;
     {
         CFlagScope flag(view.m_split.m_twin);
-        split = CutSurfaceInTwo(view, switches).has_value();
+        split = SplitSurfaceAt(view, twinSector, twin, switches).has_value();
     }
-    selection.m_sector = sector;
-    selection.m_surface = surface;
     if (!split) {
         selection.m_pickedNodes = nodes;
         return false;
@@ -310,10 +305,14 @@ bool SplitSurface(C3dView& view, bool rebuild)
 
 std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches)
 {
+    return SplitSurfaceAt(view, view.m_selection.m_sector, view.m_selection.m_surface, switches);
+}
+
+std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface,
+                                          CSplitSwitches switches)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    const std::int32_t sector = selection.m_sector;
-    const std::int32_t surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
         return std::nullopt;
     // The twin of an adjoined surface is split along the surface's split points whatever the
@@ -331,7 +330,7 @@ std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switche
                 d = d / length;
             CutSurfaceToPolygon(view, sector, surface, polygon, d);
         }
-        return SplitSectors(view, surface);
+        return SplitSectors(view, sector, surface);
     }
 
     CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
@@ -381,7 +380,7 @@ std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switche
             UpdateSectorBounds(level, false);
         }
     }
-    return SplitSectors(view, surface);
+    return SplitSectors(view, sector, surface);
 }
 
 bool CanSplitSurface(const C3dView& view)

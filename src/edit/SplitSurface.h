@@ -48,6 +48,12 @@ bool SplitSurface(C3dView& view, bool rebuild);
 // SplitSurface steered by switches instead of the document's, without the finish: the sectors to
 // rebuild (the twin's sector, for an adjoined surface, then the current one); none when refused.
 [[nodiscard]] std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches);
+// CutSurfaceInTwo of surface of sector given here instead of the current ones: the line is still
+// the picked grid nodes or the marked corners. The selection's sector and surface are neither read
+// nor changed, but for the polygon cut, which leaves its piece current (CutSurfaceToPolygon); the
+// current vertex is -1 after a split, as its surface's corners may have moved.
+[[nodiscard]] std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface,
+                                                        CSplitSwitches switches);
 
 // Whether the current surface can be split (the Split command's update rule in surface mode).
 // Grid on: at least two grid nodes are picked and the split-sector switch is off. Grid off: exactly

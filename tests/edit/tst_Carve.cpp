@@ -180,6 +180,58 @@ TEST(Carve, NoMarkersStandAfterASectorModeCarve)
     }
 }
 
+// A carve of a sector and surface the caller names, with the other room current, leaves the bytes
+// and the selection (T and the surface at the outline's centre) the carve of the current ones
+// leaves.
+TEST(Carve, TheSectorGivenIsCarvedWhateverIsCurrent)
+{
+    struct Case {
+        const char* name;
+        EBoxSide side;
+        Points nodes;
+        bool bounded;
+        bool catwalk;
+    };
+    const Points square{{0, 0.25f, 0.25f}, {0, 0.25f, 0.75f}, {0, 0.75f, 0.75f}, {0, 0.75f, 0.25f}};
+    const Case cases[] = {
+        {"a square on the wall, kept", kBoxXLow, square, true, false},
+        {"a square on the wall, a catwalk", kBoxXLow, square, true, true},
+        {"along a line on the floor, the floor's outline",
+         kBoxFloor,
+         {{0.25f, 0, 0.5f}, {0.75f, 0, 0.5f}},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int surface = BoxSurface(MakeTwoJoinedRooms(), 0, c.side);
+        auto byName = Engine(MakeTwoJoinedRooms(), true, surface, c.nodes);
+        ASSERT_TRUE(UndoGivesBackExactBytes(byName->m_view, [&] {
+            byName->m_view.m_selection.m_pickedNodes = c.nodes;
+            return FinishCarve(byName->m_view, CarvePieceAlongLine(byName->m_view, c.catwalk, 0.0f,
+                                                                   0.0f, CCarveLook{}, c.bounded));
+        }));
+        const CSelection& carved = byName->m_view.m_selection;
+
+        auto engine = Engine(MakeTwoJoinedRooms(), true,
+                             BoxSurface(MakeTwoJoinedRooms(), 1, kBoxFloor), c.nodes);
+        C3dView& view = engine->m_view;
+        view.m_selection.m_sector = 1;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_pickedNodes = c.nodes;
+            return FinishCarve(view, CarveAlongLineOf(view, 0, surface, c.catwalk, 0.0f, 0.0f,
+                                                      CCarveLook{}, c.bounded));
+        }));
+        EXPECT_EQ(WriteLevelBytes(engine->m_level), WriteLevelBytes(byName->m_level));
+        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        const CSelection& selection = view.m_selection;
+        EXPECT_EQ(selection.m_sector, carved.m_sector);
+        EXPECT_EQ(selection.m_surface, carved.m_surface);
+        EXPECT_EQ(selection.m_vertex, carved.m_vertex);
+        EXPECT_EQ(selection.m_vertexSurface, carved.m_vertexSurface);
+    }
+}
+
 TEST(Carve, SectorModeCatwalkDeletesThePrismAndDressesItsWalls)
 {
     // The texture size and tiling are the render data's: rebuilding takes them from the

@@ -285,6 +285,62 @@ TEST(MergeSurfaces, AdjoinedHalvesAreShownInOneFinish)
     EXPECT_EQ(FindTwin(engine->m_level, 3).m_surface, 8);
 }
 
+// A merge of two surfaces of a sector given by the caller leaves the bytes the selection's form
+// leaves and the selection as it was; it names the merged surface.
+TEST(MergeSurfaces, TheSectorGivenLeavesTheSelectionAlone)
+{
+    struct CCase {
+        const char* name;
+        std::function<std::unique_ptr<CFixtureEngine>()> make;
+        int sector;
+        int first;
+        int second;
+        int merged;
+    };
+    const CCase cases[] = {
+        {"two squares of a floor", [] { return EngineOn(TwoSquareFloor({}), 0); }, 0, 1, 0, 0},
+        // The twins in sector 1 are merged alike and the merged halves linked again.
+        {"adjoined halves", RoomsJoinedByTwoPairs, 0, 12, 3, 3},
+        {"adjoined halves from the other side", RoomsJoinedByTwoPairs, 1, 13, 8, 8},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto byName = c.make();
+        byName->m_view.m_selection.m_sector = c.sector;
+        ASSERT_TRUE(UndoGivesBackExactBytes(
+            byName->m_view, [&] { return MergeSurfaces(byName->m_view, c.first, c.second); }));
+        EXPECT_EQ(byName->m_view.m_selection.m_surface, c.merged);
+
+        auto engine = c.make();
+        C3dView& view = engine->m_view;
+        CSelection& selection = view.m_selection;
+        selection.m_sector = 1 - c.sector;
+        selection.m_surface = 1;
+        selection.m_vertexSurface = 1;
+        selection.m_vertex = 2;
+        std::optional<CSurfaceMerge> merge;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            merge = MergeSurfacePair(view, c.sector, c.first, c.second);
+            if (!merge)
+                return false;
+            FinishEdit(view, merge->m_edit);
+            return true;
+        }));
+        EXPECT_EQ(merge->m_surface, c.merged);
+        EXPECT_EQ(WriteLevelBytes(engine->m_level), WriteLevelBytes(byName->m_level));
+        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        EXPECT_EQ(selection.m_sector, 1 - c.sector);
+        EXPECT_EQ(selection.m_surface, 1);
+        EXPECT_EQ(selection.m_vertexSurface, 1);
+        EXPECT_EQ(selection.m_vertex, 2);
+
+        // Surfaces the sector does not list: refused, nothing changed.
+        const Bytes bytes = WriteLevelBytes(engine->m_level);
+        EXPECT_FALSE(MergeSurfacePair(view, 1 - c.sector, c.first, c.second).has_value());
+        EXPECT_EQ(WriteLevelBytes(engine->m_level), bytes);
+    }
+}
+
 TEST(MergeSurfaces, RefusedWithoutAChange)
 {
     // A room whose wall x = 1 is two halves adjoined to two different rooms.

@@ -7,9 +7,11 @@
 #include "SyntheticGame.h"
 
 #include "edit/SelectionDelete.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
+#include "level/QzeFile.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -626,6 +629,110 @@ TEST(DeleteCommand, ATargetGivenByTheCallerIsDeletedWhateverElseIsCurrent)
     EXPECT_TRUE(f.m_level.m_things.empty());
     EXPECT_EQ(CornerCount(f.m_level, 0), 5u);
     EXPECT_EQ(view.m_selection.m_vertex, 1);
+}
+
+// ---- The deletes of a target the caller names ----
+
+// Deleting a vertex, surface or sector named by the caller leaves the bytes the selection's form
+// leaves, and the selection as it was: only the current thing follows its record.
+TEST(DeleteTarget, TheTargetGivenLeavesTheSelectionAlone)
+{
+    struct Case {
+        const char* name;
+        EDeleteTarget kind;
+        int sector;
+        EBoxSide side;    // the surface, of a surface or vertex delete
+        CVector3 corner;  // the vertex, of a vertex delete
+        int thingAfter;   // the current thing afterwards (thing 2 current before)
+    };
+    const Case cases[] = {
+        {"a corner the first two rooms share", EDeleteTarget::Vertex, 0, kBoxFloor, {1, 0, 0}, 2},
+        {"the portal from the middle to the last room",
+         EDeleteTarget::Surface,
+         1,
+         kBoxZHigh,
+         {},
+         2},
+        {"the middle room", EDeleteTarget::Sector, 1, kBoxFloor, {}, 1},
+        {"the last room, with the current thing", EDeleteTarget::Sector, 2, kBoxFloor, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the selection's form leaves.
+        CFixtureEngine byName(CorridorWithCrates());
+        const int surface = BoxSurface(byName.m_level, c.sector, c.side);
+        SelectCorner(byName.m_view, c.sector, surface, c.corner);
+        if (c.kind != EDeleteTarget::Vertex)
+            byName.m_view.m_selection.m_vertex = -1;
+        if (c.kind == EDeleteTarget::Sector)
+            byName.m_view.m_selection.m_surface = -1;
+        ASSERT_TRUE(UndoGivesBackExactBytes(byName.m_view,
+                                            [&] { return DeleteSelected(byName.m_view, c.kind); }));
+        const auto deleted = WriteLevelBytes(byName.m_level);
+
+        CFixtureEngine f(CorridorWithCrates());
+        C3dView& view = f.m_view;
+        CQzlSections& level = f.m_level;
+        const int corner = CornerAt(level, surface, c.corner);
+        CSelection& selection = view.m_selection;
+        selection.m_sector = 0;
+        selection.m_surface = BoxSurface(level, 0, kBoxCeiling);
+        selection.m_vertexSurface = selection.m_surface;
+        selection.m_vertex = 1;
+        selection.m_thing = 2;
+        const CSelection before = selection;
+        std::optional<CEditResult> done;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            switch (c.kind) {
+            case EDeleteTarget::Vertex:
+                done = RemoveCornerVertex(view, c.sector, surface, corner);
+                break;
+            case EDeleteTarget::Surface:
+                done = RemoveSectorSurface(view, c.sector, surface);
+                break;
+            default:
+                done = RemoveSector(view, c.sector);
+                break;
+            }
+            return FinishEdit(view, done);
+        }));
+        EXPECT_EQ(WriteLevelBytes(level), deleted);
+        EXPECT_EQ(BrokenRules(level), BrokenRules(byName.m_level));
+        EXPECT_EQ(selection.m_sector, before.m_sector);
+        EXPECT_EQ(selection.m_surface, before.m_surface);
+        EXPECT_EQ(selection.m_vertexSurface, before.m_vertexSurface);
+        EXPECT_EQ(selection.m_vertex, before.m_vertex);
+        EXPECT_EQ(selection.m_thing, c.thingAfter);
+        if (c.kind != EDeleteTarget::Sector) {
+            EXPECT_EQ(done->m_sectors.back(), c.sector);
+        }
+    }
+}
+
+// A target that is not in the level, or the one sector left, is refused with nothing changed.
+TEST(DeleteTarget, ATargetOutOfTheLevelOrTheLastSectorIsRefused)
+{
+    CFixtureEngine f(MakeTwoJoinedRooms());
+    C3dView& view = f.m_view;
+    CQzlSections& level = f.m_level;
+    const auto bytes = WriteLevelBytes(level);
+    const int surfaces = static_cast<int>(level.m_surfaces.size());
+    EXPECT_FALSE(RemoveCornerVertex(view, 0, surfaces, 0));
+    EXPECT_FALSE(RemoveCornerVertex(view, 0, 0, 4));
+    EXPECT_FALSE(RemoveCornerVertex(view, 0, 0, -1));
+    EXPECT_FALSE(RemoveSectorSurface(view, 0, surfaces));
+    EXPECT_FALSE(RemoveSectorSurface(view, 0, -1));
+    EXPECT_FALSE(RemoveSector(view, 2));
+    EXPECT_FALSE(RemoveSector(view, -1));
+    EXPECT_EQ(WriteLevelBytes(level), bytes);
+    EXPECT_TRUE(f.m_host.Messages().empty());
+
+    CFixtureEngine one(MakeBoxRoom());
+    const auto box = WriteLevelBytes(one.m_level);
+    EXPECT_FALSE(RemoveSector(one.m_view, 0));
+    EXPECT_EQ(one.m_host.Messages(), std::vector<std::string>{kLastSector});
+    EXPECT_EQ(WriteLevelBytes(one.m_level), box);
+    EXPECT_TRUE(LevelIsSound(one.m_level));
 }
 
 }  // namespace

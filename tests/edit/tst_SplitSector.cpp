@@ -6,6 +6,7 @@
 #include "edit/SplitCommand.h"
 #include "edit/SplitSector.h"
 #include "engine/C3dView.h"
+#include "engine/FinishEdit.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
@@ -232,6 +233,34 @@ TEST(SplitSector, AdjoinedWallCutsTheNeighboursTwin)
     EXPECT_NE(std::find(newList.begin(), newList.end(), link.m_otherSurface), newList.end());
     for (const CVector3& p : Corners(after, twinPiece))
         EXPECT_LE(p.y, 0.5f + 1e-5f);
+}
+
+// A split of a sector the caller names leaves the bytes the split of the current sector leaves and
+// the current sector as it was.
+TEST(SplitSector, TheSectorGivenLeavesTheCurrentSectorAlone)
+{
+    auto byName = SectorModeEngine(MakeTwoJoinedRooms(), 0);
+    ASSERT_TRUE(SplitWithUndo(*byName, kMiddleUp));
+
+    auto engine = SectorModeEngine(MakeTwoJoinedRooms(), 1);
+    C3dView& view = engine->m_view;
+    view.m_selection.m_surface = BoxSurface(engine->m_level, 1, kBoxFloor);
+    const int floor = view.m_selection.m_surface;
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        view.m_selection.m_pickedNodes = kMiddleUp;
+        return FinishEdit(view, SplitSectorAt(view, 0, true));
+    }));
+    EXPECT_EQ(WriteLevelBytes(engine->m_level), WriteLevelBytes(byName->m_level));
+    EXPECT_TRUE(LevelIsSound(engine->m_level));
+    EXPECT_EQ(view.m_selection.m_sector, 1);
+    EXPECT_EQ(view.m_selection.m_surface, floor);
+    EXPECT_EQ(engine->m_document.m_gridOn, 0);
+
+    // A sector the level does not have: refused, nothing changed.
+    const auto bytes = WriteLevelBytes(engine->m_level);
+    view.m_selection.m_pickedNodes = kMiddleUp;
+    EXPECT_FALSE(SplitSectorAt(view, 3, true).has_value());
+    EXPECT_EQ(WriteLevelBytes(engine->m_level), bytes);
 }
 
 TEST(SplitSector, ThingsBelowThePlaneMoveToTheNewSector)

@@ -6,6 +6,7 @@
 #include "edit/SplitCommand.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/FinishEdit.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
@@ -380,6 +381,52 @@ TEST(SplitSurface, AnAdjoinedSplitGivesTwoPairs)
         // The current sector and surface are the first surface's again.
         EXPECT_EQ(engine->m_view.m_selection.m_sector, 0);
         EXPECT_EQ(engine->m_view.m_selection.m_surface, wall);
+    }
+}
+
+// A split of a surface the caller names, with something else current, leaves the bytes the split
+// of the current surface leaves; the selection's sector and surface stay, the current vertex goes.
+TEST(SplitSurface, TheSurfaceGivenLeavesTheSelectionAlone)
+{
+    struct Case {
+        const char* name;
+        int sector;
+        EBoxSide side;
+        Points nodes;
+    };
+    const Case cases[] = {
+        {"a wall", 0, kBoxXLow, {{0, 0.5f, 0}, {0, 0.5f, 1}}},
+        // Its twin is split by name too.
+        {"an adjoined wall", 0, kBoxXHigh, {{1, 0.5f, 0}, {1, 0.5f, 1}}},
+        {"an adjoined wall from the other side", 1, kBoxXLow, {{1, 0, 0.5f}, {1, 1, 0.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int surface = BoxSurface(MakeTwoJoinedRooms(), c.sector, c.side);
+        auto byName = EngineOn(MakeTwoJoinedRooms(), c.sector, surface);
+        ASSERT_TRUE(UndoGivesBackExactBytes(byName->m_view, [&] {
+            byName->m_view.m_selection.m_pickedNodes = c.nodes;
+            return FinishEdit(byName->m_view,
+                              CutSurfaceInTwo(byName->m_view, CSplitSwitches{true, false}));
+        }));
+
+        const int other = 1 - c.sector;
+        const int floor = BoxSurface(MakeTwoJoinedRooms(), other, kBoxFloor);
+        auto engine = EngineOn(MakeTwoJoinedRooms(), other, floor);
+        C3dView& view = engine->m_view;
+        view.m_selection.m_vertexSurface = floor;
+        view.m_selection.m_vertex = 1;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_pickedNodes = c.nodes;
+            return FinishEdit(view,
+                              SplitSurfaceAt(view, c.sector, surface, CSplitSwitches{true, false}));
+        }));
+        EXPECT_EQ(WriteLevelBytes(engine->m_level), WriteLevelBytes(byName->m_level));
+        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        EXPECT_EQ(view.m_selection.m_sector, other);
+        EXPECT_EQ(view.m_selection.m_surface, floor);
+        EXPECT_EQ(view.m_selection.m_vertex, -1);
+        EXPECT_EQ(view.m_selection.m_vertexSurface, -1);
     }
 }
 
