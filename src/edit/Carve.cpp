@@ -133,14 +133,13 @@ std::vector<CCutEdge> OrderCutEdges(const std::vector<CVector3>& outline, const 
     return edges;
 }
 
-// The level, the selection, the document's switches and the work lists as a carve found them,
+// The level, the selection and the document's switches as a carve found them,
 // put back when a split or the delete of a catwalk refuses half way; what the splits say on the
 // way is kept until then (CStepMessages).
 class CCarveRollback {
 public:
     explicit CCarveRollback(C3dView& view)
-        : m_selection(view.m_selection), m_document(view.GetDocument()), m_work(view.m_work),
-          m_messages(view)
+        : m_selection(view.m_selection), m_document(view.GetDocument()), m_messages(view)
     {
         m_level.StoreLevel(view.GetLevel());
     }
@@ -152,7 +151,6 @@ public:
         m_level.LoadLevel(view.GetLevel());
         view.m_selection = m_selection;
         view.GetDocument() = m_document;
-        view.m_work = m_work;
         ShowRolledBackLevel(view);
         m_messages.RefuseForStep(kCutFailed);
     }
@@ -161,7 +159,6 @@ private:
     CUndoSnapshot m_level;
     CSelection m_selection;
     CDocumentState m_document;
-    CWorkLists m_work;
     CStepMessages m_messages;
 };
 

@@ -98,7 +98,6 @@ public:
     CCameraState m_camera;
     CViewport m_viewport;
     CDragState m_drag;
-    CWorkLists m_work;
     CClipboard m_clipboard;
     CUnlinkDefaults m_unlink;
     CSectorBuffers m_sectorBuffers;

@@ -14,6 +14,12 @@ void AddOnce(std::vector<int>& list, int value)
 
 }  // namespace
 
+void CEditResult::SwitchGrid(bool on)
+{
+    m_gridOn = on;
+    m_gridOff = !on;
+}
+
 void CEditResult::AddSector(int sector)
 {
     AddOnce(m_sectors, sector);
@@ -74,11 +80,15 @@ void CEditResult::Add(const CEditResult& later)
         AddSector(sector);
     for (const int surface : later.m_surfaces)
         AddSurface(surface);
-    m_gridOff = m_gridOff || later.m_gridOff;
+    if (later.m_gridOff || later.m_gridOn)
+        SwitchGrid(later.m_gridOn);
+    m_sectorModeOff = m_sectorModeOff || later.m_sectorModeOff;
     if (later.m_editMode)
         m_editMode = later.m_editMode;
     if (later.m_pickedAfter)
         m_pickedAfter = later.m_pickedAfter;
+    if (later.m_sectorAfter)
+        m_sectorAfter = later.m_sectorAfter;
     if (later.m_surfaceAfter)
         m_surfaceAfter = later.m_surfaceAfter;
     m_updateViews = m_updateViews || later.m_updateViews;

@@ -23,17 +23,24 @@ struct CEditResult {
     // -1 for a deleted one. Empty when every sector kept its number.
     std::vector<int> m_sectorNumbers;
     // How the edit leaves the editor, set by FinishEdit before it places the markers: the grid
-    // switched off, and the edit mode switched to (none: left as it is).
+    // switched off or on (at most one of the two; neither: left as it is, SwitchGrid sets them),
+    // the split-sector switch switched off, and the edit mode switched to (none: left as it is).
     bool m_gridOff = false;
+    bool m_gridOn = false;
+    bool m_sectorModeOff = false;
     std::optional<EEditMode> m_editMode;
     // What FinishEdit does once the markers are placed: the grid nodes picked then (none: the
-    // picked nodes stay as the finish leaves them), the surface made current then (none: the
-    // current surface stays; an edit whose markers go to another surface than the one it leaves
-    // current) and whether every view is updated.
+    // picked nodes stay as the finish leaves them), the sector and the surface made current then
+    // (none: the current one stays; an edit whose markers go to another sector or surface than
+    // the one it leaves current; a surface of -1 leaves none current, nor the corners of the one
+    // the markers stand on) and whether every view is updated.
     std::optional<std::vector<CVector3>> m_pickedAfter;
+    std::optional<int> m_sectorAfter;
     std::optional<int> m_surfaceAfter;
     bool m_updateViews = false;
 
+    // The edit leaves the grid on (on) or off, whatever an edit added before said.
+    void SwitchGrid(bool on);
     // Adds sector (or surface) unless it is already there.
     void AddSector(int sector);
     void AddSurface(int surface);
@@ -49,8 +56,9 @@ struct CEditResult {
     // has none and is left out), and m_sectorNumbers leads from before this edit to after the
     // later one. When this edit deleted no sector, the later edit's numbers stand as they are.
     // The later edit's grid and edit-mode switches, its picked nodes and its surface made current
-    // afterwards win where it set them;
-    // the views are updated when either asks for it.
+    // afterwards win where it set them.
+    // The split-sector switch goes off and the views are updated when either edit asks for
+    // it.
     void Add(const CEditResult& later);
     // The result of an edit of one sector.
     [[nodiscard]] static CEditResult OfSector(int sector);

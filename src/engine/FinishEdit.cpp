@@ -47,6 +47,10 @@ void FinishEdit(C3dView& view, const CEditResult& result)
     CDocumentState& document = view.GetDocument();
     if (result.m_gridOff)
         document.m_gridOn = 0;
+    if (result.m_gridOn)
+        document.m_gridOn = 1;
+    if (result.m_sectorModeOff)
+        document.m_sectorMode = 0;
     if (result.m_editMode)
         document.m_editMode = *result.m_editMode;
     bool rebuilt = false;
@@ -56,8 +60,14 @@ void FinishEdit(C3dView& view, const CEditResult& result)
         ShowRebuilt(view, true);
     if (result.m_pickedAfter)
         view.m_selection.m_pickedNodes = *result.m_pickedAfter;
-    if (result.m_surfaceAfter)
+    if (result.m_sectorAfter)
+        view.m_selection.m_sector = *result.m_sectorAfter;
+    if (result.m_surfaceAfter) {
         view.m_selection.m_surface = *result.m_surfaceAfter;
+        // No surface current: the corners the markers stand on are no one's to pick either.
+        if (*result.m_surfaceAfter < 0)
+            view.m_selection.m_vertexSurface = -1;
+    }
     if (result.m_updateViews)
         view.GetHost().UpdateAllViews(0);
 }

@@ -93,12 +93,6 @@ struct CDragState {
     std::int32_t m_scrollV = 0;
 };
 
-// Work lists of the editing operations and builders, empty at construction.
-struct CWorkLists {
-    std::vector<std::int32_t> m_newSurfaces;  // surfaces made by the last operation
-    std::vector<std::int32_t> m_newSectors;   // sectors made by the last operation
-};
-
 // Copy and Paste: null when empty.
 struct CClipboard {
     std::unique_ptr<CQzlSurface> m_surface;

@@ -8,7 +8,6 @@
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
@@ -92,7 +91,6 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CDocumentState& document = view.GetDocument();
     const std::vector<CVector3> footprint = selection.m_pickedNodes;
     const int start = selection.m_sector;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, selection.m_surface) ||
@@ -138,10 +136,10 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
 
     // The column's piece holds the floor piece at the base point, textured or not; else the cap
     // split moved it to the newest sector.
-    if (capped && Crossed(level, selection.m_sector, shape.m_base + n * kProbeOffset,
+    int piece = selection.m_sector;
+    if (capped && Crossed(level, piece, shape.m_base + n * kProbeOffset,
                           shape.m_base - n * kProbeOffset, true) < 0)
-        selection.m_sector = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
-    const int piece = selection.m_sector;
+        piece = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
     // The faces are found through the piece's planes.
     RebuildSector(view, piece);
 
@@ -173,19 +171,20 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     // the piece's sector and surfaces.
     std::vector<std::int32_t> deleted = At(level.m_sectors, piece)->m_surfaces;
     std::sort(deleted.begin(), deleted.end());
-    selection.m_sector = piece;
-    const std::optional<CEditResult> removed = RemoveCurrentSector(view);
+    const std::optional<CEditResult> removed = RemoveSector(view, piece);
     if (!removed) {
         rollback.Refuse();
         return std::nullopt;
     }
+    // The piece was current: the column leaves no sector, surface or vertex current.
+    selection.m_sector = selection.m_surface = -1;
+    selection.m_vertex = selection.m_vertexSurface = -1;
     // The faces' look below reads the sectors the delete changed.
     RebuildAndAdd(view, result, *removed);
     // The column leaves the grid on and the split-sector switch off, not the grid off of its
     // cuts and its delete (their edit mode 0 stands).
-    document.m_gridOn = 1;
-    document.m_sectorMode = 0;
-    result.m_gridOff = false;
+    result.SwitchGrid(true);
+    result.m_sectorModeOff = true;
     std::vector<std::int32_t> faceSurfaces;
     for (CFace& face : faces) {
         face.m_sector -= face.m_sector > piece ? 1 : 0;

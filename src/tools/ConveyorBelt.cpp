@@ -3,8 +3,8 @@
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
 #include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
 #include "framework/CFormat.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlCog.h"
@@ -37,17 +37,17 @@ std::optional<std::vector<std::string>> ConveyorCogValues(const CVector3& p0, co
     return values;
 }
 
-bool CreateConveyorBelt(C3dView& view)
+std::optional<CEditResult> AddConveyorBelt(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
     const int surface = view.m_selection.m_surface;
     const std::vector<CVector3>& nodes = view.m_selection.m_pickedNodes;
     if (!InRange(level.m_surfaces, surface) || nodes.size() < 2)
-        return false;
+        return std::nullopt;
     auto values = ConveyorCogValues(nodes[0], nodes[1], surface);
     if (!values) {
         view.GetHost().ShowMessage(kConveyorSameNodesText);
-        return false;
+        return std::nullopt;
     }
     auto cog = std::make_unique<CQzlCog>(std::string(kConveyorCogScript));
     cog->m_values = std::move(*values);
@@ -57,9 +57,15 @@ bool CreateConveyorBelt(C3dView& view)
     view.m_markers.clear();
     view.m_selection.m_pickedNodes.clear();
     view.m_selection.m_pickedNodes.shrink_to_fit();
-    view.GetDocument().m_gridOn = 0;
     view.GetHost().RequestFrame(true);
-    return true;
+    CEditResult result;
+    result.m_gridOff = true;
+    return result;
+}
+
+bool CreateConveyorBelt(C3dView& view)
+{
+    return FinishEdit(view, AddConveyorBelt(view));
 }
 
 bool RunCreateConveyorBeltCommand(C3dView& view)
@@ -67,6 +73,6 @@ bool RunCreateConveyorBeltCommand(C3dView& view)
     const CCreateCommand* command = FindCreateCommand(Cmd::kCreateConveyorBelt);
     return command != nullptr && RunConfirmedCreate(view, *command, [&view] {
                const CWaitCursorScope wait(view.GetHost());
-               return CreateConveyorBelt(view);
+               return AddConveyorBelt(view);
            });
 }

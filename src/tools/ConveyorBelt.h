@@ -2,6 +2,7 @@
 // The conveyor belt: a cog "00_conveyor.cog" that makes the current surface carry things along
 // the direction from the first picked grid node to the second. No geometry or material changes.
 
+#include "engine/EditResult.h"
 #include "math/Vector3.h"
 
 #include <optional>
@@ -28,6 +29,10 @@ ConveyorCogValues(const CVector3& p0, const CVector3& p1, int surface);
 // Refused (false, level unchanged): no current surface, fewer than two grid nodes, or the two at
 // one point (kConveyorSameNodesText is shown).
 bool CreateConveyorBelt(C3dView& view);
+// CreateConveyorBelt without the finish: the cog added, the markers and the picked grid nodes
+// emptied and the frame asked for; the result builds no sector and switches the grid off. None
+// when refused.
+[[nodiscard]] std::optional<CEditResult> AddConveyorBelt(C3dView& view);
 
 // The menu command: its question (while "Warning" is on), then the builder in an undo step.
 bool RunCreateConveyorBeltCommand(C3dView& view);

@@ -2,9 +2,9 @@
 
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
+#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
@@ -12,6 +12,7 @@
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
+#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 
 #include <array>
@@ -22,12 +23,13 @@
 
 namespace {
 
-// The door sector geometry, finished once at its end; false when a step fails. The selection
-// ends where the door's last extrusion leaves it (after the slot, the door sector and its back
-// face current).
-bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, const CVector3& g1,
-                       const CVector3& n, const CVector3& d, const CDoorFrames& frames,
-                       std::int32_t& doorSector)
+// The door sector geometry, to be finished once with the thing; none when a step fails. The
+// selection ends where the door's last extrusion leaves it for the finish's markers; after the
+// slot the door sector's back face is current once they stand.
+std::optional<CEditResult> BuildDoorGeometry(C3dView& view, const CDoorParams& p,
+                                             const CVector3& g0, const CVector3& g1,
+                                             const CVector3& n, const CVector3& d,
+                                             const CDoorFrames& frames, std::int32_t& doorSector)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -36,7 +38,7 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
     selection.m_pickedNodes = opening;
     int sector = selection.m_sector;
     if (!CutSurfaceToPolygon(view, sector, selection.m_surface, opening, d))
-        return false;
+        return std::nullopt;
     int surface = selection.m_surface;
     // The extrusions read the cut piece's planes.
     RebuildSector(view, sector);
@@ -55,9 +57,9 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
         return last.has_value();
     };
     if (p.m_frontDepth > 0.0f && !extrude(surface, p.m_frontDepth, EExtrudeType::NewSector))
-        return false;
+        return std::nullopt;
     if (!extrude(surface, p.m_thickness, EExtrudeType::NewSector))
-        return false;
+        return std::nullopt;
     doorSector = sector;
     const std::int32_t backFace = surface;
 
@@ -70,7 +72,7 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
         }
     }
     if (!extrude(slot, frames.m_slotDepth, EExtrudeType::KeepWithSector))
-        return false;
+        return std::nullopt;
 
     if (p.m_backDepth > 0.0f) {
         if (p.m_connect)
@@ -78,23 +80,18 @@ bool BuildDoorGeometry(C3dView& view, const CDoorParams& p, const CVector3& g0, 
         const EExtrudeType type =
             p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;
         if (!extrude(backFace, p.m_backDepth, type))
-            return false;
+            return std::nullopt;
     }
 
-    // The finish of the last extrusion places the markers; after the slot the door sector and
-    // its back face stay current. The door sector's extrusion cleared the current vertex.
+    // The last extrusion places the markers; after the slot the door sector and its back face
+    // stay current. The door sector's extrusion cleared the current vertex.
     selection.m_vertex = -1;
-    if (lastType == EExtrudeType::KeepWithSector) {
-        selection.m_sector = doorSector;
-        selection.m_surface = slot;
-        FinishExtrusion(view, *last, lastType, edit);
-        selection.m_surface = backFace;
-    } else {
-        selection.m_sector = sector;
-        selection.m_surface = surface;
-        FinishExtrusion(view, *last, lastType, edit);
-    }
-    return true;
+    selection.m_sector = lastType == EExtrudeType::KeepWithSector ? doorSector : sector;
+    selection.m_surface = lastType == EExtrudeType::KeepWithSector ? slot : surface;
+    EndWithExtrusion(view, *last, lastType, edit);
+    if (lastType == EExtrudeType::KeepWithSector)
+        edit.m_surfaceAfter = backFace;
+    return edit;
 }
 
 }  // namespace
@@ -160,19 +157,18 @@ std::optional<std::string> DoorParamsRefusal(const CDoorParams& params)
     return std::nullopt;
 }
 
-bool CreateDoor(C3dView& view, const CDoorParams& params)
+std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params)
 {
     if (const auto refusal = DoorParamsRefusal(params)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
-    if (!InRange(level.m_sectors, selection.m_sector))
-        return false;
+    if (!InRange(level.m_sectors, view.m_selection.m_sector))
+        return std::nullopt;
     const std::optional<CBuilderAxes> axes = BuilderAxes(view);
     if (!axes)
-        return false;
+        return std::nullopt;
     const CVector3 g0 = axes->g0;
     const CVector3 g1 = axes->g1;
     const CVector3 n = axes->n;
@@ -182,9 +178,11 @@ bool CreateDoor(C3dView& view, const CDoorParams& params)
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kDoorFailedText, CLevelRollback::EFrom::kStepStart);
     std::int32_t doorSector = -1;
-    if (!BuildDoorGeometry(view, params, g0, g1, n, d, frames, doorSector)) {
+    std::optional<CEditResult> edit =
+        BuildDoorGeometry(view, params, g0, g1, n, d, frames, doorSector);
+    if (!edit) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
 
     const int index = AddFramedThing(view, params.m_template, doorSector, frames.m_closed,
@@ -196,10 +194,15 @@ bool CreateDoor(C3dView& view, const CDoorParams& params)
 
     ProcessSectors(view);
     view.GetHost().RequestFrame(true);
-    return true;
+    return edit;
+}
+
+bool CreateDoor(C3dView& view, const CDoorParams& params)
+{
+    return FinishBuild(view, [&view, &params] { return BuildDoor(view, params); });
 }
 
 bool RunCreateDoorCommand(C3dView& view, const CDoorParams& params)
 {
-    return RunUndoable(view, [&view, &params] { return CreateDoor(view, params); });
+    return RunBuild(view, [&view, &params] { return BuildDoor(view, params); });
 }

@@ -3,6 +3,7 @@
 // behind it with an optional recess in front, the slot the door slides into, an optional recess
 // or passage behind, the door thing with its closed and open frames and the cog that drives it.
 
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -71,6 +72,9 @@ struct CDoorFrames {
 // was, one message is shown: the step's reason under the first sentence of kDoorFailedText
 // (kDoorFailedText itself when the step said nothing).
 bool CreateDoor(C3dView& view, const CDoorParams& params);
+// CreateDoor without the finish (FinishBuild): the sectors built, the markers' surface current and
+// the surface current once they stand; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params);
 
 // What the Create Door dialog says before it lets the door be built: kDoorExceedsText when a
 // corner of the opening lies outside the current surface, kDoorNoOppositeText when m_connect is
@@ -78,5 +82,6 @@ bool CreateDoor(C3dView& view, const CDoorParams& params);
 // there is no current surface or no two grid nodes, which the command's rule rules out).
 [[nodiscard]] std::string_view DoorRefusal(const C3dView& view, const CDoorParams& params);
 
-// CreateDoor inside an undo step: a refusal leaves no step.
+// BuildDoor inside an undo step, finished there (RunBuild): a refusal leaves no step; what the
+// steps said is shown once the step stands.
 bool RunCreateDoorCommand(C3dView& view, const CDoorParams& params);

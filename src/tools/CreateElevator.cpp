@@ -8,7 +8,6 @@
 #include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
@@ -18,6 +17,7 @@
 #include "tools/DoorElevatorFit.h"
 #include "tools/ElevatorCogs.h"
 #include "tools/ExtrudeEndPolygon.h"
+#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
 
@@ -95,84 +95,82 @@ std::vector<CVector3> CornerPositions(const CQzlSections& level, int surface)
     return corners;
 }
 
-// The elevator's steps, finished once at the end of the shaft: what they did, and the current
-// sector, surface and vertex the finish of the last one shows its markers for.
+// The elevator's steps, finished once with the thing: what they did, the sector and surface the
+// next step goes on from (a carve leaves its own in the selection) and the sector and surface
+// whose markers the last step shows.
 struct CShaftSteps {
     CEditResult m_edit;
     int m_sector = -1;
     int m_surface = -1;
-    int m_vertex = -1;
+    int m_shownSector = -1;
+    int m_shownSurface = -1;
 
     // A step went through: its sectors built again at once for the steps that read them and the
-    // picked grid nodes emptied, as a whole edit's finish does; the markers of the last step are
-    // those of the selection it leaves (set by the caller before NoteShown).
+    // picked grid nodes emptied, as a whole edit's finish does.
     void Add(C3dView& view, const CEditResult& step)
     {
         RebuildNow(view, step);
         view.m_selection.m_pickedNodes.clear();
         m_edit.Add(step);
     }
-    void NoteShown(const CSelection& selection)
+    // The steps go on from sector and surface; a step that made no new sector shows these.
+    void GoOnFrom(int sector, int surface)
     {
-        m_sector = selection.m_sector;
-        m_surface = selection.m_surface;
-        m_vertex = selection.m_vertex;
+        m_sector = m_shownSector = sector;
+        m_surface = m_shownSurface = surface;
     }
-    // The one finish: the markers of the last step, the selection and the picked grid nodes then
-    // as the steps after it left them.
-    void Finish(C3dView& view) const
+    // The steps as one edit: the markers of the last step, then the sector and surface the steps
+    // ended on current and the grid nodes they left picked.
+    [[nodiscard]] CEditResult End(C3dView& view) const
     {
         CSelection& selection = view.m_selection;
-        const int sector = selection.m_sector;
-        const int surface = selection.m_surface;
-        const int vertex = selection.m_vertex;
-        const std::vector<CVector3> nodes = selection.m_pickedNodes;
-        selection.m_sector = m_sector;
-        selection.m_surface = m_surface;
-        selection.m_vertex = m_vertex;
-        FinishEdit(view, m_edit);
-        selection.m_sector = sector;
-        selection.m_surface = surface;
-        selection.m_vertex = vertex;
-        selection.m_pickedNodes = nodes;
+        CEditResult ended = m_edit;
+        ended.m_pickedAfter = selection.m_pickedNodes;
+        ended.m_sectorAfter = m_sector;
+        ended.m_surfaceAfter = m_surface;
+        selection.m_sector = m_shownSector;
+        selection.m_surface = m_shownSurface;
+        return ended;
     }
 };
 
-// Carves the current sector along the picked grid nodes, unbounded and without a catwalk; the
-// walls the carve found are appended to walls.
-bool CarveShaft(C3dView& view, CShaftSteps& steps, std::vector<const CQzlSurface*>& walls)
+// Carves sector along the picked grid nodes across surface, unbounded and without a catwalk; the
+// walls the carve found are appended to walls and the steps go on from what it leaves current.
+bool CarveShaft(C3dView& view, CShaftSteps& steps, int sector, int surface,
+                std::vector<const CQzlSurface*>& walls)
 {
     const std::optional<CCarveResult> carved =
-        CarvePieceAlongLine(view, false, 0.0f, 0.0f, CCarveLook{}, false);
+        CarveAlongLineOf(view, sector, surface, false, 0.0f, 0.0f, CCarveLook{}, false);
     if (!carved)
         return false;
     steps.Add(view, carved->m_edit);
-    steps.NoteShown(view.m_selection);
+    steps.GoOnFrom(view.m_selection.m_sector, view.m_selection.m_surface);
     walls = CarvedWalls(view, carved->m_walls);
     return true;
 }
 
-// Extrudes surface of sector by depth as a new sector; the current vertex is cleared and, when
-// current is set, the new sector and its end surface become current.
+// Extrudes surface of sector by depth as a new sector; the current vertex is cleared, the new
+// sector's last surface shows the markers and, when goOn is set, the steps go on from the new
+// sector and its end surface.
 bool ExtrudeShaft(C3dView& view, CShaftSteps& steps, int sector, int surface, float depth,
-                  EExtrudeType type, bool current)
+                  EExtrudeType type, bool goOn)
 {
     const std::optional<CExtrusion> done =
         ExtrudeStep(view, sector, surface, depth, type, steps.m_edit);
     if (!done)
         return false;
-    CSelection shown = view.m_selection;
     if (type != EExtrudeType::KeepWithSector)
-        view.m_selection.m_vertex = shown.m_vertex = -1;
+        view.m_selection.m_vertex = -1;
+    steps.m_shownSector = steps.m_sector;
+    steps.m_shownSurface = steps.m_surface;
     if (done->m_newSector >= 0) {
-        shown.m_sector = done->m_newSector;
-        shown.m_surface = done->m_lastSurface;
-        if (current) {
-            view.m_selection.m_sector = done->m_newSector;
-            view.m_selection.m_surface = done->m_endSurface;
+        steps.m_shownSector = done->m_newSector;
+        steps.m_shownSurface = done->m_lastSurface;
+        if (goOn) {
+            steps.m_sector = done->m_newSector;
+            steps.m_surface = done->m_endSurface;
         }
     }
-    steps.NoteShown(shown);
     return true;
 }
 
@@ -182,6 +180,8 @@ struct CShaftResult {
     CVector3 m_end;                                 // E
     std::vector<const CQzlSurface*> m_firstWalls;   // recorded by the first carve
     std::vector<const CQzlSurface*> m_secondWalls;  // recorded by the carve beyond a joined shaft
+    CEditResult m_edit;                             // the steps as one edit (CShaftSteps::End)
+    int m_sector = -1;                              // the sector current once the edit is shown
 };
 
 // The shaft, its join and its sub-shaft; false when a step fails (its own message, if any, has
@@ -199,12 +199,12 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     const std::vector<CVector3> footprintNodes(footprint.begin(), footprint.end());
 
     selection.m_pickedNodes = footprintNodes;
-    if (!CarveShaft(view, steps, result.m_firstWalls))
+    if (!CarveShaft(view, steps, selection.m_sector, selection.m_surface, result.m_firstWalls))
         return false;
-    const std::int32_t kSector = selection.m_sector;
-    if (!InRange(level.m_sectors, kSector) || !InRange(level.m_surfaces, selection.m_surface))
+    const std::int32_t kSector = steps.m_sector;
+    if (!InRange(level.m_sectors, kSector) || !InRange(level.m_surfaces, steps.m_surface))
         return false;
-    const CQzlSurface* const kSurface = At(level.m_surfaces, selection.m_surface).get();
+    const CQzlSurface* const kSurface = At(level.m_surfaces, steps.m_surface).get();
     CVector3 start = g0 - n * (p.m_height / 2.0f);
     const int facing = SurfaceFacing(level, kSector, g0, n);
 
@@ -212,7 +212,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
     if (p.m_up) {
         if (facing < 0)
             return false;
-        selection.m_surface = facing;
+        steps.m_surface = facing;
         polygon = CornerPositions(level, facing);
     } else {
         polygon = footprintNodes;
@@ -221,40 +221,40 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
         return false;
     selection.m_pickedNodes = polygon;
     const float edge = VectorLength(polygon[1] - polygon[0]);
-    if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, selection.m_surface, polygon,
+    if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, steps.m_surface, polygon,
                                                (polygon[1] - polygon[0]) / edge))
         return false;
-    // The extrusion reads the cut piece's planes.
+    // The cut leaves the piece inside the polygon current; the extrusion reads its planes.
+    steps.m_surface = selection.m_surface;
     RebuildSector(view, kSector);
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =
         p.m_connect ? EExtrudeType::ConnectOpposite : EExtrudeType::NewSector;
-    if (!ExtrudeShaft(view, steps, kSector, selection.m_surface, p.m_shaftHeight, shaftType, true))
+    if (!ExtrudeShaft(view, steps, kSector, steps.m_surface, p.m_shaftHeight, shaftType, true))
         return false;
     const CVector3 rise = n * p.m_shaftHeight;
     CVector3 end = p.m_up ? start + rise : start - rise;
 
     float subShaft = p.m_subShaftHeight;
     if (p.m_connect) {
-        const std::int32_t shaftSector = selection.m_sector;
-        if (!InRange(level.m_surfaces, selection.m_surface))
+        const std::int32_t shaftSector = steps.m_sector;
+        if (!InRange(level.m_surfaces, steps.m_surface))
             return false;
-        const std::int32_t adjoin = At(level.m_surfaces, selection.m_surface)->m_adjoin;
+        const std::int32_t adjoin = At(level.m_surfaces, steps.m_surface)->m_adjoin;
         if (!InRange(level.m_adjoins, adjoin))
             return false;
         const CQzlAdjoin& across = *At(level.m_adjoins, adjoin);
         if (!InRange(level.m_sectors, across.m_otherSector) ||
             !InRange(level.m_surfaces, across.m_otherSurface))
             return false;
-        selection.m_sector = across.m_otherSector;
-        selection.m_surface = across.m_otherSurface;
         const CQzlSurface* const beyond = At(level.m_surfaces, across.m_otherSurface).get();
         selection.m_pickedNodes = CornerPositions(level, across.m_otherSurface);
-        if (!CarveShaft(view, steps, result.m_secondWalls))
+        if (!CarveShaft(view, steps, across.m_otherSector, across.m_otherSurface,
+                        result.m_secondWalls))
             return false;
         int beyondIndex = IndexOf(level, beyond);
         if (beyondIndex < 0)
-            beyondIndex = selection.m_surface;
+            beyondIndex = steps.m_surface;
         if (p.m_up) {
             if (InRange(level.m_surfaces, beyondIndex))
                 end = SurfaceCentroid(level, beyondIndex) - n * (p.m_height / 2.0f);
@@ -269,8 +269,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
                 view.GetHost().ShowMessage(kNoSubShaftText);
                 subShaft = 0.0f;
             } else if (unique) {
-                selection.m_sector = bottomSector;
-                selection.m_surface = bottom;
+                steps.m_surface = bottom;
             }
             if (!points.empty()) {
                 CVector3 sum;
@@ -279,7 +278,7 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
                 end = sum / static_cast<float>(points.size()) - n * (p.m_height / 2.0f);
             }
         }
-        selection.m_sector = shaftSector;
+        steps.m_sector = shaftSector;
     }
 
     if (subShaft <= 0.0f) {
@@ -287,31 +286,30 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
         end = p.m_up ? start + rise : start - rise;
     } else if (p.m_up) {
         const int kIndex = IndexOf(level, kSurface);
-        selection.m_sector = kSector;
-        selection.m_surface = kIndex;
+        steps.m_sector = kSector;
+        steps.m_surface = kIndex;
         if (kIndex < 0 || !ExtrudeShaft(view, steps, OwnerSector(level, kIndex), kIndex, subShaft,
                                         EExtrudeType::NewSector, false))
             return false;
-    } else if (!ExtrudeShaft(view, steps, OwnerSector(level, selection.m_surface),
-                             selection.m_surface, subShaft, EExtrudeType::NewSector, false)) {
+    } else if (!ExtrudeShaft(view, steps, OwnerSector(level, steps.m_surface), steps.m_surface,
+                             subShaft, EExtrudeType::NewSector, false)) {
         return false;
     }
     // The current surface and sector are left as one pair.
-    const int owner = OwnerSector(level, selection.m_surface);
+    const int owner = OwnerSector(level, steps.m_surface);
     if (owner >= 0)
-        selection.m_sector = owner;
-    steps.Finish(view);
+        steps.m_sector = owner;
+    result.m_edit = steps.End(view);
+    result.m_sector = steps.m_sector;
     result.m_start = start;
     result.m_end = end;
     return true;
 }
 
-// The sector that holds p: the current one when it does, else the first that does; the current
-// one when none does.
-int SectorHolding(const C3dView& view, const CVector3& p)
+// The sector that holds p: current when it does, else the first that does; current when none
+// does.
+int SectorHolding(const CQzlSections& level, int current, const CVector3& p)
 {
-    const CQzlSections& level = view.GetLevel();
-    const int current = view.m_selection.m_sector;
     if (InRange(level.m_sectors, current) && PointInSector(level, current, p, -kHolderOutsideSlack))
         return current;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
@@ -343,32 +341,32 @@ std::optional<std::string> ElevatorParamsRefusal(const CElevatorParams& params)
                          RangeRefusal(params.m_shaftHeight, kShaftHeightRange)});
 }
 
-bool CreateElevator(C3dView& view, const CElevatorParams& params)
+std::optional<CEditResult> BuildElevator(C3dView& view, const CElevatorParams& params)
 {
     if (const auto refusal = ElevatorParamsRefusal(params)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
-    if (!InRange(level.m_sectors, selection.m_sector))
-        return false;
+    const int current = view.m_selection.m_sector;
+    if (!InRange(level.m_sectors, current))
+        return std::nullopt;
     const std::optional<CBuilderAxes> axes = BuilderAxes(view);
     if (!axes)
-        return false;
-    if (params.m_up && SurfaceFacing(level, selection.m_sector, axes->g0, axes->n) < 0) {
+        return std::nullopt;
+    if (params.m_up && SurfaceFacing(level, current, axes->g0, axes->n) < 0) {
         view.GetHost().ShowMessage(kElevatorNoCeilingText);
-        return false;
+        return std::nullopt;
     }
 
     CLevelRollback rollback(view, kElevatorFailedText);
     CShaftResult shaft;
     if (!BuildShaft(view, params, *axes, shaft)) {
         rollback.Refuse();
-        return false;
+        return std::nullopt;
     }
 
-    const int sector = SectorHolding(view, shaft.m_start);
+    const int sector = SectorHolding(level, shaft.m_sector, shaft.m_start);
     const int index = AddFramedThing(view, params.m_template, sector, shaft.m_start, shaft.m_end,
                                      axes->d, axes->n);
     for (std::vector<std::string>& values :
@@ -382,10 +380,15 @@ bool CreateElevator(C3dView& view, const CElevatorParams& params)
 
     ProcessSectors(view);
     view.GetHost().RequestFrame(true);
-    return true;
+    return shaft.m_edit;
+}
+
+bool CreateElevator(C3dView& view, const CElevatorParams& params)
+{
+    return FinishBuild(view, [&view, &params] { return BuildElevator(view, params); });
 }
 
 bool RunCreateElevatorCommand(C3dView& view, const CElevatorParams& params)
 {
-    return RunUndoable(view, [&view, &params] { return CreateElevator(view, params); });
+    return RunBuild(view, [&view, &params] { return BuildElevator(view, params); });
 }

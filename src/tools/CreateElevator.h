@@ -4,6 +4,7 @@
 // footprint), optionally joined to the room beyond and given a sub-shaft, the elevator thing with
 // its start and end frames and the switch cogs that tie the new surfaces to it.
 
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -65,7 +66,12 @@ inline constexpr std::string_view kElevatorFailedText =
 // FitThingOrientation to face d with up n) gets the frames P and E; the walls the carves found
 // facing the carved columns (first carve first) go to "00_elev_switch.cog" cogs, three to a cog
 // with -1 and the thing's index; the script name is listed once. The thing's model is made only
-// when the game's archive is open. Then the lighting pass runs and a frame is forced.
+// when the game's archive is open. Then the lighting pass runs and a frame is forced. The markers
+// stand at the corners of the last new sector's last surface (after a carve, of the surface it
+// leaves current); afterwards the surface the last step went on from is current with the sector
+// whose list holds it (without a sub-shaft the shaft's end surface, or what the carve beyond or
+// the floor there leaves; with one, the surface it was extruded from), and the grid nodes the
+// steps left are picked.
 //
 // Refused (false, level unchanged): first, with its message, for values ElevatorParamsRefusal
 // refuses; no current sector or surface, fewer than two grid nodes or two at one point, Up with
@@ -74,6 +80,10 @@ inline constexpr std::string_view kElevatorFailedText =
 // stands as it was, one message is shown: the step's reason under the first sentence of
 // kElevatorFailedText (kElevatorFailedText itself when the step said nothing).
 bool CreateElevator(C3dView& view, const CElevatorParams& params);
+// CreateElevator without the finish (FinishBuild): the sectors built, the markers' sector and
+// surface current, the sector, surface and grid nodes current once they stand; none when refused.
+[[nodiscard]] std::optional<CEditResult> BuildElevator(C3dView& view,
+                                                       const CElevatorParams& params);
 
 // What the Create Elevator dialog says before it lets the elevator be built: kElevatorExceedsText
 // (tools/DoorElevatorFit.h) when a corner of the footprint lies outside the current surface;
@@ -81,5 +91,6 @@ bool CreateElevator(C3dView& view, const CElevatorParams& params);
 // nodes, which the command's rule rules out).
 [[nodiscard]] std::string_view ElevatorRefusal(const C3dView& view, const CElevatorParams& params);
 
-// CreateElevator inside an undo step: a refusal leaves no step.
+// BuildElevator inside an undo step, finished there (RunBuild): a refusal leaves no step; what the
+// steps said (kNoSubShaftText) is shown once the step stands.
 bool RunCreateElevatorCommand(C3dView& view, const CElevatorParams& params);

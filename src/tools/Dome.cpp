@@ -6,13 +6,13 @@
 #include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
 #include "engine/StepMessages.h"
-#include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuiltShape.h"
 #include "tools/Extrude.h"
+#include "tools/FinishBuild.h"
 #include "tools/Layer.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
@@ -47,8 +47,10 @@ float DomeRadius(const CQzlSections& level, int surface, const std::vector<CVect
 }
 
 // The outside dome: each ring extruded from the end surface of the one before, then merged
-// into the sector it started from, finished once. True when a ring was made.
-bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CDomeRing>& rings)
+// into the sector it started from; the markers stand on the merged sector's surface the merges
+// leave current, and no surface is current once they stand. None when no ring was made.
+std::optional<CEditResult> BuildOutside(C3dView& view, const CDomeParams& params,
+                                        const std::vector<CDomeRing>& rings)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -99,7 +101,8 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
         from = ringMade->m_endSurface;
         ringsMade = true;
     }
-    const bool made = static_cast<std::int32_t>(level.m_sectors.size()) > existing;
+    if (static_cast<std::int32_t>(level.m_sectors.size()) == existing)
+        return std::nullopt;
     // The merges start from the last ring, current as its extrusion leaves it.
     if (ringsMade) {
         selection.m_vertex = -1;
@@ -114,10 +117,27 @@ bool BuildOutside(C3dView& view, const CDomeParams& params, const std::vector<CD
             break;
         RebuildAndAdd(view, edit, *merged);
     }
-    FinishEdit(view, edit);
-    selection.m_surface = -1;
-    selection.m_vertexSurface = -1;
-    return made;
+    edit.m_surfaceAfter = -1;
+    return edit;
+}
+
+// The inside dome: each ring a layer raised on the one before, built at once for the next; a ring
+// the layer refuses changes nothing, and the next rises on the same surface. None, with the last
+// ring's reason under the first sentence of kDomeFailedText, when no ring was made.
+std::optional<CEditResult> BuildInside(C3dView& view, const CDomeParams& params,
+                                       const std::vector<CDomeRing>& rings)
+{
+    CStepMessages messages(view);
+    std::optional<CEditResult> edit;
+    for (const CDomeRing& ring : rings) {
+        const std::optional<CEditResult> layer =
+            BuildLayer(view, {ring.m_height, ring.m_indent, params.m_look});
+        if (layer)
+            RebuildAndAdd(view, edit ? *edit : edit.emplace(), *layer);
+    }
+    if (!edit)
+        messages.RefuseForStep(kDomeFailedText);
+    return edit;
 }
 
 }  // namespace
@@ -155,53 +175,54 @@ std::optional<std::string> DomeParamsRefusal(const CDomeParams& params)
                          RangeRefusal(params.m_splits, kDomeSplitsRange)});
 }
 
-bool CreateDome(C3dView& view, const CDomeParams& params)
+std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params)
 {
     if (const auto refusal = DomeParamsRefusal(params)) {
         view.GetHost().ShowMessage(*refusal);
-        return false;
+        return std::nullopt;
     }
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
+    const CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface))
-        return false;
+        return std::nullopt;
     const CWaitCursorScope wait(view.GetHost());
     const std::vector<CVector3> nodes = selection.m_pickedNodes;
     const float radius = DomeRadius(level, selection.m_surface, nodes);
     const std::vector<CDomeRing> rings = DomeRingSteps(params.m_depth, params.m_splits, radius);
+    std::optional<CEditResult> edit;
     if (params.m_outside) {
         const std::int32_t first = selection.m_sector;
         const auto existing = static_cast<std::int32_t>(level.m_sectors.size());
         CLevelRollback rollback(view, kDomeFailedText);
         const CSoundnessCheck soundness(level, first);
-        if (!BuildOutside(view, params, rings)) {
+        edit = BuildOutside(view, params, rings);
+        if (!edit) {
             rollback.Refuse();
-            return false;
+            return std::nullopt;
         }
         std::vector<std::int32_t> made{first};
         for (auto s = existing; s < static_cast<std::int32_t>(level.m_sectors.size()); ++s)
             made.push_back(s);
         if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
             rollback.Refuse(kDomeShapeText);
-            return false;
+            return std::nullopt;
         }
     } else {
-        // A ring the layer refuses changes nothing, and the next ring rises on the same surface.
-        CStepMessages messages(view);
-        bool changed = false;
-        for (const CDomeRing& ring : rings)
-            changed = CreateLayer(view, {ring.m_height, ring.m_indent, params.m_look}) || changed;
-        if (!changed) {
-            messages.RefuseForStep(kDomeFailedText);
-            return false;
-        }
+        edit = BuildInside(view, params, rings);
+        if (!edit)
+            return std::nullopt;
     }
-    view.GetHost().UpdateAllViews(0);
-    return true;
+    edit->m_updateViews = true;
+    return edit;
+}
+
+bool CreateDome(C3dView& view, const CDomeParams& params)
+{
+    return FinishBuild(view, [&view, &params] { return BuildDome(view, params); });
 }
 
 bool RunCreateDomeCommand(C3dView& view, const CDomeParams& params)
 {
-    return RunUndoable(view, [&] { return CreateDome(view, params); });
+    return RunBuild(view, [&view, &params] { return BuildDome(view, params); });
 }

@@ -4,6 +4,7 @@
 // raised on the one before (a stepped mound).
 
 #include "edit/Carve.h"
+#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>
@@ -59,7 +60,13 @@ inline constexpr std::string_view kDomeFailedText =
 // reason under the first sentence of kDomeFailedText) and outside with kDomeShapeText. A ring
 // refused after others were made ends an outside dome there, and an inside dome goes on with the
 // next ring; what the ring's step said is shown once the dome is built.
+// Afterwards the views are updated; outside, the markers stand on the corners of the surface the
+// merges leave current, and then no surface is current.
 bool CreateDome(C3dView& view, const CDomeParams& params);
+// CreateDome without the finish (FinishBuild): the rings and merges as one edit; none when
+// refused.
+[[nodiscard]] std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params);
 
-// CreateDome inside an undo step (a refusal leaves no step).
+// BuildDome inside an undo step, finished there (RunBuild): a refusal leaves no step; what the
+// rings' steps said is shown once the step stands.
 bool RunCreateDomeCommand(C3dView& view, const CDomeParams& params);

@@ -124,10 +124,10 @@ bool Refuse(C3dView& view, const std::string& message)
 }
 
 // The frame, refusing with its message.
-bool ReadFrame(C3dView& view, CExpandFrame& frame)
+bool ReadFrame(C3dView& view, int sector, int surface, CExpandFrame& frame)
 {
     std::string refusal;
-    if (GetExpandFrame(view, frame, refusal))
+    if (GetExpandFrame(view, sector, surface, frame, refusal))
         return true;
     if (!refusal.empty())
         view.GetHost().ShowMessage(refusal);
@@ -173,11 +173,12 @@ BuildBeside(C3dView& view, float height, float width, int sides, int leastSides,
             const std::function<void(const CBeside&, CQzlSector&)>& makeFaces)
 {
     CExpandFrame frame;
-    if (!ReadFrame(view, frame) || !CheckBeside(view, frame, height, width, sides, leastSides))
-        return std::nullopt;
-    CQzlSections& level = view.GetLevel();
     const int sector = view.m_selection.m_sector;
     const int surface = view.m_selection.m_surface;
+    if (!ReadFrame(view, sector, surface, frame) ||
+        !CheckBeside(view, frame, height, width, sides, leastSides))
+        return std::nullopt;
+    CQzlSections& level = view.GetLevel();
     CLevelRollback rollback(view, kExpandNotJoined);
     const std::vector<int> neighbours = FlattenNeighbours(FindEdgeNeighbours(level, surface));
     float light[4];
@@ -251,13 +252,19 @@ bool ExpandSizeFits(float value, float extents)
 
 bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refusal)
 {
+    return GetExpandFrame(view, view.m_selection.m_sector, view.m_selection.m_surface, frame,
+                          refusal);
+}
+
+bool GetExpandFrame(const C3dView& view, int sector, int index, CExpandFrame& frame,
+                    std::string& refusal)
+{
     refusal.clear();
     const CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
-    if (!InRange(level.m_sectors, selection.m_sector) ||
-        !InRange(level.m_surfaces, selection.m_surface))
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, index))
         return false;
-    const CQzlSurface& surface = *At(level.m_surfaces, selection.m_surface);
+    const CQzlSurface& surface = *At(level.m_surfaces, index);
     if (surface.m_adjoin >= 0) {
         refusal = kExpandAdjoined;
         return false;
@@ -288,9 +295,8 @@ bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refus
     frame.m_normal = n;
     frame.m_up = inPlane / length;
     frame.m_side = VectorCross(n, frame.m_up);
-    frame.m_centre = SurfaceCentroid(level, selection.m_surface);
-    frame.m_box =
-        CalcExpandBox(level, selection.m_surface, frame.m_centre, frame.m_up, frame.m_side);
+    frame.m_centre = SurfaceCentroid(level, index);
+    frame.m_box = CalcExpandBox(level, index, frame.m_centre, frame.m_up, frame.m_side);
     const CExpandBox& box = frame.m_box;
     frame.m_middle = frame.m_centre + frame.m_up * ((box.m_upPlus - box.m_upMinus) * 0.5f) +
                      frame.m_side * ((box.m_sidePlus - box.m_sideMinus) * 0.5f);
@@ -300,8 +306,15 @@ bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refus
 std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left, float right,
                                            float top, float bottom)
 {
+    return BuildExpandRect(view, view.m_selection.m_sector, view.m_selection.m_surface, depth, left,
+                           right, top, bottom);
+}
+
+std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surface, float depth,
+                                           float left, float right, float top, float bottom)
+{
     CExpandFrame frame;
-    if (!ReadFrame(view, frame))
+    if (!ReadFrame(view, sector, surface, frame))
         return std::nullopt;
     if (!Finite(depth) || !(depth > 0.0f)) {
         Refuse(view, "Cannot expand Surface.\n\nThe depth must be greater than 0.");
@@ -320,8 +333,6 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float lef
     }
 
     CQzlSections& level = view.GetLevel();
-    const int sector = view.m_selection.m_sector;
-    const int surface = view.m_selection.m_surface;
     CLevelRollback rollback(view, kExpandNotJoined);
     std::vector<int> neighbours = FlattenNeighbours(FindEdgeNeighbours(level, surface));
     std::vector<CVector3> outline;

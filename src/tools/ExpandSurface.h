@@ -77,6 +77,10 @@ struct CExpandFrame {
 // than two grid nodes are picked (kExpandNeedsNodes) or nodes 0 and 1 lie on a line square to the
 // surface (kExpandNoUpDirection).
 bool GetExpandFrame(const C3dView& view, CExpandFrame& frame, std::string& refusal);
+// GetExpandFrame of surface of sector given here instead of the current ones (the picked grid
+// nodes are still read).
+bool GetExpandFrame(const C3dView& view, int sector, int surface, CExpandFrame& frame,
+                    std::string& refusal);
 
 // The bound of a prism's or globe's height along A and width along B: value + kCoverSurfaceSlack
 // (geometry/Tolerances.h) must lie between the surface's extents on that axis together and
@@ -103,6 +107,11 @@ inline constexpr float kExpandLargest = 1000.0f;
 // Margins may be negative (a caller's step down) as long as the box keeps a size.
 [[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left,
                                                          float right, float top, float bottom);
+// BuildExpandRect behind surface of sector given here instead of the current ones; it leaves the
+// same end state.
+[[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surface,
+                                                         float depth, float left, float right,
+                                                         float top, float bottom);
 bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top,
                        float bottom);
 

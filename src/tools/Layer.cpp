@@ -13,7 +13,6 @@
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/CFormat.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
@@ -171,11 +170,9 @@ bool CutWallsAlongRadialPlanes(C3dView& view, int sector, int base,
                             continue;
                         if (++cuts > kMostWallCuts)
                             return false;
-                        selection.m_sector = sector;
-                        selection.m_surface = *g;
                         selection.m_pickedNodes = {x, x - along};
                         const std::optional<CEditResult> split =
-                            CutSurfaceInTwo(view, kSplitAlongNodes);
+                            SplitSurfaceAt(view, sector, *g, kSplitAlongNodes);
                         if (!split)
                             return false;
                         // The next crossings are found along the pieces' normals.
@@ -381,17 +378,13 @@ std::optional<float> LayerAllowableHeight(const CQzlSections& level, int sector,
     return static_cast<float>(-at / across * wide(VectorLength(normal))) - kLayerTopClearance;
 }
 
-void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const CVector3& centre,
-                        bool relink)
+void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
+                        std::span<const CVector3> polygon, const CVector3& centre, bool relink)
 {
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
-    if (!InRange(level.m_sectors, selection.m_sector) ||
-        !InRange(level.m_surfaces, selection.m_surface) || polygon.size() < 3)
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, g) || polygon.size() < 3)
         return;
     level.LinkAdjoins();
-    const std::int32_t sector = selection.m_sector;
-    const std::int32_t g = selection.m_surface;
     const std::int32_t adjoin = level.m_surfaces[g]->m_adjoin;
     const bool adjoined = InRange(level.m_adjoins, adjoin);
     if (adjoined) {
@@ -399,14 +392,8 @@ void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const 
         const std::int32_t farSector = record.m_otherSector;
         const std::int32_t farSurface = record.m_otherSurface;
         DeleteAdjoin(level, adjoin);
-        if (InRange(level.m_sectors, farSector) && InRange(level.m_surfaces, farSurface)) {
-            selection.m_sector = farSector;
-            selection.m_surface = farSurface;
-            const std::vector<CVector3> reversed(polygon.rbegin(), polygon.rend());
-            SplitLayerSurfaces(view, reversed, centre, relink);
-            selection.m_sector = sector;
-            selection.m_surface = g;
-        }
+        const std::vector<CVector3> reversed(polygon.rbegin(), polygon.rend());
+        SplitLayerSurfaces(view, farSector, farSurface, reversed, centre, relink);
     }
     // The pieces of the surface, each with its sector; the surface itself is the first.
     std::vector<std::int32_t> pieceSectors{sector};
@@ -490,7 +477,6 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CDocumentState& document = view.GetDocument();
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || !std::isfinite(params.m_height) ||
         !std::isfinite(params.m_indent))
@@ -531,9 +517,8 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
     const auto upperIndex = static_cast<std::int32_t>(level.m_sectors.size());
     selection.m_pickedNodes = {corners[0] + normal * height, corners[2] + normal * height,
                                corners[1] + normal * height};
-    // The split's switches go to the layer's finish; the layer leaves the split-sector switch off.
+    // The split's switches go to the layer's finish.
     const std::optional<CEditResult> split = CutSectorInTwo(view, true);
-    document.m_sectorMode = 0;
     if (!split) {
         rollback.Refuse();
         return std::nullopt;
@@ -545,15 +530,13 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
     // The slab's cap is cut to the platform top and its ring; the inner piece goes from the slab,
     // and the upper sector's piece becomes the platform top.
     const CVector3 topCentre = centre + normal * height;
-    selection.m_sector = slab;
     CVector3 hit;
     int crossed = -1;
     if (IntersectSegmentSector(level, slab, centre, centre + normal * (height + kFindReach), hit,
                                crossed, true, true) &&
         crossed >= 0) {
         const std::int32_t cap = crossed;
-        selection.m_surface = cap;
-        SplitLayerSurfaces(view, top, topCentre, true);
+        SplitLayerSurfaces(view, slab, cap, top, topCentre, true);
         if (const auto separated = SeparateFromTwin(view, slab, cap))
             RebuildNow(view, *separated);
         DeleteSurface(level, view.GetGame(), cap);
@@ -585,10 +568,7 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
     MoveThingsInto(level, slab, holders);
 
     // The slab goes with the base and whatever no wedge took.
-    selection.m_sector = slab;
-    selection.m_surface = -1;
-    selection.m_vertex = selection.m_vertexSurface = -1;
-    const std::optional<CEditResult> removed = RemoveCurrentSector(view);
+    const std::optional<CEditResult> removed = RemoveSector(view, slab);
     if (!removed) {
         rollback.Refuse();
         return std::nullopt;
@@ -598,15 +578,17 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
     const auto after = [slab](std::int32_t s) { return s > slab ? s - 1 : s; };
     upper = after(upper);
 
-    selection.m_sector = upper;
-    selection.m_surface = -1;
     crossed = -1;
+    std::int32_t platformTop = -1;
     if (IntersectSegmentSector(level, upper, centre + normal * (height + kFindReach), centre, hit,
                                crossed, true, true) &&
         crossed >= 0) {
-        selection.m_surface = crossed;
-        ComputeTextureCoords(level, crossed, 0, 0.0f, 320.0f, 320.0f, 0.0f, 0.0f, 0);
+        platformTop = crossed;
+        ComputeTextureCoords(level, platformTop, 0, 0.0f, 320.0f, 320.0f, 0.0f, 0.0f, 0);
     }
+    // The layer leaves the upper sector current with its platform top.
+    selection.m_sector = upper;
+    selection.m_surface = platformTop;
     selection.m_vertex = selection.m_vertexSurface = -1;
     std::vector<std::int32_t> made{upper};
     for (const CWedge& wedge : wedges)
@@ -616,10 +598,12 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
         rollback.Refuse(kLayerShapeText);
         return std::nullopt;
     }
-    // The split's and the delete's switches, and the sectors made, numbered after the delete.
+    // The split's and the delete's switches, and the sectors made, numbered after the delete; the
+    // layer leaves the split-sector switch off.
     CEditResult result = *split;
     result.Add(*removed);
     result.Add(CEditResult::OfSectors(made));
+    result.m_sectorModeOff = true;
     ProcessSectors(view);
     return result;
 }

@@ -97,11 +97,12 @@ bool CreateLayer(C3dView& view, const CLayerParams& params);
 // sectors made, with their switches; none when refused.
 [[nodiscard]] std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params);
 
-// Cuts the current surface (a plane surface of the current sector) into the inner piece, the
-// polygon, and one ring piece per polygon edge, on both sides of its adjoin; relink: the pieces
-// are linked again to their counterparts and the current sector rebuilt.
-void SplitLayerSurfaces(C3dView& view, std::span<const CVector3> polygon, const CVector3& centre,
-                        bool relink);
+// Cuts surface g (a plane surface of sector) into the inner piece, the polygon, and one ring
+// piece per polygon edge, on both sides of its adjoin; relink: the pieces are linked again to
+// their counterparts and sector rebuilt. The selection is neither read nor changed; nothing for a
+// sector or surface out of range.
+void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
+                        std::span<const CVector3> polygon, const CVector3& centre, bool relink);
 
 // CreateLayer inside an undo step (a refusal leaves no step); refused first, with its message and
 // no step, for values LayerParamsRefusal refuses.

@@ -10,7 +10,6 @@
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
-#include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
@@ -34,13 +33,6 @@
 #include <vector>
 
 namespace {
-
-// The engine's record of what the last step made (CWorkLists::m_newSectors, m_newSurfaces).
-void LeaveMadePieces(C3dView& view, const CMadePieces& made)
-{
-    view.m_work.m_newSectors = made.m_sectors;
-    view.m_work.m_newSurfaces = made.m_surfaces;
-}
 
 bool Near(const CVector3& a, const CVector3& b, float tolerance)
 {
@@ -202,15 +194,13 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    CDocumentState& document = view.GetDocument();
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
         return std::nullopt;
     CLevelRollback rollback(view, kPyramidFailedText);
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the
-    // apex read its planes. The pyramid leaves the split-sector switch off.
-    document.m_sectorMode = 0;
+    // apex read its planes.
     const std::optional<CEditResult> cut = CutSurfaceInTwo(view, kSplitAlongNodes);
     if (!cut) {
         rollback.Refuse();
@@ -244,9 +234,10 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
         rollback.Refuse();
         return std::nullopt;
     }
-    // The surface cut comes first in the pyramid's edit.
+    // The surface cut comes first in the pyramid's edit, which leaves the split-sector switch off.
     CEditResult edit = *cut;
     edit.Add(pyramid->m_edit);
+    edit.m_sectorModeOff = true;
     pyramid->m_edit = std::move(edit);
     ProcessSectors(view);
     return pyramid;
@@ -277,9 +268,6 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
         return std::nullopt;
-    // The cuts below work on the current sector and surface.
-    selection.m_sector = start;
-    selection.m_surface = base;
     CLevelRollback rollback(view, kPyramidFailedText);
     const auto refuse = [&](bool ownReason) -> std::optional<CPyramidResult> {
         if (ownReason)
@@ -299,21 +287,23 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     if (footprint.size() < 3)
         return refuse(true);
     CPyramidResult pyramid;
+    // The prism stands on the base: the sector itself, or the piece the wall cut leaves current.
+    int prism = start;
     if (options.m_cutWalls) {
         const std::optional<CCarveResult> walls =
-            CutPieceByPlanes(view, false, n, shape.m_depthAxis, shape.m_widthAxis, shape.m_upDown,
-                             shape.m_leftRight, shape.m_look, false);
+            CarveByPlanesOf(view, start, base, false, n, shape.m_depthAxis, shape.m_widthAxis,
+                            shape.m_upDown, shape.m_leftRight, shape.m_look, false);
         if (!walls)
             return refuse(false);
         // The prism's surfaces are found and fanned on the cut sectors.
         RebuildNow(view, walls->m_edit);
         pyramid.m_edit = walls->m_edit;
+        prism = selection.m_sector;
     }
     // The slicing leaves the grid off.
     pyramid.m_edit.m_gridOff = true;
 
-    // The prism stands on the base; its opposite surface faces most against the normal.
-    const int prism = selection.m_sector;
+    // The prism's opposite surface faces most against the normal.
     if (!InRange(level.m_sectors, prism))
         return refuse(true);
     const std::vector<std::int32_t>& prismSurfaces = At(level.m_sectors, prism)->m_surfaces;
@@ -332,18 +322,14 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         return refuse(true);
 
     // Both ends become fans: the base around its centroid, the opposite surface around its own.
-    selection.m_sector = prism;
-    selection.m_surface = base;
-    const CMadePieces baseFan = FanTriangulateSurface(view, centre, true);
+    const CMadePieces baseFan = FanTriangulateSurface(view, prism, base, centre, true);
     const std::optional<std::int32_t> centreVertex =
         baseFan.m_surfaces.empty() ? std::nullopt
                                    : std::optional(At(level.m_surfaces, baseFan.m_surfaces.front())
                                                        ->m_vertices.front()
                                                        .m_worldVertex);
     const CVector3 topCentre = SurfaceCentroid(level, opposite);
-    selection.m_sector = prism;
-    selection.m_surface = opposite;
-    FanTriangulateSurface(view, topCentre, true);
+    FanTriangulateSurface(view, prism, opposite, topCentre, true);
 
     // One wedge per footprint edge. Every edge must find its parts: a wedge left out would leave
     // its surfaces in no sector, and the last one would leave the whole prism overlapping the
@@ -460,17 +446,14 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         result.m_pickedAfter = footprint;
         result.m_updateViews = true;
     }
-    LeaveMadePieces(view, slopes);
     pyramid.m_slopes = std::move(slopes);
     return pyramid;
 }
 
-CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild)
+CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre,
+                                  bool rebuild)
 {
     CQzlSections& level = view.GetLevel();
-    CSelection& selection = view.m_selection;
-    const int sector = selection.m_sector;
-    const int surface = selection.m_surface;
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
         return {};
 
@@ -483,13 +466,7 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
         const int twinSector = across.m_otherSector;
         const int twinSurface = across.m_otherSurface;
         DeleteAdjoin(level, adjoin);
-        if (InRange(level.m_sectors, twinSector) && InRange(level.m_surfaces, twinSurface)) {
-            selection.m_sector = twinSector;
-            selection.m_surface = twinSurface;
-            FanTriangulateSurface(view, centre, false);
-        }
-        selection.m_sector = sector;
-        selection.m_surface = surface;
+        FanTriangulateSurface(view, twinSector, twinSurface, centre, false);
     }
     CMadePieces fan{{sector}, {surface}};
 
@@ -505,10 +482,8 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
             --At(level.m_useCounts, corner.m_worldVertex);
     }
     record.m_vertices.clear();
-    if (corners.empty()) {
-        LeaveMadePieces(view, fan);
+    if (corners.empty())
         return fan;
-    }
     middle.m_u /= static_cast<float>(corners.size());
     middle.m_v /= static_cast<float>(corners.size());
 
@@ -538,6 +513,5 @@ CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool re
                 RebuildNow(view, *joined);
     if (rebuild)
         RebuildSector(view, sector);
-    LeaveMadePieces(view, fan);
     return fan;
 }

@@ -80,8 +80,7 @@ struct CPyramidOptions {
 // Slices the current sector above the current surface into one wedge sector per edge of the
 // surface and lifts the surface's centroid to the apex (centroid + ShapeLean(shape) + height
 // along the normal; m_base and m_second are not read). Leaves:
-// - view.m_work.m_newSectors / m_newSurfaces, and the result's m_slopes: per wedge, its sector
-//   and its sloping triangle;
+// - the result's m_slopes: per wedge, its sector and its sloping triangle;
 // - the result's m_raised: the world vertex at the centre of the base's fan, lifted to the apex,
 //   with the unit vector from the apex towards the centroid of the opposite surface;
 // - each sloping face: the look of the solid surface that meets its outer edge (with
@@ -102,16 +101,15 @@ struct CPyramidOptions {
 // builder (engine/StepMessages.h).
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
-// BuildPyramid of surface of sector given here: they become the current sector and surface
-// before the slicing, as the current ones are for the form above.
+// BuildPyramid of surface of sector given here instead of the current ones.
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, int sector, int surface,
                                                          const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
 
-// Replaces the current surface by a fan of triangles around centre (the first triangle keeps the
+// Replaces surface of sector by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the
-// pairs linked again. Returns the current surface's triangles with their sector, which
-// view.m_work.m_newSectors / m_newSurfaces then hold as well. rebuild: rebuild the current
-// sector's render data at the end (and pass it to the linking). Nothing without a current sector
-// and surface.
-CMadePieces FanTriangulateSurface(C3dView& view, const CVector3& centre, bool rebuild);
+// pairs linked again; the selection is neither read nor changed. Returns the surface's triangles
+// with their sector. rebuild: rebuild sector's render data at the end. Nothing for a sector or
+// surface out of range.
+CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre,
+                                  bool rebuild);

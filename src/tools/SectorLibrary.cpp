@@ -7,7 +7,6 @@
 #include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Exceptions.h"
 #include "framework/Indices.h"
@@ -19,6 +18,7 @@
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
 #include "level/SectorGroupCopy.h"
+#include "tools/FinishBuild.h"
 #include "tools/NestedEdit.h"
 
 #include <cstddef>
@@ -57,6 +57,18 @@ void RemoveGroupSector(C3dView& view, int s)
     DeleteSector(level, game, s);
 }
 
+// Whether the group's delete would delete a sector: one is in the group, and the level's last
+// sector stays.
+bool DeletesAny(const CQzlSections& level, std::string_view name)
+{
+    if (level.m_sectors.size() < 2)
+        return false;
+    for (const auto& sector : level.m_sectors)
+        if (InGroup(*sector, name))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> SectorGroupNames(const CQzlSections& level)
@@ -75,7 +87,8 @@ std::vector<std::string> SectorGroupNames(const CQzlSections& level)
     return names;
 }
 
-bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view newName)
+std::optional<CEditResult> RenameGroupSectors(C3dView& view, std::string_view oldName,
+                                              std::string_view newName)
 {
     bool renamed = false;
     for (auto& sector : view.GetLevel().m_sectors) {
@@ -85,14 +98,20 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
         }
     }
     if (!renamed)
-        return false;
-    if (InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        FinishEdit(view, CEditResult::OfSector(view.m_selection.m_sector));
+        return std::nullopt;
+    // Marked here: without a current sector the finish has nothing to build.
     view.GetHost().SetModifiedFlag(true);
-    return true;
+    if (InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
+        return CEditResult::OfSector(view.m_selection.m_sector);
+    return CEditResult{};
 }
 
-int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
+bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view newName)
+{
+    return FinishBuild(view, [&] { return RenameGroupSectors(view, oldName, newName); });
+}
+
+CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild)
 {
     CEngineHost& host = view.GetHost();
     CWaitCursorScope wait(host);
@@ -102,16 +121,16 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
         count += InGroup(*sector, name) ? 1 : 0;
     host.BeginProgress(kDeletingTitle, count);
 
-    CEditResult result;
+    CGroupDeletion deletion;
+    CEditResult& result = deletion.m_edit;
     result.m_gridOff = true;
     result.m_editMode = EEditMode::None;
-    int deleted = 0;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {
         // Asked before each sector: the level's last sector stays, even when it is in the group.
         if (level.m_sectors.size() > 1 && InGroup(*level.m_sectors[s], name)) {
             result.NoteSectorDeleted(static_cast<int>(s), static_cast<int>(level.m_sectors.size()));
             RemoveGroupSector(view, static_cast<int>(s));
-            ++deleted;
+            ++deletion.m_deleted;
             host.StepProgress();
         }
     }
@@ -125,38 +144,50 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
         if (rebuild)
             result.AddSector(static_cast<int>(s));
     }
-    FinishEdit(view, result);
     ProcessSectors(view);
     host.RequestFrame(true);
     host.EndProgress();
-    if (deleted > 0)
+    if (deletion.m_deleted > 0)
         host.SetModifiedFlag(true);
+    return deletion;
+}
+
+int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
+{
+    int deleted = 0;
+    FinishBuild(view, [&] {
+        const CGroupDeletion deletion = RemoveSectorGroup(view, name, rebuild);
+        deleted = deletion.m_deleted;
+        return std::optional<CEditResult>(deletion.m_edit);
+    });
     return deleted;
 }
 
-bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
+std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
+                                            CQzlSections& source)
 {
     CQzlSections& level = view.GetLevel();
     // Checked before the level's own group goes, so that a refusal leaves the level as it was.
     const std::string problem = SectorGroupCopyProblem(level, source);
     if (!problem.empty()) {
         view.GetHost().ShowMessage(problem);
-        return false;
+        return std::nullopt;
     }
-    const int deleted = DeleteSectorGroup(view, name, false);
+    const CGroupDeletion deletion = RemoveSectorGroup(view, name, false);
     level.LinkAdjoins();
     source.LinkAdjoins();
     const std::size_t first = level.m_sectors.size();
     const CSectorGroupCopy copy = CopySectorGroup(level, source, name, view.GetGame());
-    if (deleted == 0 && copy.m_sectors == 0)
-        return false;
+    if (deletion.m_deleted == 0 && copy.m_sectors == 0)
+        return std::nullopt;
 
     BuildResourceLists(level, view.GetGame());
     RebuildAll(view, false);
 
     // The loaded sectors' open faces are joined to the level where they touch it; each link reads
-    // the corners and planes of the ones before rebuilt.
-    CEditResult links;
+    // the corners and planes of the ones before rebuilt. The finish shows the links with the
+    // grid and edit mode the group's delete leaves.
+    CEditResult edit = deletion.m_edit;
     for (std::size_t s = first; s < level.m_sectors.size(); ++s) {
         for (std::size_t i = 0; i < level.m_sectors[s]->m_surfaces.size(); ++i) {
             const std::int32_t surface = level.m_sectors[s]->m_surfaces[i];
@@ -167,7 +198,7 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
                 continue;
             if (const std::optional<CEditResult> linked =
                     JoinToTwin(view, static_cast<int>(s), surface)) {
-                RebuildAndAdd(view, links, *linked);
+                RebuildAndAdd(view, edit, *linked);
             }
         }
     }
@@ -175,10 +206,14 @@ bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
     // No sector is current, as the group's delete left it.
     view.m_selection.m_sector = -1;
     view.m_selection.m_surface = -1;
-    FinishEdit(view, links);
     view.GetHost().RequestFrame(true);
     view.GetHost().SetModifiedFlag(true);
-    return true;
+    return edit;
+}
+
+bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
+{
+    return FinishBuild(view, [&] { return LoadGroupSectors(view, name, source); });
 }
 
 void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& level,
@@ -199,17 +234,22 @@ CQzlSections ReadLibraryFile(const std::filesystem::path& path, int product)
 
 bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_view newName)
 {
-    return RunUndoable(view, [&] { return RenameSectorGroup(view, oldName, newName); });
+    return RunBuild(view, [&] { return RenameGroupSectors(view, oldName, newName); });
 }
 
 bool RunDeleteGroupCommand(C3dView& view, std::string_view name)
 {
-    return RunUndoable(view, [&] { return DeleteSectorGroup(view, name, true) > 0; });
+    // A delete that would delete nothing is no edit: the level, the selection and the document
+    // stay as they are.
+    if (!DeletesAny(view.GetLevel(), name))
+        return false;
+    return RunBuild(view,
+                    [&] { return std::optional(RemoveSectorGroup(view, name, true).m_edit); });
 }
 
 bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source)
 {
-    return RunUndoable(view, [&] { return LoadSectorGroup(view, name, source); });
+    return RunBuild(view, [&] { return LoadGroupSectors(view, name, source); });
 }
 
 std::string CurrentGroupName(const C3dView& view)

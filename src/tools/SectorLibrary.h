@@ -6,7 +6,10 @@
 //
 // Group names are compared without regard to letter case throughout.
 
+#include "engine/EditResult.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,10 @@ struct CGameResources;
 // Every sector whose group name equals oldName gets newName; the current sector, when there is
 // one, is rebuilt. False, with nothing changed, when no sector is in the group.
 bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view newName);
+// RenameSectorGroup without the finish (FinishBuild): the document marked modified, the current
+// sector to be rebuilt; none, with nothing changed, when no sector is in the group.
+[[nodiscard]] std::optional<CEditResult> RenameGroupSectors(C3dView& view, std::string_view oldName,
+                                                            std::string_view newName);
 
 // Deletes the sectors of group name from the last to the first, under the wait cursor with the
 // progress window "Deleting Sectors By Group Name..." (a step per sector): each one's surfaces
@@ -35,6 +42,14 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
 // visibility pass runs and a frame is drawn. The game's archive is not needed. Returns the number
 // of sectors deleted.
 int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild);
+// DeleteSectorGroup without the finish (FinishBuild): the edit (the grid off, edit mode 0, the
+// deletions, with rebuild every sector) and the number of sectors deleted. The visibility pass is
+// asked for before the edit is finished: an undo step or FinishBuild holds it until then.
+struct CGroupDeletion {
+    CEditResult m_edit;
+    int m_deleted = 0;
+};
+[[nodiscard]] CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild);
 
 // Loads group name of source (a level read from a library file) into the level: the level's group
 // of that name is deleted first (DeleteSectorGroup without rebuilding), the adjoins of both levels
@@ -45,6 +60,10 @@ int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild);
 // afterwards. False, with the level as it was, when source cannot be copied from (the problem
 // text is shown) or when the load changed nothing (the group is in neither level).
 bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source);
+// LoadSectorGroup without the finish (FinishBuild): the links and the switches of the group's
+// delete; none when refused. The group's delete (RemoveSectorGroup) is not finished on its own.
+[[nodiscard]] std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
+                                                          CQzlSections& source);
 
 // ---- Library files ----
 
@@ -62,8 +81,9 @@ void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& leve
 
 // ---- The Library commands ----
 
-// Each runs its operation inside an undo step; an operation that changes nothing leaves no step
-// and the document's modified flag as it was. True when the level changed.
+// Each runs its operation's form without the finish inside an undo step, finished there
+// (RunBuild); an operation that changes nothing leaves no step and the document's modified flag
+// as it was (a delete that would delete no sector changes nothing). True when the level changed.
 bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_view newName);
 bool RunDeleteGroupCommand(C3dView& view, std::string_view name);
 bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source);

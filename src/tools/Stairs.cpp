@@ -25,22 +25,22 @@
 namespace {
 
 // Cuts the current surface, the end of the step before, where the front of the next step
-// (shifted by rise along A) will meet it, and makes the piece it covers current. The strip left
-// beside it stays a solid riser. False, with its message, when the frame gives no up direction
-// or the shift leaves nothing of the surface to join.
-bool CutToNextStep(C3dView& view, float rise)
+// (shifted by rise along A) will meet it; returns the piece it covers. The strip left beside it
+// stays a solid riser. None, with its message, when the frame gives no up direction or the shift
+// leaves nothing of the surface to join.
+std::optional<int> CutToNextStep(C3dView& view, float rise)
 {
     CExpandFrame frame;
     std::string refusal;
     if (!GetExpandFrame(view, frame, refusal)) {
         if (!refusal.empty())
             view.GetHost().ShowMessage(refusal);
-        return false;
+        return std::nullopt;
     }
     const float height = frame.m_box.m_upPlus + frame.m_box.m_upMinus;
     if (std::fabs(rise) + kLeastStepOverlap >= height) {
         view.GetHost().ShowMessage(kStairsNoOverlap);
-        return false;
+        return std::nullopt;
     }
     // The line of the cut: the next step's lower edge going up, its upper edge going down.
     const float offset = rise > 0.0f ? rise - frame.m_box.m_upMinus : frame.m_box.m_upPlus + rise;
@@ -51,7 +51,7 @@ bool CutToNextStep(C3dView& view, float rise)
     const std::optional<CEditResult> split = CutSurfaceInTwo(view, kSplitAlongNodes);
     if (!split) {
         view.GetHost().ShowMessage(kStairsNoOverlap);
-        return false;
+        return std::nullopt;
     }
     // The box is built on the piece's plane.
     RebuildNow(view, *split);
@@ -60,8 +60,7 @@ bool CutToNextStep(C3dView& view, float rise)
     const int kept = selection.m_surface;
     const int added = static_cast<int>(level.m_surfaces.size()) - 1;
     const float keptSide = Dot(SurfaceCentroid(level, kept) - point, frame.m_up);
-    selection.m_surface = (keptSide > 0.0f) == (rise > 0.0f) ? kept : added;
-    return true;
+    return (keptSide > 0.0f) == (rise > 0.0f) ? kept : added;
 }
 
 }  // namespace
@@ -106,12 +105,12 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
         // Each step reads the nodes the user picked, whatever the one before left picked.
         view.m_selection.m_pickedNodes = nodes;
         box.reset();
-        if (CutToNextStep(view, rise)) {
+        if (const std::optional<int> piece = CutToNextStep(view, rise)) {
             view.m_selection.m_pickedNodes = nodes;
             // The piece is the next step's front less the shift: the box grows by the shift on
             // that side only, and so stands rise against the step before.
-            box = BuildExpandRect(view, depth, 0.0f, 0.0f, rise > 0.0f ? rise : 0.0f,
-                                  rise < 0.0f ? -rise : 0.0f);
+            box = BuildExpandRect(view, view.m_selection.m_sector, *piece, depth, 0.0f, 0.0f,
+                                  rise > 0.0f ? rise : 0.0f, rise < 0.0f ? -rise : 0.0f);
         }
         if (!box) {
             rollback.Refuse();

@@ -19,8 +19,6 @@ TEST(C3dView, FreshEngineHasNoSelectionAndCameraAtOrigin)
     EXPECT_EQ(v.m_selection.m_vertex, -1);
     EXPECT_EQ(v.m_selection.m_vertexSurface, -1);
     EXPECT_TRUE(v.m_selection.m_pickedNodes.empty());
-    EXPECT_TRUE(v.m_work.m_newSurfaces.empty());
-    EXPECT_TRUE(v.m_work.m_newSectors.empty());
     EXPECT_TRUE(v.m_markers.empty());
     EXPECT_TRUE(v.m_thingModels.empty());
     EXPECT_EQ(v.m_clipboard.m_surface, nullptr);

@@ -127,6 +127,32 @@ TEST(EditResult, AddComposesANestedEditsResult)
     EXPECT_TRUE(earlier.m_gridOff);
     EXPECT_EQ(earlier.m_editMode, EEditMode::None);
 
+    // The grid: the later edit's switch wins, on over off and off over on; an edit that says
+    // nothing leaves the earlier one's. The split-sector switch goes off when either says so.
+    later.SwitchGrid(true);
+    earlier.Add(later);
+    EXPECT_TRUE(earlier.m_gridOn);
+    EXPECT_FALSE(earlier.m_gridOff);
+    later = CEditResult{};
+    earlier.Add(later);
+    EXPECT_TRUE(earlier.m_gridOn);
+    EXPECT_FALSE(earlier.m_gridOff);
+    later.m_gridOff = true;
+    earlier.Add(later);
+    EXPECT_FALSE(earlier.m_gridOn);
+    EXPECT_TRUE(earlier.m_gridOff);
+    later = CEditResult{};
+    EXPECT_FALSE(earlier.m_sectorModeOff);
+    later.m_sectorModeOff = true;
+    earlier.Add(later);
+    EXPECT_TRUE(earlier.m_sectorModeOff);
+    later.m_sectorModeOff = false;
+    earlier.Add(later);
+    EXPECT_TRUE(earlier.m_sectorModeOff);
+    later = CEditResult{};
+    later.AddSurface(2);
+    later.AddSurface(5);
+
     // What the finish does once the edit is shown: the later picked nodes win where set, the
     // views are updated when either asks.
     const std::vector<CVector3> nodes{{1, 2, 3}};
@@ -154,4 +180,13 @@ TEST(EditResult, AddComposesANestedEditsResult)
     later.m_surfaceAfter.reset();
     earlier.Add(later);
     EXPECT_EQ(earlier.m_surfaceAfter, 7);
+
+    // The sector made current afterwards likewise.
+    EXPECT_FALSE(earlier.m_sectorAfter);
+    later.m_sectorAfter = 2;
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_sectorAfter, 2);
+    later.m_sectorAfter.reset();
+    earlier.Add(later);
+    EXPECT_EQ(earlier.m_sectorAfter, 2);
 }

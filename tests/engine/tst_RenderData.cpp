@@ -522,6 +522,24 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     EXPECT_EQ(f.m_document.m_editMode, EEditMode::None);
     EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 
+    // An edit that leaves the grid on and the split-sector switch off: switched before the
+    // markers, which are the current surface's grid points then, not the sector's.
+    f.m_document.m_sectorMode = 1;
+    CEditResult gridOn = CEditResult::OfSector(1);
+    gridOn.SwitchGrid(true);
+    gridOn.m_sectorModeOff = true;
+    FinishEdit(f.m_view, gridOn);
+    EXPECT_EQ(f.m_document.m_gridOn, 1);
+    EXPECT_EQ(f.m_document.m_sectorMode, 0);
+    const std::size_t surfaceGrid = f.m_view.m_markers.size();
+    f.m_document.m_sectorMode = 1;
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
+    EXPECT_NE(f.m_view.m_markers.size(), surfaceGrid);
+    f.m_document.m_sectorMode = 0;
+    FinishEdit(f.m_view, CEditResult::OfSector(1));
+    EXPECT_EQ(f.m_view.m_markers.size(), surfaceGrid);
+    FinishEdit(f.m_view, gridOff);
+
     // An edit that picks nodes and updates the views afterwards: the nodes are picked after the
     // finish let go of the old ones, and the views are updated last, once, also when no sector
     // was built again.
@@ -561,6 +579,24 @@ TEST(RenderData, RebuildSectorOnlyRebuildsAndFinishEditShowsTheEdit)
     for (std::size_t c = 0; c < Surface(f.m_level, floor).m_vertices.size(); ++c)
         corners.push_back(CornerPosition(f.m_level, Surface(f.m_level, floor), c));
     EXPECT_TRUE(SameOutline(marked, corners));
+
+    // Markers in one sector, another sector current afterwards; then no surface current, and
+    // with it no surface whose corners the markers would pick.
+    f.m_view.m_selection.m_sector = 1;
+    f.m_view.m_selection.m_surface = floor;
+    moving.m_sectorAfter = 0;
+    FinishEdit(f.m_view, moving);
+    EXPECT_EQ(f.m_view.m_selection.m_sector, 0);
+    EXPECT_EQ(f.m_view.m_selection.m_surface, ceiling);
+    EXPECT_EQ(f.m_view.m_selection.m_vertexSurface, floor);
+    EXPECT_EQ(f.m_view.m_markers.size(), 4u);
+    f.m_view.m_selection.m_surface = floor;
+    CEditResult leaving = CEditResult::OfSector(1);
+    leaving.m_surfaceAfter = -1;
+    FinishEdit(f.m_view, leaving);
+    EXPECT_EQ(f.m_view.m_selection.m_surface, -1);
+    EXPECT_EQ(f.m_view.m_selection.m_vertexSurface, -1);
+    EXPECT_EQ(f.m_view.m_markers.size(), 4u);
 }
 
 TEST(RenderData, RebuildSurfaceVerticesKeepsTheWorldVertices)

@@ -1,11 +1,13 @@
 // The builders' commands finish their edit once, at the command: one undo step, the sectors
 // built, then the grid nodes the builder leaves picked and, for the builders that update the
-// views, the views updated last, when the edit stands as it is shown. The level oracle after each
-// build, undo gives the level back exactly.
+// views, the views updated last, when the edit stands as it is shown; what a builder's steps said
+// is shown once the undo step stands. The level oracle after each build, undo gives the level
+// back exactly.
 
 #include "engine/3doMesh.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
+#include "engine/FinishEdit.h"
 #include "engine/Random.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
@@ -14,13 +16,19 @@
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
 #include "support/ScriptedInput.h"
+#include "support/StepCountingHost.h"
 #include "support/UndoCheck.h"
 #include "tools/Column.h"
+#include "tools/ConveyorBelt.h"
+#include "tools/CreateDoor.h"
+#include "tools/CreateElevator.h"
+#include "tools/Dome.h"
 #include "tools/Extrude.h"
 #include "tools/Footprint.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
 #include "tools/Pyramid.h"
+#include "tools/SectorLibrary.h"
 #include "tools/ShapeCommands.h"
 #include "tools/Stairs.h"
 #include "tools/Switch.h"
@@ -31,6 +39,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +99,8 @@ struct CBuilderCase {
     std::size_t picked;
     CVector3 firstPicked;
     bool updatesViews;
+    // The level built on.
+    CQzlSections (*level)() = MakeHall;
 };
 
 CRaisedShape FloorShape(CFixtureEngine& engine)
@@ -105,6 +117,68 @@ CSwitchParams SwitchParams()
     params.m_textureWidth = 32;
     params.m_textureHeight = 16;
     return params;
+}
+
+// A door into the wall z = 0 from (2, 0, 0) up.
+const std::vector<CVector3> kDoorNodes{{2, 0, 0}, {2, 1, 0}};
+// The elevator's footprint centred on (2, 0, 2) of the floor, turned towards +z.
+const std::vector<CVector3> kElevatorNodes{{2, 0, 2}, {2, 0, 3}};
+
+CDoorParams DoorParams()
+{
+    CDoorParams params;
+    params.m_template = "door";
+    params.m_width = 1;
+    params.m_height = 2;
+    params.m_thickness = 0.2f;
+    params.m_backDepth = 0.3f;
+    return params;
+}
+
+CElevatorParams ElevatorParams()
+{
+    CElevatorParams params;
+    params.m_template = "lift";
+    params.m_width = 1;
+    params.m_height = 0.5f;
+    params.m_depth = 1;
+    return params;
+}
+
+CDomeParams DomeParams(bool outside)
+{
+    CDomeParams params;
+    params.m_splits = 3;
+    params.m_outside = outside;
+    return params;
+}
+
+// The hall with a room beside it, x = 4 to 6, in the group "Annex".
+CQzlSections MakeHallAndAnnex()
+{
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {0, 0, 0}, {4, 3, 4});
+    AddBoxSector(level, {4, 0, 0}, {6, 3, 4});
+    level.m_sectors[1]->m_groupName = "Annex";
+    FinishFixture(level);
+    return level;
+}
+
+// A library of the annex alone: loaded into the hall, it is joined to the hall's wall x = 4.
+CQzlSections MakeAnnexLibrary()
+{
+    CQzlSections library = MakeEmptyLevel();
+    AddBoxSector(library, {4, 0, 0}, {6, 3, 4});
+    library.m_sectors[0]->m_groupName = "Annex";
+    FinishFixture(library);
+    return library;
+}
+
+bool LoadAnnex(CFixtureEngine& engine, bool command)
+{
+    CQzlSections library = MakeAnnexLibrary();
+    return command ? RunLoadGroupCommand(engine.m_view, "annex", library)
+                   : LoadSectorGroup(engine.m_view, "annex", library);
 }
 
 constexpr CLayerParams kLayer{0.5f, 0.2f, {}};
@@ -171,6 +245,58 @@ const CBuilderCase kCases[] = {
      0,
      {},
      true},
+    {"door with a back recess",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxZLow, kDoorNodes); },
+     [](CFixtureEngine& e) { return CreateDoor(e.m_view, DoorParams()); },
+     [](CFixtureEngine& e) { return RunCreateDoorCommand(e.m_view, DoorParams()); },
+     0,
+     {},
+     false},
+    {"elevator",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, kElevatorNodes); },
+     [](CFixtureEngine& e) { return CreateElevator(e.m_view, ElevatorParams()); },
+     [](CFixtureEngine& e) { return RunCreateElevatorCommand(e.m_view, ElevatorParams()); },
+     0,
+     {},
+     false},
+    {"dome outside",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxCeiling, {}); },
+     [](CFixtureEngine& e) { return CreateDome(e.m_view, DomeParams(true)); },
+     [](CFixtureEngine& e) { return RunCreateDomeCommand(e.m_view, DomeParams(true)); },
+     0,
+     {},
+     true},
+    {"dome inside",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+     [](CFixtureEngine& e) { return CreateDome(e.m_view, DomeParams(false)); },
+     [](CFixtureEngine& e) { return RunCreateDomeCommand(e.m_view, DomeParams(false)); },
+     0,
+     {},
+     true},
+    {"group rename",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+     [](CFixtureEngine& e) { return RenameSectorGroup(e.m_view, "annex", "Hall"); },
+     [](CFixtureEngine& e) { return RunRenameGroupCommand(e.m_view, "annex", "Hall"); },
+     0,
+     {},
+     false,
+     MakeHallAndAnnex},
+    {"group delete",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+     [](CFixtureEngine& e) { return DeleteSectorGroup(e.m_view, "annex", true) > 0; },
+     [](CFixtureEngine& e) { return RunDeleteGroupCommand(e.m_view, "annex"); },
+     0,
+     {},
+     false,
+     MakeHallAndAnnex},
+    {"group load",
+     [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+     [](CFixtureEngine& e) { return LoadAnnex(e, false); },
+     [](CFixtureEngine& e) { return LoadAnnex(e, true); },
+     0,
+     {},
+     false,
+     MakeHallAndAnnex},
 };
 
 TEST(BuilderFinish, OneStepThePickedNodesAndTheViewsOnceTheEditIsShown)
@@ -178,14 +304,14 @@ TEST(BuilderFinish, OneStepThePickedNodesAndTheViewsOnceTheEditIsShown)
     for (const CBuilderCase& c : kCases) {
         SCOPED_TRACE(c.name);
         {
-            CFixtureEngine undone(MakeHall());
+            CFixtureEngine undone(c.level());
             EXPECT_TRUE(UndoGivesBackExactBytes(undone.m_view, [&] {
                 c.select(undone);
                 return c.build(undone);
             }));
             EXPECT_TRUE(LevelIsSound(undone.m_level));
         }
-        CFixtureEngine engine(MakeHall());
+        CFixtureEngine engine(c.level());
         c.select(engine);
         engine.m_host.Clear();
         ASSERT_TRUE(c.command(engine));
@@ -261,6 +387,87 @@ TEST(BuilderFinish, AnEditEndingWithAnExtrusionLeavesItsEndSurfaceCurrentAfterTh
         for (std::size_t k = 0; k < last.m_vertices.size(); ++k)
             corners.push_back(CornerPosition(level, last, k));
         EXPECT_TRUE(SameOutline(marked, corners));
+    }
+}
+
+// What a builder's steps said on the way is shown once, after its undo step stands, when the
+// builder goes through: the inside dome whose second and third rings are too high for the hall
+// says so after the first ring is built.
+TEST(BuilderFinish, WhatTheStepsSaidIsShownOnceTheUndoStepStands)
+{
+    CFixtureEngine engine(MakeHall());
+    SelectSurface(engine, kBoxFloor, {});
+    CStepCountingHost host(engine.m_level);
+    engine.m_view.ExchangeHost(host);
+    CDomeParams params = DomeParams(false);
+    params.m_depth = 7.0f;
+    EXPECT_TRUE(RunCreateDomeCommand(engine.m_view, params));
+    engine.m_view.ExchangeHost(engine.m_host);
+    EXPECT_TRUE(LevelIsSound(engine.m_level));
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].rfind("Cannot create Layer.", 0), 0u) << host.Messages()[0];
+    EXPECT_EQ(host.m_openStepsAtMessage, std::vector<int>{0});
+    EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+}
+
+// The switches a builder leaves are its result's: its form without the finish leaves the
+// document's grid and split-sector switches as they were, and the finish sets them, before the
+// markers are placed.
+TEST(BuilderFinish, TheSwitchesABuilderLeavesAreSetByItsFinish)
+{
+    struct CSwitches {
+        int grid;
+        int sectorMode;
+    };
+    const struct {
+        const char* name;
+        std::function<void(CFixtureEngine&)> select;
+        std::function<std::optional<CEditResult>(CFixtureEngine&)> form;
+        CSwitches before;
+        CSwitches after;
+    } cases[] = {
+        {"column: grid on, split-sector off",
+         [](CFixtureEngine& e) { static_cast<void>(FloorShape(e)); },
+         [](CFixtureEngine& e) { return BuildColumn(e.m_view, FloorShape(e)); },
+         {0, 1},
+         {1, 0}},
+        {"pyramid: split-sector off, grid off",
+         [](CFixtureEngine& e) { static_cast<void>(FloorShape(e)); },
+         [](CFixtureEngine& e) { return EditOf(RaisePyramid(e.m_view, FloorShape(e))); },
+         {1, 1},
+         {0, 0}},
+        {"layer: split-sector off, grid off",
+         [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
+         [](CFixtureEngine& e) { return BuildLayer(e.m_view, kLayer); },
+         {1, 1},
+         {0, 0}},
+        {"conveyor belt: grid off",
+         [](CFixtureEngine& e) {
+             SelectSurface(e, kBoxFloor, {{1, 0, 1}, {1, 0, 2}});
+         },
+         [](CFixtureEngine& e) { return AddConveyorBelt(e.m_view); },
+         {1, 1},
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(MakeHall());
+        engine.m_document.m_gridOn = c.before.grid;
+        engine.m_document.m_sectorMode = c.before.sectorMode;
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            c.select(engine);
+            const std::optional<CEditResult> result = c.form(engine);
+            if (!result)
+                return false;
+            EXPECT_TRUE(LevelIsSound(engine.m_level));
+            EXPECT_EQ(engine.m_document.m_gridOn, c.before.grid);
+            EXPECT_EQ(engine.m_document.m_sectorMode, c.before.sectorMode);
+            FinishEdit(engine.m_view, *result);
+            EXPECT_EQ(engine.m_document.m_gridOn, c.after.grid);
+            EXPECT_EQ(engine.m_document.m_sectorMode, c.after.sectorMode);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(engine.m_level));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
+#include "support/StepCountingHost.h"
 #include "support/UndoCheck.h"
 #include "tools/DoorElevatorFit.h"
 #include "tools/ElevatorCogs.h"
@@ -286,13 +287,20 @@ TEST(CreateElevator, AJoinedShaftCarvesTheRoomBeyondAndEndsThere)
     }
 }
 
-TEST(CreateElevator, ANotUniqueFloorBeyondDropsTheSubShaftWithItsMessage)
+// A room over the room with the split floor: the upper room's floor at y = 2 meets the lower
+// room's ceiling at y = 0 nowhere, so a joined Down shaft from it reaches the lower room.
+CQzlSections MakeRoomOverSplitFloor()
 {
     // The lower room's floor is two rectangles meeting under the middle of the footprint.
     CQzlSections level = MakeRoomWithSplitFloor(-3);
     AddBoxSector(level, {0, 2, 0}, {4, 5, 4});
     FinishFixture(level);
-    CFixtureEngine engine(std::move(level));
+    return level;
+}
+
+TEST(CreateElevator, ANotUniqueFloorBeyondDropsTheSubShaftWithItsMessage)
+{
+    CFixtureEngine engine(MakeRoomOverSplitFloor());
     BuildChecked(engine, 1, {2, 2, 2}, Params(false, 1, 0.5f, true));
     EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{std::string(kNoSubShaftText)});
     // Built without the sub-shaft: the elevator stands on the upper floor.
@@ -466,6 +474,21 @@ TEST(CreateElevator, WithTheGameTheElevatorGetsItsModelAndItsCogsFollowTheRecord
     DeleteSurface(level, engine.m_game, first);
     EXPECT_EQ(level.m_cogs[0]->m_values[0], "-1");
     EXPECT_EQ(level.m_cogs[0]->m_values[1], std::to_string(second - (second > first ? 1 : 0)));
+}
+
+// The command says that the sub-shaft was dropped once its undo step stands, not while the
+// elevator is half built.
+TEST(CreateElevator, TheDroppedSubShaftIsSaidOnceTheUndoStepStands)
+{
+    CFixtureEngine engine(MakeRoomOverSplitFloor());
+    Select(engine, 1, {2, 2, 2});
+    CStepCountingHost host(engine.m_level);
+    engine.m_view.ExchangeHost(host);
+    EXPECT_TRUE(RunCreateElevatorCommand(engine.m_view, Params(false, 1, 0.5f, true)));
+    engine.m_view.ExchangeHost(engine.m_host);
+    EXPECT_TRUE(LevelIsSound(engine.m_level));
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kNoSubShaftText)});
+    EXPECT_EQ(host.m_openStepsAtMessage, std::vector<int>{0});
 }
 
 }  // namespace

@@ -244,6 +244,24 @@ TEST(ExpandSurfaceRect, BuildsAClosedBoxJoinedToTheSurface)
     }
 }
 
+// The box behind a surface named by its caller is the box the command builds behind the same
+// surface when it is current, whatever surface is current, and it ends as the command ends.
+TEST(ExpandSurfaceRect, TheSurfaceGivenIsExpandedWhateverIsCurrent)
+{
+    const int wall = BoxSurface(MakeBoxRoom(), 0, kBoxXHigh);
+    const auto current = Build(MakeBoxRoom(), {wall, kUp0, kUp1}, [](C3dView& view) {
+        return ExpandSurfaceRect(view, 1.0f, 0.25f, 0, 0.5f, 0);
+    });
+    const auto named = Build(MakeBoxRoom(), {wall, kUp0, kUp1}, [wall](C3dView& view) {
+        view.m_selection.m_surface = BoxSurface(view.GetLevel(), 0, kBoxFloor);
+        return FinishEdit(view, BuildExpandRect(view, 0, wall, 1.0f, 0.25f, 0, 0.5f, 0));
+    });
+    EXPECT_TRUE(SnapshotBytes(named->m_level) == SnapshotBytes(current->m_level));
+    EXPECT_EQ(named->m_view.m_selection.m_sector, current->m_view.m_selection.m_sector);
+    EXPECT_EQ(named->m_view.m_selection.m_surface, current->m_view.m_selection.m_surface);
+    EXPECT_EQ(named->m_view.m_selection.m_vertex, -1);
+}
+
 TEST(ExpandSurfaceRect, EachMarginGrowsTheBoxOnItsOwnSideAsTheUserSeesIt)
 {
     // Looking at the wall x = 1 from inside the room with y up, the user's right is towards z < 0

@@ -121,14 +121,23 @@ void SelectBase(CFixtureEngine& engine, const CPyramidCase& c)
 
 // CreatePyramid as its command finishes it (FinishBuild of RaisePyramid), with the centre it
 // raised; raised stays empty when it refuses.
-bool CreatePyramidRaising(C3dView& view, const CRaisedShape& shape, CRaisedCentres& raised)
+bool CreatePyramidRaising(C3dView& view, const CRaisedShape& shape, CRaisedCentres& raised,
+                          CMadePieces& slopes)
 {
     return FinishBuild(view, [&] {
         std::optional<CPyramidResult> pyramid = RaisePyramid(view, shape);
-        if (pyramid)
+        if (pyramid) {
             raised = pyramid->m_raised;
+            slopes = pyramid->m_slopes;
+        }
         return EditOf(pyramid);
     });
+}
+
+bool CreatePyramidRaising(C3dView& view, const CRaisedShape& shape, CRaisedCentres& raised)
+{
+    CMadePieces slopes;
+    return CreatePyramidRaising(view, shape, raised, slopes);
 }
 
 bool InSomeSector(const CQzlSections& level, const CVector3& p)
@@ -196,16 +205,16 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
         const std::size_t sectorsBefore = level.m_sectors.size();
         SelectBase(engine, c.shape);
         CRaisedCentres raised;
-        ASSERT_TRUE(CreatePyramidRaising(engine.m_view, shape, raised));
+        CMadePieces work;
+        ASSERT_TRUE(CreatePyramidRaising(engine.m_view, shape, raised, work));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_TRUE(engine.m_host.Messages().empty());
 
         // One wedge per base edge, three of them new sectors besides the four the walls cut off.
-        const CWorkLists& work = engine.m_view.m_work;
-        ASSERT_EQ(work.m_newSectors.size(), 4u);
-        ASSERT_EQ(work.m_newSurfaces.size(), 4u);
+        ASSERT_EQ(work.m_sectors.size(), 4u);
+        ASSERT_EQ(work.m_surfaces.size(), 4u);
         EXPECT_EQ(level.m_sectors.size(), sectorsBefore + 4 + 3);
-        const std::set<std::int32_t> wedges(work.m_newSectors.begin(), work.m_newSectors.end());
+        const std::set<std::int32_t> wedges(work.m_sectors.begin(), work.m_sectors.end());
         EXPECT_EQ(wedges.size(), 4u);
 
         // The apex is the one raised vertex; the direction points on to the top's centre.
@@ -218,9 +227,9 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
 
         for (std::size_t w = 0; w < 4; ++w) {
             SCOPED_TRACE(w);
-            const CQzlSector& wedge = *level.m_sectors[work.m_newSectors[w]];
+            const CQzlSector& wedge = *level.m_sectors[work.m_sectors[w]];
             // The sloping face is the wedge's, runs through the apex and takes the slope look.
-            const std::int32_t slope = work.m_newSurfaces[w];
+            const std::int32_t slope = work.m_surfaces[w];
             EXPECT_NE(std::find(wedge.m_surfaces.begin(), wedge.m_surfaces.end(), slope),
                       wedge.m_surfaces.end());
             const CQzlSurface& face = *level.m_surfaces[slope];
@@ -367,8 +376,7 @@ TEST(BuildPyramid, SlicesTheWholeSectorWithoutWallsAroundAFlatCentre)
     const CQzlSections& level = engine.m_level;
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_EQ(level.m_sectors.size(), 4u);
-    EXPECT_EQ(engine.m_view.m_work.m_newSectors, (std::vector<std::int32_t>{1, 2, 3, 0}));
-    EXPECT_EQ(slicing->m_slopes.m_sectors, engine.m_view.m_work.m_newSectors);
+    EXPECT_EQ(slicing->m_slopes.m_sectors, (std::vector<std::int32_t>{1, 2, 3, 0}));
     ASSERT_EQ(slicing->m_raised.m_vertices.size(), 1u);
     EXPECT_EQ(WorldPosition(level, slicing->m_raised.m_vertices[0]), (CVector3{0.5f, 0, 0.5f}));
     EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes.size(), 4u);
@@ -436,20 +444,22 @@ TEST(FanTriangulateSurface, FanAroundTheCentreTwinIncluded)
             record.m_vertices[k].m_u = 8.0f * static_cast<float>(k);
         const std::int32_t material = record.m_material;
         const CVector3 centre = SurfaceCentroid(engine.m_level, surface);
-        engine.m_view.m_selection.m_sector = 0;
-        engine.m_view.m_selection.m_surface = surface;
+        // The selection names something else: the fan reads neither it nor changes it.
+        const CSelection selection = engine.m_view.m_selection;
+        CMadePieces work;
         EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
-            FanTriangulateSurface(engine.m_view, centre, true);
+            work = FanTriangulateSurface(engine.m_view, 0, surface, centre, true);
             return true;
         }));
+        EXPECT_EQ(engine.m_view.m_selection.m_sector, selection.m_sector);
+        EXPECT_EQ(engine.m_view.m_selection.m_surface, selection.m_surface);
         const CQzlSections& level = engine.m_level;
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_EQ(level.m_adjoins.size(), c.adjoinsAfter);
-        const CWorkLists& work = engine.m_view.m_work;
-        ASSERT_EQ(work.m_newSurfaces.size(), 4u);
-        EXPECT_EQ(work.m_newSurfaces[0], surface);
-        EXPECT_EQ(work.m_newSectors, (std::vector<std::int32_t>{0, 0, 0, 0}));
-        for (const std::int32_t made : work.m_newSurfaces) {
+        ASSERT_EQ(work.m_surfaces.size(), 4u);
+        EXPECT_EQ(work.m_surfaces[0], surface);
+        EXPECT_EQ(work.m_sectors, (std::vector<std::int32_t>{0, 0, 0, 0}));
+        for (const std::int32_t made : work.m_surfaces) {
             const CQzlSurface& triangle = *level.m_surfaces[made];
             ASSERT_EQ(triangle.m_vertices.size(), 3u);
             EXPECT_EQ(WorldPosition(level, triangle.m_vertices[0].m_worldVertex), centre);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,51 @@ TEST(RenameSectorGroup, AGroupWithoutSectorsLeavesNoUndoStepAndNoModifiedMark)
 
     EXPECT_TRUE(RunRenameGroupCommand(view, "other", "Hall"));
     EXPECT_TRUE(CanUndo(view));
+}
+
+// A delete that finds no sector to delete is no edit: no undo step, the document not marked
+// modified, the selection, the grid and the edit mode as they were.
+TEST(DeleteSectorGroup, TheCommandDeletingNothingLeavesNoStepAndNoModifiedMark)
+{
+    const struct {
+        const char* name;
+        CQzlSections (*level)();
+        const char* group;
+    } cases[] = {
+        {"a group no sector is in",
+         [] {
+             return MakeGroupedCorridor({"Default", "Other", "Other"});
+         },
+         "Stairs"},
+        // The level's last sector stays: nothing is deleted.
+        {"the group of the level's only sector",
+         [] {
+             CQzlSections room = MakeBoxRoom();
+             NameGroups(room, {"Default"});
+             return room;
+         },
+         "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine fixture(c.level());
+        C3dView& view = fixture.m_view;
+        view.m_selection.m_sector = 0;
+        view.m_selection.m_surface = 1;
+        fixture.m_document.m_gridOn = 1;
+        fixture.m_document.m_editMode = EEditMode::Surface;
+        fixture.m_host.Clear();
+        const std::vector<std::uint8_t> before = SnapshotBytes(fixture.m_level);
+        EXPECT_FALSE(RunDeleteGroupCommand(view, c.group));
+        EXPECT_EQ(SnapshotBytes(fixture.m_level), before);
+        EXPECT_EQ(view.m_selection.m_sector, 0);
+        EXPECT_EQ(view.m_selection.m_surface, 1);
+        EXPECT_FALSE(CanUndo(view));
+        EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), 0U);
+        EXPECT_EQ(fixture.m_document.m_gridOn, 1);
+        EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::Surface);
+        EXPECT_TRUE(LevelIsSound(fixture.m_level));
+    }
 }
 
 // The game of the fixture engine has no archive: the delete must not depend on it.

@@ -1,0 +1,27 @@
+#pragma once
+// A recording host that notes, with each message it is shown, how many undo steps are open on the
+// level then: what a command's steps said reaches the user once the command's undo step stands,
+// none open.
+
+#include "level/QzlSections.h"
+#include "support/RecordingEngineHost.h"
+
+#include <string_view>
+#include <vector>
+
+class CStepCountingHost final : public CRecordingEngineHost {
+public:
+    explicit CStepCountingHost(const CQzlSections& level) : m_counted(level) {}
+
+    void ShowMessage(std::string_view text) override
+    {
+        m_openStepsAtMessage.push_back(m_counted.m_openSteps);
+        CRecordingEngineHost::ShowMessage(text);
+    }
+
+    // The undo steps open at each message, in order.
+    std::vector<int> m_openStepsAtMessage;
+
+private:
+    const CQzlSections& m_counted;
+};
