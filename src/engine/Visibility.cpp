@@ -211,16 +211,21 @@ class CSectorWalker {
 public:
     // The answers kept by portal are asked for by the portal walk alone.
     CSectorWalker(const CPassLevel& level, bool portalWalk)
-        : m_level(level), m_stamp(level.SectorCount(), 0), m_visiting(level.SectorCount(), 0),
-          m_facesStamp(portalWalk ? level.PortalCount() : 0, 0),
+        : m_level(level), m_stamp(level.SectorCount(), 0), m_readStamp(level.SectorCount(), 0),
+          m_visiting(level.SectorCount(), 0), m_facesStamp(portalWalk ? level.PortalCount() : 0, 0),
           m_faces(portalWalk ? level.PortalCount() : 0, 0)
     {}
 
-    // Fills visible with the sorted set of the sectors seen from the sector.
-    void Walk(int sectorIndex, bool portalWalk, std::vector<std::int32_t>& visible)
+    // Fills visible with the sorted set of the sectors seen from the sector. For the portal
+    // walk, read (when given) says of each sector of the set whether the walk read its portals:
+    // a walk that runs out of steps still adds the sectors behind the portals it clips, without
+    // entering them.
+    void Walk(int sectorIndex, bool portalWalk, std::vector<std::int32_t>& visible,
+              std::vector<bool>* read = nullptr)
     {
         NewSet();
         Insert(sectorIndex);
+        m_readStamp[static_cast<std::size_t>(sectorIndex)] = m_epoch;
         m_visiting[static_cast<std::size_t>(sectorIndex)] = 1;
         if (portalWalk) {
             // Its adjoined surfaces with a sector behind them, in its order: the only ones a
@@ -239,6 +244,11 @@ public:
         // at the end gives the set that inserting in order gives.
         std::sort(m_set.begin(), m_set.end());
         visible.assign(m_set.begin(), m_set.end());
+        if (read && portalWalk) {
+            read->resize(m_set.size());
+            for (std::size_t k = 0; k < m_set.size(); ++k)
+                (*read)[k] = m_readStamp[static_cast<std::size_t>(m_set[k])] == m_epoch;
+        }
     }
 
 private:
@@ -247,6 +257,7 @@ private:
         m_set.clear();
         if (++m_epoch == 0) {
             std::fill(m_stamp.begin(), m_stamp.end(), 0);
+            std::fill(m_readStamp.begin(), m_readStamp.end(), 0);
             m_epoch = 1;
         }
     }
@@ -323,6 +334,9 @@ private:
         if (budget == 0)
             return;
         --budget;
+        // Everything below reads x's portals and nothing of the sectors behind them but their
+        // numbers.
+        m_readStamp[static_cast<std::size_t>(x)] = m_epoch;
         m_visiting[static_cast<std::size_t>(x)] = 1;
         // The view through polygon and the clipped polygon of each depth of the walk are kept
         // for the calls below this one.
@@ -401,7 +415,8 @@ private:
     };
 
     const CPassLevel& m_level;
-    std::vector<std::uint32_t> m_stamp;  // m_epoch: the sector is in the set being built
+    std::vector<std::uint32_t> m_stamp;      // m_epoch: the sector is in the set being built
+    std::vector<std::uint32_t> m_readStamp;  // m_epoch: the walk read the sector's portals
     std::uint32_t m_epoch = 0;
     std::vector<std::int32_t> m_set;          // the set being built, in the order found
     std::vector<char> m_visiting;             // 1 while the sector lies on the current walk's path
@@ -447,9 +462,11 @@ void Signatures(const CPassLevel& pass, bool portalWalk, CVisibilitySignatures& 
 }
 
 // Walks from each sector of order and gives it its set, spread over the machine's cores; steps
-// the progress and the status text on this thread once per sector.
+// the progress and the status text on this thread once per sector. reads, by sector, receives
+// which sectors of each set the walk read (the portal walk's; see CSectorWalker::Walk).
 void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
-                 std::span<const std::int32_t> order, const std::function<void()>& stepProgress)
+                 std::span<const std::int32_t> order, const std::function<void()>& stepProgress,
+                 std::vector<std::vector<bool>>& reads)
 {
     CQzlSections& level = view.GetLevel();
     const std::size_t sectors = order.size();
@@ -482,7 +499,8 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
                     break;
                 const std::int32_t sector = order[i];
                 walker.Walk(sector, portalWalk,
-                            level.m_sectors[static_cast<std::size_t>(sector)]->m_visible);
+                            level.m_sectors[static_cast<std::size_t>(sector)]->m_visible,
+                            &reads[static_cast<std::size_t>(sector)]);
                 if ((done.fetch_add(1) + 1) % kWakeEvery == 0) {
                     const std::lock_guard lock(mutex);
                     changed.notify_one();
@@ -552,10 +570,12 @@ void ProcessEverySector(C3dView& view, const std::function<void()>& stepProgress
     const CPassLevel pass(view, data);
     std::vector<std::int32_t> all(level.m_sectors.size());
     std::iota(all.begin(), all.end(), 0);
-    WalkSectors(view, pass, portalWalk, all, stepProgress);
+    std::vector<std::vector<bool>> reads(all.size());
+    WalkSectors(view, pass, portalWalk, all, stepProgress, reads);
     Signatures(pass, portalWalk, records);
-    view.m_visibilityCache = std::make_shared<CVisibilityCache>(
-        level, portalWalk, pass.RemovalLevel(), std::move(records), std::move(data));
+    view.m_visibilityCache =
+        std::make_shared<CVisibilityCache>(level, portalWalk, pass.RemovalLevel(),
+                                           std::move(records), std::move(data), std::move(reads));
 }
 
 }  // namespace
@@ -585,7 +605,8 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
     CVisibilitySignatures now = cache->TakeSpareRecords();
     Signatures(pass, portalWalk, now);
     const std::vector<std::int32_t> stale = cache->Stale(level, now);
-    WalkSectors(view, pass, portalWalk, stale, stepProgress);
-    cache->Update(level, std::move(now));
+    std::vector<std::vector<bool>> reads(level.m_sectors.size());
+    WalkSectors(view, pass, portalWalk, stale, stepProgress, reads);
+    cache->Update(level, std::move(now), std::move(reads));
     view.m_visibilityCache = cache;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -29,10 +30,12 @@ void CVisibilityCache::Spread(std::size_t count,
 
 CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
                                    std::int32_t removalLevel, CVisibilitySignatures records,
-                                   CVisibilityPassData passData)
+                                   CVisibilityPassData passData,
+                                   std::vector<std::vector<bool>> reads)
     : m_level(&level), m_portalWalk(portalWalk), m_removalLevel(removalLevel),
-      m_records(std::move(records)), m_passData(std::move(passData))
+      m_records(std::move(records)), m_passData(std::move(passData)), m_reads(std::move(reads))
 {
+    m_reads.resize(level.m_sectors.size());
     // The spare starts as a copy, so that the first pass after an edit fills blocks the program
     // holds already instead of fresh memory the system gives page by page.
     m_spare = m_records;
@@ -144,10 +147,18 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
             bool walk = i < 0;
             if (!walk) {
                 const std::vector<std::int32_t>& set = m_sets[static_cast<std::size_t>(i)];
-                walk = set.empty() || std::any_of(set.begin(), set.end(), [&](std::int32_t s) {
-                           return s < 0 || static_cast<std::size_t>(s) >= before ||
-                                  changed[static_cast<std::size_t>(s)] != 0;
-                       });
+                const std::vector<bool>& read = m_reads[static_cast<std::size_t>(i)];
+                const bool all = read.size() != set.size();
+                walk = set.empty();
+                // A removed sector that the walk never read was reached through a sector it did
+                // read, whose record changed with the removal; it is walked again whatever the
+                // marks say, so that no set keeps a sector that is gone.
+                for (std::size_t k = 0; k < set.size() && !walk; ++k) {
+                    const std::int32_t s = set[k];
+                    walk = s < 0 || static_cast<std::size_t>(s) >= before ||
+                           (changed[static_cast<std::size_t>(s)] != 0 &&
+                            (all || read[k] || m_toNow[static_cast<std::size_t>(s)] < 0));
+                }
             }
             m_walked[j] = walk ? 1 : 0;
         }
@@ -160,15 +171,21 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
     return stale;
 }
 
-void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now)
+void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now,
+                              std::vector<std::vector<bool>> reads)
 {
+    reads.resize(level.m_sectors.size());
     Spread(level.m_sectors.size(), [&](std::size_t first, std::size_t end) {
         std::vector<std::int32_t> renumbered;
+        std::vector<std::size_t> order;
         for (std::size_t j = first; j < end; ++j) {
             if (m_walked[j] != 0)
                 continue;
-            const std::vector<std::int32_t>& last = m_sets[static_cast<std::size_t>(m_fromNow[j])];
+            const auto i = static_cast<std::size_t>(m_fromNow[j]);
+            const std::vector<std::int32_t>& last = m_sets[i];
             std::vector<std::int32_t>& visible = level.m_sectors[j]->m_visible;
+            std::vector<bool>& read = reads[j];
+            read = std::move(m_reads[i]);
             if (m_kept) {
                 // Every number stays: the set is the last one.
                 if (visible != last)
@@ -182,12 +199,25 @@ void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now)
                 ascending = ascending && (renumbered.empty() || renumbered.back() < to);
                 renumbered.push_back(to);
             }
-            if (!ascending)
+            if (!ascending) {
+                // The read marks follow their sectors.
+                if (read.size() == renumbered.size()) {
+                    order.resize(renumbered.size());
+                    std::iota(order.begin(), order.end(), std::size_t{0});
+                    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                        return renumbered[a] < renumbered[b];
+                    });
+                    const std::vector<bool> was = read;
+                    for (std::size_t k = 0; k < order.size(); ++k)
+                        read[k] = was[order[k]];
+                }
                 std::sort(renumbered.begin(), renumbered.end());
+            }
             if (visible != renumbered)
                 visible.assign(renumbered.begin(), renumbered.end());
         }
     });
+    m_reads = std::move(reads);
     m_spare = std::move(m_records);
     m_records = std::move(now);
     KeepSets(level, m_kept);

@@ -9,8 +9,10 @@
 // changed when it has no match or its record differs from its match's (the sectors behind its
 // surfaces renumbered through the matches). The walk from a sector reads only the records of the
 // sectors of its set, so a sector must be walked again when it is new or a sector of its last
-// set is changed; every other sector's set is its last set renumbered. How a match was found
-// never makes a set wrong: a wrong match differs in its record.
+// set is changed; every other sector's set is its last set renumbered. A portal walk that runs
+// out of steps adds sectors whose records it never read: the pass says which sectors of each
+// set were read, and only those count. How a match was found never makes a set wrong: a wrong
+// match differs in its record.
 
 #include "engine/VisibilityPassData.h"
 #include "engine/VisibilitySignatures.h"
@@ -27,9 +29,11 @@ class CQzlSector;
 class CVisibilityCache {
 public:
     // Keeps the pass that just gave every sector of level its set, with what it gathered before
-    // its walks (filled again by the next pass).
+    // its walks (filled again by the next pass). reads, by sector: whether the walk read the
+    // record of each sector of its set, in the set's order (empty: every one).
     CVisibilityCache(const CQzlSections& level, bool portalWalk, std::int32_t removalLevel,
-                     CVisibilitySignatures records, CVisibilityPassData passData);
+                     CVisibilitySignatures records, CVisibilityPassData passData,
+                     std::vector<std::vector<bool>> reads);
 
     // True when the pass was made on this level with these settings of the walks.
     bool Fits(const CQzlSections& level, bool portalWalk, std::int32_t removalLevel) const;
@@ -38,10 +42,11 @@ public:
     // again, ascending.
     std::vector<std::int32_t> Stale(const CQzlSections& level, const CVisibilitySignatures& now);
 
-    // After the walks from the sectors Stale gave: every other sector takes its last set,
-    // renumbered, and the level's sets become the cache's last pass. The last records are kept
-    // as the spare.
-    void Update(CQzlSections& level, CVisibilitySignatures now);
+    // After the walks from the sectors Stale gave (reads as the constructor's, filled for those
+    // sectors): every other sector takes its last set, renumbered, and the level's sets become
+    // the cache's last pass. The last records are kept as the spare.
+    void Update(CQzlSections& level, CVisibilitySignatures now,
+                std::vector<std::vector<bool>> reads);
 
     // The blocks the next pass fills instead of taking fresh memory: what the last pass gathered
     // before its walks, and a spare set of records. The records of the last pass stay.
@@ -67,6 +72,7 @@ private:
     CVisibilityPassData m_passData;
     std::vector<const CQzlSector*> m_sectors;       // the object each sector number named
     std::vector<std::vector<std::int32_t>> m_sets;  // every sector's set
+    std::vector<std::vector<bool>> m_reads;         // by sector, as the constructor's reads
     std::size_t m_entries = 0;                      // the sets' entries in all
 
     // Between Stale and Update: the number of each sector of the last pass now (-1: none), the
