@@ -200,9 +200,12 @@ void GenerateGridLevel(CQzlSections& level, int sectors, EGridVertices vertices)
         }
     }
 
+    // The door cog's surface, sector and thing: the first room's floor, the second room (the
+    // first when it is alone) and the first thing, which every grid has. Its speed and the rest
+    // keep the script's defaults.
     auto cog = std::make_unique<CQzlCog>();
     cog->m_script = "door.cog";
-    cog->m_values = {"0", "1", "2.500000"};
+    cog->m_values = {"0", sectors > 1 ? "1" : "0", "0"};
     level.m_cogs.push_back(std::move(cog));
 
     // One level file carried with its bytes.

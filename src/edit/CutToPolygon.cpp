@@ -170,6 +170,17 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
 std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int surface,
                                                std::vector<CVector3> polygon, CVector3 d)
 {
+    std::optional<COutlineCut> cut = CutOutOutline(view, sector, surface, std::move(polygon), d);
+    if (!cut)
+        return std::nullopt;
+    // The piece ends current.
+    view.m_selection.m_surface = cut->m_piece;
+    return std::move(cut->m_edit);
+}
+
+std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
+                                         std::vector<CVector3> polygon, CVector3 d)
+{
     CQzlSections& level = view.GetLevel();
     if (polygon.size() < 3 || sector < 0 ||
         static_cast<std::size_t>(sector) >= level.m_sectors.size() || surface < 0 ||
@@ -244,7 +255,5 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
         selection.m_pickedNodes.clear();
         findPiece();
     }
-    // The piece ends current.
-    selection.m_surface = piece;
-    return CEditResult::OfSectors(result.m_sectors, sector);
+    return COutlineCut{CEditResult::OfSectors(result.m_sectors, sector), piece};
 }

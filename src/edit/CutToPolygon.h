@@ -52,3 +52,14 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
 [[nodiscard]] std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int surface,
                                                              std::vector<CVector3> polygon,
                                                              CVector3 d);
+
+// What an outline cut did: the sectors to rebuild (as CutSurfaceToOutline's) and the piece.
+struct COutlineCut {
+    CEditResult m_edit;
+    int m_piece = -1;
+};
+// CutSurfaceToOutline that returns the piece instead of making it current: the current sector and
+// surface are neither read nor changed (the current vertex is -1 after a cut that split, as after
+// every split; the picked grid nodes as CutSurfaceToPolygon leaves them). None when refused.
+[[nodiscard]] std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
+                                                       std::vector<CVector3> polygon, CVector3 d);

@@ -209,17 +209,15 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
         for (const CQzlVertex& corner : s.m_vertices)
             outline.push_back(WorldPosition(level, corner.m_worldVertex));
         const CDVector3 d = NormalizeVector(outline[1] - outline[0]);
-        // The cut makes its piece the current surface and drops the current vertex; the
-        // selection stays what it was.
-        const int keptSurface = view.m_selection.m_surface;
+        // The cut's splits drop the current vertex; it stays what it was.
         const int keptVertex = view.m_selection.m_vertex;
         const int keptVertexSurface = view.m_selection.m_vertexSurface;
-        if (!CutSurfaceToPolygon(
-                view, candidate.m_sector, candidate.m_surface, outline,
-                {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)}))
+        const std::optional<COutlineCut> cut = CutOutOutline(
+            view, candidate.m_sector, candidate.m_surface, outline,
+            {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)});
+        if (!cut)
             continue;
-        twin = {candidate.m_sector, view.m_selection.m_surface};
-        view.m_selection.m_surface = keptSurface;
+        twin = {candidate.m_sector, cut->m_piece};
         view.m_selection.m_vertex = keptVertex;
         view.m_selection.m_vertexSurface = keptVertexSurface;
         walk = MatchOutline(level, cs, s, twin.m_surface);

@@ -370,14 +370,6 @@ void EndWithExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type, 
     }
 }
 
-void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
-                     const CEditResult& edit)
-{
-    CEditResult ended = edit;
-    EndWithExtrusion(view, done, type, ended);
-    FinishEdit(view, ended);
-}
-
 std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
                                          const CExtrudeParams& params)
 {
@@ -464,15 +456,14 @@ std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
             rollback->Refuse(kExtrudeNoOppositeText);
             return std::nullopt;
         };
-        // The cut makes its piece the current surface and drops the current vertex; the
-        // selection stays what it was.
-        const int keptSurface = selection.m_surface;
+        // The cut's splits drop the current vertex; it stays what it was.
         const int keptVertex = selection.m_vertex;
         const int keptVertexSurface = selection.m_vertexSurface;
-        if (!CutSurfaceToPolygon(view, opposite, oppositeSurface, p, *g))
+        const std::optional<COutlineCut> cut =
+            CutOutOutline(view, opposite, oppositeSurface, p, *g);
+        if (!cut)
             return giveUp();
-        g2 = selection.m_surface;
-        selection.m_surface = keptSurface;
+        g2 = cut->m_piece;
         selection.m_vertex = keptVertex;
         selection.m_vertexSurface = keptVertexSurface;
         if (!InRange(level.m_surfaces, g2))

@@ -134,9 +134,6 @@ void MakeExtrusionCurrent(C3dView& view, const CExtrusion& done, EExtrudeType ty
 // new sector, NS and its last surface current, so that the finish places the markers at that
 // surface's corners, and T made current once they stand (edit's m_surfaceAfter).
 void EndWithExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type, CEditResult& edit);
-// The finish of the extrusion done (of type): edit ended with it (EndWithExtrusion) and finished.
-void FinishExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type,
-                     const CEditResult& edit);
 
 // ---- The Extrude Surface command ("&Extrude Surface... E") ----
 

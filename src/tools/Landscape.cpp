@@ -55,8 +55,13 @@ bool TooFineToSplit(const CQzlSections& level, int surface)
     return false;
 }
 
-// One level of the subdivision, of surface base of sector room; every base triangle of this level
-// and the levels below goes to slopes, what each slicing did to sliced.
+// One level of the subdivision, of surface base of sector room: BuildPyramid with height 0 and the
+// axes n, d, s (no look copied, the walls cut on the first level only, no final pass), then, while
+// levels remain, the same on each wedge's base triangle; at the end every base triangle of this
+// level takes its floor flag from its normal. Every base triangle of this level and the levels
+// below goes to slopes, what each slicing did (its edit's sectors and switches, the centre it
+// raised) to sliced. False when a BuildPyramid refused or a surface was too fine to split
+// (kLandscapeTooFine shown); what was built stays for the caller to take back.
 bool BuildLevel(C3dView& view, int room, int base, const CVector3& n, const CVector3& d,
                 const CVector3& s, int levelsLeft, const CCarveLook& look, bool firstLevel,
                 std::vector<std::int32_t>& slopes, CPyramidResult& sliced)
@@ -155,15 +160,6 @@ void LiftCoveredThings(CQzlSections& level, std::int32_t start,
 }
 
 }  // namespace
-
-bool BuildLandscapeLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVector3& s,
-                         int levelsLeft, const CCarveLook& look, bool firstLevel,
-                         CPyramidResult& sliced)
-{
-    std::vector<std::int32_t> slopes;
-    return BuildLevel(view, view.m_selection.m_sector, view.m_selection.m_surface, n, d, s,
-                      levelsLeft, look, firstLevel, slopes, sliced);
-}
 
 CLandscapeParams LandscapeDefaults(const C3dView& view)
 {

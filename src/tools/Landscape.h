@@ -86,17 +86,6 @@ bool CreateLandscape(C3dView& view, const CLandscapeParams& params);
                                                         const CLandscapeParams& params,
                                                         CRaisedCentres* raisedCentres = nullptr);
 
-// One level of the subdivision on the current sector and surface: BuildPyramid with height 0 and
-// the axes n, d, s (no look copied, the walls cut on the first level only, no final pass), then,
-// while levels remain, the same on each wedge's base triangle; at the end every base triangle of
-// this level takes its floor flag from its normal. What each slicing did (its edit's sectors and
-// switches, the centre it raised) is added to sliced. False when a BuildPyramid refused or a
-// surface was too fine to split (kLandscapeTooFine shown); what was built stays for the caller to
-// take back.
-bool BuildLandscapeLevel(C3dView& view, const CVector3& n, const CVector3& d, const CVector3& s,
-                         int levelsLeft, const CCarveLook& look, bool firstLevel,
-                         CPyramidResult& sliced);
-
 // The Create Landscape command once its dialog closed with OK: CreateLandscape inside one undo
 // step under the wait cursor; a refusal leaves no step. The generator is seeded by the caller.
 bool RunCreateLandscapeCommand(C3dView& view, const CLandscapeParams& params);

@@ -5,6 +5,7 @@
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/LevelValidator.h"
+#include "support/LevelOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -50,5 +51,18 @@ TEST(GridLevel, IsSoundAndWoundInward)
                 EXPECT_TRUE(
                     PointInSector(level, static_cast<int>(s), level.m_sectors[s]->m_center, 0.0f))
                     << "sector " << s;
+        }
+}
+
+// The level checker finds nothing wrong with a generated level of any size: its cog names only
+// a surface, a sector and a thing that every grid has.
+TEST(GridLevel, PassesTheLevelOracle)
+{
+    for (const EGridVertices vertices : {EGridVertices::shared, EGridVertices::ownPerBox})
+        for (int sectors : {1, 2, 9, 16, 20, 30}) {
+            SCOPED_TRACE(sectors);
+            CQzlSections level;
+            GenerateGridLevel(level, sectors, vertices);
+            EXPECT_TRUE(LevelIsSound(level));
         }
 }

@@ -2,6 +2,7 @@
 // should, undo gives back the level as opened, and a refusal exits 2 with its message and writes
 // nothing.
 
+#include "GridLevel.h"
 #include "engine/RenderData.h"
 #include "framework/CFormat.h"
 #include "framework/FileIO.h"
@@ -133,6 +134,36 @@ TEST_F(QzbenchApplyCutToOwnCornersTest, ATiltedTopCutToItsOwnCornersStaysAsItIs)
     }
     EXPECT_EQ(Applied(words).m_surfaces.size(), 6u);
     ExpectBuildsAndUndoes(words, 1);
+}
+
+class QzbenchApplySplitGridTest : public QzbenchApplyFileTest {
+protected:
+    QzbenchApplySplitGridTest() : QzbenchApplyFileTest("qz_apply_split_grid") {}
+};
+
+// Splitting a room of the generated grid across its middle keeps the level sound, its cog
+// included: the split adds its sector and surfaces after the others, so the cog's values still
+// name the same records and stay as they were; undo and redo give back both levels.
+TEST_F(QzbenchApplySplitGridTest, SplittingARoomOfTheGeneratedGridKeepsItsCogSound)
+{
+    for (const int sectors : {16, 20}) {
+        SCOPED_TRACE(sectors);
+        CQzlSections level;
+        GenerateGridLevel(level, sectors, EGridVertices::shared);
+        SaveIn(level);
+        const std::size_t room = 5;  // holds no thing
+        const CBoundingBox& box = level.m_sectors[room]->m_boundBox;
+        const double x = static_cast<double>(box.min.x + box.max.x) / 2;
+        const std::string words = FormatC(
+            "split-sector sector=%zu node=%.9g,%.9g,%.9g node=%.9g,%.9g,%.9g node=%.9g,%.9g,%.9g",
+            room, x, static_cast<double>(box.min.y), static_cast<double>(box.min.z), x,
+            static_cast<double>(box.max.y), static_cast<double>(box.min.z), x,
+            static_cast<double>(box.min.y), static_cast<double>(box.max.z));
+        ExpectBuildsAndUndoes(words, static_cast<std::size_t>(sectors) + 1);
+        const CQzlSections out = Applied(words);
+        ASSERT_EQ(out.m_cogs.size(), 1u);
+        EXPECT_EQ(out.m_cogs[0]->m_values, level.m_cogs[0]->m_values);
+    }
 }
 
 }  // namespace

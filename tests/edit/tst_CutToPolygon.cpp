@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,53 @@ TEST(CutToPolygon, ASurfaceCutToItsOwnCornersStaysAsItIs)
     EXPECT_EQ(engine.m_level.m_surfaces.size(), 6u);
     EXPECT_EQ(view.m_selection.m_surface, top);
     EXPECT_TRUE(SameOutline(Corners(engine.m_level, top), corners));
+}
+
+// The form that returns its piece cuts what the form that makes it current cuts, to the same
+// bytes and the same piece, whatever is current; the current sector and surface stay.
+TEST(CutToPolygon, ThePieceReturnedIsThePieceTheCurrentFormLeaves)
+{
+    struct Case {
+        const char* name;
+        EBoxSide side;
+        Points polygon;
+        CVector3 d;
+    };
+    const Case cases[] = {
+        {"the floor",
+         kBoxFloor,
+         {{0.25f, 0, 0.25f}, {0.75f, 0, 0.25f}, {0.75f, 0, 0.75f}, {0.25f, 0, 0.75f}},
+         {1, 0, 0}},
+        // The adjoined wall's twin is cut with it.
+        {"an adjoined wall",
+         kBoxXHigh,
+         {{1, 0.25f, 0.25f}, {1, 0.75f, 0.25f}, {1, 0.75f, 0.75f}, {1, 0.25f, 0.75f}},
+         {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int surface = BoxSurface(MakeTwoJoinedRooms(), 0, c.side);
+        auto current = EngineOn(MakeTwoJoinedRooms(), 0, surface);
+        ASSERT_TRUE(UndoGivesBackExactBytes(current->m_view, [&] {
+            return CutSurfaceToPolygon(current->m_view, 0, surface, c.polygon, c.d);
+        }));
+
+        const int floor = BoxSurface(MakeTwoJoinedRooms(), 1, kBoxFloor);
+        auto engine = EngineOn(MakeTwoJoinedRooms(), 1, floor);
+        C3dView& view = engine->m_view;
+        std::optional<COutlineCut> cut;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            cut = CutOutOutline(view, 0, surface, c.polygon, c.d);
+            return cut.has_value();
+        }));
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(WriteLevelBytes(engine->m_level), WriteLevelBytes(current->m_level));
+        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        EXPECT_EQ(cut->m_piece, current->m_view.m_selection.m_surface);
+        EXPECT_NE(cut->m_piece, surface);
+        EXPECT_EQ(view.m_selection.m_sector, 1);
+        EXPECT_EQ(view.m_selection.m_surface, floor);
+    }
 }
 
 TEST(CutToPolygon, FewerThanThreePointsAreRefused)
