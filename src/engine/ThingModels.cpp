@@ -6,6 +6,7 @@
 #include "engine/EngineHost.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
+#include "framework/Workers.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorGrid.h"
 #include "level/GameResources.h"
@@ -23,6 +24,23 @@ namespace {
 
 // Flags of a player start that does not take the camera.
 constexpr std::uint32_t kNoCameraFlags = 0x20080501u;
+
+// RefreshThingBounds: things a thread takes at a time, the things from which the work is shared
+// at all (fewer are done sooner than threads start), by at most this many threads.
+constexpr std::size_t kThingsPerRun = 128;
+constexpr std::size_t kThingsForThreads = 1024;
+constexpr std::size_t kMaxThreads = 4;
+
+// No model is named by two things.
+bool EachModelNamedOnce(const std::vector<std::unique_ptr<CQzlThing>>& things)
+{
+    std::vector<const C3doModel*> models;
+    for (const auto& thing : things)
+        if (thing && thing->m_model != nullptr)
+            models.push_back(thing->m_model);
+    std::sort(models.begin(), models.end());
+    return std::adjacent_find(models.begin(), models.end()) == models.end();
+}
 
 // The model's turn of a thing: the yaw-pitch-roll rotation of the negated angles (degrees), placed
 // at position.
@@ -257,10 +275,19 @@ void ComputeThingBounds(C3dView& view, CQzlThing& thing, const CSectorGrid* grid
 void RefreshThingBounds(C3dView& view)
 {
     const CSectorGrid grid(view.GetLevel());
-    for (auto& thing : view.GetLevel().m_things) {
-        if (thing)
-            ComputeThingBounds(view, *thing, &grid);
-    }
+    std::vector<std::unique_ptr<CQzlThing>>& things = view.GetLevel().m_things;
+    const auto run = [&view, &things, &grid](std::size_t first, std::size_t end) {
+        for (std::size_t t = first; t < end; ++t)
+            if (things[t])
+                ComputeThingBounds(view, *things[t], &grid);
+    };
+    // Each thing's bounds come from its own model and its sector from the level's sectors alone,
+    // so the things may be done in any order; a model two things name (never made so) would be
+    // written by both, which only one thread may do.
+    if (things.size() >= kThingsForThreads && EachModelNamedOnce(things))
+        SpreadRuns(things.size(), kThingsPerRun, kMaxThreads, run);
+    else
+        run(0, things.size());
 }
 
 void ReleaseThingModel(C3dView& view, int i)

@@ -8,6 +8,7 @@
 #include "engine/RenderData.h"
 #include "framework/Settings.h"
 #include "level/FiniteValues.h"
+#include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
 #include "level/VertexUses.h"
@@ -256,7 +257,11 @@ void NoteLevelChanged(CQzlSections& level)
 
 bool PrepareReadySnapshot(CQzlSections& level)
 {
-    if (level.m_openSteps > 0 || (level.m_readySnapshot && level.m_readyAt == level.m_changeCount))
+    if (level.m_openSteps > 0)
+        return false;
+    // The next edit appends to the large lists without moving them into fresh memory.
+    KeepListHeadroom(level);
+    if (level.m_readySnapshot && level.m_readyAt == level.m_changeCount)
         return false;
     auto ready = std::make_unique<CUndoSnapshot>();
     ready->StoreLevel(level, level.m_undoList.empty() ? nullptr : level.m_undoList.back().get());

@@ -156,7 +156,8 @@ void NoteLevelChanged(CQzlSections& level);
 
 // The host's idle work: takes the ready snapshot (with its count of numbers that are not
 // finite) when the level has none at its present count, sharing blocks with the newest undo
-// snapshot. Nothing while an undo step is open. True when it took one.
+// snapshot. It also gives the level's large lists spare room (KeepListHeadroom), so that the
+// next edit does not move them. Nothing while an undo step is open. True when it took one.
 bool PrepareReadySnapshot(CQzlSections& level);
 
 // The snapshot of the level taken at the start of the innermost open undo step, for an edit that

@@ -5,6 +5,7 @@
 #include "engine/Undo.h"
 
 #include "engine/RenderData.h"
+#include "level/ListHeadroom.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
@@ -134,6 +135,48 @@ TEST(ReadySnapshot, AfterEachRestoreAndIdleTimeTheNextEditTakesItAndIsUndoneExac
     ASSERT_TRUE(RedoCommand(view));
     EXPECT_EQ(SnapshotBytes(f.Level()), sectorGone);
     EXPECT_NE(sectorGone, deleted);
+}
+
+// The idle work gives the large lists room (bounded, and changing none of the level's bytes), and
+// the next edit that adds to them appends in place: the lists stay where they were in memory.
+TEST(ReadySnapshot, IdleTimeGivesTheLargeListsRoomSoThatTheNextEditDoesNotMoveThem)
+{
+    CReadyFixture f;
+    C3dView& view = f.engine.m_view;
+    CQzlSections& level = f.Level();
+    const auto roomOf = [](const auto& list) { return list.capacity() - list.size(); };
+    const auto expectRoom = [&](const char* name, const auto& list) {
+        EXPECT_GE(roomOf(list), ListHeadroom(list.size()) / 2) << name;
+        EXPECT_LE(roomOf(list), ListHeadroom(list.size())) << name;
+    };
+    expectRoom("world vertices", level.m_worldVertices);
+    expectRoom("use counts", level.m_useCounts);
+    expectRoom("adjoins", level.m_adjoins);
+    expectRoom("surfaces", level.m_surfaces);
+    expectRoom("sectors", level.m_sectors);
+    expectRoom("things", level.m_things);
+    EXPECT_EQ(level.m_readySnapshot->Bytes(), FreshBytes(level));
+    // Room enough: the idle work leaves the lists alone.
+    EXPECT_FALSE(KeepListHeadroom(level));
+
+    const Bytes opened = SnapshotBytes(level);
+    const CWorldVertex* vertices = level.m_worldVertices.data();
+    const std::int32_t* useCounts = level.m_useCounts.data();
+    const std::size_t vertexCount = level.m_worldVertices.size();
+    view.m_selection.m_sector = 0;
+    view.m_selection.m_surface = level.m_sectors[0]->m_surfaces[0];
+    view.m_selection.m_vertex = 0;
+    view.m_selection.m_vertexSurface = view.m_selection.m_surface;
+    ASSERT_TRUE(RunUndoable(view, [&] { return RunRow(view, "insert-vertex"); }));
+    EXPECT_TRUE(LevelIsSound(level));
+    ASSERT_GT(level.m_worldVertices.size(), vertexCount);
+    EXPECT_EQ(level.m_worldVertices.data(), vertices);
+    EXPECT_EQ(level.m_useCounts.data(), useCounts);
+    const Bytes inserted = SnapshotBytes(level);
+    ASSERT_TRUE(UndoCommand(view));
+    EXPECT_EQ(SnapshotBytes(level), opened);
+    ASSERT_TRUE(RedoCommand(view));
+    EXPECT_EQ(SnapshotBytes(level), inserted);
 }
 
 // Each way the level changes between the ready snapshot and the next edit: the edit's undo gives

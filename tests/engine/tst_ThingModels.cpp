@@ -5,6 +5,7 @@
 #include "engine/ThingModels.h"
 #include "geometry/SectorGrid.h"
 
+#include "GridLevel.h"
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -335,6 +337,34 @@ TEST(ThingModels, ThingSectorIsTheLastSectorHoldingItOrStaysAsItWas)
     e.Thing(0).m_position = {1.5f, 0.5f, 0.5f};
     RefreshThingBounds(e.m_view);
     EXPECT_EQ(e.Thing(0).m_sector, 1);
+}
+
+// On a level with enough things for the work to be shared among threads, every thing gets the
+// sector the one-thread search gives it; a thing the shared work left out would keep
+// the mark it had.
+TEST(ThingModels, RefreshOnALargeLevelGivesEachThingTheSectorOfTheScan)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, 10240);
+    // Some on the walls between boxes (the last of the sectors holding it), one outside them all.
+    for (std::size_t t = 0; t < level.m_things.size(); t += 7)
+        level.m_things[t]->m_position.x = std::floor(level.m_things[t]->m_position.x);
+    level.m_things.back()->m_position.y = -50.0f;
+    ASSERT_GE(level.m_things.size(), 1024u);
+    CFixtureEngine engine(std::move(level));
+    const CSectorGrid grid(engine.m_level);
+    std::vector<std::int32_t> scanned;
+    for (auto& thing : engine.m_level.m_things) {
+        thing->m_sector = -2;
+        CQzlThing alone = *thing;
+        ComputeThingBounds(engine.m_view, alone, &grid);
+        scanned.push_back(alone.m_sector);
+    }
+    EXPECT_EQ(scanned.back(), -2);
+    EXPECT_EQ(std::count(scanned.begin(), scanned.end(), -2), 1);
+    RefreshThingBounds(engine.m_view);
+    for (std::size_t t = 0; t < scanned.size(); ++t)
+        ASSERT_EQ(engine.m_level.m_things[t]->m_sector, scanned[t]) << "thing " << t;
 }
 
 TEST(ThingModels, IndicesOutOfRangeDoNothing)
