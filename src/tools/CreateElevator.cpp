@@ -221,11 +221,14 @@ bool BuildShaft(C3dView& view, const CElevatorParams& p, const CBuilderAxes& axe
         return false;
     selection.m_pickedNodes = polygon;
     const float edge = VectorLength(polygon[1] - polygon[0]);
-    if (!(edge > 0.0f) || !CutSurfaceToPolygon(view, kSector, steps.m_surface, polygon,
-                                               (polygon[1] - polygon[0]) / edge))
+    if (!(edge > 0.0f))
         return false;
-    // The cut leaves the piece inside the polygon current; the extrusion reads its planes.
-    steps.m_surface = selection.m_surface;
+    const std::optional<COutlineCut> cut =
+        CutOutOutline(view, kSector, steps.m_surface, polygon, (polygon[1] - polygon[0]) / edge);
+    if (!cut)
+        return false;
+    // The steps go on from the piece inside the polygon; the extrusion reads its planes.
+    steps.m_surface = cut->m_piece;
     RebuildSector(view, kSector);
     selection.m_pickedNodes = polygon;
     const EExtrudeType shaftType =

@@ -404,8 +404,8 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surfac
     RebuildSector(view, added);
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
-    CutSurfaceToPolygon(view, added, faces[0], outline, a);
-    const int piece = view.m_selection.m_surface;
+    const std::optional<COutlineCut> cut = CutOutOutline(view, added, faces[0], outline, a);
+    const int piece = cut ? cut->m_piece : view.m_selection.m_surface;
     CEditResult link;
     const bool linked = LinkNow(view, added, piece, link);
     if (!LinkBack(view, sector, surface, linked, link))
