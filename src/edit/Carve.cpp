@@ -425,6 +425,8 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
     ProcessSectors(view);
     result.m_edit.Add(CEditResult::OfSectors(sectors));
     result.m_walls = std::move(walls);
+    result.m_piece = current;
+    result.m_pieceSurface = probe;
     selection.m_sector = current;
     selection.m_surface = probe;
     if (catwalk) {

@@ -35,6 +35,10 @@ struct CCarveResult {
     std::vector<std::int32_t> m_outerPieces;
     // The walls that faced the carved piece (surfaces), one per outline edge that met one.
     std::vector<std::int32_t> m_walls;
+    // The carved piece T and its surface at the outline's centre, made current by the carve;
+    // -1 each after a catwalk (T is gone).
+    std::int32_t m_piece = -1;
+    std::int32_t m_pieceSurface = -1;
 };
 
 // Sector-mode carve of the current sector by the outline of the picked grid nodes g (three or

@@ -144,7 +144,7 @@ bool CarveShaft(C3dView& view, CShaftSteps& steps, int sector, int surface,
     if (!carved)
         return false;
     steps.Add(view, carved->m_edit);
-    steps.GoOnFrom(view.m_selection.m_sector, view.m_selection.m_surface);
+    steps.GoOnFrom(carved->m_piece, carved->m_pieceSurface);
     walls = CarvedWalls(view, carved->m_walls);
     return true;
 }

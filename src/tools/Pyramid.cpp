@@ -298,7 +298,7 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         // The prism's surfaces are found and fanned on the cut sectors.
         RebuildNow(view, walls->m_edit);
         pyramid.m_edit = walls->m_edit;
-        prism = selection.m_sector;
+        prism = walls->m_piece;
     }
     // The slicing leaves the grid off.
     pyramid.m_edit.m_gridOff = true;

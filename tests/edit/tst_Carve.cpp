@@ -217,14 +217,20 @@ TEST(Carve, TheSectorGivenIsCarvedWhateverIsCurrent)
                              BoxSurface(MakeTwoJoinedRooms(), 1, kBoxFloor), c.nodes);
         C3dView& view = engine->m_view;
         view.m_selection.m_sector = 1;
+        std::optional<CCarveResult> result;
         ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
             view.m_selection.m_pickedNodes = c.nodes;
-            return FinishCarve(view, CarveAlongLineOf(view, 0, surface, c.catwalk, 0.0f, 0.0f,
-                                                      CCarveLook{}, c.bounded));
+            result =
+                CarveAlongLineOf(view, 0, surface, c.catwalk, 0.0f, 0.0f, CCarveLook{}, c.bounded);
+            return FinishCarve(view, result);
         }));
         EXPECT_EQ(WriteLevelBytes(engine->m_level), WriteLevelBytes(byName->m_level));
         EXPECT_TRUE(LevelIsSound(engine->m_level));
         const CSelection& selection = view.m_selection;
+        // The result names the piece the carve leaves current.
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->m_piece, carved.m_sector);
+        EXPECT_EQ(result->m_pieceSurface, carved.m_surface);
         EXPECT_EQ(selection.m_sector, carved.m_sector);
         EXPECT_EQ(selection.m_surface, carved.m_surface);
         EXPECT_EQ(selection.m_vertex, carved.m_vertex);
