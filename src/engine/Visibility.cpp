@@ -12,6 +12,7 @@
 #include "framework/StringUtil.h"
 #include "framework/Workers.h"
 #include "geometry/Predicates.h"
+#include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -58,6 +59,9 @@ public:
         const std::size_t sectors = level.m_sectors.size();
         // Which sectors hold a door or an elevator. Template names are compared in any letter
         // case: the text reader keeps them in upper case.
+        // The lists of the last pass are refilled; they grow with room to spare (an edit adds
+        // sectors and surfaces), so that the next pass does not move them into fresh memory.
+        ReserveWithHeadroom(m_data.m_holdsDoor, sectors);
         m_data.m_holdsDoor.assign(sectors, 0);
         for (const auto& thing : level.m_things) {
             if (!IsSector(thing->m_sector))
@@ -70,9 +74,10 @@ public:
         // Every surface of each sector's list, in the sector's order, read as the link passes
         // it: its normal, plane and adjoin (held in the place of the sector behind, which is
         // known only once every link is made), each sector's from m_data.m_portalStart on.
+        ReserveWithHeadroom(m_data.m_portalStart, sectors + 1);
         m_data.m_portalStart.assign(sectors + 1, 0);
         m_data.m_portals.clear();
-        m_data.m_portals.reserve(level.m_surfaces.size());
+        ReserveWithHeadroom(m_data.m_portals, level.m_surfaces.size());
         level.LinkAdjoins(
             [&](std::size_t s) {
                 level.m_sectors[s]->m_runtime[kVisiting] = 0;
@@ -88,13 +93,15 @@ public:
         // neighbour walk asks for the sector behind any surface of a sector's list: it is found
         // as the lists are gone through, each surface read once. The portals are kept in place
         // of the surfaces read, in the same order.
-        if (!m_portalWalk)
+        if (!m_portalWalk) {
+            ReserveWithHeadroom(m_data.m_behind, level.m_surfaces.size());
             m_data.m_behind.assign(level.m_surfaces.size(), -1);
+        }
         m_data.m_cornerStart.clear();
         m_data.m_corners.clear();
         if (m_portalWalk) {
-            m_data.m_cornerStart.reserve(m_data.m_portals.size() + 1);
-            m_data.m_corners.reserve(m_data.m_portals.size() * 4);
+            ReserveWithHeadroom(m_data.m_cornerStart, m_data.m_portals.size() + 1);
+            ReserveWithHeadroom(m_data.m_corners, m_data.m_portals.size() * 4);
         }
         std::size_t kept = 0;
         std::size_t read = 0;

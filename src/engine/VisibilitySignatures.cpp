@@ -1,5 +1,7 @@
 #include "engine/VisibilitySignatures.h"
 
+#include "level/ListHeadroom.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -11,8 +13,10 @@ void CVisibilitySignatures::Clear()
 
 void CVisibilitySignatures::Reserve(std::size_t sectors, std::size_t portals, std::size_t values)
 {
-    m_start.reserve(sectors);
-    m_words.reserve(sectors * 2 + portals * (2 + values));
+    // With room to spare: the records are refilled after each edit, a little longer each time
+    // the edit adds sectors.
+    ReserveWithHeadroom(m_start, sectors);
+    ReserveWithHeadroom(m_words, sectors * 2 + portals * (2 + values));
 }
 
 void CVisibilitySignatures::BeginSector(bool holdsDoor)
