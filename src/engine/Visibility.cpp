@@ -527,8 +527,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
     const std::size_t workers = WorkerCount(sectors, portalWalk);
     // One worker's share runs on this thread. When no thread is to be had, those started do the
     // whole pass.
-    std::vector<std::jthread> threads =
-        workers > 1 ? StartWorkers(workers, work) : std::vector<std::jthread>{};
+    CWorkerGroup threads = workers > 1 ? StartWorkers(workers, work) : CWorkerGroup{};
     if (threads.empty()) {
         work();
         finished = 0;  // the pass ran on this thread: no worker to wait for
@@ -555,7 +554,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
         if (over)
             break;
     }
-    threads.clear();
+    threads.Wait();
     if (failure)
         std::rethrow_exception(failure);
 }

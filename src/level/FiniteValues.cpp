@@ -137,7 +137,7 @@ std::size_t CountNonFiniteValues(const CQzlSections& level)
         surfaces.size() >= kSurfacesForThreads ? std::min(cores, kMaxThreads) - 1 : 0;
     std::size_t count = 0;
     {
-        const std::vector<std::jthread> threads = StartWorkers(workers, work);
+        const CWorkerGroup threads = StartWorkers(workers, work);
         count = NotFinite(level.m_header) + NotFinite(level.m_materials) +
                 NotFinite(level.m_adjoins) + NotFinite(level.m_sectors) +
                 NotFinite(level.m_things) + NotFinite(level.m_worldVertices) +
