@@ -127,13 +127,11 @@ private:
 
 CWorkerGroup::CWorkerGroup(std::shared_ptr<CWorkerGroupState> state, std::size_t size)
     : m_state(std::move(state)), m_size(size)
-{
-}
+{}
 
 CWorkerGroup::CWorkerGroup(CWorkerGroup&& other) noexcept
     : m_state(std::move(other.m_state)), m_size(std::exchange(other.m_size, 0))
-{
-}
+{}
 
 CWorkerGroup& CWorkerGroup::operator=(CWorkerGroup&& other) noexcept
 {
