@@ -11,18 +11,20 @@
 namespace {
 
 // Sectors a thread takes at a time in the passes over every sector's set, and the threads at
-// most: the passes run at memory speed, which a few threads reach. Sets of fewer entries in all
-// (the neighbour walk's, short on most levels) are gone through sooner than threads start.
+// most: the passes run at memory speed, which a few threads reach. A level of few sectors whose
+// sets have few entries in all (the neighbour walk's, short on most levels) is gone through
+// sooner than the pool's threads wake.
 constexpr std::size_t kSectorsPerRun = 512;
 constexpr std::size_t kMaxThreads = 4;
 constexpr std::size_t kEntriesForThreads = std::size_t{1} << 21;
+constexpr std::size_t kSectorsForThreads = 4096;
 
 }  // namespace
 
 void CVisibilityCache::Spread(std::size_t count,
                               const std::function<void(std::size_t, std::size_t)>& run) const
 {
-    if (m_entries < kEntriesForThreads)
+    if (m_entries < kEntriesForThreads && count < kSectorsForThreads)
         run(0, count);
     else
         SpreadRuns(count, kSectorsPerRun, kMaxThreads, run);
