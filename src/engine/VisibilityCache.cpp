@@ -38,9 +38,9 @@ CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
       m_records(std::move(records)), m_passData(std::move(passData)), m_reads(std::move(reads))
 {
     m_reads.resize(level.m_sectors.size());
-    // The spare starts as a copy, so that the first pass after an edit fills blocks the program
-    // holds already instead of fresh memory the system gives page by page.
-    m_spare = m_records;
+    // The spare starts with the room of the records, so that the first pass after an edit fills
+    // blocks the program holds already instead of fresh memory the system gives page by page.
+    m_spare.MakeRoomFor(m_records);
     KeepSets(level, false);
 }
 

@@ -19,6 +19,25 @@ void CVisibilitySignatures::Reserve(std::size_t sectors, std::size_t portals, st
     ReserveWithHeadroom(m_words, sectors * 2 + portals * (2 + values));
 }
 
+namespace {
+
+template <typename T>
+void MakeWrittenRoom(std::vector<T>& list, std::size_t size)
+{
+    list.clear();
+    ReserveWithHeadroom(list, size);
+    list.resize(list.capacity());
+    list.clear();
+}
+
+}  // namespace
+
+void CVisibilitySignatures::MakeRoomFor(const CVisibilitySignatures& records)
+{
+    MakeWrittenRoom(m_words, records.m_words.size());
+    MakeWrittenRoom(m_start, records.m_start.size());
+}
+
 void CVisibilitySignatures::BeginSector(bool holdsDoor)
 {
     m_start.push_back(m_words.size());

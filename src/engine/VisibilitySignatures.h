@@ -18,6 +18,10 @@ public:
     void Clear();
     // Makes room for sectors records of portals portals of values numbers each (on average).
     void Reserve(std::size_t sectors, std::size_t portals, std::size_t values);
+    // Empties the records and gives them room for those of records and the room Reserve adds,
+    // every byte of it written once: records refilled after an edit then write memory the
+    // program holds already instead of pages the system gives one by one.
+    void MakeRoomFor(const CVisibilitySignatures& records);
     // Starts the next sector's record.
     void BeginSector(bool holdsDoor);
     // Adds a surface of the current sector that leads to sector behind, with the numbers of it

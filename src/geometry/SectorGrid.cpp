@@ -158,10 +158,12 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
 std::int64_t CSectorGrid::CellIndex(int axis, double v) const
 {
     // Limited in double, then converted: the last cell also takes the grid's far face, which at
-    // coordinates too large for the slack to widen is a face of a box.
-    const double c = std::floor((v - m_origin[axis]) / m_cellSize[axis]);
+    // coordinates too large for the slack to widen is a face of a box. Below the first cell (or
+    // not a number) is the first cell; for 0 or more the conversion's whole part is the floor
+    // (without the call floor costs on every box).
+    const double c = (v - m_origin[axis]) / m_cellSize[axis];
     const double last = static_cast<double>(m_cells[axis] - 1);
-    return static_cast<std::int64_t>(c >= 0.0 ? std::min(c, last) : 0.0);
+    return c >= 0.0 ? static_cast<std::int64_t>(std::min(c, last)) : 0;
 }
 
 bool CSectorGrid::CellOf(const CVector3& p, std::int64_t& cell) const
