@@ -652,7 +652,7 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
     CVisibilitySignatures now = cache->TakeSpareRecords();
     Signatures(pass, portalWalk, now);
     const std::vector<std::int32_t> stale = cache->Stale(level, now);
-    std::vector<std::vector<bool>> reads(level.m_sectors.size());
+    std::vector<std::vector<bool>> reads = cache->TakeSpareReads(level.m_sectors.size());
     WalkSectors(view, pass, portalWalk, stale, stepProgress, reads);
     cache->Update(level, std::move(now), std::move(reads));
     view.m_visibilityCache = cache;

@@ -1,6 +1,7 @@
 #include "engine/VisibilityCache.h"
 
 #include "framework/Workers.h"
+#include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -47,6 +48,9 @@ CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
 void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
 {
     const std::size_t count = level.m_sectors.size();
+    // The lists grow with room to spare: an edit adds a sector or two.
+    ReserveWithHeadroom(m_sectors, count);
+    ReserveWithHeadroom(m_sets, count);
     m_sectors.resize(count);
     m_sets.resize(count);
     Spread(count, [&](std::size_t first, std::size_t end) {
@@ -62,6 +66,15 @@ void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
         m_entries += set.size();
 }
 
+std::vector<std::vector<bool>> CVisibilityCache::TakeSpareReads(std::size_t sectors)
+{
+    std::vector<std::vector<bool>> reads = std::move(m_spareReads);
+    reads.clear();
+    ReserveWithHeadroom(reads, sectors);
+    reads.resize(sectors);
+    return reads;
+}
+
 bool CVisibilityCache::Fits(const CQzlSections& level, bool portalWalk,
                             std::int32_t removalLevel) const
 {
@@ -73,6 +86,8 @@ void CVisibilityCache::Match(const CQzlSections& level)
 {
     const std::size_t before = m_sectors.size();
     const std::size_t after = level.m_sectors.size();
+    ReserveWithHeadroom(m_toNow, before);
+    ReserveWithHeadroom(m_fromNow, after);
     m_toNow.assign(before, -1);
     m_fromNow.assign(after, -1);
     const auto match = [&](std::size_t i, std::size_t j) {
@@ -137,6 +152,7 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
         m_kept = m_toNow[i] == static_cast<std::int32_t>(i);
 
     std::vector<char> changed(before, 0);
+    ReserveWithHeadroom(m_walked, after);
     m_walked.assign(after, 0);
     Spread(before, [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i)
@@ -219,6 +235,7 @@ void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now,
                 visible.assign(renumbered.begin(), renumbered.end());
         }
     });
+    m_spareReads = std::move(m_reads);
     m_reads = std::move(reads);
     m_spare = std::move(m_records);
     m_records = std::move(now);
