@@ -488,25 +488,46 @@ std::size_t WorkerCount(std::size_t sectors, bool portalWalk)
 // neighbour walk the normal of each portal, the portal walk also its plane, corners and centroid.
 void Signatures(const CPassLevel& pass, bool portalWalk, CVisibilitySignatures& records)
 {
-    records.Clear();
-    // A portal of four corners: its normal, plane, corners and centroid.
-    records.Reserve(pass.SectorCount(), pass.PortalCount(), portalWalk ? 19 : 3);
-    std::vector<float> values;
-    for (std::size_t i = 0; i < pass.SectorCount(); ++i) {
-        const int sector = static_cast<int>(i);
-        records.BeginSector(pass.HoldsDoor(sector));
-        for (const CPassLevel::CPortal& t : pass.Portals(sector)) {
-            values.assign({t.normal.x, t.normal.y, t.normal.z});
-            if (portalWalk) {
-                values.push_back(t.planeDistance);
-                for (const CVector3& corner : pass.Corners(t))
-                    values.insert(values.end(), {corner.x, corner.y, corner.z});
-                const CVector3 centroid = pass.Centroid(t.surface);
-                values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
+    // Each portal's numbers: its normal; for the portal walk also its plane, corners and
+    // centroid. The records are laid out by their sizes, then written, the sectors spread over
+    // threads on a large level.
+    const auto valuesOf = [&](const CPassLevel::CPortal& t) {
+        return portalWalk ? 7 + 3 * pass.Corners(t).size() : 3;
+    };
+    const std::size_t sectors = pass.SectorCount();
+    const std::span<std::size_t> words = records.BeginLayout(sectors);
+    SpreadRuns(sectors, kSectorsPerGatherRun, kMaxGatherThreads,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       const std::span<const CPassLevel::CPortal> portals =
+                           pass.Portals(static_cast<int>(i));
+                       std::size_t values = 0;
+                       for (const CPassLevel::CPortal& t : portals)
+                           values += valuesOf(t);
+                       words[i] = CVisibilitySignatures::RecordWords(portals.size(), values);
+                   }
+               });
+    records.EndLayout();
+    SpreadRuns(
+        sectors, kSectorsPerGatherRun, kMaxGatherThreads, [&](std::size_t first, std::size_t end) {
+            std::vector<float> values;
+            for (std::size_t i = first; i < end; ++i) {
+                const int sector = static_cast<int>(i);
+                const std::span<const CPassLevel::CPortal> portals = pass.Portals(sector);
+                std::size_t at = records.WriteHead(i, pass.HoldsDoor(sector), portals.size());
+                for (const CPassLevel::CPortal& t : portals) {
+                    values.assign({t.normal.x, t.normal.y, t.normal.z});
+                    if (portalWalk) {
+                        values.push_back(t.planeDistance);
+                        for (const CVector3& corner : pass.Corners(t))
+                            values.insert(values.end(), {corner.x, corner.y, corner.z});
+                        const CVector3 centroid = pass.Centroid(t.surface);
+                        values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
+                    }
+                    at = records.WritePortal(at, t.behind, values);
+                }
             }
-            records.AddPortal(t.behind, values);
-        }
-    }
+        });
 }
 
 // Walks from each sector of order and gives it its set, spread over the machine's cores; steps
