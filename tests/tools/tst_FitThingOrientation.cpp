@@ -223,6 +223,15 @@ std::vector<SDirectionPair> PairsToCompare()
         {"zero facing", {0, 0, 0}, {0, 1, 0}},
         {"both zero", {0, 0, 0}, {0, 0, 0}},
         {"negative zeros", {-0.0f, -0.0f, 1}, {-0.0f, 1, -0.0f}},
+        // The axes of the rotations of (-172, -107, -108) and (-163, -119, -60), one of whose
+        // entries times 100 lies exactly on a half: rounding that half to even instead of away
+        // from zero gives another triple.
+        {"entry on a half, -172 -107 -108",
+         {0x1.b33334p-2f, 0x1.cd250ap-1f, 0x1.72109p-4f},
+         {-0x1.b71cd2p-1f, 0x1.baf84p-2f, -0x1.1cbc4ep-2f}},
+        {"entry on a half, -163 -119 -60",
+         {-0x1.51eb84p-3f, 0x1.e97e4p-1f, -0x1.f071e8p-3f},
+         {-0x1.bdb664p-1f, -0x1.06dbacp-2f, -0x1.adef1ap-2f}},
         {"not a number", {nan, 0, 1}, {0, 1, 0}},
         {"infinite", {0, 0, inf}, {0, -inf, 0}},
         {"longer than one", {0, 0, 3}, {0, 2, 2}},
