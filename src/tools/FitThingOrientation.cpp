@@ -37,11 +37,10 @@ void FillAngleValues(SAngleValues& values, float low, float high, float step)
 
 // round(value * 100) / 100, halves away from zero, in arithmetic the compiler can run on several
 // entries at once: the whole part of the scaled value and the rest it leaves are exact, and twice
-// the rest, cut to a whole number, is 1 from 0.5 up, -1 from -0.5 down and 0 between, so their
-// sum is what round gives, and the quotient is the same division. Entries are sums
-// of two products of sines and cosines, far inside the range of int. A zero is always +0 here
-// where round gives -0 above -0.5; the error squares the difference, so it does not tell the two
-// apart.
+// the rest, cut to a whole number, is 1 from 0.5 up, -1 from -0.5 down and 0 between, so their sum
+// is what round gives, and the quotient is the same division. Entries are sums of two products of
+// sines and cosines, far inside the range of int. Where round gives -0 (a value just below 0)
+// this gives +0; the error squares the difference, so it does not tell the two apart.
 float RoundToHundredths(float value)
 {
     const float scaled = value * 100.0f;
