@@ -43,17 +43,18 @@ constexpr std::size_t kVisiting = 2;
 // alone.
 constexpr std::size_t kSectorsPerWorker = 8;
 constexpr std::size_t kNeighbourSectorsPerWorker = 512;
-// Sectors a thread takes at a time when the portals are gathered before the walks, and the
-// threads at most.
-constexpr std::size_t kSectorsPerGatherRun = 1024;
-constexpr std::size_t kMaxGatherThreads = 4;
+// Sectors a thread takes at a time when the records of what the walks read are written (for the
+// cache of the pass), and the threads at most.
+constexpr std::size_t kSectorsPerRecordRun = 1024;
+constexpr std::size_t kMaxRecordThreads = 4;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).
 class CPassLevel {
 public:
-    // Relinks the level's adjoins, clears the sectors' visiting flags and reads what the walks
-    // read of the sectors' surfaces into data (what it held before is replaced).
+    // Relinks the level's adjoins and clears the sectors' visiting flags, reading with that pass
+    // over the sectors' lists what the walks read of their surfaces into data (what it held
+    // before is replaced).
     CPassLevel(C3dView& view, CVisibilityPassData& data)
         : m_level(view.GetLevel()), m_removalLevel(view.GetSettings().m_removalLevel),
           m_portalWalk(view.GetSettings().m_renderMethod == 2), m_data(data)
@@ -74,106 +75,68 @@ public:
                 m_data.m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
         }
 
-        // Every adjoin's link first: the sector behind a portal is read from it.
-        level.LinkAdjoins();
-
-        // What the walks read of each sector's adjoined surfaces, in the order of the sector's
-        // list: only those with a sector behind them can be passed through, and only the portal
-        // walk reads their corners. The neighbour walk asks for the sector behind any surface of
-        // a sector's list (m_behind, by surface). The sectors are gone through twice, on several
-        // threads on a large level: once to count each sector's portals and corners, then, with
-        // the counts summed into where each sector's begin, to write them.
-        const std::size_t surfaces = level.m_surfaces.size();
+        // Every surface of each sector's list, in the sector's order, read as the link passes
+        // it: its normal, plane and adjoin (held in the place of the sector behind, which is
+        // known only once every link is made), each sector's from m_data.m_portalStart on.
         ReserveWithHeadroom(m_data.m_portalStart, sectors + 1);
         m_data.m_portalStart.assign(sectors + 1, 0);
-        ReserveWithHeadroom(m_data.m_sectorCorners, sectors + 1);
-        m_data.m_sectorCorners.assign(sectors + 1, 0);
+        m_data.m_portals.clear();
+        ReserveWithHeadroom(m_data.m_portals, level.m_surfaces.size());
+        level.LinkAdjoins(
+            [&](std::size_t s) {
+                level.m_sectors[s]->m_runtime[kVisiting] = 0;
+                m_data.m_portalStart[s] = m_data.m_portals.size();
+            },
+            [&](std::size_t, std::int32_t index, const CQzlSurface& t) {
+                m_data.m_portals.push_back({t.m_normal, t.m_plane[3], t.m_adjoin, index});
+            });
+        m_data.m_portalStart[sectors] = m_data.m_portals.size();
+
+        // What the walks read of each sector's adjoined surfaces: only those with a sector
+        // behind them can be passed through, and only the portal walk reads their corners. The
+        // neighbour walk asks for the sector behind any surface of a sector's list: it is found
+        // as the lists are gone through, each surface read once. The portals are kept in place
+        // of the surfaces read, in the same order.
         if (!m_portalWalk) {
-            ReserveWithHeadroom(m_data.m_behind, surfaces);
-            m_data.m_behind.assign(surfaces, -1);
+            ReserveWithHeadroom(m_data.m_behind, level.m_surfaces.size());
+            m_data.m_behind.assign(level.m_surfaces.size(), -1);
         }
-        const auto surfaceOf = [&](std::int32_t f) -> const CQzlSurface* {
-            return f >= 0 && static_cast<std::size_t>(f) < surfaces
-                       ? level.m_surfaces[static_cast<std::size_t>(f)].get()
-                       : nullptr;
-        };
-        const auto cornersOf = [&](const CQzlSurface& surface) {
-            std::size_t count = 0;
-            for (const CQzlVertex& corner : surface.m_vertices)
-                count +=
-                    corner.m_worldVertex >= 0 &&
-                    static_cast<std::size_t>(corner.m_worldVertex) < m_level.m_worldVertices.size();
-            return count;
-        };
-        SpreadRuns(sectors, kSectorsPerGatherRun, kMaxGatherThreads,
-                   [&](std::size_t first, std::size_t end) {
-                       for (std::size_t s = first; s < end; ++s) {
-                           CQzlSector& sector = *level.m_sectors[s];
-                           sector.m_runtime[kVisiting] = 0;
-                           std::size_t portals = 0;
-                           std::size_t corners = 0;
-                           for (const std::int32_t f : sector.m_surfaces) {
-                               const CQzlSurface* surface = surfaceOf(f);
-                               if (surface == nullptr)
-                                   continue;
-                               const int behind = OtherSector(surface->m_adjoin);
-                               // A surface two lists hold is given the same sector behind by
-                               // both.
-                               if (!m_portalWalk)
-                                   std::atomic_ref(m_data.m_behind[static_cast<std::size_t>(f)])
-                                       .store(behind, std::memory_order_relaxed);
-                               if (surface->m_adjoin < 0 || behind < 0)
-                                   continue;
-                               ++portals;
-                               if (m_portalWalk)
-                                   corners += cornersOf(*surface);
-                           }
-                           m_data.m_portalStart[s + 1] = portals;
-                           m_data.m_sectorCorners[s + 1] = corners;
-                       }
-                   });
-        for (std::size_t s = 0; s < sectors; ++s) {
-            m_data.m_portalStart[s + 1] += m_data.m_portalStart[s];
-            m_data.m_sectorCorners[s + 1] += m_data.m_sectorCorners[s];
-        }
-        const std::size_t portals = m_data.m_portalStart[sectors];
-        ReserveWithHeadroom(m_data.m_portals, portals);
-        m_data.m_portals.resize(portals);
         m_data.m_cornerStart.clear();
         m_data.m_corners.clear();
         if (m_portalWalk) {
-            ReserveWithHeadroom(m_data.m_cornerStart, portals + 1);
-            m_data.m_cornerStart.resize(portals + 1);
-            m_data.m_cornerStart[portals] = m_data.m_sectorCorners[sectors];
-            ReserveWithHeadroom(m_data.m_corners, m_data.m_sectorCorners[sectors]);
-            m_data.m_corners.resize(m_data.m_sectorCorners[sectors]);
+            ReserveWithHeadroom(m_data.m_cornerStart, m_data.m_portals.size() + 1);
+            ReserveWithHeadroom(m_data.m_corners, m_data.m_portals.size() * 4);
         }
-        SpreadRuns(sectors, kSectorsPerGatherRun, kMaxGatherThreads,
-                   [&](std::size_t first, std::size_t end) {
-                       for (std::size_t s = first; s < end; ++s) {
-                           std::size_t portal = m_data.m_portalStart[s];
-                           std::size_t corner = m_data.m_sectorCorners[s];
-                           for (const std::int32_t f : level.m_sectors[s]->m_surfaces) {
-                               const CQzlSurface* surface = surfaceOf(f);
-                               if (surface == nullptr || surface->m_adjoin < 0)
-                                   continue;
-                               const int behind = OtherSector(surface->m_adjoin);
-                               if (behind < 0)
-                                   continue;
-                               if (m_portalWalk) {
-                                   m_data.m_cornerStart[portal] = corner;
-                                   for (const CQzlVertex& c : surface->m_vertices)
-                                       if (c.m_worldVertex >= 0 &&
-                                           static_cast<std::size_t>(c.m_worldVertex) <
-                                               m_level.m_worldVertices.size())
-                                           m_data.m_corners[corner++] =
-                                               WorldPosition(m_level, c.m_worldVertex);
-                               }
-                               m_data.m_portals[portal++] = {surface->m_normal, surface->m_plane[3],
-                                                             behind, f};
-                           }
-                       }
-                   });
+        std::size_t kept = 0;
+        std::size_t read = 0;
+        for (std::size_t i = 0; i < sectors; ++i) {
+            const std::size_t end = m_data.m_portalStart[i + 1];
+            m_data.m_portalStart[i] = kept;
+            for (; read < end; ++read) {
+                CPortal portal = m_data.m_portals[read];
+                const int adjoin = portal.behind;
+                const int behind = OtherSector(adjoin);
+                if (!m_portalWalk)
+                    m_data.m_behind[static_cast<std::size_t>(portal.surface)] = behind;
+                if (adjoin < 0 || behind < 0)
+                    continue;
+                if (m_portalWalk) {
+                    m_data.m_cornerStart.push_back(m_data.m_corners.size());
+                    for (const CQzlVertex& corner : Surface(portal.surface)->m_vertices)
+                        if (corner.m_worldVertex >= 0 &&
+                            static_cast<std::size_t>(corner.m_worldVertex) <
+                                m_level.m_worldVertices.size())
+                            m_data.m_corners.push_back(
+                                WorldPosition(m_level, corner.m_worldVertex));
+                }
+                portal.behind = behind;
+                m_data.m_portals[kept++] = portal;
+            }
+        }
+        m_data.m_portalStart[sectors] = kept;
+        m_data.m_portals.resize(kept);
+        if (m_portalWalk)
+            m_data.m_cornerStart.push_back(m_data.m_corners.size());
     }
 
     using CPortal = CVisibilityPassData::CPortal;
@@ -496,7 +459,7 @@ void Signatures(const CPassLevel& pass, bool portalWalk, CVisibilitySignatures& 
     };
     const std::size_t sectors = pass.SectorCount();
     const std::span<std::size_t> words = records.BeginLayout(sectors);
-    SpreadRuns(sectors, kSectorsPerGatherRun, kMaxGatherThreads,
+    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxRecordThreads,
                [&](std::size_t first, std::size_t end) {
                    for (std::size_t i = first; i < end; ++i) {
                        const std::span<const CPassLevel::CPortal> portals =
@@ -509,7 +472,7 @@ void Signatures(const CPassLevel& pass, bool portalWalk, CVisibilitySignatures& 
                });
     records.EndLayout();
     SpreadRuns(
-        sectors, kSectorsPerGatherRun, kMaxGatherThreads, [&](std::size_t first, std::size_t end) {
+        sectors, kSectorsPerRecordRun, kMaxRecordThreads, [&](std::size_t first, std::size_t end) {
             std::vector<float> values;
             for (std::size_t i = first; i < end; ++i) {
                 const int sector = static_cast<int>(i);
