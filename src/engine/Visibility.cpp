@@ -46,7 +46,7 @@ constexpr std::size_t kNeighbourSectorsPerWorker = 512;
 // Sectors a thread takes at a time when the records of what the walks read are written (for the
 // cache of the pass), and the threads at most.
 constexpr std::size_t kSectorsPerRecordRun = 1024;
-constexpr std::size_t kMaxRecordThreads = 4;
+constexpr std::size_t kMaxRecordThreads = 8;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).

@@ -12,11 +12,11 @@
 namespace {
 
 // Sectors a thread takes at a time in the passes over every sector's set, and the threads at
-// most: the passes run at memory speed, which a few threads reach. A level of few sectors whose
-// sets have few entries in all (the neighbour walk's, short on most levels) is gone through
+// most: the passes wait on memory, which more threads ask more of at once. A level of few sectors
+// whose sets have few entries in all (the neighbour walk's, short on most levels) is gone through
 // sooner than the pool's threads wake.
 constexpr std::size_t kSectorsPerRun = 512;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kEntriesForThreads = std::size_t{1} << 21;
 constexpr std::size_t kSectorsForThreads = 4096;
 

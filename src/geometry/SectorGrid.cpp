@@ -111,6 +111,7 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
         // of any size holds them.
         if (!(m_cellSize[a] > 0.0))
             m_cellSize[a] = 1.0;
+        m_cellsPerUnit[a] = 1.0 / m_cellSize[a];
     }
 
     // Each sector's box is counted into the cells it covers (in m_start, one place on), the
@@ -160,8 +161,10 @@ std::int64_t CSectorGrid::CellIndex(int axis, double v) const
     // Limited in double, then converted: the last cell also takes the grid's far face, which at
     // coordinates too large for the slack to widen is a face of a box. Below the first cell (or
     // not a number) is the first cell; for 0 or more the conversion's whole part is the floor
-    // (without the call floor costs on every box).
-    const double c = (v - m_origin[axis]) / m_cellSize[axis];
+    // (without the call floor costs on every box). Boxes and points go through this one formula,
+    // which never gives a smaller cell for a larger coordinate, so a point inside a box falls in
+    // a cell of the box's range, however the product rounds.
+    const double c = (v - m_origin[axis]) * m_cellsPerUnit[axis];
     const double last = static_cast<double>(m_cells[axis] - 1);
     return c >= 0.0 ? static_cast<std::int64_t>(std::min(c, last)) : 0;
 }

@@ -39,6 +39,7 @@ private:
     double m_origin[3] = {0, 0, 0};
     double m_end[3] = {0, 0, 0};
     double m_cellSize[3] = {1, 1, 1};
+    double m_cellsPerUnit[3] = {1, 1, 1};  // 1 / m_cellSize
     std::int64_t m_cells[3] = {0, 0, 0};
     // Sectors of each cell, ascending: m_items[m_start[c]] to m_items[m_start[c + 1]].
     std::vector<std::int32_t> m_start;

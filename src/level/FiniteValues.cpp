@@ -17,7 +17,7 @@ namespace {
 // are done sooner than threads start), by at most this many threads.
 constexpr std::size_t kSurfacesPerRun = 1024;
 constexpr std::size_t kSurfacesForThreads = 16384;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 
 // 1 when value is infinite or not a number (every exponent bit set), else 0; without a branch,
 // so that the passes below run through the records at memory speed.

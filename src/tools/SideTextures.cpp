@@ -34,7 +34,7 @@ constexpr float kDefaultTextureScale = 320.0f;
 // sectors or more on up to kMaxSearchThreads threads, kSectorsPerSearchRun sectors at a time.
 constexpr std::size_t kSectorsForSearchThreads = 4096;
 constexpr std::size_t kSectorsPerSearchRun = 1024;
-constexpr std::size_t kMaxSearchThreads = 4;
+constexpr std::size_t kMaxSearchThreads = 8;
 
 bool CornersInRange(const CQzlSections& level, const CQzlSurface& surface)
 {
