@@ -29,7 +29,7 @@ constexpr std::uint32_t kNoCameraFlags = 0x20080501u;
 // at all (fewer are done sooner than threads start), by at most this many threads.
 constexpr std::size_t kThingsPerRun = 128;
 constexpr std::size_t kThingsForThreads = 1024;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 
 // No model is named by two things.
 bool EachModelNamedOnce(const std::vector<std::unique_ptr<CQzlThing>>& things)

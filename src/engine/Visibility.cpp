@@ -12,6 +12,7 @@
 #include "framework/StringUtil.h"
 #include "framework/Workers.h"
 #include "geometry/Predicates.h"
+#include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -42,6 +43,10 @@ constexpr std::size_t kVisiting = 2;
 // alone.
 constexpr std::size_t kSectorsPerWorker = 8;
 constexpr std::size_t kNeighbourSectorsPerWorker = 512;
+// Sectors a thread takes at a time when the records of what the walks read are written (for the
+// cache of the pass), and the threads at most.
+constexpr std::size_t kSectorsPerRecordRun = 1024;
+constexpr std::size_t kMaxRecordThreads = 8;
 
 // What every walk of a pass reads, gathered once before the walks start and only read while they
 // run (by several threads at once).
@@ -56,8 +61,11 @@ public:
     {
         CQzlSections& level = view.GetLevel();
         const std::size_t sectors = level.m_sectors.size();
+        // The lists of the last pass are refilled; they grow with room to spare (an edit adds
+        // sectors and surfaces), so that the next pass does not move them into fresh memory.
         // Which sectors hold a door or an elevator. Template names are compared in any letter
         // case: the text reader keeps them in upper case.
+        ReserveWithHeadroom(m_data.m_holdsDoor, sectors);
         m_data.m_holdsDoor.assign(sectors, 0);
         for (const auto& thing : level.m_things) {
             if (!IsSector(thing->m_sector))
@@ -70,9 +78,10 @@ public:
         // Every surface of each sector's list, in the sector's order, read as the link passes
         // it: its normal, plane and adjoin (held in the place of the sector behind, which is
         // known only once every link is made), each sector's from m_data.m_portalStart on.
+        ReserveWithHeadroom(m_data.m_portalStart, sectors + 1);
         m_data.m_portalStart.assign(sectors + 1, 0);
         m_data.m_portals.clear();
-        m_data.m_portals.reserve(level.m_surfaces.size());
+        ReserveWithHeadroom(m_data.m_portals, level.m_surfaces.size());
         level.LinkAdjoins(
             [&](std::size_t s) {
                 level.m_sectors[s]->m_runtime[kVisiting] = 0;
@@ -88,13 +97,15 @@ public:
         // neighbour walk asks for the sector behind any surface of a sector's list: it is found
         // as the lists are gone through, each surface read once. The portals are kept in place
         // of the surfaces read, in the same order.
-        if (!m_portalWalk)
+        if (!m_portalWalk) {
+            ReserveWithHeadroom(m_data.m_behind, level.m_surfaces.size());
             m_data.m_behind.assign(level.m_surfaces.size(), -1);
+        }
         m_data.m_cornerStart.clear();
         m_data.m_corners.clear();
         if (m_portalWalk) {
-            m_data.m_cornerStart.reserve(m_data.m_portals.size() + 1);
-            m_data.m_corners.reserve(m_data.m_portals.size() * 4);
+            ReserveWithHeadroom(m_data.m_cornerStart, m_data.m_portals.size() + 1);
+            ReserveWithHeadroom(m_data.m_corners, m_data.m_portals.size() * 4);
         }
         std::size_t kept = 0;
         std::size_t read = 0;
@@ -440,25 +451,46 @@ std::size_t WorkerCount(std::size_t sectors, bool portalWalk)
 // neighbour walk the normal of each portal, the portal walk also its plane, corners and centroid.
 void Signatures(const CPassLevel& pass, bool portalWalk, CVisibilitySignatures& records)
 {
-    records.Clear();
-    // A portal of four corners: its normal, plane, corners and centroid.
-    records.Reserve(pass.SectorCount(), pass.PortalCount(), portalWalk ? 19 : 3);
-    std::vector<float> values;
-    for (std::size_t i = 0; i < pass.SectorCount(); ++i) {
-        const int sector = static_cast<int>(i);
-        records.BeginSector(pass.HoldsDoor(sector));
-        for (const CPassLevel::CPortal& t : pass.Portals(sector)) {
-            values.assign({t.normal.x, t.normal.y, t.normal.z});
-            if (portalWalk) {
-                values.push_back(t.planeDistance);
-                for (const CVector3& corner : pass.Corners(t))
-                    values.insert(values.end(), {corner.x, corner.y, corner.z});
-                const CVector3 centroid = pass.Centroid(t.surface);
-                values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
+    // Each portal's numbers: its normal; for the portal walk also its plane, corners and
+    // centroid. The records are laid out by their sizes, then written, the sectors spread over
+    // threads on a large level.
+    const auto valuesOf = [&](const CPassLevel::CPortal& t) {
+        return portalWalk ? 7 + 3 * pass.Corners(t).size() : 3;
+    };
+    const std::size_t sectors = pass.SectorCount();
+    const std::span<std::size_t> words = records.BeginLayout(sectors);
+    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxRecordThreads,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       const std::span<const CPassLevel::CPortal> portals =
+                           pass.Portals(static_cast<int>(i));
+                       std::size_t values = 0;
+                       for (const CPassLevel::CPortal& t : portals)
+                           values += valuesOf(t);
+                       words[i] = CVisibilitySignatures::RecordWords(portals.size(), values);
+                   }
+               });
+    records.EndLayout();
+    SpreadRuns(
+        sectors, kSectorsPerRecordRun, kMaxRecordThreads, [&](std::size_t first, std::size_t end) {
+            std::vector<float> values;
+            for (std::size_t i = first; i < end; ++i) {
+                const int sector = static_cast<int>(i);
+                const std::span<const CPassLevel::CPortal> portals = pass.Portals(sector);
+                std::size_t at = records.WriteHead(i, pass.HoldsDoor(sector), portals.size());
+                for (const CPassLevel::CPortal& t : portals) {
+                    values.assign({t.normal.x, t.normal.y, t.normal.z});
+                    if (portalWalk) {
+                        values.push_back(t.planeDistance);
+                        for (const CVector3& corner : pass.Corners(t))
+                            values.insert(values.end(), {corner.x, corner.y, corner.z});
+                        const CVector3 centroid = pass.Centroid(t.surface);
+                        values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
+                    }
+                    at = records.WritePortal(at, t.behind, values);
+                }
             }
-            records.AddPortal(t.behind, values);
-        }
-    }
+        });
 }
 
 // Walks from each sector of order and gives it its set, spread over the machine's cores; steps
@@ -520,8 +552,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
     const std::size_t workers = WorkerCount(sectors, portalWalk);
     // One worker's share runs on this thread. When no thread is to be had, those started do the
     // whole pass.
-    std::vector<std::jthread> threads =
-        workers > 1 ? StartWorkers(workers, work) : std::vector<std::jthread>{};
+    CWorkerGroup threads = workers > 1 ? StartWorkers(workers, work) : CWorkerGroup{};
     if (threads.empty()) {
         work();
         finished = 0;  // the pass ran on this thread: no worker to wait for
@@ -548,7 +579,7 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
         if (over)
             break;
     }
-    threads.clear();
+    threads.Wait();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -605,7 +636,7 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
     CVisibilitySignatures now = cache->TakeSpareRecords();
     Signatures(pass, portalWalk, now);
     const std::vector<std::int32_t> stale = cache->Stale(level, now);
-    std::vector<std::vector<bool>> reads(level.m_sectors.size());
+    std::vector<std::vector<bool>> reads = cache->TakeSpareReads(level.m_sectors.size());
     WalkSectors(view, pass, portalWalk, stale, stepProgress, reads);
     cache->Update(level, std::move(now), std::move(reads));
     view.m_visibilityCache = cache;

@@ -1,6 +1,7 @@
 #include "engine/VisibilityCache.h"
 
 #include "framework/Workers.h"
+#include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -11,18 +12,20 @@
 namespace {
 
 // Sectors a thread takes at a time in the passes over every sector's set, and the threads at
-// most: the passes run at memory speed, which a few threads reach. Sets of fewer entries in all
-// (the neighbour walk's, short on most levels) are gone through sooner than threads start.
+// most: the passes wait on memory, which more threads ask more of at once. A level of few sectors
+// whose sets have few entries in all (the neighbour walk's, short on most levels) is gone through
+// sooner than the pool's threads wake.
 constexpr std::size_t kSectorsPerRun = 512;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kEntriesForThreads = std::size_t{1} << 21;
+constexpr std::size_t kSectorsForThreads = 4096;
 
 }  // namespace
 
 void CVisibilityCache::Spread(std::size_t count,
                               const std::function<void(std::size_t, std::size_t)>& run) const
 {
-    if (m_entries < kEntriesForThreads)
+    if (m_entries < kEntriesForThreads && count < kSectorsForThreads)
         run(0, count);
     else
         SpreadRuns(count, kSectorsPerRun, kMaxThreads, run);
@@ -36,15 +39,18 @@ CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
       m_records(std::move(records)), m_passData(std::move(passData)), m_reads(std::move(reads))
 {
     m_reads.resize(level.m_sectors.size());
-    // The spare starts as a copy, so that the first pass after an edit fills blocks the program
-    // holds already instead of fresh memory the system gives page by page.
-    m_spare = m_records;
+    // The spare starts with the room of the records, so that the first pass after an edit fills
+    // blocks the program holds already instead of fresh memory the system gives page by page.
+    m_spare.MakeRoomFor(m_records);
     KeepSets(level, false);
 }
 
 void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
 {
     const std::size_t count = level.m_sectors.size();
+    // The lists grow with room to spare: an edit adds a sector or two.
+    ReserveWithHeadroom(m_sectors, count);
+    ReserveWithHeadroom(m_sets, count);
     m_sectors.resize(count);
     m_sets.resize(count);
     Spread(count, [&](std::size_t first, std::size_t end) {
@@ -60,6 +66,15 @@ void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
         m_entries += set.size();
 }
 
+std::vector<std::vector<bool>> CVisibilityCache::TakeSpareReads(std::size_t sectors)
+{
+    std::vector<std::vector<bool>> reads = std::move(m_spareReads);
+    reads.clear();
+    ReserveWithHeadroom(reads, sectors);
+    reads.resize(sectors);
+    return reads;
+}
+
 bool CVisibilityCache::Fits(const CQzlSections& level, bool portalWalk,
                             std::int32_t removalLevel) const
 {
@@ -71,6 +86,8 @@ void CVisibilityCache::Match(const CQzlSections& level)
 {
     const std::size_t before = m_sectors.size();
     const std::size_t after = level.m_sectors.size();
+    ReserveWithHeadroom(m_toNow, before);
+    ReserveWithHeadroom(m_fromNow, after);
     m_toNow.assign(before, -1);
     m_fromNow.assign(after, -1);
     const auto match = [&](std::size_t i, std::size_t j) {
@@ -135,6 +152,7 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
         m_kept = m_toNow[i] == static_cast<std::int32_t>(i);
 
     std::vector<char> changed(before, 0);
+    ReserveWithHeadroom(m_walked, after);
     m_walked.assign(after, 0);
     Spread(before, [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i)
@@ -217,6 +235,7 @@ void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now,
                 visible.assign(renumbered.begin(), renumbered.end());
         }
     });
+    m_spareReads = std::move(m_reads);
     m_reads = std::move(reads);
     m_spare = std::move(m_records);
     m_records = std::move(now);

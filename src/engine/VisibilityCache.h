@@ -52,6 +52,8 @@ public:
     // before its walks, and a spare set of records. The records of the last pass stay.
     CVisibilityPassData& PassData() { return m_passData; }
     CVisibilitySignatures TakeSpareRecords() { return std::move(m_spare); }
+    // The read marks of the pass before the last, emptied, with room for sectors (or fresh).
+    std::vector<std::vector<bool>> TakeSpareReads(std::size_t sectors);
 
 private:
     // Matches each sector of level to the sector of the last pass that is the same object (or,
@@ -73,6 +75,7 @@ private:
     std::vector<const CQzlSector*> m_sectors;       // the object each sector number named
     std::vector<std::vector<std::int32_t>> m_sets;  // every sector's set
     std::vector<std::vector<bool>> m_reads;         // by sector, as the constructor's reads
+    std::vector<std::vector<bool>> m_spareReads;    // the reads of the pass before
     std::size_t m_entries = 0;                      // the sets' entries in all
 
     // Between Stale and Update: the number of each sector of the last pass now (-1: none), the

@@ -1,34 +1,63 @@
 #include "engine/VisibilitySignatures.h"
 
+#include "level/ListHeadroom.h"
+
 #include <algorithm>
 #include <bit>
+#include <utility>
 
-void CVisibilitySignatures::Clear()
+namespace {
+
+template <typename T>
+void MakeWrittenRoom(std::vector<T>& list, std::size_t size)
 {
-    m_words.clear();
-    m_start.clear();
+    list.clear();
+    ReserveWithHeadroom(list, size);
+    list.resize(list.capacity());
+    list.clear();
 }
 
-void CVisibilitySignatures::Reserve(std::size_t sectors, std::size_t portals, std::size_t values)
+}  // namespace
+
+void CVisibilitySignatures::MakeRoomFor(const CVisibilitySignatures& records)
 {
-    m_start.reserve(sectors);
-    m_words.reserve(sectors * 2 + portals * (2 + values));
+    MakeWrittenRoom(m_words, records.m_words.size());
+    MakeWrittenRoom(m_start, records.m_start.size());
 }
 
-void CVisibilitySignatures::BeginSector(bool holdsDoor)
+std::span<std::size_t> CVisibilitySignatures::BeginLayout(std::size_t sectors)
 {
-    m_start.push_back(m_words.size());
-    m_words.push_back(holdsDoor ? 1u : 0u);
-    m_words.push_back(0u);
+    ReserveWithHeadroom(m_start, sectors);
+    m_start.assign(sectors, 0);
+    return m_start;
 }
 
-void CVisibilitySignatures::AddPortal(std::int32_t behind, std::span<const float> values)
+void CVisibilitySignatures::EndLayout()
 {
-    ++m_words[m_start.back() + 1];
-    m_words.push_back(static_cast<std::uint32_t>(behind));
-    m_words.push_back(static_cast<std::uint32_t>(values.size()));
+    std::size_t words = 0;
+    for (std::size_t& start : m_start)
+        words += std::exchange(start, words);
+    ReserveWithHeadroom(m_words, words);
+    m_words.resize(words);
+}
+
+std::size_t CVisibilitySignatures::WriteHead(std::size_t sector, bool holdsDoor,
+                                             std::size_t portals)
+{
+    const std::size_t at = m_start[sector];
+    m_words[at] = holdsDoor ? 1u : 0u;
+    m_words[at + 1] = static_cast<std::uint32_t>(portals);
+    return at + 2;
+}
+
+std::size_t CVisibilitySignatures::WritePortal(std::size_t at, std::int32_t behind,
+                                               std::span<const float> values)
+{
+    m_words[at++] = static_cast<std::uint32_t>(behind);
+    m_words[at++] = static_cast<std::uint32_t>(values.size());
     for (const float value : values)
-        m_words.push_back(std::bit_cast<std::uint32_t>(value));
+        m_words[at++] = std::bit_cast<std::uint32_t>(value);
+    return at;
 }
 
 std::span<const std::uint32_t> CVisibilitySignatures::Record(std::size_t sector) const

@@ -14,15 +14,25 @@
 
 class CVisibilitySignatures {
 public:
-    // Empties the set of records, keeping its blocks for the next.
-    void Clear();
-    // Makes room for sectors records of portals portals of values numbers each (on average).
-    void Reserve(std::size_t sectors, std::size_t portals, std::size_t values);
-    // Starts the next sector's record.
-    void BeginSector(bool holdsDoor);
-    // Adds a surface of the current sector that leads to sector behind, with the numbers of it
-    // the walks read (compared bit for bit).
-    void AddPortal(std::int32_t behind, std::span<const float> values);
+    // Empties the records and gives them room for those of records and spare room,
+    // every byte of it written once: records refilled after an edit then write memory the
+    // program holds already instead of pages the system gives one by one.
+    void MakeRoomFor(const CVisibilitySignatures& records);
+
+    // The records written in place, each sector's by one thread while others write theirs:
+    // BeginLayout(sectors) gives a list in which the caller puts the words of each sector's
+    // record (RecordWords), EndLayout makes room for them all, then each sector's record is
+    // written with WriteHead and WritePortal, each portal's place the one the last call returned
+    // (the numbers of the surface the walks read, compared bit for bit). A layout replaces the
+    // records there were, keeping their blocks.
+    std::span<std::size_t> BeginLayout(std::size_t sectors);
+    void EndLayout();
+    static constexpr std::size_t RecordWords(std::size_t portals, std::size_t values)
+    {
+        return 2 + portals * 2 + values;
+    }
+    std::size_t WriteHead(std::size_t sector, bool holdsDoor, std::size_t portals);
+    std::size_t WritePortal(std::size_t at, std::int32_t behind, std::span<const float> values);
 
     std::size_t SectorCount() const { return m_start.size(); }
 

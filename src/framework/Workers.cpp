@@ -2,21 +2,165 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
-std::vector<std::jthread> StartWorkers(std::size_t count, const std::function<void()>& work)
-{
-    std::vector<std::jthread> threads;
-    threads.reserve(count);
-    try {
-        for (std::size_t w = 0; w < count; ++w)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No further thread to be had: those started are all there are.
+// A group's work and how many of its workers are waiting in the pool's queue or running; guarded
+// by the pool's mutex.
+struct CWorkerGroupState {
+    std::function<void()> work;
+    std::size_t queued = 0;
+    std::size_t running = 0;
+    std::condition_variable finished;
+};
+
+namespace {
+
+// Set on the pool's threads: a pass that one of them runs does not ask the pool again (its
+// workers could all be waiting for each other).
+thread_local bool t_poolThread = false;
+
+class CWorkerPool {
+public:
+    static CWorkerPool& Get()
+    {
+        static CWorkerPool pool;
+        return pool;
     }
-    return threads;
+
+    CWorkerPool(const CWorkerPool&) = delete;
+    CWorkerPool& operator=(const CWorkerPool&) = delete;
+
+    ~CWorkerPool()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    CWorkerGroup Start(std::size_t count, std::function<void()> work)
+    {
+        const std::lock_guard lock(m_mutex);
+        StartThreads();
+        count = std::min(count, m_threads.size());
+        if (count == 0)
+            return {};
+        auto state = std::make_shared<CWorkerGroupState>();
+        state->work = std::move(work);
+        state->queued = count;
+        for (std::size_t i = 0; i < count; ++i)
+            m_queue.push_back(state);
+        if (count == 1)
+            m_wake.notify_one();
+        else
+            m_wake.notify_all();
+        return CWorkerGroup(std::move(state), count);
+    }
+
+    void Wait(CWorkerGroupState& state)
+    {
+        std::unique_lock lock(m_mutex);
+        if (state.queued > 0) {
+            std::erase_if(m_queue, [&state](const auto& entry) { return entry.get() == &state; });
+            state.queued = 0;
+        }
+        state.finished.wait(lock, [&state] { return state.running == 0; });
+    }
+
+private:
+    CWorkerPool() = default;
+
+    // Starts the threads the first time they are asked for: one per core. Guarded by m_mutex.
+    void StartThreads()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        try {
+            for (std::size_t i = 0; i < cores; ++i)
+                m_threads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            // No further thread to be had: those started are all there are.
+        }
+    }
+
+    void Serve()
+    {
+        t_poolThread = true;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;  // stopping
+            const std::shared_ptr<CWorkerGroupState> state = std::move(m_queue.front());
+            m_queue.pop_front();
+            --state->queued;
+            ++state->running;
+            lock.unlock();
+            state->work();
+            lock.lock();
+            if (--state->running == 0 && state->queued == 0)
+                state->finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<CWorkerGroupState>> m_queue;  // one entry per worker asked for
+    std::vector<std::thread> m_threads;
+    bool m_started = false;
+    bool m_stop = false;
+};
+
+}  // namespace
+
+CWorkerGroup::CWorkerGroup(std::shared_ptr<CWorkerGroupState> state, std::size_t size)
+    : m_state(std::move(state)), m_size(size)
+{}
+
+CWorkerGroup::CWorkerGroup(CWorkerGroup&& other) noexcept
+    : m_state(std::move(other.m_state)), m_size(std::exchange(other.m_size, 0))
+{}
+
+CWorkerGroup& CWorkerGroup::operator=(CWorkerGroup&& other) noexcept
+{
+    if (this != &other) {
+        Wait();
+        m_state = std::move(other.m_state);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+CWorkerGroup::~CWorkerGroup()
+{
+    Wait();
+}
+
+void CWorkerGroup::Wait()
+{
+    if (m_state)
+        CWorkerPool::Get().Wait(*m_state);
+    m_state.reset();
+    m_size = 0;
+}
+
+CWorkerGroup StartWorkers(std::size_t count, std::function<void()> work)
+{
+    if (count == 0 || t_poolThread)
+        return {};
+    return CWorkerPool::Get().Start(count, std::move(work));
 }
 
 void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
@@ -48,7 +192,7 @@ void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min({runs, cores, std::max<std::size_t>(1, maxThreads)});
     {
-        const std::vector<std::jthread> workers = StartWorkers(threads - 1, work);
+        CWorkerGroup workers = StartWorkers(threads - 1, work);
         work();
     }
     if (failure)

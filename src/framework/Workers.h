@@ -1,15 +1,43 @@
 #pragma once
-// Worker threads for passes spread over the cores.
+// Worker threads for passes spread over the cores. The threads are the program's own pool, started
+// at the first pass that asks for one and kept until the program ends: an edit on a large level
+// runs several short passes, and a thread started for each would cost a good part of them.
 
 #include <cstddef>
 #include <functional>
-#include <thread>
-#include <vector>
+#include <memory>
 
-// Starts up to count threads, each running work. When the system has no further thread to give,
-// fewer (none, at worst) are started: the caller's own thread must be ready to do the rest. The
-// threads are joined when the list goes.
-std::vector<std::jthread> StartWorkers(std::size_t count, const std::function<void()>& work);
+struct CWorkerGroupState;
+
+// Workers of the pool, each running the group's work once. The group waits, when it goes (or at
+// Wait), for the workers that began, and withdraws those that did not begin yet.
+class CWorkerGroup {
+public:
+    CWorkerGroup() = default;
+    explicit CWorkerGroup(std::shared_ptr<CWorkerGroupState> state, std::size_t size);
+    CWorkerGroup(CWorkerGroup&& other) noexcept;
+    CWorkerGroup& operator=(CWorkerGroup&& other) noexcept;
+    CWorkerGroup(const CWorkerGroup&) = delete;
+    CWorkerGroup& operator=(const CWorkerGroup&) = delete;
+    ~CWorkerGroup();
+
+    // The workers asked for: each of them runs the work once unless the group is waited for
+    // before it begins.
+    [[nodiscard]] std::size_t size() const { return m_size; }
+    [[nodiscard]] bool empty() const { return m_size == 0; }
+    // Withdraws the workers that did not begin and waits for those that did; the group is then
+    // empty.
+    void Wait();
+
+private:
+    std::shared_ptr<CWorkerGroupState> m_state;
+    std::size_t m_size = 0;
+};
+
+// Asks up to count workers of the pool to run work, each once. When the system has no thread to
+// give, or the caller is itself a worker of the pool (a pass inside a pass), fewer (none, at
+// worst) are asked: the caller's own thread must be ready to do the rest.
+[[nodiscard]] CWorkerGroup StartWorkers(std::size_t count, std::function<void()> work);
 
 // Runs run(first, end) over consecutive runs of at most runLength of the numbers from 0 to count,
 // spread over at most maxThreads threads, this one among them (fewer when there are fewer runs or

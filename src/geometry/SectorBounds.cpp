@@ -16,7 +16,7 @@ namespace {
 // kSectorsPerRun sectors at a time; smaller levels are done sooner than threads start.
 constexpr std::size_t kSectorsForThreads = 4096;
 constexpr std::size_t kSectorsPerRun = 1024;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 
 template <typename List>
 auto* At(List& list, int index)

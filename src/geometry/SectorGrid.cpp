@@ -30,6 +30,25 @@ double Axis(const CVector3& v, int axis)
 
 }  // namespace
 
+CSectorGrid::CCellRange CSectorGrid::CellRange(const CBoundingBox& box) const
+{
+    CCellRange r;
+    for (int a = 0; a < 3; ++a) {
+        r.from[a] = CellIndex(a, Axis(box.min, a) - kSlack);
+        r.to[a] = CellIndex(a, Axis(box.max, a) + kSlack);
+    }
+    return r;
+}
+
+template <typename Visit>
+void CSectorGrid::ForEachCell(const CCellRange& r, Visit&& visit) const
+{
+    for (std::int64_t z = r.from[2]; z <= r.to[2]; ++z)
+        for (std::int64_t y = r.from[1]; y <= r.to[1]; ++y)
+            for (std::int64_t x = r.from[0]; x <= r.to[0]; ++x)
+                visit(static_cast<std::size_t>((z * m_cells[1] + y) * m_cells[0] + x));
+}
+
 CSectorGrid::CSectorGrid(const CQzlSections& level)
 {
     const std::size_t n = level.m_sectors.size();
@@ -92,65 +111,62 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
         // of any size holds them.
         if (!(m_cellSize[a] > 0.0))
             m_cellSize[a] = 1.0;
+        m_cellsPerUnit[a] = 1.0 / m_cellSize[a];
     }
 
-    // The cell range of each sector's box; counted first, then filled in index order.
-    struct CRange {
-        std::int64_t from[3];
-        std::int64_t to[3];
-    };
-    std::vector<CRange> ranges(n);
+    // Each sector's box is counted into the cells it covers (in m_start, one place on), the
+    // counts summed into where each cell's list ends, then the sectors are filled in from the
+    // ends in descending order, which leaves each cell's list ascending and m_start[c] where its
+    // list begins. The cell ranges are worked out again for the fill rather than kept: a large
+    // level's edit builds a grid, and fresh memory costs more than the arithmetic.
     std::vector<char> gridded(n, 0);
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(total) + 1, 0);
+    m_start.assign(static_cast<std::size_t>(total) + 1, 0);
     for (std::size_t s = 0; s < n; ++s) {
         if (finite[s] == 0) {
             if (level.m_sectors[s] != nullptr)
                 m_everywhere.push_back(static_cast<std::int32_t>(s));
             continue;
         }
-        const CBoundingBox& box = level.m_sectors[s]->m_boundBox;
-        CRange& r = ranges[s];
+        const CCellRange r = CellRange(level.m_sectors[s]->m_boundBox);
         std::int64_t cover = 1;
-        for (int a = 0; a < 3; ++a) {
-            r.from[a] = CellIndex(a, Axis(box.min, a) - kSlack);
-            r.to[a] = CellIndex(a, Axis(box.max, a) + kSlack);
+        for (int a = 0; a < 3; ++a)
             cover *= r.to[a] - r.from[a] + 1;
-        }
         if (cover > kMaxCellsPerSector) {
             m_everywhere.push_back(static_cast<std::int32_t>(s));
             continue;
         }
         gridded[s] = 1;
-        for (std::int64_t z = r.from[2]; z <= r.to[2]; ++z)
-            for (std::int64_t y = r.from[1]; y <= r.to[1]; ++y)
-                for (std::int64_t x = r.from[0]; x <= r.to[0]; ++x)
-                    ++counts[static_cast<std::size_t>((z * m_cells[1] + y) * m_cells[0] + x)];
+        ForEachCell(r, [&](std::size_t cell) { ++m_start[cell + 1]; });
     }
-    m_start.assign(static_cast<std::size_t>(total) + 1, 0);
     for (std::size_t c = 0; c < static_cast<std::size_t>(total); ++c)
-        m_start[c + 1] = m_start[c] + counts[c];
+        m_start[c + 1] += m_start[c];
     m_items.resize(static_cast<std::size_t>(m_start.back()));
-    std::vector<std::int32_t> fill(m_start.begin(), m_start.end() - 1);
-    for (std::size_t s = 0; s < n; ++s) {
+    // m_start[c + 1] is where cell c's list ends: each cell is filled from there, through
+    // m_start shifted by one.
+    for (std::size_t s = n; s-- > 0;) {
         if (gridded[s] == 0)
             continue;
-        const CRange& r = ranges[s];
-        for (std::int64_t z = r.from[2]; z <= r.to[2]; ++z)
-            for (std::int64_t y = r.from[1]; y <= r.to[1]; ++y)
-                for (std::int64_t x = r.from[0]; x <= r.to[0]; ++x)
-                    m_items[static_cast<std::size_t>(
-                        fill[static_cast<std::size_t>((z * m_cells[1] + y) * m_cells[0] + x)]++)] =
-                        static_cast<std::int32_t>(s);
+        ForEachCell(CellRange(level.m_sectors[s]->m_boundBox), [&](std::size_t cell) {
+            m_items[static_cast<std::size_t>(--m_start[cell + 1])] = static_cast<std::int32_t>(s);
+        });
     }
+    // Each m_start[c + 1] now holds where cell c begins: shifted back into place.
+    for (std::size_t c = 0; c < static_cast<std::size_t>(total); ++c)
+        m_start[c] = m_start[c + 1];
+    m_start[static_cast<std::size_t>(total)] = static_cast<std::int32_t>(m_items.size());
 }
 
 std::int64_t CSectorGrid::CellIndex(int axis, double v) const
 {
     // Limited in double, then converted: the last cell also takes the grid's far face, which at
-    // coordinates too large for the slack to widen is a face of a box.
-    const double c = std::floor((v - m_origin[axis]) / m_cellSize[axis]);
+    // coordinates too large for the slack to widen is a face of a box. Below the first cell (or
+    // not a number) is the first cell; for 0 or more the conversion's whole part is the floor
+    // (without the call floor costs on every box). Boxes and points go through this one formula,
+    // which never gives a smaller cell for a larger coordinate, so a point inside a box falls in
+    // a cell of the box's range, however the product rounds.
+    const double c = (v - m_origin[axis]) * m_cellsPerUnit[axis];
     const double last = static_cast<double>(m_cells[axis] - 1);
-    return static_cast<std::int64_t>(c >= 0.0 ? std::min(c, last) : 0.0);
+    return c >= 0.0 ? static_cast<std::int64_t>(std::min(c, last)) : 0;
 }
 
 bool CSectorGrid::CellOf(const CVector3& p, std::int64_t& cell) const

@@ -17,7 +17,7 @@ namespace {
 // are done sooner than threads start), by at most this many threads.
 constexpr std::size_t kSurfacesPerRun = 1024;
 constexpr std::size_t kSurfacesForThreads = 16384;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 
 // 1 when value is infinite or not a number (every exponent bit set), else 0; without a branch,
 // so that the passes below run through the records at memory speed.
@@ -137,7 +137,7 @@ std::size_t CountNonFiniteValues(const CQzlSections& level)
         surfaces.size() >= kSurfacesForThreads ? std::min(cores, kMaxThreads) - 1 : 0;
     std::size_t count = 0;
     {
-        const std::vector<std::jthread> threads = StartWorkers(workers, work);
+        const CWorkerGroup threads = StartWorkers(workers, work);
         count = NotFinite(level.m_header) + NotFinite(level.m_materials) +
                 NotFinite(level.m_adjoins) + NotFinite(level.m_sectors) +
                 NotFinite(level.m_things) + NotFinite(level.m_worldVertices) +

@@ -3,6 +3,7 @@
 // without moving a list into fresh memory.
 
 #include <cstddef>
+#include <vector>
 
 class CQzlSections;
 
@@ -14,3 +15,12 @@ class CQzlSections;
 // that is free. Changes no element: the level's contents, and so its bytes, stay as they were.
 // Returns whether a list was given room.
 bool KeepListHeadroom(CQzlSections& level);
+
+// Makes room in list for size elements; when it must grow, it takes ListHeadroom(size) more, so
+// that a list refilled to a slightly larger size after each edit is not moved every time.
+template <typename T>
+void ReserveWithHeadroom(std::vector<T>& list, std::size_t size)
+{
+    if (list.capacity() < size)
+        list.reserve(size + ListHeadroom(size));
+}

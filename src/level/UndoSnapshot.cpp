@@ -85,7 +85,7 @@ void RunTasks(const std::vector<Task>& tasks)
                                 1;
     {
         // This thread works too, so the tasks are done even when no thread is to be had.
-        const std::vector<std::jthread> threads = StartWorkers(workers, work);
+        const CWorkerGroup threads = StartWorkers(workers, work);
         work();
     }
     if (failure)

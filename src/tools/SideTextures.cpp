@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr float kDefaultTextureScale = 320.0f;
 // sectors or more on up to kMaxSearchThreads threads, kSectorsPerSearchRun sectors at a time.
 constexpr std::size_t kSectorsForSearchThreads = 4096;
 constexpr std::size_t kSectorsPerSearchRun = 1024;
-constexpr std::size_t kMaxSearchThreads = 4;
+constexpr std::size_t kMaxSearchThreads = 8;
 
 bool CornersInRange(const CQzlSections& level, const CQzlSurface& surface)
 {
@@ -98,20 +100,34 @@ constexpr double kReachOffAxis = 4.0 * static_cast<double>(kTolerance);
 // The float arithmetic of the test, per unit of the largest coordinate; with room to spare.
 constexpr double kReachRounding = 1e-5;
 
-// The reach of s; nothing when the test could accept a point anywhere on some axis: a corner off
-// the float range, or an edge whose extent on an axis is kTolerance exactly (PointOnLineParam
-// checks that axis neither as crossed nor as not crossed). Such a surface is tested whatever its
-// place. Corners must be in range.
-std::optional<CEdgeReach> EdgeReach(const CQzlSections& level, const CQzlSurface& s)
+// The positions of s's corners into corners (replaced); false when a corner names no world
+// vertex.
+bool ReadCorners(const CQzlSections& level, const CQzlSurface& s, std::vector<CVector3>& corners)
 {
-    const std::size_t n = s.m_vertices.size();
+    corners.clear();
+    for (const CQzlVertex& corner : s.m_vertices) {
+        if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+            return false;
+        const CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
+        corners.emplace_back(w.x, w.y, w.z);
+    }
+    return true;
+}
+
+// The reach of a surface of those corners; nothing when the test could accept a point anywhere
+// on some axis: a corner off the float range, or an edge whose extent on an axis is kTolerance
+// exactly (PointOnLineParam checks that axis neither as crossed nor as not crossed). Such a
+// surface is tested whatever its place.
+std::optional<CEdgeReach> EdgeReach(std::span<const CVector3> corners)
+{
+    const std::size_t n = corners.size();
     if (n == 0)
         return std::nullopt;
-    CVector3 low = CornerPosition(level, s, 0);
+    CVector3 low = corners[0];
     CVector3 high = low;
     for (std::size_t j = 0; j < n; ++j) {
-        const CVector3 c = CornerPosition(level, s, j);
-        const CVector3 d = CornerPosition(level, s, (j + 1) % n) - c;
+        const CVector3 c = corners[j];
+        const CVector3 d = corners[(j + 1) % n] - c;
         if (!IsFinite(c))
             return std::nullopt;
         for (const float extent : {d.x, d.y, d.z})
@@ -157,17 +173,20 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
     // A neighbour along an edge has an edge on the edge's line within the test's slack, so its
     // reach meets the surface's; the exact test runs only on those, still in level order (a
     // surface listed twice is tested twice).
-    const std::optional<CEdgeReach> reach = EdgeReach(level, f);
+    std::vector<CVector3> corners;
+    ReadCorners(level, f, corners);
+    const std::optional<CEdgeReach> reach = EdgeReach(corners);
     const auto collect = [&](std::size_t first, std::size_t end, std::vector<int>& found) {
+        std::vector<CVector3> otherCorners;
         for (std::size_t i = first; i < end; ++i) {
             for (const std::int32_t s : level.m_sectors[i]->m_surfaces) {
                 if (s == surface || !InRange(level.m_surfaces, s))
                     continue;
                 const CQzlSurface& other = *At(level.m_surfaces, s);
-                if (other.m_adjoin >= 0 || !CornersInRange(level, other))
+                if (other.m_adjoin >= 0 || !ReadCorners(level, other, otherCorners))
                     continue;
                 if (reach) {
-                    const std::optional<CEdgeReach> otherReach = EdgeReach(level, other);
+                    const std::optional<CEdgeReach> otherReach = EdgeReach(otherCorners);
                     if (otherReach && !ReachesMeet(*reach, *otherReach))
                         continue;
                 }

@@ -324,7 +324,7 @@ struct CMethod {
 // Runs a chain of random edits on a grid, each as the editor runs it (inside an undo step), then
 // undone and redone by the editor's commands, checking every set against a full pass after each
 // step, the level with the oracle and the undo step's bytes. Every kind of edit must go through
-// at least once.
+// at least once (of a chain as long as the kinds).
 void EditAndCompare(const CMethod& method)
 {
     CQzlSections level;
@@ -361,7 +361,9 @@ void EditAndCompare(const CMethod& method)
         EXPECT_TRUE(SnapshotBytes(f.m_level) == after);
         ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
     }
-    for (std::size_t kind = 0; kind < kEdits.size(); ++kind)
+    // A chain shorter than the kinds tries the first kinds, once each.
+    const std::size_t tried = std::min(kEdits.size(), static_cast<std::size_t>(method.steps));
+    for (std::size_t kind = 0; kind < tried; ++kind)
         EXPECT_GT(done[kind], 0) << kEdits[kind].name << " never went through";
 }
 
@@ -373,6 +375,13 @@ TEST(VisibilityAfterEdits, NeighbourWalkSetsAreThoseOfAFullPass)
         SCOPED_TRACE(method.name);
         EditAndCompare(method);
     }
+}
+
+// A level large enough for the pass's gathering and the update's passes over every sector to be
+// spread over threads: a wall and a sector deleted (the sectors renumbered), a sector split.
+TEST(VisibilityAfterEdits, SetsOfALargeLevelAreThoseOfAFullPass)
+{
+    EditAndCompare({"large level", 0, 2, 4500, 3});
 }
 
 TEST(VisibilityAfterEdits, PortalWalkSetsAreThoseOfAFullPass)

@@ -23,10 +23,13 @@ using Reads = std::vector<std::vector<bool>>;
 CVisibilitySignatures Records(const std::vector<float>& values)
 {
     CVisibilitySignatures records;
+    const std::span<std::size_t> words = records.BeginLayout(values.size());
+    for (std::size_t& size : words)
+        size = CVisibilitySignatures::RecordWords(1, 1);
+    records.EndLayout();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        records.BeginSector(false);
-        const float value = values[i];
-        records.AddPortal(static_cast<std::int32_t>(i), {&value, 1});
+        const std::size_t at = records.WriteHead(i, false, 1);
+        records.WritePortal(at, static_cast<std::int32_t>(i), {&values[i], 1});
     }
     return records;
 }

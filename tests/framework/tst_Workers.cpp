@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -63,4 +65,78 @@ TEST(SpreadRuns, AThrowingRunStopsTheWorkWithItsException)
                             }),
                  std::runtime_error);
     EXPECT_LT(runs.load(), 1000);
+}
+
+// The passes of an edit share the pool's threads: a hundred passes run on no more threads than
+// the cores and this one. A pass started inside a run of another, and passes started from two
+// threads at once, end with every number done once.
+TEST(SpreadRuns, PassesShareThePoolsThreadsAndMayNest)
+{
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    for (int pass = 0; pass < 100; ++pass)
+        SpreadRuns(64, 1, 4, [&](std::size_t, std::size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            const std::lock_guard lock(mutex);
+            seen.insert(std::this_thread::get_id());
+        });
+    EXPECT_LE(seen.size(), std::max(1u, std::thread::hardware_concurrency()) + 1);
+
+    const auto nested = [] {
+        std::vector<std::atomic<int>> inner(40 * 50);
+        SpreadRuns(40, 1, 4, [&](std::size_t first, std::size_t) {
+            SpreadRuns(50, 3, 4, [&](std::size_t a, std::size_t b) {
+                for (std::size_t i = a; i < b; ++i)
+                    ++inner[first * 50 + i];
+            });
+        });
+        return std::all_of(inner.begin(), inner.end(), [](const auto& n) { return n == 1; });
+    };
+    bool otherDone = false;
+    {
+        std::jthread other([&] { otherDone = nested(); });
+        EXPECT_TRUE(nested());
+    }
+    EXPECT_TRUE(otherDone);
+}
+
+// Each worker a group was given runs the work once; a group that goes before its workers could
+// begin (every thread of the pool busy) withdraws them, and its work never runs.
+TEST(StartWorkers, EachWorkerRunsTheWorkOnceOrIsWithdrawn)
+{
+    std::atomic<int> runs{0};
+    {
+        const CWorkerGroup group = StartWorkers(3, [&] { ++runs; });
+        ASSERT_GE(group.size(), 1u);
+        ASSERT_LE(group.size(), 3u);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (runs.load() < static_cast<int>(group.size()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(runs.load(), static_cast<int>(group.size()));
+    }
+    EXPECT_LE(runs.load(), 3);
+
+    // Every thread of the pool held until the second group has gone.
+    std::atomic<bool> release{false};
+    std::atomic<int> holding{0};
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    CWorkerGroup busy = StartWorkers(cores, [&] {
+        ++holding;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (holding.load() < static_cast<int>(busy.size()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(holding.load(), static_cast<int>(busy.size()));
+    std::atomic<int> late{0};
+    {
+        const CWorkerGroup waiting = StartWorkers(2, [&] { ++late; });
+    }
+    release = true;
+    busy.Wait();
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_TRUE(StartWorkers(0, [] {}).empty());
 }
