@@ -1,30 +1,10 @@
 #include "level/QzlSections.h"
 
 #include "framework/StringUtil.h"
-#include "framework/Workers.h"
 
 #include <cmath>
-#include <limits>
-#include <new>
 
 QZ_IMPLEMENT_SERIAL(CQzlSections, 2)
-
-namespace {
-
-// Sectors a thread takes at a time when linking adjoins, the threads at most, and the sectors from
-// which the link is shared at all: fewer are linked sooner than threads start.
-constexpr std::size_t kLinkSectorsPerRun = 1024;
-constexpr std::size_t kLinkMaxThreads = 4;
-constexpr std::size_t kLinkSectorsForThreads = 4096;
-
-// An owned adjoin's mirror and the sector and surface that own it.
-struct CMirrorOwner {
-    std::size_t mirror;
-    std::int32_t sector;
-    std::int32_t surface;
-};
-
-}  // namespace
 
 int CQzlSections::AddVertex(CWorldVertex v)
 {
@@ -67,40 +47,7 @@ int CQzlSections::AddVertexXYZ(float x, float y, float z)
 
 void CQzlSections::LinkAdjoins()
 {
-    const auto noSector = [](std::size_t) {};
-    const auto noSurface = [](std::size_t, std::int32_t, const CQzlSurface&) {};
-    const std::size_t count = m_sectors.size();
-    // Sector numbers are written as 32-bit numbers, as the serial pass writes them.
-    if (count < kLinkSectorsForThreads ||
-        count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        LinkAdjoins(noSector, noSurface);
-        return;
-    }
-    try {
-        // Each run of sectors notes the mirrors its owners name, in level order; the threads only
-        // read the level. Writing the runs' notes in run order then gives every mirror the last
-        // owner in level order, as the serial pass does.
-        std::vector<std::vector<CMirrorOwner>> owners((count + kLinkSectorsPerRun - 1) /
-                                                      kLinkSectorsPerRun);
-        SpreadRuns(count, kLinkSectorsPerRun, kLinkMaxThreads,
-                   [this, &owners, noSector, noSurface](std::size_t first, std::size_t end) {
-                       std::vector<CMirrorOwner>& notes = owners[first / kLinkSectorsPerRun];
-                       VisitOwners(first, end, noSector, noSurface,
-                                   [&notes](std::size_t s, std::int32_t f, std::size_t m) {
-                                       notes.push_back({m, static_cast<std::int32_t>(s), f});
-                                   });
-                   });
-        for (const std::vector<CMirrorOwner>& run : owners) {
-            for (const CMirrorOwner& owner : run) {
-                CQzlAdjoin& mirror = *m_adjoins[owner.mirror];
-                mirror.m_otherSector = owner.sector;
-                mirror.m_otherSurface = owner.surface;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // No room for the notes: the serial pass needs none, and gives what the notes would have.
-        LinkAdjoins(noSector, noSurface);
-    }
+    LinkAdjoins([](std::size_t) {}, [](std::size_t, std::int32_t, const CQzlSurface&) {});
 }
 
 void CQzlSections::GetSurfacePoints(std::vector<CVector3>& points, const CQzlSurface& surface,

@@ -39,7 +39,7 @@ public:
     // Sets the other sector and other surface of the mirror of every adjoin that a sector's
     // surface owns. Indices out of range are passed over; where several surfaces own adjoins with
     // the same mirror, the last in level order (sector order, then list order) is the one it
-    // names. Large levels are linked on a few threads.
+    // names.
     void LinkAdjoins();
     // LinkAdjoins that also hands each sector to eachSector(sector) as its list is begun, and
     // each surface of the list that the level holds to eachSurface(sector, index, surface), in
@@ -97,16 +97,10 @@ public:
 
 private:
     static void Prefetch(const void* address) { __builtin_prefetch(address); }
-    // Goes through the sectors from first to end as LinkAdjoins does, handing each owned adjoin's
-    // mirror to eachOwner(sector, surface, mirror) instead of linking it.
-    template <typename EachSector, typename EachSurface, typename EachOwner>
-    void VisitOwners(std::size_t first, std::size_t end, EachSector&& eachSector,
-                     EachSurface&& eachSurface, EachOwner&& eachOwner) const;
 };
 
-template <typename EachSector, typename EachSurface, typename EachOwner>
-void CQzlSections::VisitOwners(std::size_t first, std::size_t end, EachSector&& eachSector,
-                               EachSurface&& eachSurface, EachOwner&& eachOwner) const
+template <typename EachSector, typename EachSurface>
+void CQzlSections::LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurface)
 {
     const auto valid = [](std::int32_t index, std::size_t size) {
         return index >= 0 && static_cast<std::size_t>(index) < size;
@@ -117,12 +111,13 @@ void CQzlSections::VisitOwners(std::size_t first, std::size_t end, EachSector&& 
     constexpr std::size_t kSectorAhead = 12;
     constexpr std::size_t kListAhead = 6;
     constexpr std::size_t kSurfacesAhead = 3;
-    for (std::size_t s = first; s < end; ++s) {
-        if (s + kSectorAhead < end && m_sectors[s + kSectorAhead])
+    for (std::size_t s = 0; s < m_sectors.size(); ++s) {
+        const std::size_t count = m_sectors.size();
+        if (s + kSectorAhead < count && m_sectors[s + kSectorAhead])
             Prefetch(&m_sectors[s + kSectorAhead]->m_surfaces);
-        if (s + kListAhead < end && m_sectors[s + kListAhead])
+        if (s + kListAhead < count && m_sectors[s + kListAhead])
             Prefetch(m_sectors[s + kListAhead]->m_surfaces.data());
-        if (s + kSurfacesAhead < end && m_sectors[s + kSurfacesAhead]) {
+        if (s + kSurfacesAhead < count && m_sectors[s + kSurfacesAhead]) {
             for (const std::int32_t f : m_sectors[s + kSurfacesAhead]->m_surfaces) {
                 if (valid(f, m_surfaces.size()) && m_surfaces[static_cast<std::size_t>(f)])
                     Prefetch(&m_surfaces[static_cast<std::size_t>(f)]->m_adjoin);
@@ -140,18 +135,9 @@ void CQzlSections::VisitOwners(std::size_t first, std::size_t end, EachSector&& 
             const std::int32_t m = m_adjoins[static_cast<std::size_t>(a)]->m_mirror;
             if (!valid(m, m_adjoins.size()))
                 continue;
-            eachOwner(s, f, static_cast<std::size_t>(m));
+            CQzlAdjoin& mirror = *m_adjoins[static_cast<std::size_t>(m)];
+            mirror.m_otherSector = static_cast<std::int32_t>(s);
+            mirror.m_otherSurface = f;
         }
     }
-}
-
-template <typename EachSector, typename EachSurface>
-void CQzlSections::LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurface)
-{
-    VisitOwners(0, m_sectors.size(), eachSector, eachSurface,
-                [this](std::size_t s, std::int32_t f, std::size_t m) {
-                    CQzlAdjoin& mirror = *m_adjoins[m];
-                    mirror.m_otherSector = static_cast<std::int32_t>(s);
-                    mirror.m_otherSurface = f;
-                });
 }

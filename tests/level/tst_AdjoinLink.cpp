@@ -1,5 +1,5 @@
-// The adjoin link against a plain serial pass over the lists, on small levels and on levels large
-// enough to be linked on threads, damaged ones included.
+// The adjoin link against a plain pass over the lists, on small and larger levels, damaged ones
+// included.
 
 #include "level/QzlSections.h"
 
@@ -22,7 +22,7 @@ struct CLinkTrace {
     std::vector<std::pair<std::size_t, std::int32_t>> surfaces;
 };
 
-// The link as one loop in level order: the later owner of a mirror overwrites the earlier.
+// The link as one plain loop in level order: the later owner of a mirror overwrites the earlier.
 void ReferenceLink(CQzlSections& level, CLinkTrace& trace)
 {
     const auto valid = [](std::int32_t index, std::size_t size) {
@@ -171,13 +171,12 @@ void ExpectSameLinks(const CQzlSections& level, const CQzlSections& reference,
 
 }  // namespace
 
-// Both forms of the link give every adjoin what the serial pass gives it, on a short row (linked
-// on this thread) and on a long one (linked in runs of sectors on threads: the damage reaches
-// across runs), whatever the damage; the form that hands the sectors and surfaces over does so
-// in level order, each once.
-TEST(AdjoinLink, GivesWhatTheSerialPassGivesOnDamagedLevels)
+// Both forms of the link give every adjoin what the plain pass gives it, on a short row and on a
+// long one (where the link reads ahead of the sector it links), whatever the damage; the form
+// that hands the sectors and surfaces over does so in level order, each once.
+TEST(AdjoinLink, GivesWhatThePlainPassGivesOnDamagedLevels)
 {
-    for (const std::size_t sectors : {std::size_t{6}, std::size_t{6000}}) {
+    for (const std::size_t sectors : {std::size_t{6}, std::size_t{2000}}) {
         for (const CDamageCase& c : DamageCases()) {
             const std::string what = std::string(c.name) + ", " + std::to_string(sectors);
             CQzlSections level;
