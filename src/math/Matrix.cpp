@@ -74,20 +74,8 @@ D3DMATRIX MatrixRotateZ(float a)
 
 D3DMATRIX MatrixRotateXYZ(float a, float b, float c)
 {
-    const float ca = std::cos(a), sa = std::sin(a);
-    const float cb = std::cos(b), sb = std::sin(b);
-    const float cc = std::cos(c), sc = std::sin(c);
-    D3DMATRIX r = MatrixIdentity();
-    r.m[0][0] = cb * ca;
-    r.m[0][1] = sc * sb * ca - cc * sa;
-    r.m[0][2] = cc * sb * ca + sc * sa;
-    r.m[1][0] = cb * sa;
-    r.m[1][1] = sc * sb * sa + cc * ca;
-    r.m[1][2] = cc * sb * sa - sc * ca;
-    r.m[2][0] = -sb;
-    r.m[2][1] = sc * cb;
-    r.m[2][2] = cc * cb;
-    return r;
+    return MatrixRotateXYZFromCosSin(std::cos(a), std::sin(a), std::cos(b), std::sin(b),
+                                     std::cos(c), std::sin(c));
 }
 
 D3DMATRIX RotationMatrix(float a, float b, float c)

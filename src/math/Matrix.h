@@ -29,8 +29,27 @@ static_assert(sizeof(D3DMATRIX) == 64);
 [[nodiscard]] D3DMATRIX MatrixRotateY(float a);
 // Identity with m[0][0] = cos a, m[0][1] = -sin a, m[1][0] = sin a, m[1][1] = cos a.
 [[nodiscard]] D3DMATRIX MatrixRotateZ(float a);
-// RotateZ(a) * RotateY(b) * RotateX(c), written out.
+// RotateZ(a) * RotateY(b) * RotateX(c), written out: MatrixRotateXYZFromCosSin of the cosines
+// and sines of a, b and c.
 [[nodiscard]] D3DMATRIX MatrixRotateXYZ(float a, float b, float c);
+// MatrixRotateXYZ from ca, sa = cos a, sin a, cb, sb = cos b, sin b and cc, sc = cos c, sin c,
+// for callers that build many rotations from the same few angles.
+[[nodiscard]] constexpr D3DMATRIX MatrixRotateXYZFromCosSin(float ca, float sa, float cb, float sb,
+                                                            float cc, float sc)
+{
+    D3DMATRIX r{};
+    r.m[0][0] = cb * ca;
+    r.m[0][1] = sc * sb * ca - cc * sa;
+    r.m[0][2] = cc * sb * ca + sc * sa;
+    r.m[1][0] = cb * sa;
+    r.m[1][1] = sc * sb * sa + cc * ca;
+    r.m[1][2] = cc * sb * sa - sc * ca;
+    r.m[2][0] = -sb;
+    r.m[2][1] = sc * cb;
+    r.m[2][2] = cc * cb;
+    r.m[3][3] = 1.0f;
+    return r;
+}
 // a about X, b about Y, c about Z: RotateZ(c) * RotateX(a) * RotateY(b), written out.
 [[nodiscard]] D3DMATRIX RotationMatrix(float a, float b, float c);
 // Perspective projection: field of view f, aspect, near n, far r. m[0][0] = aspect*cot(f/2),

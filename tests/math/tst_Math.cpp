@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -328,6 +330,38 @@ TEST(Matrix, RotateXYZEqualsProduct)
     const D3DMATRIX product =
         MatrixMultiply(MatrixMultiply(MatrixRotateZ(a), MatrixRotateY(b)), MatrixRotateX(c));
     ExpectMatrixNear(MatrixRotateXYZ(a, b, c), product);
+}
+
+// The rotation built from sines and cosines worked out beforehand is the same function: callers of
+// either form get the same bits as the expressions written out on the three angles.
+TEST(Matrix, RotateXYZFromCosSinKeepsTheBitsOfTheWrittenOutRotation)
+{
+    const float angles[][3] = {{0.0f, 0.0f, 0.0f},
+                               {0.3f, -1.1f, 2.4f},
+                               {-3.1415927f, 1.5707964f, 3.1415927f},
+                               {1e-7f, -2.0f, 0.017453292f},
+                               {-0.5f, 0.25f, -6.0f}};
+    for (const auto& angle : angles) {
+        const float a = angle[0], b = angle[1], c = angle[2];
+        const float ca = std::cos(a), sa = std::sin(a);
+        const float cb = std::cos(b), sb = std::sin(b);
+        const float cc = std::cos(c), sc = std::sin(c);
+        D3DMATRIX expected = MatrixIdentity();
+        expected.m[0][0] = cb * ca;
+        expected.m[0][1] = sc * sb * ca - cc * sa;
+        expected.m[0][2] = cc * sb * ca + sc * sa;
+        expected.m[1][0] = cb * sa;
+        expected.m[1][1] = sc * sb * sa + cc * ca;
+        expected.m[1][2] = cc * sb * sa - sc * ca;
+        expected.m[2][0] = -sb;
+        expected.m[2][1] = sc * cb;
+        expected.m[2][2] = cc * cb;
+        const auto bits = [](const D3DMATRIX& m) {
+            return std::bit_cast<std::array<std::uint32_t, 16>>(m);
+        };
+        EXPECT_EQ(bits(MatrixRotateXYZ(a, b, c)), bits(expected)) << a << " " << b << " " << c;
+        EXPECT_EQ(bits(MatrixRotateXYZFromCosSin(ca, sa, cb, sb, cc, sc)), bits(expected));
+    }
 }
 
 TEST(Matrix, RotationMatrixEqualsProduct)
