@@ -37,7 +37,9 @@ public:
     int AddVertexXYZ(float x, float y, float z);
 
     // Sets the other sector and other surface of the mirror of every adjoin that a sector's
-    // surface owns. Indices out of range are passed over.
+    // surface owns. Indices out of range are passed over; where several surfaces own adjoins with
+    // the same mirror, the last in level order (sector order, then list order) is the one it
+    // names.
     void LinkAdjoins();
     // LinkAdjoins that also hands each sector to eachSector(sector) as its list is begun, and
     // each surface of the list that the level holds to eachSurface(sector, index, surface), in
@@ -92,6 +94,9 @@ public:
     std::uint64_t m_readyAt = 0;
     // Undo steps begun and not yet ended (engine/Undo.h).
     int m_openSteps = 0;
+
+private:
+    static void Prefetch(const void* address) { __builtin_prefetch(address); }
 };
 
 template <typename EachSector, typename EachSurface>
@@ -100,7 +105,24 @@ void CQzlSections::LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurfac
     const auto valid = [](std::int32_t index, std::size_t size) {
         return index >= 0 && static_cast<std::size_t>(index) < size;
     };
+    // The records lie apart on the heap, so the pass waits on memory more than it computes: a
+    // few sectors ahead it asks for the sector, then its list, then the surfaces the list names,
+    // so that they arrive while the sectors before them are gone through.
+    constexpr std::size_t kSectorAhead = 12;
+    constexpr std::size_t kListAhead = 6;
+    constexpr std::size_t kSurfacesAhead = 3;
     for (std::size_t s = 0; s < m_sectors.size(); ++s) {
+        const std::size_t count = m_sectors.size();
+        if (s + kSectorAhead < count && m_sectors[s + kSectorAhead])
+            Prefetch(&m_sectors[s + kSectorAhead]->m_surfaces);
+        if (s + kListAhead < count && m_sectors[s + kListAhead])
+            Prefetch(m_sectors[s + kListAhead]->m_surfaces.data());
+        if (s + kSurfacesAhead < count && m_sectors[s + kSurfacesAhead]) {
+            for (const std::int32_t f : m_sectors[s + kSurfacesAhead]->m_surfaces) {
+                if (valid(f, m_surfaces.size()) && m_surfaces[static_cast<std::size_t>(f)])
+                    Prefetch(&m_surfaces[static_cast<std::size_t>(f)]->m_adjoin);
+            }
+        }
         eachSector(s);
         for (const std::int32_t f : m_sectors[s]->m_surfaces) {
             if (!valid(f, m_surfaces.size()))
