@@ -5,6 +5,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
@@ -22,20 +23,6 @@ namespace {
 constexpr double kHalfPi = 1.5707963705062866;
 constexpr double kPi = 3.1415927410125732;
 constexpr double kTwoPi = 6.2831854820251465;
-
-// The positions of surface's corners; false when a corner names no world vertex.
-bool CornerPositions(const CQzlSections& level, const CQzlSurface& surface,
-                     std::vector<CVector3>& positions)
-{
-    positions.clear();
-    for (const CQzlVertex& corner : surface.m_vertices) {
-        if (!InRange(level.m_worldVertices, corner.m_worldVertex))
-            return false;
-        const CWorldVertex& v = At(level.m_worldVertices, corner.m_worldVertex);
-        positions.emplace_back(v.x, v.y, v.z);
-    }
-    return true;
-}
 
 float ZeroIfTiny(float value)
 {

@@ -6,6 +6,7 @@
 #include "math/Vector3.h"
 
 #include <cstddef>
+#include <vector>
 
 class CQzlSections;
 
@@ -16,3 +17,8 @@ class CQzlSections;
 {
     return WorldPosition(level, surface.m_vertices[corner].m_worldVertex);
 }
+
+// The positions of the surface's corners into positions (replaced), in order; false when a corner
+// names no world vertex of the level.
+bool CornerPositions(const CQzlSections& level, const CQzlSurface& surface,
+                     std::vector<CVector3>& positions);

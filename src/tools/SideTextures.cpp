@@ -100,20 +100,6 @@ constexpr double kReachOffAxis = 4.0 * static_cast<double>(kTolerance);
 // The float arithmetic of the test, per unit of the largest coordinate; with room to spare.
 constexpr double kReachRounding = 1e-5;
 
-// The positions of s's corners into corners (replaced); false when a corner names no world
-// vertex.
-bool ReadCorners(const CQzlSections& level, const CQzlSurface& s, std::vector<CVector3>& corners)
-{
-    corners.clear();
-    for (const CQzlVertex& corner : s.m_vertices) {
-        if (!InRange(level.m_worldVertices, corner.m_worldVertex))
-            return false;
-        const CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
-        corners.emplace_back(w.x, w.y, w.z);
-    }
-    return true;
-}
-
 // The reach of a surface of those corners; nothing when the test could accept a point anywhere
 // on some axis: a corner off the float range, or an edge whose extent on an axis is kTolerance
 // exactly (PointOnLineParam checks that axis neither as crossed nor as not crossed). Such a
@@ -174,7 +160,7 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
     // reach meets the surface's; the exact test runs only on those, still in level order (a
     // surface listed twice is tested twice).
     std::vector<CVector3> corners;
-    ReadCorners(level, f, corners);
+    CornerPositions(level, f, corners);
     const std::optional<CEdgeReach> reach = EdgeReach(corners);
     const auto collect = [&](std::size_t first, std::size_t end, std::vector<int>& found) {
         std::vector<CVector3> otherCorners;
@@ -183,7 +169,7 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
                 if (s == surface || !InRange(level.m_surfaces, s))
                     continue;
                 const CQzlSurface& other = *At(level.m_surfaces, s);
-                if (other.m_adjoin >= 0 || !ReadCorners(level, other, otherCorners))
+                if (other.m_adjoin >= 0 || !CornerPositions(level, other, otherCorners))
                     continue;
                 if (reach) {
                     const std::optional<CEdgeReach> otherReach = EdgeReach(otherCorners);
