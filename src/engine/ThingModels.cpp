@@ -26,7 +26,8 @@ namespace {
 constexpr std::uint32_t kNoCameraFlags = 0x20080501u;
 
 // RefreshThingBounds: things a thread takes at a time, the things from which the work is shared
-// at all (fewer are done sooner than threads start), by at most this many threads.
+// at all (fewer are done sooner than the pool's threads take them up), by at most this many
+// threads.
 constexpr std::size_t kThingsPerRun = 128;
 constexpr std::size_t kThingsForThreads = 1024;
 constexpr std::size_t kMaxThreads = 8;

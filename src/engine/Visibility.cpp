@@ -37,10 +37,9 @@ namespace {
 constexpr std::size_t kVisiting = 2;
 
 // Sectors a worker is given at least, so that a small level is not spread over idle threads: a
-// neighbour walk takes a few microseconds, while a thread with its walker's scratch takes a
-// millisecond or more to start on a busy machine (fresh stack and heap pages), so its sectors are
-// shared out in far larger numbers: the few hundred walked again after an edit take this thread
-// alone.
+// neighbour walk takes a few microseconds, while a worker with its walker's scratch (fresh heap
+// pages) takes a millisecond or more to get going on a busy machine, so its sectors are shared out
+// in far larger numbers: the few hundred walked again after an edit take this thread alone.
 constexpr std::size_t kSectorsPerWorker = 8;
 constexpr std::size_t kNeighbourSectorsPerWorker = 512;
 // Sectors a thread takes at a time when the records of what the walks read are written (for the

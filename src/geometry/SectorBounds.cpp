@@ -13,7 +13,8 @@
 namespace {
 
 // A level of this many sectors or more has its bounds recomputed on up to kMaxThreads threads,
-// kSectorsPerRun sectors at a time; smaller levels are done sooner than threads start.
+// kSectorsPerRun sectors at a time; smaller levels are done sooner than the pool's threads take
+// them up.
 constexpr std::size_t kSectorsForThreads = 4096;
 constexpr std::size_t kSectorsPerRun = 1024;
 constexpr std::size_t kMaxThreads = 8;

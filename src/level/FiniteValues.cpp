@@ -14,7 +14,7 @@
 namespace {
 
 // Surfaces a thread takes at a time, and the surfaces from which the work is shared at all (fewer
-// are done sooner than threads start), by at most this many threads.
+// are done sooner than the pool's threads take them up), by at most this many threads.
 constexpr std::size_t kSurfacesPerRun = 1024;
 constexpr std::size_t kSurfacesForThreads = 16384;
 constexpr std::size_t kMaxThreads = 8;
