@@ -587,20 +587,23 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, bool portalWalk,
 void ProcessEverySector(C3dView& view, const std::function<void()>& stepProgress,
                         CVisibilityCache* last)
 {
+    CQzlSections& level = view.GetLevel();
     CVisibilityPassData data;
     CVisibilitySignatures records;
+    std::vector<std::vector<bool>> reads;
     if (last != nullptr) {
         data = std::move(last->PassData());
         records = last->TakeSpareRecords();
+        reads = last->TakeSpareReads(level.m_sectors.size());
+    } else {
+        reads.resize(level.m_sectors.size());
     }
     view.m_visibilityPending = false;
     view.m_visibilityCache.reset();
-    CQzlSections& level = view.GetLevel();
     const bool portalWalk = view.GetSettings().m_renderMethod == 2;
     const CPassLevel pass(view, data);
     std::vector<std::int32_t> all(level.m_sectors.size());
     std::iota(all.begin(), all.end(), 0);
-    std::vector<std::vector<bool>> reads(all.size());
     WalkSectors(view, pass, portalWalk, all, stepProgress, reads);
     Signatures(pass, portalWalk, records);
     view.m_visibilityCache =

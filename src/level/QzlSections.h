@@ -111,17 +111,16 @@ void CQzlSections::LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurfac
     constexpr std::size_t kSectorAhead = 12;
     constexpr std::size_t kListAhead = 6;
     constexpr std::size_t kSurfacesAhead = 3;
-    for (std::size_t s = 0; s < m_sectors.size(); ++s) {
-        const std::size_t count = m_sectors.size();
-        if (s + kSectorAhead < count && m_sectors[s + kSectorAhead])
+    const std::size_t count = m_sectors.size();
+    for (std::size_t s = 0; s < count; ++s) {
+        if (s + kSectorAhead < count)
             Prefetch(&m_sectors[s + kSectorAhead]->m_surfaces);
-        if (s + kListAhead < count && m_sectors[s + kListAhead])
+        if (s + kListAhead < count)
             Prefetch(m_sectors[s + kListAhead]->m_surfaces.data());
-        if (s + kSurfacesAhead < count && m_sectors[s + kSurfacesAhead]) {
-            for (const std::int32_t f : m_sectors[s + kSurfacesAhead]->m_surfaces) {
-                if (valid(f, m_surfaces.size()) && m_surfaces[static_cast<std::size_t>(f)])
+        if (s + kSurfacesAhead < count) {
+            for (const std::int32_t f : m_sectors[s + kSurfacesAhead]->m_surfaces)
+                if (valid(f, m_surfaces.size()))
                     Prefetch(&m_surfaces[static_cast<std::size_t>(f)]->m_adjoin);
-            }
         }
         eachSector(s);
         for (const std::int32_t f : m_sectors[s]->m_surfaces) {

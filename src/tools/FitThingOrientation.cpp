@@ -16,14 +16,14 @@ constexpr std::size_t kMaxValues = 37;
 // The values one angle runs through in a pass, with the cosine and sine of each (negated and in
 // radians, as the rotation takes them), so that a pass works them out once per value rather than
 // once per triple.
-struct SAngleValues {
+struct CAngleValues {
     float angle[kMaxValues];
     float cosine[kMaxValues];
     float sine[kMaxValues];
     std::size_t count = 0;
 };
 
-void FillAngleValues(SAngleValues& values, float low, float high, float step)
+void FillAngleValues(CAngleValues& values, float low, float high, float step)
 {
     values.count = 0;
     for (float a = low; a <= high && values.count < kMaxValues; a += step) {
@@ -77,14 +77,14 @@ std::array<float, 3> FitThingOrientation(const CVector3& facing, const CVector3&
     std::array<float, 3> low{-180.0f, -180.0f, -180.0f};
     std::array<float, 3> high{180.0f, 180.0f, 180.0f};
     float bestError = 1e11f;
-    SAngleValues values[3];
+    CAngleValues values[3];
     for (const float step : kSteps) {
         for (int i = 0; i < 3; ++i) {
             FillAngleValues(values[i], low[i], high[i], step);
         }
-        const SAngleValues& v1 = values[0];
-        const SAngleValues& v2 = values[1];
-        const SAngleValues& v3 = values[2];
+        const CAngleValues& v1 = values[0];
+        const CAngleValues& v2 = values[1];
+        const CAngleValues& v3 = values[2];
         for (std::size_t i1 = 0; i1 < v1.count; ++i1) {
             for (std::size_t i2 = 0; i2 < v2.count; ++i2) {
                 // The errors of a whole row of angle 3 first (a loop without branches that the
