@@ -52,6 +52,17 @@
 //                                      Redo commands (each restore followed by the full rebuild
 //                                      of the render data). A refused operation prints its
 //                                      message and exits 2 without writing anything
+//   qzbench script [--varnok] IN SCRIPT
+//                                      load and open a level as apply does, then run the lines of
+//                                      the file SCRIPT in that one engine, in order: an operation
+//                                      with its words as apply takes them after OP (each its own
+//                                      undo step, the selection set from its own words), "undo"
+//                                      or "redo" (the editor's Undo and Redo commands), or
+//                                      "save FILE" (saved as apply saves OUT); blank lines and
+//                                      lines starting with "#" are skipped. A line that does not
+//                                      read stops the script before it runs, exit 1 with its line
+//                                      number; a refused operation prints its message and the
+//                                      script goes on (exit 2 at the end)
 //   qzbench check [--varnok] FILE [GAME]
 //                                      load a level as apply does, with the game of folder GAME
 //                                      (default: no game, and the cog parameters go unchecked),
@@ -786,6 +797,126 @@ bool TakeVisibilityWords(std::vector<std::string>& words, CSettings& settings, s
     return true;
 }
 
+// One operation as apply and script take it: the operation, the selection, the answers and
+// picks, the game folder, the settings the level is opened with and the operation's own words.
+struct CApplyLine {
+    const CApplyOperation* m_operation = nullptr;
+    CSelection m_selection;
+    std::deque<bool> m_answers;
+    std::deque<std::string> m_picks;
+    std::filesystem::path m_game;
+    // "RenderMethod" and "Removal Level" where the words give them (render-method=N,
+    // removal-level=N); -1 where they do not.
+    std::int32_t m_renderMethod = -1;
+    std::int32_t m_removalLevel = -1;
+    CApplyArgs m_words;
+};
+
+// Reads OP [WORD...]; false with error (and, for a known operation, its usage in usage) when
+// they do not read.
+bool ReadApplyLine(std::span<const std::string> words, CApplyLine& line, std::string& error,
+                   std::string& usage)
+{
+    line.m_operation = words.empty() ? nullptr : FindApplyOperation(words[0]);
+    if (line.m_operation == nullptr) {
+        error = words.empty() ? "no operation given" : "no operation \"" + words[0] + "\"";
+        return false;
+    }
+    usage = ApplyUsage(*line.m_operation);
+    std::vector<std::string> rest(words.begin() + 1, words.end());
+    std::vector<std::string> own;
+    CSettings given;
+    given.m_renderMethod = -1;
+    given.m_removalLevel = -1;
+    if (!TakeVisibilityWords(rest, given, error) ||
+        !TakeSharedWords(rest, line.m_selection, line.m_answers, line.m_picks, line.m_game, own,
+                         error) ||
+        !ParseApplyArgs(*line.m_operation, own, line.m_words, error))
+        return false;
+    line.m_renderMethod = given.m_renderMethod;
+    line.m_removalLevel = given.m_removalLevel;
+    return true;
+}
+
+// Opens level in an engine as the editor opens it, with the game folder and the settings that
+// opening gives: the game set up into product (none when no folder is given), "RenderMethod" and
+// "Removal Level" as given (the defaults where they are not), every sector's render data built
+// and the ready snapshot taken, as the editor takes it in idle time. Null, after saying why, when
+// the game has no main archive.
+std::unique_ptr<CBenchEngine> OpenForEditing(CQzlSections level, CProductSetup& product,
+                                             const CApplyLine& opening)
+{
+    const std::filesystem::path& game = opening.m_game;
+    const std::int32_t renderMethod = opening.m_renderMethod;
+    const std::int32_t removalLevel = opening.m_removalLevel;
+    auto engine = std::make_unique<CBenchEngine>(std::move(level));
+    if (!game.empty()) {
+        if (!SetUpGame(product, game))
+            return nullptr;
+        engine->m_game = std::move(product.m_resources);
+    }
+    const CSettings defaults;
+    engine->m_settings.m_renderMethod = renderMethod >= 0 ? renderMethod : defaults.m_renderMethod;
+    engine->m_settings.m_removalLevel = removalLevel >= 0 ? removalLevel : defaults.m_removalLevel;
+    engine->m_host.m_view = &engine->m_view;
+    RebuildAll(engine->m_view, true);
+    PrepareReadySnapshot(engine->m_view.GetLevel());
+    return engine;
+}
+
+// The outcome of one operation run as the editor runs it.
+struct CApplyRun {
+    bool m_done = false;
+    double m_operationMs = 0;
+    double m_idleMs = 0;
+};
+
+// Runs line's operation as the editor runs the command: its selection set, its answers and picks
+// given to the host, then the undo step, the operation with the rebuild of what it changed and the
+// visibility update; then what the editor does once its event loop is idle again (the next ready
+// snapshot).
+CApplyRun RunApplyLine(CBenchEngine& engine, CApplyLine& line)
+{
+    C3dView& view = engine.m_view;
+    const CSelection& selection = line.m_selection;
+    view.m_selection.m_sector = selection.m_sector;
+    view.m_selection.m_surface = selection.m_surface;
+    view.m_selection.m_thing = selection.m_thing;
+    view.m_selection.m_vertex = selection.m_vertex;
+    view.m_selection.m_vertexSurface = selection.m_vertex >= 0 ? selection.m_surface : -1;
+    view.m_selection.m_pickedNodes = selection.m_pickedNodes;
+    engine.m_host.m_answers = std::move(line.m_answers);
+    engine.m_host.m_picks = std::move(line.m_picks);
+    engine.m_host.m_messages.clear();
+
+    CApplyRun run;
+    const auto start = Clock::now();
+    run.m_done = RunUndoable(view, [&] { return line.m_operation->m_run(view, line.m_words); });
+    run.m_operationMs = MsSince(start);
+    const auto idleStart = Clock::now();
+    PrepareReadySnapshot(view.GetLevel());
+    run.m_idleMs = MsSince(idleStart);
+    return run;
+}
+
+// Prints what the host was told during an operation: a refusal's messages on stderr, the
+// messages of one that went through on stdout.
+void PrintOperationMessages(const CBenchEngine& engine, const CApplyOperation& operation, bool done,
+                            const std::string& where = {})
+{
+    const std::vector<std::string>& messages = engine.m_host.m_messages;
+    if (!done) {
+        for (const std::string& message : messages)
+            std::fprintf(stderr, "qzbench: %s%s refused: %s\n", where.c_str(), operation.m_name,
+                         OneLine(message).c_str());
+        if (messages.empty())
+            std::fprintf(stderr, "qzbench: %s%s refused\n", where.c_str(), operation.m_name);
+        return;
+    }
+    for (const std::string& message : messages)
+        std::printf("message: %s\n", OneLine(message).c_str());
+}
+
 // The words of apply that undo the operation (and redo it) before the level is saved.
 constexpr std::string_view kApplyModes[] = {"undo", "redo", "undo-command", "redo-command"};
 constexpr const char* kApplyModeUsage = "[undo|redo|undo-command|redo-command]";
@@ -797,33 +928,20 @@ int Apply(const std::vector<std::string>& args)
                                        args[next]) != std::end(kApplyModes)
                                  ? args[next++]
                                  : "";
-    const CApplyOperation* operation =
-        next < args.size() ? FindApplyOperation(args[next]) : nullptr;
-    if (operation == nullptr) {
-        std::fprintf(stderr, "qzbench: apply: %s\n",
-                     next < args.size() ? ("no operation \"" + args[next] + "\"").c_str()
-                                        : "no operation given");
-        return 1;
-    }
-    CSelection selection;
-    std::deque<bool> answers;
-    std::deque<std::string> picks;
-    std::filesystem::path gameFolder;
-    std::vector<std::string> own;
-    CApplyArgs words;
+    CApplyLine line;
     std::string error;
-    std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(next + 1), args.end());
-    CSettings settings;
-    if (!TakeVisibilityWords(rest, settings, error) ||
-        !TakeSharedWords(rest, selection, answers, picks, gameFolder, own, error) ||
-        !ParseApplyArgs(*operation, own, words, error)) {
-        std::fprintf(stderr, "qzbench: apply: %s\nusage: qzbench apply IN OUT %s %s\n",
-                     error.c_str(), kApplyModeUsage, ApplyUsage(*operation).c_str());
+    std::string usage;
+    if (!ReadApplyLine(std::span(args).subspan(next), line, error, usage)) {
+        if (usage.empty())
+            std::fprintf(stderr, "qzbench: apply: %s\n", error.c_str());
+        else
+            std::fprintf(stderr, "qzbench: apply: %s\nusage: qzbench apply IN OUT %s %s\n",
+                         error.c_str(), kApplyModeUsage, usage.c_str());
         return 1;
     }
 
     CLevelFile file = LoadLevelFile(args[0], g_product);
-    error = SelectionMisfit(file.m_contents.m_level, selection);
+    error = SelectionMisfit(file.m_contents.m_level, line.m_selection);
     if (!error.empty()) {
         std::fprintf(stderr, "qzbench: apply: %s\n", error.c_str());
         return 2;
@@ -832,50 +950,18 @@ int Apply(const std::vector<std::string>& args)
     // The game the operation takes materials, models and cog scripts from, set up as the editor
     // sets up its product; it holds the archives the engine reads, so it outlives the engine.
     CProductSetup product;
-    auto engine = std::make_unique<CBenchEngine>(std::move(file.m_contents.m_level));
-    if (!gameFolder.empty()) {
-        if (!SetUpGame(product, gameFolder))
-            return 3;
-        engine->m_game = std::move(product.m_resources);
-    }
+    std::unique_ptr<CBenchEngine> engine =
+        OpenForEditing(std::move(file.m_contents.m_level), product, line);
+    if (!engine)
+        return 3;
     C3dView& view = engine->m_view;
-    engine->m_settings.m_renderMethod = settings.m_renderMethod;
-    engine->m_settings.m_removalLevel = settings.m_removalLevel;
-    engine->m_host.m_answers = std::move(answers);
-    engine->m_host.m_picks = std::move(picks);
-    engine->m_host.m_view = &view;
-    RebuildAll(view, true);
-    view.m_selection.m_sector = selection.m_sector;
-    view.m_selection.m_surface = selection.m_surface;
-    view.m_selection.m_thing = selection.m_thing;
-    view.m_selection.m_vertex = selection.m_vertex;
-    view.m_selection.m_vertexSurface = selection.m_vertex >= 0 ? selection.m_surface : -1;
-    view.m_selection.m_pickedNodes = selection.m_pickedNodes;
 
-    // The editor takes the level's ready snapshot in idle time after opening it.
-    PrepareReadySnapshot(view.GetLevel());
-
-    // The command as the editor runs it: the undo step, the operation with the rebuild of what
-    // it changed and the visibility update.
-    const auto start = Clock::now();
-    const bool done = RunUndoable(view, [&] { return operation->m_run(view, words); });
-    const double operationMs = MsSince(start);
-    // Then what the editor does once its event loop is idle again: the next ready snapshot.
-    const auto idleStart = Clock::now();
-    PrepareReadySnapshot(view.GetLevel());
-    const double idleMs = MsSince(idleStart);
-    if (!done) {
-        for (const std::string& message : engine->m_host.m_messages)
-            std::fprintf(stderr, "qzbench: %s refused: %s\n", operation->m_name,
-                         OneLine(message).c_str());
-        if (engine->m_host.m_messages.empty())
-            std::fprintf(stderr, "qzbench: %s refused\n", operation->m_name);
+    const CApplyRun run = RunApplyLine(*engine, line);
+    PrintOperationMessages(*engine, *line.m_operation, run.m_done);
+    if (!run.m_done)
         return 2;
-    }
-    for (const std::string& message : engine->m_host.m_messages)
-        std::printf("message: %s\n", OneLine(message).c_str());
-    std::printf("operation_ms=%.1f\n", operationMs);
-    std::printf("idle_ms=%.1f\n", idleMs);
+    std::printf("operation_ms=%.1f\n", run.m_operationMs);
+    std::printf("idle_ms=%.1f\n", run.m_idleMs);
     // undo and redo: the restores alone, without the rebuild of the Undo and Redo commands, so
     // that the file shows exactly what the snapshot gave back. undo-command and redo-command: the
     // editor's Undo and Redo commands, each restore followed by the full rebuild.
@@ -892,6 +978,190 @@ int Apply(const std::vector<std::string>& args)
     SaveLevelAs(args[1], file, engine->m_game);
     PrintCounts(file.m_contents.m_level);
     return 0;
+}
+
+// ---- script: operations, undo, redo and saves in one engine ----
+
+// One line of a script.
+struct CScriptLine {
+    enum class EKind : std::uint8_t {
+        operation,
+        undo,
+        redo,
+        save
+    };
+    EKind m_kind = EKind::operation;
+    int m_number = 0;  // in the file, from 1
+    CApplyLine m_operation;
+    std::string m_path;  // save
+};
+
+// The words of a line, split at blanks and tabs.
+std::vector<std::string> SplitWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t begin = text.find_first_not_of(" \t", at);
+        if (begin == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(text.find_first_of(" \t", begin), text.size());
+        words.emplace_back(text.substr(begin, end - begin));
+        at = end;
+    }
+    return words;
+}
+
+// Takes the game folder and the settings the level is opened with from op into opening, where op
+// gives them; the error when op gives one that differs from what an earlier line gave.
+std::string TakeOpeningWords(const CApplyLine& op, CApplyLine& opening)
+{
+    const char* const kOneEngine = " differs from an earlier line's: a script runs in one engine";
+    if (!op.m_game.empty()) {
+        if (!opening.m_game.empty() && opening.m_game != op.m_game)
+            return std::string("game") + kOneEngine;
+        opening.m_game = op.m_game;
+    }
+    const auto take = [](std::int32_t given, std::int32_t& kept) {
+        if (given < 0)
+            return true;
+        if (kept >= 0 && kept != given)
+            return false;
+        kept = given;
+        return true;
+    };
+    if (!take(op.m_renderMethod, opening.m_renderMethod))
+        return std::string("render-method") + kOneEngine;
+    if (!take(op.m_removalLevel, opening.m_removalLevel))
+        return std::string("removal-level") + kOneEngine;
+    return {};
+}
+
+// Reads every line of the script at path; false, after saying which line does not read and why,
+// when one does not. The game folder and the settings the level is opened with may be given on
+// any operation's line, but the same wherever they are: the script runs in one engine.
+bool ReadScript(const std::string& path, std::vector<CScriptLine>& lines, CApplyLine& opening)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(std::filesystem::path(path));
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    for (int number = 1; at < text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view row(text.data() + at, end - at);
+        at = end + 1;
+        if (!row.empty() && row.back() == '\r')
+            row.remove_suffix(1);
+        const std::vector<std::string> words = SplitWords(row);
+        if (words.empty() || words[0].starts_with("#"))
+            continue;
+        CScriptLine line;
+        line.m_number = number;
+        std::string error;
+        std::string usage;
+        if (words[0] == "undo" || words[0] == "redo") {
+            line.m_kind = words[0] == "undo" ? CScriptLine::EKind::undo : CScriptLine::EKind::redo;
+            if (words.size() != 1)
+                error = words[0] + " takes no words";
+        } else if (words[0] == "save") {
+            line.m_kind = CScriptLine::EKind::save;
+            if (words.size() != 2)
+                error = "save takes one file name";
+            else
+                line.m_path = words[1];
+        } else if (ReadApplyLine(words, line.m_operation, error, usage)) {
+            error = TakeOpeningWords(line.m_operation, opening);
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "qzbench: script: %s line %d: %s\n", path.c_str(), number,
+                         error.c_str());
+            if (!usage.empty())
+                std::fprintf(stderr, "usage: %s\n", usage.c_str());
+            return false;
+        }
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+// Saves the engine's level as OUT while the script goes on with it. A text level's write also
+// rebuilds the level's tables (its surfaces in sector order, its texture vertices), as the
+// editor's export does: the level has changed, and every sector is drawn again.
+void SaveScriptLevel(const std::string& path, CLevelFile& file, CBenchEngine& engine)
+{
+    CQzlSections& level = engine.m_level;
+    std::swap(file.m_contents.m_level, level);
+    try {
+        SaveLevelAs(path, file, engine.m_game);
+    } catch (...) {
+        std::swap(file.m_contents.m_level, level);
+        NoteLevelChanged(level);
+        throw;
+    }
+    std::swap(file.m_contents.m_level, level);
+    NoteLevelChanged(level);
+    for (auto& sector : level.m_sectors)
+        if (sector)
+            MarkSectorChanged(*sector);
+    PrepareReadySnapshot(level);
+}
+
+int Script(const std::vector<std::string>& args)
+{
+    std::vector<CScriptLine> lines;
+    CApplyLine opening;
+    if (!ReadScript(args[1], lines, opening))
+        return 1;
+    CLevelFile file = LoadLevelFile(args[0], g_product);
+    CProductSetup product;
+    std::unique_ptr<CBenchEngine> engine =
+        OpenForEditing(std::move(file.m_contents.m_level), product, opening);
+    if (!engine)
+        return 3;
+    C3dView& view = engine->m_view;
+    int status = 0;
+    for (CScriptLine& line : lines) {
+        const std::string where = "line " + std::to_string(line.m_number) + ": ";
+        switch (line.m_kind) {
+        case CScriptLine::EKind::undo:
+        case CScriptLine::EKind::redo: {
+            const bool undo = line.m_kind == CScriptLine::EKind::undo;
+            const bool done = undo ? UndoCommand(view) : RedoCommand(view);
+            if (done)
+                PrepareReadySnapshot(view.GetLevel());
+            std::printf("%s%s%s\n", where.c_str(), undo ? "undo" : "redo",
+                        done   ? ""
+                        : undo ? ": nothing to undo"
+                               : ": nothing to redo");
+            break;
+        }
+        case CScriptLine::EKind::save:
+            SaveScriptLevel(line.m_path, file, *engine);
+            std::printf("%ssave %s\n", where.c_str(), line.m_path.c_str());
+            break;
+        case CScriptLine::EKind::operation: {
+            CApplyLine& op = line.m_operation;
+            const std::string misfit = SelectionMisfit(engine->m_level, op.m_selection);
+            if (!misfit.empty()) {
+                std::fprintf(stderr, "qzbench: %s%s refused: %s\n", where.c_str(),
+                             op.m_operation->m_name, misfit.c_str());
+                status = 2;
+                break;
+            }
+            const CApplyRun run = RunApplyLine(*engine, op);
+            std::printf("%s%s", where.c_str(), op.m_operation->m_name);
+            if (run.m_done)
+                std::printf(" operation_ms=%.1f idle_ms=%.1f\n", run.m_operationMs, run.m_idleMs);
+            else
+                std::printf(" refused\n");
+            PrintOperationMessages(*engine, *op.m_operation, run.m_done, where);
+            if (!run.m_done)
+                status = 2;
+            break;
+        }
+        }
+    }
+    PrintCounts(engine->m_level);
+    return status;
 }
 
 void PrintVisibleSets(const CQzlSections& level)
@@ -1419,6 +1689,7 @@ const Command kCommands[] = {
      "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
      "[keep-cog-values=yes|no]",
      Apply, 10000},
+    {"script", 2, "script [--varnok] IN SCRIPT [keep-cog-values=yes|no]", Script},
     {"apply-table", 1, "apply-table [check] README.md", ApplyTable, 1},
     {"check", 1, "check [--varnok] FILE [GAME]", CheckBench, 1},
     {"episode-archive", 2, "episode-archive [--varnok] LIST.qml OUT.gob [GAME]",

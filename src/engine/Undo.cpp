@@ -308,8 +308,6 @@ CUndoStep::CUndoStep(C3dView& view)
         // Nothing below throws but the copy for the step's start: the lists change only once
         // the snapshot is made.
         Append(level.m_undoList, std::move(snapshot), depth, &m_pushedOut);
-        m_redo = std::move(level.m_redoList);
-        level.m_redoList.clear();
         m_open = true;
     }
     // The edit begins: what was taken before no longer holds. Until the step ends the ready
@@ -371,8 +369,6 @@ void CUndoStep::Drop()
     level.m_undoList.insert(level.m_undoList.begin(), std::make_move_iterator(m_pushedOut.begin()),
                             std::make_move_iterator(m_pushedOut.end()));
     m_pushedOut.clear();
-    level.m_redoList = std::move(m_redo);
-    m_redo.clear();
 }
 
 void CUndoStep::Commit()
@@ -391,7 +387,6 @@ void CUndoStep::Commit(bool idleWork)
     m_own.reset();
     m_open = false;
     m_pushedOut.clear();
-    m_redo.clear();
     m_ended = true;
     // SaveUndoState's edit comes after its step: the level is not yet what idle work would keep.
     End(idleWork);

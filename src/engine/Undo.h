@@ -23,8 +23,9 @@ class CQzlSections;
 class CUndoSnapshot;
 
 // Takes a snapshot of the level, the selection and the camera onto the undo list, dropping the
-// oldest beyond "UndoRedo", and empties the redo list: a new edit starts a new history. Marks the
-// document modified. Every edit that cannot be refused calls this before it changes anything.
+// oldest beyond "UndoRedo". The redo list stays as it is: a Redo after a new edit first puts the
+// state it replaces onto the undo list, so nothing is lost. Marks the document modified. Every
+// edit that cannot be refused calls this before it changes anything.
 void SaveUndoState(C3dView& view);
 
 // The undo step of an edit that may be refused: the constructor takes the snapshot as
@@ -48,8 +49,8 @@ public:
     CUndoStep(const CUndoStep&) = delete;
     CUndoStep& operator=(const CUndoStep&) = delete;
 
-    // The edit went through: the snapshot stays on the undo list, the redo list is gone and the
-    // document is marked modified (also with undo switched off).
+    // The edit went through: the snapshot stays on the undo list, the redo list stays as it was
+    // and the document is marked modified (also with undo switched off).
     void Commit();
 
     // Whether the level now holds more numbers that are not finite than when the step was taken
@@ -84,9 +85,8 @@ private:
     // Committed or rolled back: End has run.
     bool m_ended = false;
     // What taking the snapshot pushed aside, given back when the step is dropped: the oldest
-    // undo snapshots beyond "UndoRedo" and the redo list.
+    // undo snapshots beyond "UndoRedo".
     std::vector<std::unique_ptr<CUndoSnapshot>> m_pushedOut;
-    std::vector<std::unique_ptr<CUndoSnapshot>> m_redo;
 };
 
 // Shows the level after an edit was taken back half way, as it now stands with the selection it

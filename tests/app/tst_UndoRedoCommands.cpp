@@ -90,7 +90,14 @@ TEST_F(UndoRedoCommandsTest, EnableStatesFollowTheListsAndTheKeysRestore)
         {"a second edit", edit, 10, true, false, false},
         {"Ctrl+Z", key(Qt::Key_Z), 11, true, true, true},
         {"Ctrl+Z again", key(Qt::Key_Z), 12, false, true, true},
-        {"a new edit drops the redo list", edit, 11, true, false, false},
+        // The redo list outlives a new edit: Redo first puts the state it replaces onto the undo
+        // list, so a following Undo returns to it.
+        {"a new edit keeps the redo list", edit, 11, true, true, false},
+        {"Ctrl+Y after the new edit", key(Qt::Key_Y), 11, true, true, true},
+        {"Ctrl+Y again", key(Qt::Key_Y), 10, true, false, true},
+        {"Ctrl+Z back to the redone state", key(Qt::Key_Z), 11, true, true, true},
+        {"Ctrl+Z back to the new edit", key(Qt::Key_Z), 11, true, true, true},
+        {"Ctrl+Z back to the start", key(Qt::Key_Z), 12, false, true, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -185,7 +185,10 @@ TEST(Undo, ListsFollowTheUndoRedoDepth)
         {"depth 1: the one step undoes and redoes", 1, "E1 E2 U1 u1 R2 r2", 1, 0},
         {"depth 2: the two newest of three edits", 2, "E1 E2 E3 U2 U1 u1", 0, 2},
         {"undo, redo, undo", 20, "E1 E2 U1 U0 R1 U0 R1 R2 r2 U1", 1, 1},
-        {"a new edit clears the redo list", 20, "E1 E2 U1 U0 E3 r3 U0 R3", 1, 0},
+        // Redo after a new edit puts the state it replaces onto the undo list: nothing is lost.
+        {"a new edit keeps the redo list", 20, "E1 U0 E2 R1 U2 U0 u0 R2 R1 r1", 2, 0},
+        {"redo across a new edit, then back", 20, "E1 E2 U1 U0 E3 R1 R2 r2 U1 U3 U0 u0", 0, 3},
+        {"a new edit with a full redo list at depth 2", 2, "E1 E2 U1 U0 E3 R1 R2 U1 U3 u3", 0, 2},
         {"depth 2 on both lists", 2, "E1 E2 E3 U2 U1 R2 R3 U2 U1 u1", 0, 2},
     };
     for (const DepthCase& c : cases) {
@@ -378,7 +381,7 @@ TEST(UndoStep, ARefusedEditLeavesBothListsAndTheModifiedFlag)
     }
 }
 
-TEST(UndoStep, ACommittedEditIsOneUndoStepAndClearsTheRedoList)
+TEST(UndoStep, ACommittedEditIsOneUndoStepAndKeepsTheRedoList)
 {
     auto engine = MakeEngine(2);
     C3dView& view = engine->m_view;
@@ -386,6 +389,7 @@ TEST(UndoStep, ACommittedEditIsOneUndoStepAndClearsTheRedoList)
     Edit(*engine, 2.0f);
     ASSERT_TRUE(Undo(view));
     const CUndoSnapshot* kept = engine->m_level.m_undoList.back().get();
+    const CUndoSnapshot* redone = engine->m_level.m_redoList.back().get();
     engine->m_host.Clear();
 
     EXPECT_TRUE(RunUndoable(view, [&] {
@@ -395,9 +399,15 @@ TEST(UndoStep, ACommittedEditIsOneUndoStepAndClearsTheRedoList)
     EXPECT_EQ(engine->m_host.Numbers(ECall::SetModifiedFlag), std::vector<int>{1});
     ASSERT_EQ(engine->m_level.m_undoList.size(), 2u);
     EXPECT_EQ(engine->m_level.m_undoList.front().get(), kept);
-    EXPECT_TRUE(engine->m_level.m_redoList.empty());
+    ASSERT_EQ(engine->m_level.m_redoList.size(), 1u);
+    EXPECT_EQ(engine->m_level.m_redoList.back().get(), redone);
     ASSERT_TRUE(Undo(view));
     EXPECT_EQ(engine->m_level.m_worldVertices[0].x, 1.0f);
+    // The state undone before the edit is still there to redo, after the edit's own.
+    ASSERT_TRUE(Redo(view));
+    EXPECT_EQ(engine->m_level.m_worldVertices[0].x, 3.0f);
+    ASSERT_TRUE(Redo(view));
+    EXPECT_EQ(engine->m_level.m_worldVertices[0].x, 2.0f);
 }
 
 // With undo switched off ("UndoRedo" 0) an edit keeps no snapshot but still marks the document
