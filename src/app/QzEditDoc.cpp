@@ -27,6 +27,8 @@
 #include "engine/ui/HiddenSectorRemovalDlg.h"
 #include "episode/StartGoalsCogs.h"
 #include "framework/Exceptions.h"
+#include "framework/FileIO.h"
+#include "framework/StringUtil.h"
 #include "geometry/SectorBounds.h"
 #include "level/LevelFile.h"
 #include "level/LevelValidator.h"
@@ -534,21 +536,24 @@ bool CQzEditDoc::SaveAs(const QString& path)
 
 // ---- Autosave ----
 
+QString CQzEditDoc::AutosaveStem() const
+{
+    if (m_pathName.isEmpty())
+        return QDir::current().filePath(FileNameOf(m_title));
+    const QFileInfo info(m_pathName);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return info.dir().filePath(dot >= 0 ? name.left(dot) : name);
+}
+
 QString CQzEditDoc::MakeAutosavePath() const
 {
     // The document's path with "tmp" after the last "." of its file name (a name without one
     // gets ".tmp"); an untitled document: its title with ".tmp" in the current folder.
-    QString stem;
-    if (!m_pathName.isEmpty()) {
-        const QFileInfo info(m_pathName);
-        const QString name = info.fileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        stem = info.dir().filePath(dot >= 0 ? name.left(dot) : name);
-    } else {
-        stem = QDir::current().filePath(FileNameOf(m_title));
-    }
+    const QString stem = AutosaveStem();
 
-    // Never the file of an open document, and never another document's autosave file.
+    // Never the file of an open document, never another document's autosave file, and never
+    // anything on disk but this document's own autosave file.
     const auto taken = [this](const QString& candidate) {
         const QString path = QDir::cleanPath(candidate);
         for (const CQzEditDoc* doc : m_app.Documents()) {
@@ -558,7 +563,9 @@ QString CQzEditDoc::MakeAutosavePath() const
                 QDir::cleanPath(doc->m_autosavePath) == path)
                 return true;
         }
-        return !m_pathName.isEmpty() && QDir::cleanPath(m_pathName) == path;
+        if (!m_pathName.isEmpty() && QDir::cleanPath(m_pathName) == path)
+            return true;
+        return FileStampOf(HostPath(candidate)).has_value() && !IsOwnAutosaveFile(candidate);
     };
     QString candidate = stem + QStringLiteral(".tmp");
     for (int n = 2; taken(candidate); ++n)
@@ -566,22 +573,64 @@ QString CQzEditDoc::MakeAutosavePath() const
     return candidate;
 }
 
+bool CQzEditDoc::IsOwnAutosaveFile(const QString& path) const
+{
+    return m_lastAutosaveStamp.has_value() && !path.isEmpty() &&
+           QDir::cleanPath(path) == QDir::cleanPath(m_lastAutosaveFile) &&
+           FileStampOf(HostPath(path)) == m_lastAutosaveStamp;
+}
+
+void CQzEditDoc::RemoveOwnAutosaveFile()
+{
+    if (IsOwnAutosaveFile(m_lastAutosaveFile))
+        QFile::remove(m_lastAutosaveFile);
+    m_lastAutosaveFile.clear();
+    m_lastAutosaveStamp.reset();
+}
+
 bool CQzEditDoc::SaveAutosave()
 {
     if (m_autosavePath.isEmpty())
         m_autosavePath = MakeAutosavePath();
+    CFileStamp stamp;
     try {
         // Straight to the archive form: the modified flag, the path, the title and the recent
         // files are the user's saves' business, not the autosave's.
-        SaveQzeFile(HostPath(m_autosavePath), *m_level, m_fields);
+        const std::vector<std::uint8_t> bytes = WriteQzeBytes(*m_level, m_fields);
+        // Its own file is written over; any other name only while nothing has it. A name taken
+        // between the choice and the write gives the next free one.
+        constexpr int kAttempts = 100;
+        for (int attempt = 1;; ++attempt) {
+            const std::filesystem::path path = HostPath(m_autosavePath);
+            if (IsOwnAutosaveFile(m_autosavePath)) {
+                stamp = WriteFileAtomic(path, bytes);
+                break;
+            }
+            if (const std::optional<CFileStamp> written = WriteNewFileAtomic(path, bytes)) {
+                stamp = *written;
+                break;
+            }
+            if (attempt == kAttempts)
+                throw CFileException("Cannot write " + Quoted(path.string()) +
+                                     ": the name is taken.");
+            m_autosavePath = MakeAutosavePath();
+        }
     } catch (const std::exception& e) {
         m_lastError = FailureText("save", m_autosavePath, e);
         QzMessageBox(m_lastError, QMessageBox::Ok, DialogParent());
         return false;
     }
-    if (!m_lastAutosaveFile.isEmpty() && m_lastAutosaveFile != m_autosavePath)
-        QFile::remove(m_lastAutosaveFile);
+    if (QDir::cleanPath(m_lastAutosaveFile) != QDir::cleanPath(m_autosavePath))
+        RemoveOwnAutosaveFile();
     m_lastAutosaveFile = m_autosavePath;
+    m_lastAutosaveStamp = stamp;
+
+    // Where the file is not the one its name says, the status text names it.
+    const QString usual = AutosaveStem() + QStringLiteral(".tmp");
+    if (QDir::cleanPath(m_autosavePath) != QDir::cleanPath(usual))
+        SetStatusText(QStringLiteral("Autosaved to %1 (%2 is taken).")
+                          .arg(QFileInfo(m_autosavePath).fileName(), QFileInfo(usual).fileName())
+                          .toStdString());
     return true;
 }
 
@@ -624,8 +673,6 @@ bool CQzEditDoc::OnCloseDocument()
     m_app.m_settings.m_renderMode = m_state.m_renderMode;
     m_app.m_settings.m_lightMode = m_state.m_lightMode;
 
-    const QString autosave = m_autosavePath;
-    const QString lastAutosave = m_lastAutosaveFile;
     m_progress.reset();
     if (const QPointer<CChildFrame> frame = std::exchange(m_frame, nullptr)) {
         frame->Destroy();  // the window and its views (with the engine) go
@@ -637,12 +684,9 @@ bool CQzEditDoc::OnCloseDocument()
         }
     }
     m_pEngine = nullptr;
+    // The autosave file goes, when it is still the one the autosave wrote.
+    RemoveOwnAutosaveFile();
     m_app.RemoveDocument(this);  // deleted when the event loop turns
-
-    if (!autosave.isEmpty())
-        QFile::remove(autosave);
-    if (!lastAutosave.isEmpty() && lastAutosave != autosave)
-        QFile::remove(lastAutosave);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/EngineHost.h"
 #include "engine/Questions.h"
 #include "framework/DocumentState.h"
+#include "framework/FileIO.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
@@ -80,10 +81,16 @@ public:
     bool SaveAs(const QString& path);
     // The autosave file of this document: its path up to the last "." followed by "tmp"; unique
     // among the open documents (an untitled document, or two documents of one stem, get names
-    // of their own).
+    // of their own). A name that anything on disk has (a file, a link, a folder, a pipe) other
+    // than the autosave file this document wrote is taken too: the next is "<stem>-2.tmp", then
+    // "-3", ...
     QString MakeAutosavePath() const;
     // Autosave: archive form to m_autosavePath (made by MakeAutosavePath when empty); the
-    // modified flag, path, title and recent files stay. A failure shows its message.
+    // modified flag, path, title and recent files stay. Only the file this document's autosave
+    // made is ever written over or deleted: any other name is written only while it is free (one
+    // taken meanwhile moves the autosave to the next free name). When the file is not the
+    // document's path with ".tmp", the status text says which it is. A failure shows its
+    // message.
     bool SaveAutosave();
     // Close (57602): asks to save a modified document (Yes saves, No discards, Cancel keeps it
     // open; false then), writes "RenderMode" and "LightMode", closes the window, deletes the
@@ -242,6 +249,13 @@ private:
     static EFileType FileType(const QString& path);
     // The message of a failed open or save ("open", "save") of path.
     static QString FailureText(const char* verb, const QString& path, const std::exception& e);
+    // The autosave's name for this document: its path, or in the current folder its title, up
+    // to the last "." of the file name and without it.
+    QString AutosaveStem() const;
+    // Whether the file at path is the one this document's last autosave wrote, as it wrote it.
+    bool IsOwnAutosaveFile(const QString& path) const;
+    // Deletes the file of the last autosave when it is still this document's own; forgets it.
+    void RemoveOwnAutosaveFile();
 
     void RegisterCommands();
     // The view, mode, grid and toggle commands, each with its update rule.
@@ -359,8 +373,10 @@ private:
     CChildFrame* m_frame = nullptr;
     class CProgress;
     std::unique_ptr<CProgress> m_progress;
-    // The autosave file written last (removed when the next autosave goes elsewhere).
+    // The autosave file written last (removed when the next autosave goes elsewhere) and the
+    // stamp it had then: the file is this document's own only while it has that stamp.
     QString m_lastAutosaveFile;
+    std::optional<CFileStamp> m_lastAutosaveStamp;
     bool m_closeConfirmed = false;
     QPointer<QObject> m_objectFrames;  // the Object Frames window
     QPointer<QWidget> m_cogsInLevel;   // the Cogs in Level window

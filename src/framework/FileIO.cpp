@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,11 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path)
     throw CFileException("Cannot write " + Quoted(path.string()) + ": too many symbolic links.");
 }
 
+CFileStamp StampOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool MayWriteByAccess(const std::filesystem::path& path)
 {
     // Only a denial is an answer: a file gone meanwhile is the write's own business.
@@ -67,19 +73,219 @@ bool IsReadOnly(const std::filesystem::path& file, const struct stat& st)
     return (st.st_mode & 0222) == 0 || !g_writeAccessCheck.load()(file);
 }
 
+std::atomic<bool> g_unnamedFiles{true};
+
+// A short hidden name in folder for a file of its own; random, so that another is tried when one
+// is taken.
+std::filesystem::path TemporaryName(const std::filesystem::path& folder, std::random_device& random)
+{
+    return folder / FormatC(".qz%08x.tmp", random());
+}
+
+constexpr int kNameAttempts = 100;
+
 // Creates a new file with a short hidden name in folder for writing; its path goes to tmp. The
-// name is random and taken only when no file has it (O_EXCL), else another is tried.
+// name is taken only when no file has it (O_EXCL), else another is tried.
 int CreateTemporaryFile(const std::filesystem::path& folder, std::filesystem::path& tmp)
 {
     std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = folder / FormatC(".qz%08x.tmp", random());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        tmp = TemporaryName(folder, random);
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Gives the unnamed file fd the name target; fails (EEXIST among others) when target is taken.
+// Through the process's own link to the descriptor, else by the descriptor itself (which the
+// system allows only to some processes).
+bool LinkUnnamedFile(int fd, const std::filesystem::path& target)
+{
+    const std::string self = FormatC("/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    return ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Renames from to to unless to is taken (EEXIST then); where the file system cannot say so in
+// the rename itself, by a second link and the removal of the first.
+bool RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Why what has the status st is not a file to read or replace (a folder, a named pipe, a socket,
+// a device); null for a regular file.
+const char* NotAFile(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    return nullptr;
+}
+
+// Why an existing file at the write's target may not be replaced; empty when it may.
+std::string RefusalOf(const std::filesystem::path& file, const struct stat& st)
+{
+    if (const char* kind = NotAFile(st))
+        return kind;
+    // The rename would replace a file whatever its permissions say: a read-only one is kept.
+    if (IsReadOnly(file, st))
+        return "the file is read-only";
+    return {};
+}
+
+// One write of data to path (replacing what is there when replace is set, else only into a free
+// name): the file is made unnamed when unnamed is set and the file system allows it, else under a
+// temporary name. Nullopt when the name is taken (not replacing); when the unnamed file cannot
+// be given a name for a reason of the system's, unnamedFailed is set and nothing is left.
+std::optional<CFileStamp> WriteOnce(const std::filesystem::path& path,
+                                    const std::filesystem::path& file, const struct stat* old,
+                                    std::span<const std::uint8_t> data, bool replace, bool unnamed,
+                                    bool& unnamedFailed)
+{
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty())
+        folder = ".";
+    CFd f;
+    std::filesystem::path tmp;  // the temporary name; empty while the file has none
+    if (unnamed) {
+        f.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // A file system or a system without unnamed files: one with names.
+        if (f.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            throw CFileException("Cannot create " + Quoted(path.string()) + ": " + ErrnoText() +
+                                 ".");
+    }
+    if (f.fd < 0) {
+        f.fd = CreateTemporaryFile(folder, tmp);
+        if (f.fd < 0)
+            throw CFileException("Cannot create " + Quoted(path.string()) + ": " + ErrnoText() +
+                                 ".");
+    }
+    // A failure from here removes the temporary name, when the file has one.
+    const auto dropName = [&] {
+        if (!tmp.empty())
+            ::unlink(tmp.c_str());
+    };
+    const auto fail = [&](const std::string& why) {
+        dropName();
+        return CFileException("Cannot write " + Quoted(path.string()) + ": " + why + ".");
+    };
+
+    if (old != nullptr) {
+        // Owner and group first (changing them may clear the set-id bits), then the mode. Only
+        // the super user may give a file away; otherwise the new file stays the writer's own.
+        if (::fchown(f.fd, old->st_uid, old->st_gid) != 0)
+            (void)!::fchown(f.fd, static_cast<uid_t>(-1), old->st_gid);
+        if (::fchmod(f.fd, old->st_mode & 07777) != 0)
+            throw fail(ErrnoText());
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(f.fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fail(ErrnoText());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    struct stat st {};
+    if (::fsync(f.fd) != 0 || ::fstat(f.fd, &st) != 0)
+        throw fail(ErrnoText());
+    const CFileStamp stamp = StampOf(st);
+
+    // Closed once it has a name (an unnamed file would go with its descriptor); a failure to
+    // close is a failed write.
+    const auto closeFile = [&f] {
+        const int fd = std::exchange(f.fd, -1);
+        return ::close(fd) == 0;
+    };
+
+    if (tmp.empty() && !replace) {
+        // A new file: the complete file takes the name itself, which fails when it is taken.
+        if (!LinkUnnamedFile(f.fd, file)) {
+            if (errno != EEXIST)
+                unnamedFailed = true;
+            return std::nullopt;
+        }
+        if (!closeFile()) {
+            const std::string why = ErrnoText();
+            ::unlink(file.c_str());
+            throw fail(why);
+        }
+        return stamp;
+    }
+    if (tmp.empty()) {
+        // A temporary name, which the rename then moves over the old file (a link never
+        // replaces a name).
+        std::random_device random;
+        for (int attempt = 0; attempt < kNameAttempts && tmp.empty(); ++attempt) {
+            std::filesystem::path name = TemporaryName(folder, random);
+            if (LinkUnnamedFile(f.fd, name))
+                tmp = std::move(name);
+            else if (errno != EEXIST)
+                break;
+        }
+        if (tmp.empty()) {
+            unnamedFailed = true;
+            return std::nullopt;
+        }
+    }
+    if (!closeFile())
+        throw fail(ErrnoText());
+    if (replace) {
+        if (std::rename(tmp.c_str(), file.c_str()) != 0)
+            throw fail(ErrnoText());
+    } else if (!RenameToFreeName(tmp, file)) {
+        if (errno != EEXIST)
+            throw fail(ErrnoText());
+        dropName();
+        return std::nullopt;
+    }
+    return stamp;
+}
+
+// WriteFileAtomic (replace set) and WriteNewFileAtomic.
+std::optional<CFileStamp> WriteFile(const std::filesystem::path& path,
+                                    std::span<const std::uint8_t> data, bool replace)
+{
+    std::filesystem::path file = path;
+    struct stat old {};
+    bool replacing = false;
+    if (replace) {
+        file = LinkTarget(path);
+        if (::stat(file.c_str(), &old) == 0) {
+            if (const std::string refusal = RefusalOf(file, old); !refusal.empty())
+                throw CFileException("Cannot write " + Quoted(path.string()) + ": " + refusal +
+                                     ".");
+            replacing = true;
+        }
+    } else if (::lstat(path.c_str(), &old) == 0) {
+        return std::nullopt;
+    }
+
+    bool unnamedFailed = false;
+    if (g_unnamedFiles.load()) {
+        std::optional<CFileStamp> stamp =
+            WriteOnce(path, file, replacing ? &old : nullptr, data, replace, true, unnamedFailed);
+        if (!unnamedFailed)
+            return stamp;
+    }
+    return WriteOnce(path, file, replacing ? &old : nullptr, data, replace, false, unnamedFailed);
 }
 
 }  // namespace
@@ -99,12 +305,8 @@ CFileBytes ReadFileBuffer(const std::filesystem::path& path)
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
         throw CFileException("Cannot read " + Quoted(path.string()) + ": " + ErrnoText() + ".");
-    if (S_ISDIR(st.st_mode))
-        throw CFileException("Cannot open " + Quoted(path.string()) +
-                             ": it is a folder, not a file.");
-    if (!S_ISREG(st.st_mode))
-        throw CFileException("Cannot open " + Quoted(path.string()) +
-                             ": it is not a regular file.");
+    if (const char* kind = NotAFile(st))
+        throw CFileException("Cannot open " + Quoted(path.string()) + ": " + kind + ".");
 
     // Read into a buffer of the file's size (plus room to notice growth); a file that grows
     // meanwhile moves to a buffer twice as large, as often as it keeps growing.
@@ -137,55 +339,27 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> data)
+std::optional<CFileStamp> FileStampOf(const std::filesystem::path& path)
 {
-    const std::filesystem::path file = LinkTarget(path);
-    struct stat old {};
-    const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // The rename would replace a file whatever its permissions say: a read-only one is kept.
-    if (replacing && IsReadOnly(file, old))
-        throw CFileException("Cannot write " + Quoted(path.string()) + ": the file is read-only.");
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
+}
 
-    std::filesystem::path tmp;
-    CFd f;
-    f.fd = CreateTemporaryFile(file.parent_path(), tmp);
-    if (f.fd < 0)
-        throw CFileException("Cannot create " + Quoted(path.string()) + ": " + ErrnoText() + ".");
-    bool ok = true;
-    std::string why;
-    const auto fail = [&] {
-        ok = false;
-        why = ErrnoText();
-    };
-    if (replacing) {
-        // Owner and group first (changing them may clear the set-id bits), then the mode. Only
-        // the super user may give a file away; otherwise the new file stays the writer's own.
-        if (::fchown(f.fd, old.st_uid, old.st_gid) != 0)
-            (void)!::fchown(f.fd, static_cast<uid_t>(-1), old.st_gid);
-        if (::fchmod(f.fd, old.st_mode & 07777) != 0)
-            fail();
-    }
-    std::size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(f.fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail();
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(f.fd) != 0)
-        fail();
-    const int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) != 0 && ok)
-        fail();
-    if (ok && std::rename(tmp.c_str(), file.c_str()) != 0)
-        fail();
-    if (!ok) {
-        std::remove(tmp.c_str());
-        throw CFileException("Cannot write " + Quoted(path.string()) + ": " + why + ".");
-    }
+CFileStamp WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> data)
+{
+    // Replacing, the write gives a stamp or throws.
+    return *WriteFile(path, data, true);
+}
+
+std::optional<CFileStamp> WriteNewFileAtomic(const std::filesystem::path& path,
+                                             std::span<const std::uint8_t> data)
+{
+    return WriteFile(path, data, false);
+}
+
+bool SetUnnamedTemporaryFiles(bool allowed)
+{
+    return g_unnamedFiles.exchange(allowed);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Whole-file reading and safe writing (temporary file then rename).
+// Whole-file reading and safe writing (a complete new file, then a rename).
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,16 +36,43 @@ private:
 CFileBytes ReadFileBuffer(const std::filesystem::path& path);
 // ReadFileBuffer into a vector.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
-// Writes data to path through a temporary file in the same folder and a rename, so that a failed
-// write never leaves a half-written file behind; throws CFileException on failure. A path that is
-// a symbolic link writes the file it leads to (the link stays), and a file that is replaced keeps
-// its permission bits (and, where the system allows it, its owner and group); a new file gets the
-// usual permissions of the process (0666 less the umask). A file that the process may not write
-// (the write access check below says so) or that has no write permission bit at all (which the
-// super user could write all the same) is read-only: it is not replaced, and the message says so
-// ("Cannot write "<path>": the file is read-only."). The temporary file has a short hidden name of
-// its own, so that any name the file system allows can be written.
-void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> data);
+// The identity of a file as the file system holds it: its device and inode, its size and the
+// time its bytes last changed. A file whose stamp is the one taken earlier is that same file,
+// unchanged since.
+struct CFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const CFileStamp&) const = default;
+};
+// The stamp of what has the name path (a symbolic link itself, not what it leads to); nullopt
+// when nothing has it.
+std::optional<CFileStamp> FileStampOf(const std::filesystem::path& path);
+
+// Writes data to path so that the file there holds either its old bytes or all of the new ones,
+// whenever the write stops: the bytes go into a new file in the same folder, which replaces the
+// old one by a rename once it is complete and synced. On Linux that file has no name while it is
+// written (O_TMPFILE): a save that is killed leaves nothing behind; it takes a short hidden
+// temporary name only for the moment between being complete and the rename. Where the file
+// system has no unnamed files, it has that name from the start and a failed write removes it.
+// Throws CFileException on failure; returns the stamp of the file written.
+//
+// A path that is a symbolic link writes the file it leads to (the link stays), and a file that is
+// replaced keeps its permission bits (and, where the system allows it, its owner and group); a
+// new file gets the usual permissions of the process (0666 less the umask). What is not a regular
+// file is never replaced: a folder ("Cannot write "<path>": it is a folder, not a file."), a named
+// pipe, a socket or a device ("Cannot write "<path>": it is not a regular file."). A file that the
+// process may not write (the write access check below says so) or that has no write permission
+// bit at all (which the super user could write all the same) is read-only: it is not replaced,
+// and the message says so ("Cannot write "<path>": the file is read-only."). The temporary file
+// has a short hidden name of its own, so that any name the file system allows can be written.
+CFileStamp WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> data);
+// WriteFileAtomic for a name that nothing has: the complete file takes the name only while it is
+// free, and nothing at that name (a file, a link, a folder, anything) is ever replaced or
+// followed. Nullopt, with nothing written, when the name is taken.
+std::optional<CFileStamp> WriteNewFileAtomic(const std::filesystem::path& path,
+                                             std::span<const std::uint8_t> data);
 
 // Whether the process may write the existing file at path: by default access(2) with W_OK (the
 // file's permissions for the user, as the system decides them).
@@ -52,3 +80,7 @@ using CWriteAccessCheck = bool (*)(const std::filesystem::path& path);
 // Puts check in the place of the default (null restores it) and returns the one it replaces; for
 // tests that play a user whom a file's permissions shut out.
 CWriteAccessCheck SetWriteAccessCheck(CWriteAccessCheck check);
+
+// Whether the writes may use unnamed files where the file system has them (the default); false
+// makes them write as on a file system without them. Returns the previous setting; for tests.
+bool SetUnnamedTemporaryFiles(bool allowed);

@@ -32,6 +32,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -897,6 +898,131 @@ TEST_F(QzEditDocTest, CloseWritesTheViewSettingsAndDeletesOnlyItsAutosaveFile)
     EXPECT_TRUE(m_app->Documents().empty());
     EXPECT_TRUE(m_messages.isEmpty());
     Settle();
+}
+
+// What the autosave finds at its name and did not make itself: a file of the user's, a folder,
+// links, a named pipe. It is never written, followed or deleted: the autosave goes to the next
+// free name, says so in the status text, and deletes only that file when the document closes.
+TEST_F(QzEditDocTest, AutosaveLeavesAlonePathsItDidNotMake)
+{
+    MakeApp();
+    m_app->m_settings.m_autosave = 1;  // an autosave at every third tick
+    const auto autosave = [this] {
+        for (int tick = 0; tick < 3; ++tick)
+            m_app->m_pMainFrame->OnAutosaveTimer();
+    };
+    const auto message = [this] { return m_app->m_pMainFrame->statusBar()->currentMessage(); };
+    struct stat was {};
+    const auto sameThing = [&was](const fs::path& path) {
+        struct stat now {};
+        return ::lstat(path.c_str(), &now) == 0 && now.st_ino == was.st_ino &&
+               now.st_mode == was.st_mode && now.st_size == was.st_size &&
+               now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+    };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a file", [](const fs::path& p) { WriteText(p, "the user's notes"); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a link to a file",
+         [](const fs::path& p) {
+             WriteText(p.parent_path() / "notes.txt", "linked notes");
+             fs::create_symlink("notes.txt", p);
+         }},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nothing.qze", p); }},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folderName = "case" + std::to_string(n++);
+        const fs::path folder = Temp() / folderName;
+        fs::create_directory(folder);
+        const fs::path level = WriteArchive(folderName + "/levelC.qze", MakeBoxRoom());
+        const fs::path taken = folder / "levelC.tmp";
+        c.make(taken);
+        ASSERT_EQ(::lstat(taken.c_str(), &was), 0);
+        const std::string notes = fs::is_regular_file(taken) ? ReadText(taken) : std::string();
+
+        CQzEditDoc* doc = Open(level);
+        ASSERT_NE(doc, nullptr);
+        m_app->m_pMainFrame->SetMessageText(QString());
+        autosave();
+        const fs::path written = folder / "levelC-2.tmp";
+        EXPECT_EQ(doc->m_autosavePath, Q(written));
+        EXPECT_EQ(LoadQzeFile(written).m_level.m_sectors.size(), 1u);
+        EXPECT_EQ(message(), QStringLiteral("Autosaved to levelC-2.tmp (levelC.tmp is taken)."));
+        EXPECT_TRUE(sameThing(taken));
+        EXPECT_EQ(fs::is_regular_file(taken) ? ReadText(taken) : std::string(), notes);
+        EXPECT_FALSE(fs::exists(folder / "nothing.qze"));
+
+        // The next autosave writes its own file again.
+        doc->m_level->m_sectors[0]->m_ambientLight = 0.5f;
+        autosave();
+        EXPECT_EQ(doc->m_autosavePath, Q(written));
+        EXPECT_FLOAT_EQ(LoadQzeFile(written).m_level.m_sectors[0]->m_ambientLight, 0.5f);
+        EXPECT_TRUE(sameThing(taken));
+
+        EXPECT_TRUE(doc->OnCloseDocument());
+        EXPECT_FALSE(fs::exists(written));
+        EXPECT_TRUE(sameThing(taken));
+        EXPECT_EQ(fs::is_regular_file(taken) ? ReadText(taken) : std::string(), notes);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+        Settle();
+    }
+
+    // The usual name while it is free, without a word; a file the user puts there after the
+    // autosave's own file went (here: deleted by the user) is the user's.
+    const fs::path level = WriteArchive("levelD.qze", MakeBoxRoom());
+    CQzEditDoc* doc = Open(level);
+    ASSERT_NE(doc, nullptr);
+    m_app->m_pMainFrame->SetMessageText(QString());
+    autosave();
+    EXPECT_EQ(doc->m_autosavePath, Q(Temp() / "levelD.tmp"));
+    EXPECT_TRUE(fs::is_regular_file(Temp() / "levelD.tmp"));
+    EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+    fs::remove(Temp() / "levelD.tmp");
+    WriteText(Temp() / "levelD.tmp", "mine now");
+    autosave();
+    EXPECT_EQ(doc->m_autosavePath, Q(Temp() / "levelD-2.tmp"));
+    EXPECT_EQ(ReadText(Temp() / "levelD.tmp"), "mine now");
+    // The same when the user writes over the autosave's file in place.
+    WriteText(Temp() / "levelD-2.tmp", "mine as well");
+    autosave();
+    EXPECT_EQ(doc->m_autosavePath, Q(Temp() / "levelD-3.tmp"));
+    EXPECT_EQ(ReadText(Temp() / "levelD-2.tmp"), "mine as well");
+    EXPECT_EQ(message(), QStringLiteral("Autosaved to levelD-3.tmp (levelD.tmp is taken)."));
+    EXPECT_TRUE(doc->OnCloseDocument());
+    EXPECT_EQ(ReadText(Temp() / "levelD.tmp"), "mine now");
+    EXPECT_EQ(ReadText(Temp() / "levelD-2.tmp"), "mine as well");
+    EXPECT_FALSE(fs::exists(Temp() / "levelD-3.tmp"));
+    Settle();
+}
+
+// A save onto what is not a regular file (here a named pipe) is refused with a message that
+// names it, whatever the type the name asks for; the pipe stays and the document keeps its path.
+TEST_F(QzEditDocTest, SaveAsOntoANamedPipeIsRefused)
+{
+    MakeApp();
+    CQzEditDoc* doc = Open(WriteArchive("doc.qze", MakeBoxRoom()));
+    ASSERT_NE(doc, nullptr);
+    for (const char* name : {"pipe.qze", "pipe.qzl", "pipe.qzp", "pipe.tmp"}) {
+        SCOPED_TRACE(name);
+        const fs::path pipe = Temp() / name;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        m_messages.clear();
+        m_fileAnswers.push_back(Q(pipe));
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileSaveAs);
+        EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(),
+                  "Cannot write \"" + pipe.string() + "\": it is not a regular file.");
+        struct stat st {};
+        ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(doc->PathName(), Q(Temp() / "doc.qze"));
+    }
+    EXPECT_FALSE(fs::exists(Temp() / "pipe"));  // no project folder either
+    CloseWithoutSaving(*doc);
 }
 
 // The close box of the document window asks the document, which then takes the window away.

@@ -1,17 +1,28 @@
 // Whole-file reading refuses what is not a regular file; the safe write goes through symbolic
-// links to their file and keeps the permissions of the file it replaces.
+// links to their file, keeps the permissions of the file it replaces, never replaces what is not
+// a regular file, writes a new name only while it is free, and a save killed at any point leaves
+// the old file or the new one and nothing else.
 
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -207,6 +218,187 @@ TEST_F(FileIOTest, AFileLargerThanItsStatedSizeIsReadWhole)
     EXPECT_EQ(ReadFileBytes(m_dir / "big.qze"), data);
     WriteFileAtomic(m_dir / "empty.qze", Bytes{});
     EXPECT_EQ(ReadFileBuffer(m_dir / "empty.qze").size(), 0u);
+}
+
+// The two ways the safe write takes: an unnamed file where the file system has them, and a named
+// temporary file as on file systems without them.
+struct Road {
+    const char* name;
+    bool unnamed;
+};
+constexpr Road kRoads[] = {{"unnamed file", true}, {"named temporary file", false}};
+
+// Sets the road for the life of the object.
+class CRoad {
+public:
+    explicit CRoad(const Road& road) : m_before(SetUnnamedTemporaryFiles(road.unnamed)) {}
+    ~CRoad() { SetUnnamedTemporaryFiles(m_before); }
+    CRoad(const CRoad&) = delete;
+    CRoad& operator=(const CRoad&) = delete;
+
+private:
+    bool m_before;
+};
+
+TEST_F(FileIOTest, WhatIsNotARegularFileIsNeverReplaced)
+{
+    const std::string notAFile = "it is not a regular file.";
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        const CRoad set(road);
+        CTempFolder temp("qz_fileio_targets");
+        const fs::path& dir = temp.Path();
+        ASSERT_EQ(::mkfifo((dir / "pipe.qze").c_str(), 0644), 0);
+        const CSocketFile socket(dir / "socket.qze");
+        ASSERT_GE(socket.fd, 0);
+        const fs::path device = DeviceToSaveOnto(dir, "null.qze");
+        fs::create_directory(dir / "folder.qze");
+        fs::create_symlink("pipe.qze", dir / "link.qze");
+
+        struct Case {
+            fs::path path;
+            std::string why;
+        };
+        std::vector<Case> cases = {
+            {dir / "pipe.qze", notAFile},
+            {dir / "socket.qze", notAFile},
+            {dir / "folder.qze", "it is a folder, not a file."},
+            {dir / "link.qze", notAFile},  // a link to the named pipe
+        };
+        if (!device.empty())
+            cases.push_back({device, notAFile});
+        const std::vector<std::string> before = NamesIn(dir);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path.string());
+            struct stat was {};
+            ASSERT_EQ(::lstat(c.path.c_str(), &was), 0);
+            std::string message;
+            try {
+                WriteFileAtomic(c.path, Bytes{1, 2, 3});
+            } catch (const CFileException& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, "Cannot write \"" + c.path.string() + "\": " + c.why);
+            // The same thing of the same kind, and nothing new beside it.
+            struct stat now {};
+            ASSERT_EQ(::lstat(c.path.c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, was.st_ino);
+            EXPECT_EQ(now.st_mode, was.st_mode);
+            EXPECT_EQ(NamesIn(dir), before);
+        }
+
+        // A regular file is replaced on either road and keeps its mode; nothing is left beside it.
+        const fs::path file = dir / "level.qze";
+        WriteFileAtomic(file, Bytes{1});
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        const CFileStamp stamp = WriteFileAtomic(file, Bytes{2, 3});
+        EXPECT_EQ(ReadFileBytes(file), (Bytes{2, 3}));
+        EXPECT_EQ(Mode(file), 0640u);
+        EXPECT_EQ(FileStampOf(file), stamp);
+        std::vector<std::string> expected = before;
+        expected.push_back("level.qze");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(dir), expected);
+    }
+}
+
+TEST_F(FileIOTest, ANewFileTakesOnlyAFreeName)
+{
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        const CRoad set(road);
+        CTempFolder temp("qz_fileio_new");
+        const fs::path& dir = temp.Path();
+        WriteFileAtomic(dir / "mine.tmp", Bytes{9, 9});
+        fs::create_symlink("nowhere.tmp", dir / "dangling.tmp");
+        fs::create_symlink("mine.tmp", dir / "link.tmp");
+        fs::create_directory(dir / "folder.tmp");
+        ASSERT_EQ(::mkfifo((dir / "pipe.tmp").c_str(), 0644), 0);
+        const std::vector<std::string> before = NamesIn(dir);
+        for (const char* taken :
+             {"mine.tmp", "dangling.tmp", "link.tmp", "folder.tmp", "pipe.tmp"}) {
+            SCOPED_TRACE(taken);
+            const std::optional<CFileStamp> was = FileStampOf(dir / taken);
+            EXPECT_EQ(WriteNewFileAtomic(dir / taken, Bytes{1}), std::nullopt);
+            EXPECT_EQ(FileStampOf(dir / taken), was);
+            EXPECT_EQ(NamesIn(dir), before);
+        }
+        EXPECT_EQ(ReadFileBytes(dir / "mine.tmp"), (Bytes{9, 9}));
+        EXPECT_FALSE(fs::exists(dir / "nowhere.tmp"));
+
+        // A free name: written, with the usual permissions of a new file, and its stamp is the
+        // one the file has.
+        const ::mode_t mask = ::umask(022);
+        const std::optional<CFileStamp> stamp = WriteNewFileAtomic(dir / "free.tmp", Bytes{4, 5});
+        ::umask(mask);
+        ASSERT_TRUE(stamp.has_value());
+        EXPECT_EQ(ReadFileBytes(dir / "free.tmp"), (Bytes{4, 5}));
+        EXPECT_EQ(Mode(dir / "free.tmp"), 0644u);
+        EXPECT_EQ(FileStampOf(dir / "free.tmp"), stamp);
+        EXPECT_EQ(NamesIn(dir).size(), before.size() + 1);
+        // Another file at that name has another stamp.
+        fs::remove(dir / "free.tmp");
+        WriteFileAtomic(dir / "free.tmp", Bytes{4, 5});
+        EXPECT_NE(FileStampOf(dir / "free.tmp"), stamp);
+    }
+}
+
+TEST_F(FileIOTest, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse)
+{
+    // A level's worth of bytes, old and new of different sizes and contents.
+    const Bytes oldBytes(6 << 20, 0x11);
+    Bytes newBytes(8 << 20);
+    std::mt19937 random(20240607);
+    for (std::uint8_t& b : newBytes)
+        b = static_cast<std::uint8_t>(random());
+    const fs::path target = m_dir / "level.qze";
+
+    // How long one save takes here, so that the kills fall anywhere in one or two saves.
+    using Clock = std::chrono::steady_clock;
+    auto fastest = Clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        WriteFileAtomic(target, newBytes);
+        fastest = std::min(fastest, Clock::now() - start);
+    }
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(fastest) * 3 / 2;
+    std::uniform_int_distribution<long> delay(0, span.count());
+
+    constexpr int kKills = 60;
+    int completeLeftovers = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        WriteFileAtomic(target, oldBytes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the new bytes over and over until it is killed.
+            try {
+                for (;;)
+                    WriteFileAtomic(target, newBytes);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself";
+
+        const Bytes now = ReadFileBytes(target);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
+        // Nothing else, but for the moment between the new file's being complete and its rename
+        // (a few microseconds of each save): a complete copy then.
+        for (const std::string& name : NamesIn(m_dir)) {
+            if (name == "level.qze")
+                continue;
+            EXPECT_EQ(ReadFileBytes(m_dir / name), newBytes) << name << " is part of a save";
+            ++completeLeftovers;
+            fs::remove(m_dir / name);
+        }
+    }
+    EXPECT_LE(completeLeftovers, kKills / 10);
 }
 
 }  // namespace

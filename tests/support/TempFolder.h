@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class CTempFolder {
 public:
@@ -39,3 +40,6 @@ private:
 protected:
     const std::filesystem::path m_dir;
 };
+
+// The names of what folder holds, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
