@@ -198,6 +198,13 @@ TEST_F(TestLevelTest, FatalFindingRefusesAndShowsTheErrors)
         void (*damage)(CQzlSections&);
     } played[] = {
         {"warning only", 1, [](CQzlSections& l) { l.m_things[0]->m_sector = 1; }},
+        // A thing of sector -1 names no sector: a warning, whether a sector holds it or not.
+        {"no sector, in a sector", 1, [](CQzlSections& l) { l.m_things[0]->m_sector = -1; }},
+        {"no sector, outside", 1,
+         [](CQzlSections& l) {
+             l.m_things[0]->m_sector = -1;
+             l.m_things[0]->m_position = {9.0f, 0.5f, 0.5f};
+         }},
         {"checking off", 0, [](CQzlSections& l) { l.m_sectors[1]->m_surfaces.resize(3); }},
     };
     for (const auto& c : played) {
