@@ -297,7 +297,8 @@ private:
     void RegisterEpisodeCommand();
     void RegisterStartupEditorCommand();
     void RegisterTestLevelCommand();
-    // "Test &Level" (2018): check, build the test archive, start the game (it runs on its own).
+    // "Test &Level" (2018): check, build the test archive in the game's episode folder (made
+    // when the game folder lacks it), start the game (it runs on its own).
     void OnTestLevel();
     // After the level was written in the text form (which numbers the surfaces anew in sector
     // order): status, when not empty, in the status bar; no current surface or vertex; every

@@ -24,8 +24,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -127,6 +129,10 @@ void CQzEditDoc::OnTestLevel()
         QzMessageBox(QString::fromLatin1(kNoGameFolderText), QMessageBox::Ok, DialogParent());
         return;
     }
+    // A game folder without its episode folder gets one; where none can be made, the archive's
+    // own message says why.
+    std::error_code notMade;
+    std::filesystem::create_directory(product.m_episodePath, notMade);
     const bool base = m_app.m_settings.m_product == 0;
     const std::filesystem::path archive =
         product.m_episodePath / (base ? kTestArchiveGob : kTestArchiveGoo);

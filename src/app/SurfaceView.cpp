@@ -164,6 +164,7 @@ void CSurfaceView::OnUpdate(CDocView*, long)
     const CQzlSections& level = *Document().m_level;
     const int current = engine != nullptr ? engine->m_selection.m_surface : -1;
     bool adjoined = false;
+    m_geometryCleared = m_lightModeCleared = m_textureCleared = false;
     if (InRange(level.m_surfaces, current) && Document().m_state.m_sectorMode == 0) {
         const CQzlSurface& surface = *At(level.m_surfaces, current);
         m_surfaceIndex = current;
@@ -172,7 +173,8 @@ void CSurfaceView::OnUpdate(CDocView*, long)
                          : std::string();
         m_surfaceFlags = surface.m_surfaceFlags;
         m_faceFlags = surface.m_faceFlags;
-        // A mode beyond its list selects no entry; the apply then keeps the record's mode.
+        // A mode beyond its list selects no entry; the apply then keeps the record's mode
+        // unless the user clears the list.
         m_geometry =
             surface.m_geo >= 0 && surface.m_geo < m_geometryList->count() ? surface.m_geo : -1;
         m_lightMode =
@@ -212,13 +214,15 @@ bool CSurfaceView::UpdateSurface()
     CQzlSurface& surface = *At(level.m_surfaces, current);
     surface.m_surfaceFlags = m_surfaceFlags;
     surface.m_faceFlags = m_faceFlags;
-    // A list without a selection keeps the record's mode.
-    if (m_geometry >= 0)
-        surface.m_geo = m_geometry;
-    if (m_lightMode >= 0)
-        surface.m_light = m_lightMode;
-    if (m_texture >= 0)
-        surface.m_tex = m_texture;
+    // A list the fill left without a selection keeps the record's mode; one the user cleared
+    // stores -1.
+    const auto store = [](int selected, bool cleared, std::int32_t& mode) {
+        if (selected >= 0 || cleared)
+            mode = selected;
+    };
+    store(m_geometry, m_geometryCleared, surface.m_geo);
+    store(m_lightMode, m_lightModeCleared, surface.m_light);
+    store(m_texture, m_textureCleared, surface.m_tex);
     surface.m_extraLight = m_extraLight;
     // A material the list does not hold shows as none; it stays for Clean Up to repair unless
     // the user names one.
@@ -266,8 +270,17 @@ bool CSurfaceView::UpdateSurface()
 
 void CSurfaceView::OnModeListLeft(QComboBox& list)
 {
-    const int entry =
-        LeadingNumberEntry(list.currentText().toStdString(), list.count(), list.currentIndex());
+    const std::string text = list.currentText().toStdString();
+    const int entry = LeadingNumberEntry(text, list.count(), list.currentIndex());
+    // A negative number clears the list and the apply stores -1; a number beyond the list leaves
+    // the selection, and whether the user cleared it, as it was.
+    bool& cleared = &list == m_geometryList ? m_geometryCleared
+                    : &list == m_lightList  ? m_lightModeCleared
+                                            : m_textureCleared;
+    if (entry >= 0)
+        cleared = false;
+    else if (AtoiC(text.c_str()) < 0)
+        cleared = true;
     SelectEntry(list, entry);
     UpdateSurface();
 }

@@ -26,9 +26,11 @@ public:
     // else surface and adjoin index -1 (the other fields keep what they showed).
     void OnUpdate(CDocView* sender, long hint) override;
 
-    // Apply: the form into the engine's current surface and its adjoin. Nothing is written when a
-    // field does not read, when there is no engine or no current surface, or when the form shows
-    // another surface than the current one. True when the records were written.
+    // Apply: the form into the engine's current surface and its adjoin; each mode is its list's
+    // selected position, -1 for a list the user cleared, the record's own for a list the fill
+    // left without a selection. Nothing is written when a field does not read, when there is no
+    // engine or no current surface, or when the form shows another surface than the current one.
+    // True when the records were written.
     bool UpdateSurface();
 
     // The entry a mode list selects when it is left with text: the number at the start of the
@@ -55,6 +57,12 @@ private:
     int m_texture = -1;
     int m_lightMode = -1;
     int m_geometry = -1;
+    // Whether the user cleared the list since the last fill (a negative number typed into it):
+    // the apply then stores -1, where a list that the fill left without a selection (a mode
+    // beyond its entries) keeps the record's mode.
+    bool m_textureCleared = false;
+    bool m_lightModeCleared = false;
+    bool m_geometryCleared = false;
     int m_surfaceIndex = -1;
     std::uint32_t m_surfaceFlags = 0;
     std::uint32_t m_faceFlags = 0;

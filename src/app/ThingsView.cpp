@@ -115,9 +115,9 @@ void CThingsView::DoDataExchange(CFieldExchange& exchange)
     exchange.Float(Ctl::kThingRoll, m_roll);
     exchange.FloatRange(Ctl::kThingRoll, m_roll, -kAngleLimit, kAngleLimit);
     exchange.Int(Ctl::kThingSector, m_sector);
-    // A thing stands in one of the level's sectors.
+    // One of the level's sectors, or -1: no sector.
     const int sectors = static_cast<int>(Document().m_level->m_sectors.size());
-    exchange.IntRange(Ctl::kThingSector, m_sector, 0, sectors - 1);
+    exchange.IntRange(Ctl::kThingSector, m_sector, -1, sectors - 1);
     exchange.Text(Ctl::kThingTemplate, m_template);
     exchange.Float(Ctl::kThingX, m_x);
     exchange.Float(Ctl::kThingYaw, m_yaw);

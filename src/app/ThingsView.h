@@ -27,12 +27,13 @@ public:
     void OnUpdate(CDocView* sender, long hint) override;
 
     // Apply: the form into the engine's current thing; its path moves with it, its model is made
-    // anew when the game's archive is open. Nothing is written when a field does not read (an
-    // angle outside -180..180 and a sector that is not the level's are refused with the range
-    // message), when there is no engine or no current thing, or when the form shows another
-    // thing than the current one. A move that would take a frame of the path beyond the largest
-    // coordinate is refused with kFramesTooFarText, the form filled again from the record. True
-    // when the record was written; the document is then modified.
+    // anew when the game's archive is open (which files the thing under the last sector holding
+    // it, whatever sector the form named). Nothing is written when a field does not read (an
+    // angle outside -180..180 and a sector that is neither the level's nor -1, no sector, are
+    // refused with the range message), when there is no engine or no current thing, or when the
+    // form shows another thing than the current one. A move that would take a frame of the path
+    // beyond the largest coordinate is refused with kFramesTooFarText, the form filled again from
+    // the record. True when the record was written; the document is then modified.
     bool UpdateThing();
     static constexpr const char* kFramesTooFarText =
         "The frames of the thing cannot be moved that far: a coordinate would go beyond what a "

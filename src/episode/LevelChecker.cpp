@@ -463,7 +463,8 @@ void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CE
         for (std::size_t k = 0; k < m_candidates.size() && inside < 0; ++k)
             if (InSoundSector(level, m_candidates[k], thing->m_position, 0.0f))
                 inside = m_candidates[k];
-        if (!InRange(level.m_sectors, thing->m_sector))
+        // -1 names no sector: the thing is placed by where it lies, as any other.
+        if (thing->m_sector != -1 && !InRange(level.m_sectors, thing->m_sector))
             ReportIllegalThingSector(t, thing->m_sector, inside, text);
         else if (inside >= 0 && thing->m_sector != inside)
             Report(text, false,

@@ -77,8 +77,9 @@ private:
     void CheckSharedEdges(const CQzlSections& level, int s, std::string& text);
     void CheckAdjoins(const CQzlSections& level, std::string& text, CEngineHost* host);
     void CheckThings(const CQzlSections& level, std::string& text, CEngineHost* host);
-    // A thing naming a sector the level does not have (kept as the file stored it): fatal, as
-    // the other indices out of range are. inside is the sector holding the thing, or -1.
+    // A thing naming a sector the level does not have (kept as the file stored it; -1, no
+    // sector, is none of them): fatal, as the other indices out of range are. inside is the
+    // sector holding the thing, or -1.
     void ReportIllegalThingSector(int thing, int sector, int inside, std::string& text);
     // The positions a file may bring that are not finite numbers (a reader takes "nan", "inf"
     // and numbers beyond the float range as they are): a corner's world vertex, reported once

@@ -80,11 +80,11 @@ protected:
     }
     QComboBox& List(int id) { return *Control<QComboBox>(View(), id); }
 
-    // text typed into the mode list id, then the list left.
+    // text typed into the mode list id through key events, then the list left.
     void TypeInList(int id, const QString& text)
     {
         QComboBox& list = List(id);
-        list.setEditText(text);
+        TypeInto(*list.lineEdit(), text);
         Leave(list);
     }
 };
@@ -341,13 +341,17 @@ TEST_F(SurfaceViewTest, ModeListsSelectByTheLeadingNumber)
         {Ctl::kSurfaceGeometry, "3", "3 - Draw Solid Color", 3},
         // Beyond the list: the selection stays.
         {Ctl::kSurfaceGeometry, "7", "3 - Draw Solid Color", 3},
-        // A negative number clears the selection; the record keeps its mode.
-        {Ctl::kSurfaceGeometry, "-1", "", 3},
+        // A negative number clears the selection and stores -1.
+        {Ctl::kSurfaceGeometry, "-1", "", -1},
         {Ctl::kSurfaceGeometry, "no number", "0 - Not Rendered", 0},
         {Ctl::kSurfaceLightMode, "5", "5 - Gouraud", 5},
         {Ctl::kSurfaceLightMode, "6", "5 - Gouraud", 5},
+        {Ctl::kSurfaceLightMode, "-1", "", -1},
         {Ctl::kSurfaceTexture, "3", "3 - Perspective", 3},
         {Ctl::kSurfaceTexture, "4", "3 - Perspective", 3},
+        {Ctl::kSurfaceTexture, "-2", "", -1},
+        // Beyond the list with no selection: still none.
+        {Ctl::kSurfaceTexture, "4", "", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.list << " \"" << c.text << "\"");
@@ -367,6 +371,50 @@ TEST_F(SurfaceViewTest, ModeListsSelectByTheLeadingNumber)
     SelectWall();
     TypeAndLeave(View(), Ctl::kSurfaceExtraLight, QStringLiteral("0"));
     EXPECT_EQ(Surface(Wall()).m_geo, 9);
+}
+
+// A list the fill leaves without a selection (a mode beyond its entries) keeps the record's mode
+// through every apply, also after the user cleared that list on another surface; a negative
+// number typed into it stores -1.
+TEST_F(SurfaceViewTest, AListTheFillLeftEmptyKeepsTheModeUntilTheUserClearsIt)
+{
+    const struct {
+        int list;
+        std::int32_t CQzlSurface::*mode;
+    } lists[] = {
+        {Ctl::kSurfaceGeometry, &CQzlSurface::m_geo},
+        {Ctl::kSurfaceLightMode, &CQzlSurface::m_light},
+        {Ctl::kSurfaceTexture, &CQzlSurface::m_tex},
+    };
+    StartOnWall();
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        Reload(SurfaceLevel());
+        Surface(Wall()).*l.mode = 9;
+        Surface(Portal()).*l.mode = 9;
+        SelectWall();
+        ASSERT_EQ(List(l.list).currentIndex(), -1);
+        // Another field, and a number beyond the list, leave the mode as it is.
+        KeyInAndLeave(View(), Ctl::kSurfaceExtraLight, QStringLiteral("0.5"));
+        EXPECT_EQ(Surface(Wall()).*l.mode, 9);
+        TypeInList(l.list, QStringLiteral("8"));
+        EXPECT_EQ(Surface(Wall()).*l.mode, 9);
+        EXPECT_TRUE(m_doc->IsModified());
+        EXPECT_TRUE(LevelIsSound(*m_doc->m_level));
+
+        TypeInList(l.list, QStringLiteral("-1"));
+        EXPECT_EQ(Surface(Wall()).*l.mode, -1);
+        EXPECT_EQ(List(l.list).currentText(), "");
+        EXPECT_TRUE(LevelIsSound(*m_doc->m_level));
+
+        // The next surface's fill leaves the list empty again, not cleared by the user.
+        SelectPortal();
+        ASSERT_EQ(List(l.list).currentIndex(), -1);
+        KeyInAndLeave(View(), Ctl::kSurfaceExtraLight, QStringLiteral("0.25"));
+        EXPECT_EQ(Surface(Portal()).m_extraLight, 0.25f);
+        EXPECT_EQ(Surface(Portal()).*l.mode, 9);
+        EXPECT_EQ(Surface(Wall()).*l.mode, -1);
+    }
 }
 
 TEST_F(SurfaceViewTest, MaterialIsFoundByItsNameOrMadeAnew)

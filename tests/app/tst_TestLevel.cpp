@@ -198,6 +198,13 @@ TEST_F(TestLevelTest, FatalFindingRefusesAndShowsTheErrors)
         void (*damage)(CQzlSections&);
     } played[] = {
         {"warning only", 1, [](CQzlSections& l) { l.m_things[0]->m_sector = 1; }},
+        // A thing of sector -1 names no sector: a warning, whether a sector holds it or not.
+        {"no sector, in a sector", 1, [](CQzlSections& l) { l.m_things[0]->m_sector = -1; }},
+        {"no sector, outside", 1,
+         [](CQzlSections& l) {
+             l.m_things[0]->m_sector = -1;
+             l.m_things[0]->m_position = {9.0f, 0.5f, 0.5f};
+         }},
         {"checking off", 0, [](CQzlSections& l) { l.m_sectors[1]->m_surfaces.resize(3); }},
     };
     for (const auto& c : played) {
@@ -233,7 +240,6 @@ TEST_F(TestLevelTest, NothingStartsWhenTheArchiveOrTheGameFails)
              WriteFile(m_install / "episode", "not a folder", false);
          },
          "QzEdit.gob"},
-        {"episode folder missing", [this] { fs::remove_all(m_install / "episode"); }, "QzEdit.gob"},
         {"no game folder",
          [this] {
              m_app->m_product.m_installPath.clear();
@@ -271,6 +277,33 @@ TEST_F(TestLevelTest, NothingStartsWhenTheArchiveOrTheGameFails)
             << m_messages[0].toStdString();
         ExpectNoGame();
     }
+}
+
+// A game folder without its episode folder (a fresh install, the synthetic game) gets one, and
+// the test archive goes into it; a game folder that is not there is not made, and the archive
+// that cannot be written says so.
+TEST_F(TestLevelTest, AMissingEpisodeFolderIsMade)
+{
+    fs::remove_all(m_install / "episode");
+    WriteFile(m_install / "qz.exe", RecorderScript(m_record), true);
+    TestLevel();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    EXPECT_TRUE(m_gameStarted);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fs::exists(m_record); }, 5000));
+    EXPECT_EQ(ReadLines(m_record), WantRecord());
+    ASSERT_TRUE(fs::is_directory(m_install / "episode"));
+    EXPECT_EQ(EntryPaths(m_install / "episode" / "QzEdit.gob").front(), "episode.qz");
+
+    fs::remove_all(m_install);
+    fs::remove(m_record);
+    TestLevel();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(
+        QStringLiteral("Cannot create \"%1")
+            .arg(QString::fromStdString((m_install / "episode" / "QzEdit.gob").string()))))
+        << m_messages[0].toStdString();
+    EXPECT_FALSE(fs::exists(m_install));
+    ExpectNoGame();
 }
 
 TEST_F(TestLevelTest, WindowsProgramRunsThroughItsLauncher)

@@ -1,8 +1,8 @@
 // The things form in the running application, on an engine without a render device: the fill
 // from the current thing and the enabled fields, every field written back on leaving it (each
 // apply marks the document modified; a field that does not read, an angle out of range or a
-// sector the level lacks writes nothing), the path moving with the thing, the spin arrows, and
-// the Template and Object Flags buttons.
+// sector the level lacks writes nothing; sector -1 is no sector), the path moving with the thing,
+// the spin arrows, and the Template and Object Flags buttons.
 
 #include "FormViewTestSupport.h"
 
@@ -219,9 +219,9 @@ TEST_F(ThingsViewTest, AFieldThatDoesNotReadWritesNothing)
         {Ctl::kThingYaw, "200", angles},
         {Ctl::kThingYaw, "ahead", QStringLiteral("Please enter a number.")},
         {Ctl::kThingX, "1,5", QStringLiteral("Please enter a number.")},
-        // The level has sectors 0 and 1.
-        {Ctl::kThingSector, "2", QStringLiteral("Please enter an integer between 0 and 1.")},
-        {Ctl::kThingSector, "-1", QStringLiteral("Please enter an integer between 0 and 1.")},
+        // The level has sectors 0 and 1; -1 is no sector.
+        {Ctl::kThingSector, "2", QStringLiteral("Please enter an integer between -1 and 1.")},
+        {Ctl::kThingSector, "-2", QStringLiteral("Please enter an integer between -1 and 1.")},
         {Ctl::kThingSector, "one", QStringLiteral("Please enter an integer.")},
     };
     StartOnThing();
@@ -238,6 +238,52 @@ TEST_F(ThingsViewTest, AFieldThatDoesNotReadWritesNothing)
         EXPECT_EQ(m_messages.value(0), c.message);
         EXPECT_TRUE(LevelBytes() == before);
         EXPECT_FALSE(m_doc->IsModified());
+    }
+}
+
+// -1 in "Sector:" names no sector and is written. The model made anew files the thing under the
+// last sector that holds it, whatever number the field named; outside every sector, or without
+// the game's archive (no model is made), the thing keeps -1. The checker warns about it.
+TEST_F(ThingsViewTest, SectorMinusOneIsNoSector)
+{
+    const struct {
+        const char* name;
+        CVector3 position;
+        bool archive;
+        int stored;
+        const char* finding;  // the checker's line about the thing, if any
+    } cases[] = {
+        {"outside every sector",
+         {9.0f, 0.5f, 0.5f},
+         true,
+         -1,
+         "Object 1 resides in no sector, but has Sector #-1 as parameter"},
+        {"in sector 1 without the archive",
+         {1.5f, 0.5f, 0.5f},
+         false,
+         -1,
+         "Object 1 resides in sector 1, but has Sector #-1 as parameter"},
+        {"in sector 1", {1.5f, 0.5f, 0.5f}, true, 1, nullptr},
+    };
+    StartOnThing(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reload(ThingLevel());
+        Thing(1).m_position = c.position;
+        SelectThing(1);
+        m_messages.clear();
+        const GameArchive* archive = m_app->m_product.m_resources.m_archive;
+        if (!c.archive)
+            m_app->m_product.m_resources.m_archive = nullptr;
+        KeyInAndLeave(View(), Ctl::kThingSector, QStringLiteral("-1"));
+        m_app->m_product.m_resources.m_archive = archive;
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(Thing(1).m_sector, c.stored);
+        EXPECT_TRUE(m_doc->IsModified());
+        if (c.finding != nullptr)
+            EXPECT_TRUE(LevelIsSound(*m_doc->m_level, {c.finding}));
+        else
+            EXPECT_TRUE(LevelIsSound(*m_doc->m_level));
     }
 }
 

@@ -2,7 +2,7 @@
 // with the selection on each sector, each surface (with its first corner) and each thing in turn.
 // Each runs or refuses without reading outside a list (the sanitizers watch), and the level it
 // leaves can still be drawn. A refusal leaves the level's stored bytes as they were, and Undo
-// gives back those of an edit.
+// gives back those of an edit. The same over things that name no sector.
 
 #include "ApplyOperations.h"
 #include "engine/C3dView.h"
@@ -144,5 +144,7 @@ TEST_P(ApplyOnDamagedLevels, EveryOperationRunsOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(EveryOpenedDamage, ApplyOnDamagedLevels,
                          ::testing::ValuesIn(OpenedDamagedLevels()), DamagedLevelTestName);
+INSTANTIATE_TEST_SUITE_P(NoDamage, ApplyOnDamagedLevels, ::testing::Values(ThingsInNoSector()),
+                         DamagedLevelTestName);
 
 }  // namespace

@@ -1,14 +1,17 @@
 // qzbench check prints the level checker's report of a level file and whether a finding is
 // fatal: without a game the cog parameters are said to be unchecked, with the synthetic game
-// (GAME folder) they are checked against its scripts.
+// (GAME folder) they are checked against its scripts; things in no sector are warnings.
 
 #include "SyntheticGame.h"
+#include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "level/QzlWriter.h"
 #include "support/FixtureLevels.h"
 #include "support/QzbenchProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,6 +56,27 @@ TEST_F(QzbenchCheckTest, PrintsTheReportAndTheFatalFlag)
               "Cog switch.cog specifies illegal surface 7\n"
               "fatal=0\n");
     EXPECT_EQ(status, 0);
+}
+
+// Things of sector -1 name no sector: each is placed by where it lies, with a warning, and the
+// level is fit to be played; stored in either form, they keep -1.
+TEST_F(QzbenchCheckTest, ThingsInNoSectorAreWarnings)
+{
+    CQzlSections level = MakeTwoJoinedRooms();
+    AddCrate(level, -1, {1.5f, 0.5f, 0.5f});
+    AddCrate(level, -1, {9.0f, 0.5f, 0.5f});
+    const std::filesystem::path text = m_temp / "in.qzl";
+    ASSERT_TRUE(SaveQzlFile(text, level, CGameResources{}, 0).has_value());
+    SaveIn(level);
+    for (const std::filesystem::path& file : {In(), text}) {
+        SCOPED_TRACE(file.filename().string());
+        int status = -1;
+        EXPECT_EQ(RunQzbench("", "check '" + file.string() + "'", status),
+                  "Object 0 resides in sector 1, but has Sector #-1 as parameter\n"
+                  "Object 1 resides in no sector, but has Sector #-1 as parameter\n"
+                  "fatal=0\n");
+        EXPECT_EQ(status, 0);
+    }
 }
 
 TEST_F(QzbenchCheckTest, ACleanLevelIsNone)

@@ -2,7 +2,7 @@
 // adjoin, materials, colour maps, sounds, a thing's sector): the render data, a frame, picks,
 // both visibility passes, the camera walked through the joined wall and the sector sounds. Each
 // runs without reading outside a list (the sanitizers watch) and leaves the stored indices as
-// they were: the user repairs them with Clean Up.
+// they were: the user repairs them with Clean Up. The same over things that name no sector.
 
 #include "FrameTestSupport.h"
 #include "SyntheticGame.h"
@@ -141,5 +141,7 @@ TEST_P(DamagedLevelReaders, WalkThroughTheJoinedWallWithSectorSounds)
 
 INSTANTIATE_TEST_SUITE_P(EveryOpenedDamage, DamagedLevelReaders,
                          ::testing::ValuesIn(OpenedDamagedLevels()), DamagedLevelTestName);
+INSTANTIATE_TEST_SUITE_P(NoDamage, DamagedLevelReaders, ::testing::Values(ThingsInNoSector()),
+                         DamagedLevelTestName);
 
 }  // namespace

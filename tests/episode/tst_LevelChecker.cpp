@@ -253,6 +253,19 @@ std::vector<CFindingCase> FindingCases()
          },
          Line("Object 0 resides in no sector, but has Sector #0 as parameter\n"),
          Entries({-1, -1, -1, 0}), 0},
+        // -1 names no sector: the thing is judged by where it lies, with a warning either way.
+        {"T1NoSector",
+         [](CQzlSections& l, Models&) {
+             AddCrate(l, -1, {1.5f, 0.5f, 0.5f});
+         },
+         Line("Object 0 resides in sector 1, but has Sector #-1 as parameter\n"),
+         Entries({1, -1, -1, 0}), 0},
+        {"T2NoSector",
+         [](CQzlSections& l, Models&) {
+             AddCrate(l, -1, {5.0f, 0.5f, 0.5f});
+         },
+         Line("Object 0 resides in no sector, but has Sector #-1 as parameter\n"),
+         Entries({-1, -1, -1, 0}), 0},
         {"M1",
          [](CQzlSections&, Models& models) {
              for (const auto& names : {std::vector<std::string>{"gone.mat", "lost.mat"},

@@ -66,6 +66,17 @@ CQzlSections MakeUndamagedLevel()
     return level;
 }
 
+CDamagedLevel ThingsInNoSector()
+{
+    return {"things-in-no-sector",
+            [](CQzlSections& l) {
+                l.m_things[0]->m_sector = -1;
+                l.m_things[1]->m_sector = -1;
+                l.m_things[1]->m_position = {5.0f, 0.5f, 0.5f};
+            },
+            true};
+}
+
 CQzlSections MakeDamagedLevel(const CDamagedLevel& damage)
 {
     CQzlSections level = MakeUndamagedLevel();

@@ -26,3 +26,7 @@ CQzlSections MakeUndamagedLevel();
 
 // The level of one entry.
 CQzlSections MakeDamagedLevel(const CDamagedLevel& damage);
+
+// No damage, but read by the same paths as a thing's sector out of range: both crates name no
+// sector (-1), the first inside room 0, the second moved out of both rooms.
+CDamagedLevel ThingsInNoSector();

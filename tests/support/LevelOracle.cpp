@@ -395,10 +395,9 @@ private:
         for (std::size_t t = 0; t < m_level.m_things.size(); ++t) {
             const CQzlThing& thing = *m_level.m_things[t];
             const std::string where = "thing " + std::to_string(t);
-            if (thing.m_sector < 0) {
-                Add(EOracleRule::ThingInside, where + " is in no sector");
+            // -1 names no sector: there is no sector for it to lie in.
+            if (thing.m_sector == -1)
                 continue;
-            }
             const CPoint p{thing.m_position.x, thing.m_position.y, thing.m_position.z};
             for (const std::int32_t f : m_level.m_sectors[Index(thing.m_sector)]->m_surfaces) {
                 CPoint normal;

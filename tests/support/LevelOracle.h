@@ -15,7 +15,7 @@
 // - every sector is convex: all its corners lie on one side of each surface's plane;
 // - every surface's stored normal is the unit normal of its corners' winding and points into the
 //   sector;
-// - every thing lies inside the sector it names;
+// - every thing lies inside the sector it names (a thing of sector -1 names none);
 // - every world vertex's use count is the number of corners naming it;
 // - the level checker (CLevelChecker::CheckLevel with the resources of synthetic game 0, so that
 //   cog values are checked against the game's scripts, or the level's own where the game has
