@@ -230,12 +230,17 @@ void OpenWindow(CMainFrame* frame, CQzEditDoc& doc)
 
 }  // namespace
 
-CQzEditDoc* CQzEditApp::NewDocument()
+QString CQzEditApp::UntitledTitle()
 {
     static int untitled = 0;
+    return QStringLiteral("QzEdit%1").arg(++untitled);
+}
+
+CQzEditDoc* CQzEditApp::NewDocument()
+{
     auto doc = std::make_unique<CQzEditDoc>(*this);
     doc->OnNewDocument();
-    doc->SetTitle(QStringLiteral("QzEdit%1").arg(++untitled));
+    doc->SetTitle(UntitledTitle());
     m_documents.push_back(doc.get());
     OpenWindow(m_pMainFrame, *doc);
     return doc.release();
@@ -258,7 +263,12 @@ CQzEditDoc* CQzEditApp::OpenDocumentFile(const QString& path)
             QzMessageBox(doc->LastError(), QMessageBox::Ok, m_pMainFrame);
         return nullptr;
     }
-    doc->SetPathName(full, true);
+    // What was read of a text level cut short is a new level: untitled, with no path, so that
+    // Save asks for a name and the autosave writes beside no file of that name.
+    if (doc->OpenedAsNewLevel())
+        doc->SetTitle(UntitledTitle());
+    else
+        doc->SetPathName(full, true);
     // Taken at once, not only at the first paint: a view that never paints (no OpenGL) must not
     // leave the archive as the path a Save would write.
     doc->TakePendingTitle();

@@ -107,7 +107,9 @@ public:
     void SetupProduct();
 
     // Documents.
-    CQzEditDoc* NewDocument();                          // Cmd::kFileNew
+    CQzEditDoc* NewDocument();  // Cmd::kFileNew
+    // The title of the next untitled document: "QzEdit1", "QzEdit2", ...
+    static QString UntitledTitle();
     CQzEditDoc* OpenDocumentFile(const QString& path);  // null when it failed (message shown)
     void OnFileOpen();                                  // Cmd::kFileOpen
     // Opens each of paths as Open does (a file that fails gives its message and the others still

@@ -32,6 +32,7 @@
 #include "geometry/SectorBounds.h"
 #include "level/LevelFile.h"
 #include "level/LevelValidator.h"
+#include "level/QzlCutShort.h"
 #include "level/QzlWriter.h"
 #include "level/ResourceLists.h"
 #include "operations/ApplyOperations.h"
@@ -406,8 +407,9 @@ bool CQzEditDoc::OnNewDocument()
 
 bool CQzEditDoc::OnOpenDocument(const QString& path)
 {
-    const CWaitCursor wait;
+    std::optional<CWaitCursor> wait(std::in_place);
     m_lastError.clear();
+    m_openedAsNewLevel = false;
     const EFileType type = FileType(path);
     if (type == EFileType::baseArchive || type == EFileType::expArchive ||
         type == EFileType::project) {
@@ -435,6 +437,10 @@ bool CQzEditDoc::OnOpenDocument(const QString& path)
         // The file is read completely into a level of its own, by the form of its content; only
         // a level that was read whole and without fault replaces the document's.
         ReadLevelFile(HostPath(path));
+    } catch (const CQzlCutShort& cut) {
+        wait.reset();
+        if (!OpenAsNewLevel(cut))
+            return false;
     } catch (const std::exception& e) {
         m_lastError = FailureText("open", path, e);
         return false;
@@ -444,7 +450,24 @@ bool CQzEditDoc::OnOpenDocument(const QString& path)
     m_openedWithErrors =
         !ValidateLevel(*m_level, {.checkUseCounts = false, .maxProblems = 1}).empty();
     ShowOpenedLevelStatus();
-    SetModifiedFlag(false);
+    // What was read of a file cut short is no saved level: Save asks for a name.
+    SetModifiedFlag(m_openedAsNewLevel);
+    return true;
+}
+
+bool CQzEditDoc::OpenAsNewLevel(const CQzlCutShort& cut)
+{
+    // The message names the file, the line where it ends and the section it ends in.
+    const QString question =
+        Text(cut.what()) + QStringLiteral("\n\nOpen what was read as a new level?");
+    if (QzMessageBox(question, QMessageBox::Yes | QMessageBox::No, DialogParent()) !=
+        QMessageBox::Yes)
+        return false;  // nothing opens, and nothing more is said
+    const CWaitCursor wait;
+    ReplaceLevel(std::move(cut.WhatWasRead()));
+    m_fields = DefaultDocumentFields();
+    AfterLoad();
+    m_openedAsNewLevel = true;
     return true;
 }
 

@@ -32,6 +32,7 @@ class CErrorsDlg;
 class CObjectFramesDlg;
 class CQzEditApp;
 class CQzEditView;
+class CQzlCutShort;
 class QWidget;
 enum class EMergeMode;
 
@@ -63,9 +64,13 @@ public:
     // 0 or 1 and is applied first), ".qzp" a project, both only while no other document is open;
     // any other name: the level in the form of the file's content (the game's text level or the
     // archive form). False, with the reason in LastError() (empty when the user cancelled) and
-    // the document unchanged, when the file cannot be read or is not a whole level (a text level
-    // cut short).
+    // the document unchanged, when the file cannot be read or is not a whole level. A text level
+    // cut short is refused with the question "Open what was read as a new level?": Yes fills the
+    // document with what was read, modified, and OpenedAsNewLevel() is then true (the document
+    // must not take the file's path); No gives false with no reason.
     bool OnOpenDocument(const QString& path);
+    // The last OnOpenDocument opened what was read of a text level cut short.
+    bool OpenedAsNewLevel() const { return m_openedAsNewLevel; }
     // Save by type (".qzl" text level, ".gob"/".goo" the game's archive, ".qzp" a project,
     // anything else the archive form through a temporary file and a rename). Only the archive
     // form clears the modified flag. False with LastError() when it failed.
@@ -359,6 +364,9 @@ private:
     // Reads the level file at path into the document (level, episode fields), then AfterLoad.
     // Throws as LoadLevelFile does, before anything of the document changed.
     void ReadLevelFile(const std::filesystem::path& path);
+    // Asks whether to open what was read of the text level cut short; on Yes puts it in the
+    // document with the default fields, then AfterLoad. False on No.
+    bool OpenAsNewLevel(const CQzlCutShort& cut);
     // The save dialog of Save As, then SaveAs; false when cancelled or failed.
     bool RunSaveAs();
     // The close may go on without asking again until the event loop turns.
@@ -383,6 +391,7 @@ private:
     QPointer<QWidget> m_cogsInLevel;   // the Cogs in Level window
     QPointer<QWidget> m_errors;        // the Errors window
     bool m_openedWithErrors = false;   // the file opened had damaged indices
+    bool m_openedAsNewLevel = false;   // OpenedAsNewLevel()
     int m_waitCursors = 0;             // the engine's wait cursors that are not ended yet
     bool m_idleWorkPending = false;    // RunIdleWork is on a timer
 

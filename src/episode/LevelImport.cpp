@@ -116,7 +116,7 @@ std::optional<CImportedLevel> ImportArchiveLevel(const GameArchive& archive, int
 
     CImportedLevel result{ReadWholeQzl(archive.ReadBytes(static_cast<std::uint32_t>(entry.m_offset),
                                                          static_cast<std::uint32_t>(entry.m_size)),
-                                       product),
+                                       product, nullptr, entry.m_path),
                           entry.m_name};
     CQzlSections& level = result.m_level;
 

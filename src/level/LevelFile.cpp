@@ -2,6 +2,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
+#include "level/QzlCutShort.h"
 #include "level/QzlLines.h"
 #include "level/QzlReader.h"
 
@@ -44,7 +45,14 @@ CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
     // after all, whether its read succeeded or failed, goes to the archive reader.
     bool onlyText = false;
     try {
-        file.m_contents.m_level = ReadWholeQzl(bytes, product, &onlyText);
+        file.m_contents.m_level = ReadWholeQzl(bytes, product, &onlyText, path.string());
+    } catch (const CQzlCutShort& cut) {
+        if (LevelFormOf(bytes) == ELevelForm::archive)
+            return readArchive();
+        // Text without the level's own section is no level, whole or cut short.
+        if (cut.WhatWasRead().m_gameTag.empty())
+            throw CArchiveException(CArchiveException::badFormat, kNotALevelText);
+        throw;
     } catch (...) {
         if (LevelFormOf(bytes) == ELevelForm::archive)
             return readArchive();
@@ -55,7 +63,6 @@ CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
     file.m_form = ELevelForm::text;
     // Text without the level's own section is no level (and would show nothing).
     if (file.m_contents.m_level.m_gameTag.empty())
-        throw CArchiveException(CArchiveException::badFormat,
-                                "The file is not a Korvath/Varnok level file.");
+        throw CArchiveException(CArchiveException::badFormat, kNotALevelText);
     return file;
 }

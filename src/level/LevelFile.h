@@ -28,5 +28,6 @@ struct CLevelFile {
 // Reads the level file at path in the form its content has (product 1 reads the text of the
 // expansion). Throws CFileException when the file cannot be read (also when path is no regular
 // file) and CArchiveException when its content is not a whole level, with a message for the user:
-// a text level cut short, or text without the game's level section, is refused as well.
+// a text level cut short (CQzlCutShort, naming path and holding what was read), or text without
+// the game's level section, is refused as well.
 CLevelFile LoadLevelFile(const std::filesystem::path& path, int product);

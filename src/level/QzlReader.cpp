@@ -5,6 +5,7 @@
 #include "framework/FileIO.h"
 #include "framework/StringUtil.h"
 #include "level/LevelValidator.h"
+#include "level/QzlCutShort.h"
 #include "level/QzlLines.h"
 #include "level/VertexUses.h"
 
@@ -151,21 +152,37 @@ std::string LowerCopy(std::string_view s)
     return ToLowerAscii(s);
 }
 
+// The last line of a text that stops in its middle could not be read: it was cut
+// (CQzlReader::Fail).
+struct CCutFinalLine {};
+
 class CQzlReader {
 public:
-    CQzlReader(CQzlSections& level, std::span<const std::uint8_t> text, int product)
+    // fileName, when given, is named in the messages.
+    CQzlReader(CQzlSections& level, std::span<const std::uint8_t> text, int product,
+               std::string_view fileName = {})
         : m_level(level), m_lines(text), m_varnok(product == 1), m_finalLine(FinalLineOf(text)),
-          m_endsMidLine(!m_finalLine.empty()), m_usesCounted(level.m_surfaces.empty())
+          m_endsMidLine(!m_finalLine.empty()), m_fileName(fileName),
+          m_sectorsBefore(level.m_sectors.size()), m_usesCounted(level.m_surfaces.empty())
     {}
 
-    // What the text lacks: empty when every section it began was read to its end.
+    // What the text lacks: empty when it was read to the end of a level.
     const std::string& Missing() const { return m_missing; }
+    // Whether the text began a section that the reader knows.
+    bool AnySection() const { return !m_lastSection.empty(); }
     bool OnlyText() { return m_lines.OnlyText(); }
 
     void Read()
     {
         try {
-            ReadSections();
+            try {
+                ReadSections();
+            } catch (const CCutFinalLine&) {
+                // The entry being read when the text ended is left out; the corners of a surface
+                // left out may have been counted, so the uses are counted again.
+                m_usesCounted = false;
+            }
+            NoteLevelEnd();
             PlaceSectorSurfaces();
             const bool cornersValid = TakeVertexUses();
             // Only a level without geometry to show is refused; other damaged indices stay as
@@ -206,10 +223,11 @@ private:
 
     [[noreturn]] void Fail(const std::string& what)
     {
-        // A fault in the last line of a text that stops in the middle of a line: the line was cut.
+        // A fault in the last line of a text that stops in the middle of a line: the line was cut,
+        // and the reading ends with what came before it.
         if (m_lines.AtEnd() && m_endsMidLine) {
             NoteCutFinalLine();
-            throw CArchiveException(CArchiveException::endOfFile, m_missing);
+            throw CCutFinalLine{};
         }
         throw CArchiveException(CArchiveException::badFormat,
                                 "Line " + std::to_string(m_lines.LineNumber()) + ": " + what);
@@ -228,6 +246,12 @@ private:
 
     bool IsEndLine() const { return m_line.compare(0, 3, "END") == 0; }
 
+    // The subject of every note: "The file", with the file's name when it has one.
+    std::string TheFile() const
+    {
+        return m_fileName.empty() ? std::string("The file") : "The file \"" + m_fileName + "\"";
+    }
+
     // Notes (the first time only) that the section being read is cut short: the text ended
     // inside it (on its last line), or a section line came before the entries its count announced
     // (on the line given back).
@@ -235,13 +259,32 @@ private:
     {
         if (!m_missing.empty())
             return;
-        m_missing = OnLine(m_eof ? m_lines.LastLineNumber() : m_lines.NextLineNumber());
-        m_missing += m_eof ? "the file ends inside the " + m_section + " section"
-                           : "the " + m_section + " section ends early";
-        m_missing += detail.empty() ? "." : ": " + detail + ".";
+        if (m_eof)
+            m_missing = TheFile() + " ends at line " + std::to_string(m_lines.LastLineNumber()) +
+                        ", inside the " + m_section + " section: it is cut short";
+        else
+            m_missing = TheFile() + " is cut short at line " +
+                        std::to_string(m_lines.NextLineNumber()) + ": its " + m_section +
+                        " section ends early";
+        m_missing += detail.empty() ? "." : " (" + detail + ").";
     }
 
-    static std::string OnLine(std::size_t line) { return "Line " + std::to_string(line) + ": "; }
+    // Notes, once every section was read, a text that is not a whole level: the writer writes
+    // every section through the "end" line of the things, and a level has sectors. A text that
+    // began no section is no level at all (ReadWholeQzl says so).
+    void NoteLevelEnd()
+    {
+        if (!m_missing.empty() || !AnySection())
+            return;
+        const std::string ends = TheFile() + " ends at line " +
+                                 std::to_string(m_lines.LastLineNumber()) + ", after the " +
+                                 m_lastSection + " section";
+        if (!m_thingsEnded)
+            m_missing = ends + ": it is cut short (a level ends with the \"end\" line of its "
+                               "THINGS section).";
+        else if (m_level.m_sectors.size() == m_sectorsBefore)
+            m_missing = ends + ", and holds no sector: it is cut short.";
+    }
 
     // The text after its last line end: the last line when the text stops in the middle of it.
     static std::string_view FinalLineOf(std::span<const std::uint8_t> text)
@@ -254,25 +297,30 @@ private:
 
     // Whether the line just read is the text's last line, stopping in the middle, and may have
     // been cut there: a line of data is taken whole from what is left of it. A comment, a line of
-    // blanks and an "end" line set nothing that a cut could change.
+    // blanks (also the end-of-file mark of old text files) and an "end" line set nothing that a
+    // cut could change.
     bool AtCutFinalLine() const
     {
         if (!m_endsMidLine || !m_lines.AtEnd() || m_finalLine[0] == '#' ||
-            m_finalLine.find_first_not_of(" \t") == std::string_view::npos)
+            m_finalLine.find_first_not_of(" \t\v\f\x1a") == std::string_view::npos)
             return false;
         return !EqualsNoCase(m_finalLine.substr(0, 3), "END");
     }
 
-    // Notes that the text ends inside the last line read, in the section being read if any.
+    // Notes that the text ends inside the last line read: a line of the section being read, or
+    // one after the last section (a section line cut short is none).
     void NoteCutFinalLine()
     {
         m_eof = true;
         if (!m_missing.empty())
             return;
-        m_missing = OnLine(m_lines.LastLineNumber());
-        m_missing += m_section.empty() ? "the file ends in the middle of a line."
-                                       : "the file ends inside the " + m_section +
-                                             " section, in the middle of a line.";
+        std::string where;
+        if (!m_section.empty())
+            where = " of the " + m_section + " section";
+        else if (!m_lastSection.empty())
+            where = " after the " + m_lastSection + " section";
+        m_missing = TheFile() + " ends at line " + std::to_string(m_lines.LastLineNumber()) +
+                    ", in the middle of a line" + where + ": it is cut short.";
     }
 
     // Of read entries, those that are whole: at the end of a text that stops in the middle of a
@@ -320,7 +368,7 @@ private:
     {
         if (!Has(name))
             return false;
-        m_section = name;
+        m_section = m_lastSection = name;
         return true;
     }
 
@@ -948,9 +996,12 @@ private:
                 return;
             }
             if (IsEndLine())
-                return;
+                break;
             ReadThing();
         }
+        // The last section the writer writes is read to its end: its "end" line, or as many
+        // things as the count (a count that is exact needs no "end" line).
+        m_thingsEnded = true;
     }
 
     // One key token as a string of its own, so that a scan of it cannot run into the next token.
@@ -1031,9 +1082,13 @@ private:
     bool m_varnok;
     std::string_view m_finalLine;  // FinalLineOf the text
     bool m_endsMidLine;            // the text's last line has no line end
+    std::string m_fileName;        // named in m_missing when not empty
+    std::size_t m_sectorsBefore;   // sectors the level held before the read
     bool m_eof = false;
-    std::string m_section;  // the section being read, named in m_missing
-    std::string m_missing;  // what the text lacks (NoteCutShort)
+    bool m_thingsEnded = false;  // a THINGS list was read to its end
+    std::string m_section;       // the section being read, named in m_missing
+    std::string m_lastSection;   // the last section begun
+    std::string m_missing;       // what the text lacks (NoteCutShort)
     std::string m_line;
     std::string m_token;
     char m_name[CQzlLineReader::kMaxLine + 1] = {};
@@ -1056,16 +1111,22 @@ std::string ReadQzl(CQzlSections& level, std::span<const std::uint8_t> text, int
     return reader.Missing();
 }
 
-CQzlSections ReadWholeQzl(std::span<const std::uint8_t> text, int product, bool* onlyText)
+CQzlSections ReadWholeQzl(std::span<const std::uint8_t> text, int product, bool* onlyText,
+                          std::string_view fileName)
 {
-    CQzlSections level;
-    const std::string missing = ReadQzl(level, text, product, onlyText);
-    if (!missing.empty())
-        throw CArchiveException(CArchiveException::endOfFile, missing);
-    return level;
+    auto level = std::make_shared<CQzlSections>();
+    CQzlReader reader(*level, text, product, fileName);
+    reader.Read();
+    if (onlyText != nullptr)
+        *onlyText = reader.OnlyText();
+    if (!reader.AnySection())
+        throw CArchiveException(CArchiveException::badFormat, kNotALevelText);
+    if (!reader.Missing().empty())
+        throw CQzlCutShort(reader.Missing(), std::move(level));
+    return std::move(*level);
 }
 
 CQzlSections LoadQzlFile(const std::filesystem::path& path, int product)
 {
-    return ReadWholeQzl(ReadFileBuffer(path), product);
+    return ReadWholeQzl(ReadFileBuffer(path), product, nullptr, path.string());
 }

@@ -5,13 +5,16 @@
 #include "SyntheticGame.h"
 #include "app/ChildFrame.h"
 #include "app/QzEditDoc.h"
+#include "engine/RenderData.h"
 #include "episode/StartGoalsCogs.h"
 #include "framework/FileIO.h"
 #include "level/GameResources.h"
 #include "level/LevelFile.h"
 #include "level/LevelValidator.h"
 #include "level/QzeFile.h"
+#include "level/QzlCog.h"
 #include "level/QzlReader.h"
+#include "level/QzlThing.h"
 #include "level/QzlWriter.h"
 #include "support/FixtureLevels.h"
 
@@ -526,7 +529,8 @@ TEST_F(QzEditDocTest, ADamagedFileIsNamedAndItsFaultSaidInWords)
     } cases[] = {
         {"tiny.qzl", text.substr(0, 35), "it is damaged, or it is not a level text file."},
         {"cut.qze", bytes(archive, archive.size() / 2), missing},
-        {"noise.qze", std::string(300, 'x'), missing},  // its counts ask for more than it holds
+        // Text of no level section.
+        {"noise.qze", std::string(300, 'x'), "it is damaged, or it is not a QzEdit level."},
         {"noise.gob", "GOB " + std::string(300, '\xff'),
          "it is damaged, or it is not a game archive."},
         {"noise.goo", std::string(10, 'G'), "it is damaged, or it is not a game archive."},
@@ -546,23 +550,38 @@ TEST_F(QzEditDocTest, ADamagedFileIsNamedAndItsFaultSaidInWords)
     }
 }
 
-TEST_F(QzEditDocTest, ATextLevelCutShortIsRefusedAndLeftAsItIs)
+TEST_F(QzEditDocTest, ATextLevelCutShortIsOfferedAsANewLevelAndOpensNothingOnNo)
 {
-    MakeApp();
+    StartShownWithDocument();
     CQzEditDoc* open = Open(WriteArchive("open.qze", MakeTwoJoinedRooms()));
     ASSERT_NE(open, nullptr);
     open->SetModifiedFlag(true);
 
-    const std::string whole = ReadText(WriteTextLevel("whole.qzl", MakeRowOfRooms(20)));
-    // Cut at 80 %, and a copy whose sectors stop after 6 of 20, the sections after them whole.
+    CQzlSections rooms = MakeRowOfRooms(20);
+    for (const char* name : {"walker", "watcher"}) {
+        auto thing = std::make_unique<CQzlThing>();
+        thing->m_template = "ghost";
+        thing->m_name = name;
+        thing->m_sector = 3;
+        rooms.m_things.push_back(std::move(thing));
+    }
+    auto cog = std::make_unique<CQzlCog>();
+    cog->m_script = "door.cog";
+    cog->m_values = {"1", "2"};
+    rooms.m_cogs.push_back(std::move(cog));
+    const std::string whole = ReadText(WriteTextLevel("whole.qzl", std::move(rooms)));
+    // Cut at 80 % (inside the sectors), a copy whose sectors stop after 6 of 20 with the sections
+    // after them whole, and cuts after the last sector's surface line, in its middle and in the
+    // middle of the comment line before the next section.
     const std::string cut = whole.substr(0, whole.size() * 4 / 5);
     const std::size_t seventh = whole.find("\n\nSECTOR    6\n");
     const std::size_t afterSectors = whole.find("\n######### AI Classes");
     ASSERT_NE(seventh, std::string::npos);
     const std::string shortSectors = whole.substr(0, seventh) + whole.substr(afterSectors);
-    // Cut in the middle of the last sector's surface line: every count is met, but the last
-    // number may be cut short.
-    const std::string inLine = whole.substr(0, whole.rfind("SURFACES") + 13);
+    const std::size_t lastSurfaces = whole.rfind("SURFACES");
+    const std::string inLine = whole.substr(0, lastSurfaces + 13);
+    const std::string afterLine = whole.substr(0, whole.find('\n', lastSurfaces) + 1);
+    const std::string inComment = whole.substr(0, afterSectors + 10);
     // The number of the line on which text ends (at its end), or on which its part at begins.
     const auto lineOf = [](const std::string& text, std::size_t at) {
         const bool afterLineEnd = at == text.size() && text.ends_with('\n');
@@ -570,47 +589,112 @@ TEST_F(QzEditDocTest, ATextLevelCutShortIsRefusedAndLeftAsItIs)
             std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') +
             (afterLineEnd ? 0 : 1));
     };
-    const QString cutLine = lineOf(cut, cut.size());
+    const QString thingsEnd = QStringLiteral(
+        "it is cut short (a level ends with the \"end\" line of its THINGS section).");
     const struct {
         const char* name;
         std::string text;
-        QString reason;
+        QString reason;  // after the file's name
+        std::size_t sectors;
+        std::size_t things;
     } cases[] = {
         {"cut.qzl", cut,
-         QStringLiteral("Line %1: the file ends inside the SECTORS section: 5 of 20 sectors.")
-             .arg(cutLine)},
+         QStringLiteral("ends at line %1, inside the SECTORS section: it is cut short (5 of 20 "
+                        "sectors).")
+             .arg(lineOf(cut, cut.size())),
+         6, 0},
         {"short.qzl", shortSectors,
-         QStringLiteral("Line %1: the SECTORS section ends early: 6 of 20 sectors.")
-             .arg(lineOf(shortSectors, shortSectors.find("Section: AICLASS")))},
+         QStringLiteral("is cut short at line %1: its SECTORS section ends early (6 of 20 "
+                        "sectors).")
+             .arg(lineOf(shortSectors, shortSectors.find("Section: AICLASS"))),
+         6, 2},
         {"cut.qzl.bak", cut,
-         QStringLiteral("Line %1: the file ends inside the SECTORS section: 5 of 20 sectors.")
-             .arg(cutLine)},
+         QStringLiteral("ends at line %1, inside the SECTORS section: it is cut short (5 of 20 "
+                        "sectors).")
+             .arg(lineOf(cut, cut.size())),
+         6, 0},
         {"line.qzl", inLine,
-         QStringLiteral(
-             "Line %1: the file ends inside the SECTORS section, in the middle of a line.")
-             .arg(lineOf(inLine, inLine.size()))},
+         QStringLiteral("ends at line %1, in the middle of a line of the SECTORS section: it is "
+                        "cut short.")
+             .arg(lineOf(inLine, inLine.size())),
+         20, 0},
+        {"sectors.qzl", afterLine,
+         QStringLiteral("ends at line %1, after the SECTORS section: ")
+                 .arg(lineOf(afterLine, afterLine.size())) +
+             thingsEnd,
+         20, 0},
+        {"comment.qzl", inComment,
+         QStringLiteral("ends at line %1, after the SECTORS section: ")
+                 .arg(lineOf(inComment, inComment.size())) +
+             thingsEnd,
+         20, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = Temp() / c.name;
         WriteText(path, c.text);
+        const QString question = QStringLiteral("The file \"%1\" %2\n\nOpen what was read as a "
+                                                "new level?")
+                                     .arg(Q(path), c.reason);
+        // No: nothing opens, nothing more is said.
         m_messages.clear();
+        m_answers = {QMessageBox::No};
         EXPECT_EQ(Open(path), nullptr);
-        EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(),
-                  QStringLiteral("Cannot open \"%1\": part of it is missing: it was cut short or "
-                                 "is damaged.\n\n%2")
-                      .arg(QDir::toNativeSeparators(Q(path)), c.reason)
-                      .toStdString());
-        // Nothing opened, nothing written, the open document as it was.
+        EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(), question.toStdString());
+        EXPECT_EQ(m_app->Documents().size(), 2u);
+
+        // Yes, through the Open command: a new untitled document, modified, with what was read.
+        m_messages.clear();
+        m_answers = {QMessageBox::Yes};
+        m_fileAnswers = {Q(path)};
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileOpen);
+        EXPECT_EQ(m_messages, QStringList{question});
+        ASSERT_EQ(m_app->Documents().size(), 3u);
+        CQzEditDoc* doc = m_app->Documents().back();
+        EXPECT_TRUE(doc->PathName().isEmpty());
+        EXPECT_TRUE(doc->Title().startsWith(QStringLiteral("QzEdit")))
+            << doc->Title().toStdString();
+        EXPECT_NE(doc->Title(), QStringLiteral("QzEdit1"));  // the document of the start
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->m_level->m_sectors.size(), c.sectors);
+        EXPECT_EQ(doc->m_level->m_things.size(), c.things);
+        EXPECT_EQ(doc->m_fields, DefaultDocumentFields());
+        EXPECT_FALSE(Contains(
+            std::vector<CQzEditDoc*>(m_app->Documents().begin(), m_app->Documents().end() - 1),
+            doc));
+        // The autosave file is the untitled document's, in the current folder: never the cut
+        // file's name beside it.
+        EXPECT_EQ(doc->MakeAutosavePath(),
+                  QDir::current().filePath(doc->Title() + QStringLiteral(".tmp")));
+        // Save asks for a name (cancelled here): the cut file is never written over.
+        m_fileDialogs.clear();
+        m_app->m_pMainFrame->MdiArea()->setActiveSubWindow(doc->Frame());
+        TriggerCommand(*m_app->m_pMainFrame, Cmd::kFileSave);
+        EXPECT_EQ(m_fileDialogs, QStringList{QStringLiteral("Save As")});
         EXPECT_EQ(ReadText(path), c.text);
-        EXPECT_EQ(m_app->Documents(), std::vector<CQzEditDoc*>{open});
+        EXPECT_TRUE(doc->IsModified());
+        // What was read works in the 3D view's engine: every render record is built.
+        C3dView& engine = GiveDocumentEngine(*doc, std::move(*doc->m_level));
+        RebuildAll(engine, true);
+        EXPECT_EQ(engine.GetLevel().m_sectors.size(), c.sectors);
+        DropEngine();
+        CloseWithoutSaving(*doc);
+        Settle();
+
+        // The other document as it was.
+        EXPECT_EQ(m_app->Documents().size(), 2u);
         EXPECT_EQ(open->m_level->m_sectors.size(), 2u);
         EXPECT_TRUE(open->IsModified());
     }
-    // The whole file opens.
+    // The whole file opens as itself.
+    m_messages.clear();
     CQzEditDoc* doc = Open(Temp() / "whole.qzl");
     ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(doc->m_level->m_sectors.size(), 20u);
+    EXPECT_EQ(doc->m_level->m_things.size(), 2u);
+    EXPECT_EQ(doc->PathName(), Q(Temp() / "whole.qzl"));
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(QzEditDocTest, OnlyRegularFilesOpen)

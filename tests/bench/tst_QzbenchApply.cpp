@@ -197,31 +197,83 @@ TEST_F(QzbenchApplyTest, RefusalsAndBadWordsWriteNothing)
     }
 }
 
+// A level written by qzbench with things, templates and cogs, cut where the text ends with whole
+// sections or in the middle of a line, is refused by every command that reads a level (exit 2)
+// with the file, the line where it ends and the section it ends in; the whole file reads, also
+// without its last line end.
 TEST_F(QzbenchApplyTest, ATextLevelCutShortIsNeitherReadNorEdited)
 {
-    const Bytes bytes = File("in.qzl");
+    int status = -1;
+    const std::string grid = (m_temp / "grid.qze").string();
+    const std::string written = (m_temp / "grid.qzl").string();
+    std::string output = RunQzbench("LC_ALL=C", "generate 4 '" + grid + "'", status);
+    ASSERT_EQ(status, 0) << output;
+    output = RunQzbench("LC_ALL=C", "write-qzl '" + grid + "' '" + written + "'", status);
+    ASSERT_EQ(status, 0) << output;
+    const Bytes bytes = File("grid.qzl");
     const std::string whole(bytes.begin(), bytes.end());
-    // Cut in the middle of the last sector's surface line, and after the things' keyword.
-    const std::size_t cuts[] = {whole.rfind("SURFACES") + 13,
-                                whole.find("World things") + std::string("World things").size()};
-    for (const std::size_t cut : cuts) {
-        const std::string text = whole.substr(0, cut);
-        SCOPED_TRACE(text.substr(text.rfind('\n') + 1));
-        const fs::path path = m_temp / "cut.qzl";
+    for (const char* list : {"\nWorld things 201\n", "\nWorld cogs 2\n", "\nWorld templates 1\n"})
+        ASSERT_NE(whole.find(list), std::string::npos) << list;
+    const std::string counts = RunQzbench("LC_ALL=C", "read '" + written + "'", status);
+    ASSERT_EQ(status, 0) << counts;
+
+    const std::size_t lastSurfaces = whole.rfind("SURFACES");
+    const struct {
+        const char* name;
+        std::size_t cut;
+        const char* where;
+    } cuts[] = {
+        {"after the last sector's surface line", whole.find('\n', lastSurfaces) + 1,
+         "after the SECTORS section"},
+        {"after the surface normals", whole.find("\n###### Sector information") + 1,
+         "after the GEORESOURCE section"},
+        {"before the end line of the materials", whole.find("end\n", whole.find("World materials")),
+         "after the MATERIALS section"},
+        {"in the middle of the comment line before a section",
+         whole.find("\n######### AI Classes") + 10, "after the SECTORS section"},
+        {"in the middle of the last sector's surface line", lastSurfaces + 13,
+         "in the middle of a line of the SECTORS section"},
+        {"after the things' keyword", whole.find("World things") + 12,
+         "in the middle of a line of the THINGS section"},
+        {"before the end line of the things", whole.size() - 4, "inside the THINGS section"},
+    };
+    const fs::path path = m_temp / "cut.qzl";
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.name);
+        const std::string text = whole.substr(0, c.cut);
         const Bytes cutBytes(text.begin(), text.end());
         WriteFileAtomic(path, cutBytes);
-        const std::string refusal = "Line " +
-                                    std::to_string(std::count(text.begin(), text.end(), '\n') + 1) +
-                                    ": the file ends inside the ";
-        int status = -1;
-        const std::string output = RunQzbench("LC_ALL=C", "read '" + path.string() + "'", status);
-        EXPECT_EQ(status, 2) << output;
-        EXPECT_NE(output.find(refusal), std::string::npos) << output;
+        const std::size_t lines =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+            (text.ends_with('\n') ? 0 : 1);
+        const std::string refusal = "The file \"" + path.string() + "\" ends at line " +
+                                    std::to_string(lines) + ", " + c.where + ": it is cut short";
+        for (const char* command : {"read", "check", "write-qzl"}) {
+            output = RunQzbench("LC_ALL=C",
+                                std::string(command) + " '" + path.string() + "'" +
+                                    (std::string(command) == "write-qzl"
+                                         ? " '" + (m_temp / "out.qzl").string() + "'"
+                                         : std::string()),
+                                status);
+            EXPECT_EQ(status, 2) << command << ": " << output;
+            EXPECT_NE(output.find("qzbench: error: " + refusal), std::string::npos)
+                << command << ": " << output;
+        }
+        EXPECT_FALSE(fs::exists(m_temp / "out.qzl"));
         EXPECT_TRUE(ApplyRefuses(path, m_temp / "out.qze", "delete-thing thing=0", refusal));
+        // Nor is it the source of a copied group.
+        EXPECT_TRUE(ApplyRefuses(m_temp / "in.qze", m_temp / "out.qze",
+                                 "copy-group from='" + path.string() + "' group=Default", refusal));
         // Given as its own output, it stays as it was.
         Apply("cut.qzl", "cut.qzl", "delete-thing thing=0", status);
+        EXPECT_EQ(status, 2);
         EXPECT_EQ(File("cut.qzl"), cutBytes);
     }
+    // Without its last line end, after the things' "end" line, the level is whole.
+    WriteFileAtomic(path, Bytes(bytes.begin(), bytes.end() - 1));
+    output = RunQzbench("LC_ALL=C", "read '" + path.string() + "'", status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.substr(0, output.find('\n')), counts.substr(0, counts.find('\n')));
 }
 
 TEST_F(QzbenchApplyTest, SelectionNodesAndAnswersAreWordsOfEveryOperation)

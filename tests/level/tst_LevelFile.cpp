@@ -5,6 +5,7 @@
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
 #include "level/LevelFile.h"
+#include "level/QzlCutShort.h"
 #include "level/QzlLines.h"
 #include "level/QzlReader.h"
 #include "support/TempFolder.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,7 +63,8 @@ std::string Outcome(const std::function<CLevelFile()>& load)
 }
 
 // The loader as it decides with LevelFormOf before it reads.
-CLevelFile LoadByFormFirst(const std::vector<std::uint8_t>& bytes, int product)
+CLevelFile LoadByFormFirst(const std::vector<std::uint8_t>& bytes, int product,
+                           const std::filesystem::path& path)
 {
     CLevelFile file;
     file.m_form = LevelFormOf(bytes);
@@ -69,7 +72,12 @@ CLevelFile LoadByFormFirst(const std::vector<std::uint8_t>& bytes, int product)
         file.m_contents = ReadQzeBytes(bytes);
         return file;
     }
-    file.m_contents.m_level = ReadWholeQzl(bytes, product);
+    try {
+        file.m_contents.m_level = ReadWholeQzl(bytes, product, nullptr, path.string());
+    } catch (const CQzlCutShort& cut) {
+        if (!cut.WhatWasRead().m_gameTag.empty())
+            throw;
+    }
     if (file.m_contents.m_level.m_gameTag.empty())
         throw CArchiveException(CArchiveException::badFormat,
                                 "The file is not a Korvath/Varnok level file.");
@@ -85,18 +93,28 @@ TEST(LoadLevelFile, TakesTheFormThatLevelFormOfGivesWhereverTheByteStands)
         const char* name;
         std::string text;
     };
+    // A level's sector and the things' "end" line, which a whole level holds.
+    const std::string sector = "Section: SECTORS\nWorld sectors 1\nSECTOR 0\nSURFACES 0 0\n";
+    const std::string things = "Section: THINGS\nWorld things 200\nend";
     const std::vector<CText> texts = {
-        {"a level", "SECTION: QZ\n#" + comments +
-                        "\nSECTION: SOUNDS\nWorld sounds 2\na.wav\nb.wav\n"
-                        "end\n\n\n# last\n"},
+        {"a level", "SECTION: QZ\n#" + comments + "\n" + sector +
+                        "SECTION: SOUNDS\nWorld sounds 2\na.wav\nb.wav\n"
+                        "end\n" +
+                        things + "\n\n\n# last\n"},
         {"a level without its last line end",
-         "SECTION: QZ\nSECTION: SOUNDS\nWorld sounds 1\na\nend"},
+         "SECTION: QZ\n" + sector + "SECTION: SOUNDS\nWorld sounds 1\na\nend\n" + things},
         {"a level with a line longer than the line reader takes",
-         "SECTION: QZ\n" + longLine + "\nSECTION: SOUNDS\nWorld sounds 1\na\nend\n"},
-        {"a level ended by the list it began", "SECTION: QZ\nSECTION: SOUNDS\nWorld sounds 3\na\n"},
-        {"text that the reader refuses",
-         "SECTION: QZ\nSECTION: SOUNDS\nWorld sounds 1\n" + longName + "\nend\n#" + comments},
-        {"text without the level's section", "SECTION: SOUNDS\nWorld sounds 1\na\nend\n"},
+         "SECTION: QZ\n" + longLine + "\n" + sector + "SECTION: SOUNDS\nWorld sounds 1\na\nend\n" +
+             things + "\n"},
+        {"a level ended by the list it began",
+         "SECTION: QZ\n" + sector + things + "\nSECTION: SOUNDS\nWorld sounds 3\na\n"},
+        {"a level cut short",
+         "SECTION: QZ\n" + sector + "SECTION: SOUNDS\nWorld sounds 1\na\nend\n"},
+        {"text that the reader refuses", "SECTION: QZ\n" + sector +
+                                             "SECTION: SOUNDS\nWorld sounds 1\n" + longName +
+                                             "\nend\n" + things + "\n#" + comments},
+        {"text without the level's section",
+         sector + "SECTION: SOUNDS\nWorld sounds 1\na\nend\n" + things + "\n"},
     };
     const CTempFolder temp("level_form");
     const std::filesystem::path path = temp / "level.qzl";
@@ -115,7 +133,7 @@ TEST(LoadLevelFile, TakesTheFormThatLevelFormOfGivesWhereverTheByteStands)
                 WriteFileAtomic(path, bytes);
                 for (const int product : {0, 1}) {
                     EXPECT_EQ(Outcome([&] { return LoadLevelFile(path, product); }),
-                              Outcome([&] { return LoadByFormFirst(bytes, product); }))
+                              Outcome([&] { return LoadByFormFirst(bytes, product, path); }))
                         << t.name << ", byte " << value << " at " << at << ", product " << product;
                 }
             }

@@ -7,6 +7,8 @@
 #include "framework/Exceptions.h"
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
+#include "level/LevelValidator.h"
+#include "level/QzlCutShort.h"
 #include "level/QzlLines.h"
 #include "level/QzlReader.h"
 #include "level/QzlWriter.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -827,9 +830,10 @@ TEST(QzlReader, DamagedAndHostileFiles)
 }
 
 // Whether e is a refusal of text as the reader words one: a sentence, either about the level's
-// indices ("The level is damaged: ...", cause badIndex) or about a line the text has ("Line n:
-// ...", n at most one past its last line), where the text cut short ("the file ends ...", "the
-// ... section ends early") is reported as endOfFile and nothing else is.
+// indices ("The level is damaged: ...", cause badIndex), or about a line the text has ("Line n:
+// ...", n at most one past its last line), or about the text cut short ("The file ends at line n,
+// ...", "The file is cut short at line n: ..."), which is reported as endOfFile and nothing else
+// is.
 ::testing::AssertionResult IsReaderRefusal(const std::string& text, const CArchiveException& e)
 {
     const std::string_view message = e.what();
@@ -844,22 +848,26 @@ TEST(QzlReader, DamagedAndHostileFiles)
         return e.GetCause() == CArchiveException::badIndex
                    ? ::testing::AssertionSuccess()
                    : refused("damaged indices are reported with another cause");
-    constexpr std::string_view kLine = "Line ";
+    bool cut = false;
+    std::string_view lineText;
+    for (const std::string_view start :
+         {"The file ends at line ", "The file is cut short at line "})
+        if (message.starts_with(start)) {
+            cut = true;
+            lineText = message.substr(start.size());
+        }
+    if (!cut && message.starts_with("Line "))
+        lineText = message.substr(5);
     std::size_t line = 0;
-    const char* const digits = message.data() + kLine.size();
-    const auto [end, error] = message.starts_with(kLine)
-                                  ? std::from_chars(digits, message.data() + message.size(), line)
-                                  : std::from_chars_result{digits, std::errc::invalid_argument};
-    const std::string_view rest = message.substr(static_cast<std::size_t>(end - message.data()));
-    if (error != std::errc() || !rest.starts_with(": "))
+    const auto [end, error] =
+        std::from_chars(lineText.data(), lineText.data() + lineText.size(), line);
+    if (lineText.empty() || error != std::errc() ||
+        !(cut ? *end == ',' || *end == ':' : *end == ':'))
         return refused("the message names no line");
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
                                                 std::count(text.begin(), text.end(), '\r') + 1);
     if (line < 1 || line > lines)
         return refused("the message names a line the text does not have");
-    const bool cut =
-        rest.starts_with(": the file ends") ||
-        (rest.starts_with(": the ") && rest.find(" section ends early") != std::string_view::npos);
     if (cut != (e.GetCause() == CArchiveException::endOfFile))
         return refused("the cause does not match the message");
     return ::testing::AssertionSuccess();
@@ -950,7 +958,24 @@ std::size_t LineOf(const std::string& text, const std::string& at = {})
     return at.empty() && !text.empty() && text.back() == '\n' ? line : line + 1;
 }
 
-TEST(QzlReader, ATextCutShortSaysWhatIsMissing)
+// The level a written text offers when it is refused as cut short, or null when the reader refuses
+// it otherwise (the message then in *message).
+std::shared_ptr<CQzlSections> Offered(const std::string& text, std::string_view name,
+                                      std::string* message, int product = 0)
+{
+    try {
+        ReadWholeQzl(Bytes(text), product, nullptr, name);
+        ADD_FAILURE() << "the text was taken for a whole level";
+    } catch (const CQzlCutShort& e) {
+        *message = e.what();
+        return std::make_shared<CQzlSections>(std::move(e.WhatWasRead()));
+    } catch (const CArchiveException& e) {
+        *message = e.what();
+    }
+    return nullptr;
+}
+
+TEST(QzlReader, ATextCutShortSaysWhereItEndsAndOffersWhatWasRead)
 {
     const std::string whole = WrittenCorridor();
     ASSERT_EQ(MissingFrom(whole), "");
@@ -959,76 +984,163 @@ TEST(QzlReader, ATextCutShortSaysWhatIsMissing)
     std::string fewSectors = whole;
     fewSectors.erase(fewSectors.find("\n\nSECTOR    2"), fewSectors.find("\n######### AI Classes") -
                                                              fewSectors.find("\n\nSECTOR    2"));
+    const std::size_t lastSurfaces = whole.rfind("SURFACES");
+    const std::string materialsEnd = "end\n\n#### Geomtry";
+    CQzlSections empty;
+    const std::string noSector = WriteQzl(empty, CGameResources{}, 0);
 
     const struct {
         const char* name;
         std::string text;
-        const char* missing;
+        // After "The file" (and its name); %d stands for the line.
+        const char* message;
         // The line the message names: where this text begins, or the text's last line.
         std::string lineOf;
+        // Sectors and things of the level offered.
+        std::size_t sectors;
+        std::size_t things;
     } cases[] = {
         {"inside the header",
          CutAfter(whole, "SECTION: HEADER", "Version"),
-         "the file ends inside the HEADER section.",
-         {}},
+         " ends at line %d, inside the HEADER section: it is cut short.",
+         {},
+         0,
+         0},
         {"inside a vertex line",
          CutAfter(whole, "World vertices", "\n2: ", 3),
-         "the file ends inside the GEORESOURCE section: 2 of 16 world vertices.",
-         {}},
+         " ends at line %d, inside the GEORESOURCE section: it is cut short (2 of 16 world "
+         "vertices).",
+         {},
+         0,
+         0},
         {"after four whole surface lines",
          CutAfter(whole, "World surfaces", "\n4:", -2),
-         "the file ends inside the GEORESOURCE section: 4 of 18 surfaces.",
-         {}},
+         " ends at line %d, inside the GEORESOURCE section: it is cut short (4 of 18 surfaces).",
+         {},
+         0,
+         0},
         {"inside a surface's corners",
          CutAfter(whole, "World surfaces", "\n5:", 40),
-         "the file ends inside the GEORESOURCE section, in the middle of a line.",
-         {}},
+         " ends at line %d, in the middle of a line of the GEORESOURCE section: it is cut short.",
+         {},
+         0,
+         0},
         {"before the normals",
          CutAfter(whole, "World surfaces", "\n#--- Surface normals", -20),
-         "the file ends inside the GEORESOURCE section: 0 of 18 surface normals.",
-         {}},
+         " ends at line %d, inside the GEORESOURCE section: it is cut short (0 of 18 surface "
+         "normals).",
+         {},
+         0,
+         0},
+        {"after the normals",
+         whole.substr(0, whole.find("\n###### Sector information") + 1),
+         " ends at line %d, after the GEORESOURCE section: it is cut short (a level ends with the "
+         "\"end\" line of its THINGS section).",
+         {},
+         0,
+         0},
+        {"after the materials, before their end line",
+         whole.substr(0, whole.find(materialsEnd)),
+         " ends at line %d, after the MATERIALS section: it is cut short (a level ends with the "
+         "\"end\" line of its THINGS section).",
+         {},
+         0,
+         0},
         {"inside the count line of the sectors",
          CutAfter(whole, "Section: SECTORS", "World sec"),
-         "the file ends inside the SECTORS section.",
-         {}},
+         " ends at line %d, inside the SECTORS section: it is cut short.",
+         {},
+         0,
+         0},
         {"inside sector 1",
          CutAfter(whole, "SECTOR    1", "AMBIENT LIGHT"),
-         "the file ends inside the SECTORS section: 1 of 3 sectors.",
-         {}},
+         " ends at line %d, inside the SECTORS section: it is cut short (1 of 3 sectors).",
+         {},
+         2,
+         0},
+        {"in the middle of the last sector's surfaces line",
+         whole.substr(0, lastSurfaces + 12),
+         " ends at line %d, in the middle of a line of the SECTORS section: it is cut short.",
+         {},
+         3,
+         0},
+        {"after the last sector's surfaces line",
+         whole.substr(0, whole.find('\n', lastSurfaces) + 1),
+         " ends at line %d, after the SECTORS section: it is cut short (a level ends with the "
+         "\"end\" line of its THINGS section).",
+         {},
+         3,
+         0},
+        {"in the middle of the comment line before a section",
+         CutAfter(whole, "SECTOR    2", "\n######### AI Cla"),
+         " ends at line %d, after the SECTORS section: it is cut short (a level ends with the "
+         "\"end\" line of its THINGS section).",
+         {},
+         3,
+         0},
+        {"in the middle of a section line",
+         CutAfter(whole, "SECTOR    2", "\nSection: AICL"),
+         " ends at line %d, in the middle of a line after the SECTORS section: it is cut short.",
+         {},
+         3,
+         0},
         {"inside a thing line",
          CutAfter(whole, "World things", "1: ghost", 2),
-         "the file ends inside the THINGS section: things 1 read, no \"end\" line.",
-         {}},
+         " ends at line %d, inside the THINGS section: it is cut short (things 1 read, no \"end\" "
+         "line).",
+         {},
+         3,
+         2},
         {"before the end line of the things",
          CutAfter(whole, "watcher", "\n"),
-         "the file ends inside the THINGS section: things 2 read, no \"end\" line.",
-         {}},
+         " ends at line %d, inside the THINGS section: it is cut short (things 2 read, no \"end\" "
+         "line).",
+         {},
+         3,
+         2},
+        {"inside the end line of the things",
+         whole.substr(0, whole.size() - 3),
+         " ends at line %d, inside the THINGS section: it is cut short (things 2 read, no \"end\" "
+         "line).",
+         {},
+         3,
+         3},
         {"a section line in place of a sector", fewSectors,
-         "the SECTORS section ends early: 2 of 3 sectors.", "Section: AICLASS"},
+         " is cut short at line %d: its SECTORS section ends early (2 of 3 sectors).",
+         "Section: AICLASS", 2, 2},
         {"a count line in place of a vertex", longVertices,
-         "the GEORESOURCE section ends early: 16 of 18 world vertices.", "World texture vertices"},
+         " is cut short at line %d: its GEORESOURCE section ends early (16 of 18 world vertices).",
+         "World texture vertices", 3, 2},
+        {"no sector",
+         noSector,
+         " ends at line %d, after the THINGS section, and holds no sector: it is cut short.",
+         {},
+         0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string missing =
-            "Line " + std::to_string(LineOf(c.text, c.lineOf)) + ": " + c.missing;
-        EXPECT_EQ(MissingFrom(c.text).substr(0, missing.size()), missing) << MissingFrom(c.text);
-        // Read as a whole level, it is refused with that text.
-        try {
-            ReadWholeQzl(Bytes(c.text), 0);
-            ADD_FAILURE() << "the text was taken for a whole level";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(missing, 0), 0u) << e.what();
-        }
+        std::string where = c.message;
+        where.replace(where.find("%d"), 2, std::to_string(LineOf(c.text, c.lineOf)));
+        EXPECT_EQ(MissingFrom(c.text), "The file" + where);
+        // Read as a whole level, it is refused with the file's name, and what was read is offered.
+        std::string message;
+        const std::shared_ptr<CQzlSections> offered = Offered(c.text, "cut.qzl", &message);
+        EXPECT_EQ(message, "The file \"cut.qzl\"" + where);
+        ASSERT_NE(offered, nullptr);
+        EXPECT_EQ(offered->m_sectors.size(), c.sectors);
+        EXPECT_EQ(offered->m_things.size(), c.things);
+        EXPECT_EQ(LevelRefusal(*offered), "");
     }
 }
 
 // What reading text gives: the level (its stored records, notice lines and game tag) or the
-// message it is refused with.
+// message it is refused with, and whether it was refused as cut short.
 struct CReadOutcome {
     bool accepted = false;
     std::string level;
     std::string message;
+    bool cutShort = false;
 };
 
 CReadOutcome ReadOutcome(std::string_view text, int product)
@@ -1041,27 +1153,39 @@ CReadOutcome ReadOutcome(std::string_view text, int product)
         for (const std::string& notice : level.m_notices)
             print += notice;
         return {true, print + level.m_gameTag, {}};
+    } catch (const CQzlCutShort& e) {
+        return {false, {}, e.what(), true};
     } catch (const CArchiveException& e) {
         return {false, {}, e.what()};
     }
 }
 
-// Where the first section line that begins at or after p begins (text's end when none does).
-std::size_t NextSectionLine(const std::string& text, std::size_t p)
+// The section that an upper-cased line begins, as the reader tells them apart (the first of its
+// names the line holds); empty for a comment and a line of no known section.
+std::string SectionOf(const std::string& line)
 {
-    std::size_t start = p;
-    if (p != 0 && text[p - 1] != '\n') {
-        start = text.find('\n', p);
-        start = start == std::string::npos ? text.size() : start + 1;
-    }
-    while (start < text.size()) {
+    if (line.starts_with('#') || line.find("SECTION") == std::string::npos)
+        return {};
+    for (const char* name : {"QZ", "COPYRIGHT", "HEADER", "SOUNDS", "MATERIALS", "GEORESOURCE",
+                             "SECTORS", "AICLASS", "MODELS", "SPRITES", "KEYFRAMES", "ANIMCLASS",
+                             "SOUNDCLASS", "COGSCRIPTS", "COGS", "TEMPLATES", "THINGS"})
+        if (line.find(name) != std::string::npos)
+            return name;
+    return {};
+}
+
+// The last section that text begins (a section line cut short begins none).
+std::string LastSectionOf(std::string_view text)
+{
+    std::string section;
+    for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = ToUpperAscii(std::string_view(text).substr(start, end - start));
-        if (!line.starts_with('#') && line.find("SECTION") != std::string::npos)
-            return start;
+        const std::string name = SectionOf(ToUpperAscii(text.substr(start, end - start)));
+        if (!name.empty())
+            section = name;
         start = end + 1;
     }
-    return text.size();
+    return section;
 }
 
 // Levels written by the editor for both products: the L corridor with things, and a grid with
@@ -1074,14 +1198,17 @@ std::vector<std::string> TextsToCut(int product)
             FixtureText(product == 1)};
 }
 
-TEST(QzlReader, ATextCutAnywhereButAfterAWholeSectionIsRefusedOnItsLastLine)
+TEST(QzlReader, ATextCutAnywhereIsRefusedWithTheLineAndSectionItEndsIn)
 {
     for (const int product : {0, 1}) {
         for (const std::string& text : TextsToCut(product)) {
             SCOPED_TRACE(text.substr(0, text.find('\n')) + ", product " + std::to_string(product));
-            ASSERT_TRUE(ReadOutcome(text, product).accepted);
-            // Each line cut at its start, one character in, in its middle and before its line
-            // end.
+            const CReadOutcome whole = ReadOutcome(text, product);
+            ASSERT_TRUE(whole.accepted) << whole.message;
+            ASSERT_TRUE(text.ends_with("\nend\n"));
+            const std::size_t wholeSectors = Read(text, product).m_sectors.size();
+            // Each line cut at its start (after the line end before it), one character in, in its
+            // middle and before its line end.
             std::vector<std::size_t> cuts;
             for (std::size_t start = 0; start < text.size();) {
                 const std::size_t end = text.find('\n', start);
@@ -1090,60 +1217,85 @@ TEST(QzlReader, ATextCutAnywhereButAfterAWholeSectionIsRefusedOnItsLastLine)
                         cuts.push_back(std::min(cut, end));
                 start = end + 1;
             }
-            std::map<std::size_t, CReadOutcome> wholeSections;
             for (const std::size_t cut : cuts) {
-                const std::string_view prefix = std::string_view(text).substr(0, cut);
-                SCOPED_TRACE("cut after \"" +
-                             std::string(prefix.substr(prefix.rfind('\n', cut - 1) + 1)) +
+                const std::string prefix = text.substr(0, cut);
+                SCOPED_TRACE("cut after \"" + prefix.substr(prefix.rfind('\n', cut - 1) + 1) +
                              "\" at " + std::to_string(cut));
-                // The same text up to where the next section begins: a cut after whole sections
-                // gives what these hold.
-                const std::size_t next = NextSectionLine(text, cut);
-                if (!wholeSections.contains(next))
-                    wholeSections[next] =
-                        ReadOutcome(std::string_view(text).substr(0, next), product);
-                const CReadOutcome& sections = wholeSections[next];
                 const CReadOutcome got = ReadOutcome(prefix, product);
-                if (got.accepted) {
-                    EXPECT_TRUE(sections.accepted) << sections.message;
-                    EXPECT_TRUE(got.level == sections.level) << "not the level of whole sections";
-                } else if (got.message != sections.message) {
-                    const std::string line =
-                        "Line " + std::to_string(LineOf(std::string(prefix))) + ": the file ends ";
-                    EXPECT_TRUE(got.message.starts_with(line)) << got.message;
-                }
-                // A cut at a section line, after comments and blank lines, leaves whole sections.
-                if (next == cut) {
+                // Only the last line end, after the things' "end" line, may go.
+                if (cut == text.size() - 1) {
                     EXPECT_TRUE(got.accepted) << got.message;
+                    EXPECT_TRUE(got.level == whole.level);
+                    continue;
                 }
+                ASSERT_FALSE(got.accepted);
+                const std::string section = LastSectionOf(prefix);
+                if (section.empty()) {
+                    EXPECT_EQ(got.message, kNotALevelText);
+                    continue;
+                }
+                EXPECT_TRUE(got.cutShort) << got.message;
+                const std::string line =
+                    "The file ends at line " + std::to_string(LineOf(prefix)) + ", ";
+                EXPECT_TRUE(got.message.starts_with(line)) << got.message;
+                EXPECT_NE(got.message.find(" the " + section + " section"), std::string::npos)
+                    << got.message << " (the text ends in " << section << ")";
+                // What is offered is a level that opens, with no more sectors than the file.
+                std::string message;
+                const std::shared_ptr<CQzlSections> offered =
+                    Offered(prefix, {}, &message, product);
+                ASSERT_NE(offered, nullptr) << message;
+                EXPECT_EQ(LevelRefusal(*offered), "");
+                EXPECT_LE(offered->m_sectors.size(), wholeSectors);
             }
         }
     }
 }
 
-TEST(QzlReader, WholeSectionsOpenWithoutTheOthersAndWithTrailingLines)
+TEST(QzlReader, WholeLevelsReadWithTheLineEndsAndTrailingLinesOfOtherTools)
 {
+    // Line ends of other systems throughout.
+    const auto withLineEnds = [](const std::string& text, const char* end) {
+        std::string out;
+        for (const char c : text)
+            out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
     for (const int product : {0, 1}) {
         SCOPED_TRACE(product);
         const std::string whole = WrittenCorridor(product);
         const CReadOutcome expected = ReadOutcome(whole, product);
         ASSERT_TRUE(expected.accepted);
-        // Left out: the things, or the sections from the models to the cogs (the templates after
-        // them are kept).
+        // Left out: the sections from the models to the cogs (the templates after them are
+        // kept); moved: the things before the sectors (the reader takes sections in any order).
         const std::size_t models = whole.find("\n######### Models");
         const std::size_t cogsEnd = whole.find("\n##### Templates");
+        const std::size_t sectors = whole.find("\n###### Sector information");
         const std::size_t things = whole.find("\n######## Thing placement");
         ASSERT_NE(things, std::string::npos);
+        // The things' count made exact, without the "end" line.
+        std::string exactCount = whole.substr(0, whole.size() - 4);
+        exactCount.replace(exactCount.find("World things 202"), 16, "World things 2");
         const struct {
             const char* name;
             std::string text;
             bool sameLevel;
         } cases[] = {
             {"no line end after the end line", whole.substr(0, whole.size() - 1), true},
+            {"CR LF line ends", withLineEnds(whole, "\r\n"), true},
+            {"CR LF line ends, none after the end line",
+             withLineEnds(whole.substr(0, whole.size() - 1), "\r\n"), true},
+            {"CR line ends", withLineEnds(whole, "\r"), true},
             {"blank lines and comments after the end", whole + "\n  \n# written by hand\n", true},
             {"a comment without a line end", whole + "# written by hand", true},
             {"blanks without a line end", whole + "\n \t ", true},
-            {"without the things", whole.substr(0, things), false},
+            {"the end-of-file mark of old text files", whole + "\x1a", true},
+            {"the end line in capitals", whole.substr(0, whole.size() - 4) + "END\n", true},
+            {"an exact count of things and no end line", exactCount, true},
+            {"the things before the sectors",
+             whole.substr(0, sectors) + whole.substr(things) +
+                 whole.substr(sectors, things - sectors),
+             true},
             {"without the models to the cogs", whole.substr(0, models) + whole.substr(cogsEnd),
              false},
         };
