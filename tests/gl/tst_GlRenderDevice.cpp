@@ -1,8 +1,10 @@
 // The OpenGL render device: clear, textures modulated by vertex colour, blending, culling by
 // winding, depth, wireframe, kept vertex buffers, read-back, scaling into a window's framebuffer,
-// and the message when no OpenGL 3.3 context can be had or the driver offers an older one.
+// calls made while another context is current (they work in the device's own), and the message
+// when no OpenGL 3.3 context can be had or the driver offers an older one.
 
 #include "GlTestContext.h"
+#include "OtherContext.h"
 
 #include "engine/gl/GlDisplayModes.h"
 #include "math/Matrix.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -517,6 +520,66 @@ TEST_F(GlRenderDevice, RenderSizeAndScalingIntoTheWindow)
     Finish();
     Device().PresentTo(window.handle(), 100, 60);
     EXPECT_EQ(window.toImage().pixel(50, 30), 0xFF0000FFu);
+}
+
+TEST_F(GlRenderDevice, CallsWhileAnotherContextIsCurrentWorkInTheDevicesOwn)
+{
+    // A window that repaints at once in the middle of the device's work (a progress window, the
+    // status bar) leaves the context of its own composition current: a context that shares the
+    // device's objects, with a vertex array and a framebuffer of its own bound. Every call of the
+    // device made then works in the device's context and leaves the other's bindings and
+    // picture as they were.
+    COtherContext other(&m_gl.m_context);
+    ASSERT_TRUE(other.Made());
+    const std::vector<std::int64_t> before = other.State();
+    ASSERT_EQ(before.back(), COtherContext::kPicture);
+
+    // A frame as the view draws one: a texture, a kept buffer, streamed vertices, a state.
+    const std::array<std::byte, 2> white = {std::byte{0xFF}, std::byte{0xFF}};
+    const auto left = Quad(-1.0f, -1.0f, 0.0f, 1.0f, 0.5f, 0xFFFF0000);
+    const auto right = Quad(0.0f, -1.0f, 1.0f, 1.0f, 0.5f, 0xFF00FF00);
+    const auto middle = Quad(-0.25f, -0.25f, 0.25f, 0.25f, 0.25f, 0xFF0000FF);
+    TextureId texture = kNoTexture;
+    BufferId buffer = kNoBuffer;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"SetRenderSize", [&] { EXPECT_TRUE(Device().SetRenderSize(kWidth, kHeight)); }},
+        {"CreateTexture", [&] { texture = Device().CreateTexture(1, 1, TextureFormat::Rgb565); }},
+        {"UploadTexture", [&] { EXPECT_TRUE(Device().UploadTexture(texture, white)); }},
+        {"CreateVertexBuffer", [&] { buffer = Device().CreateVertexBuffer(); }},
+        {"UploadVertexBuffer", [&] { EXPECT_TRUE(Device().UploadVertexBuffer(buffer, left)); }},
+        {"BeginFrame", [&] { Device().BeginFrame(); }},
+        {"Clear", [&] { Device().Clear(0xFF000000); }},
+        {"SetRenderState",
+         [&] {
+             Device().SetRenderState(RenderState::Cull, static_cast<std::uint32_t>(CullMode::None));
+         }},
+        {"DrawVertexBufferRanges",
+         [&] {
+             const CBufferRange range{buffer, 0, 4};
+             Device().DrawVertexBufferRanges(PrimitiveType::TriangleFan, {&range, 1}, texture);
+         }},
+        {"DrawPrimitive", [&] { Draw(right, texture); }},
+        {"DrawVertexBuffer",
+         [&] {
+             EXPECT_TRUE(Device().UploadVertexBuffer(buffer, middle));
+             Device().DrawVertexBuffer(buffer, PrimitiveType::TriangleFan, 0, 4, kNoTexture);
+         }},
+        {"EndFrame", [&] { Device().EndFrame(); }},
+        {"ReadPixels", [&] { m_gl.ReadBack(); }},
+        {"ReleaseVertexBuffer", [&] { Device().ReleaseVertexBuffer(buffer); }},
+        {"ReleaseTexture", [&] { Device().ReleaseTexture(texture); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(other.MakeCurrent());
+        call();
+        EXPECT_EQ(other.State(), before);
+    }
+    ASSERT_NE(texture, kNoTexture);
+    ASSERT_EQ(m_gl.m_width, kWidth);
+    EXPECT_EQ(m_gl.Pixel(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(m_gl.Pixel(kWidth - 4, 4), 0xFF00FF00u);
+    EXPECT_EQ(m_gl.Pixel(kWidth / 2, kHeight / 2), 0xFF0000FFu);
 }
 
 TEST(GlRenderDeviceCreate, WithoutAUsableContextTheMessageSaysWhy)

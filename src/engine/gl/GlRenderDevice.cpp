@@ -125,7 +125,8 @@ QSurfaceFormat CGlRenderDevice::SurfaceFormat()
     return format;
 }
 
-CGlRenderDevice::CGlRenderDevice(QOpenGLContext& context) : m_context(&context)
+CGlRenderDevice::CGlRenderDevice(QOpenGLContext& context)
+    : m_context(&context), m_surface(context.surface())
 {
     m_states[StateIndex(RenderState::DepthTest)] = 1;
     m_states[StateIndex(RenderState::AlphaBlend)] = 0;
@@ -219,6 +220,19 @@ std::string CGlRenderDevice::SetUp()
     return {};
 }
 
+bool CGlRenderDevice::MakeCurrent()
+{
+    if (QOpenGLContext::currentContext() == m_context)
+        return true;
+    if (m_surface == nullptr || !m_context->makeCurrent(m_surface))
+        return false;
+    // A widget that shares this context binds its own framebuffer when it makes the context
+    // current (to compose its picture): the device's target is bound again.
+    m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_gl.glViewport(0, 0, m_width, m_height);
+    return true;
+}
+
 void CGlRenderDevice::SetVertexLayout()
 {
     constexpr GLsizei stride = sizeof(D3DLVERTEX);
@@ -260,6 +274,8 @@ CGlRenderDevice::~CGlRenderDevice()
 
 std::string CGlRenderDevice::Renderer()
 {
+    if (!MakeCurrent())
+        return {};
     const GLubyte* text = m_gl.glGetString(GL_RENDERER);
     return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
 }
@@ -268,6 +284,8 @@ std::string CGlRenderDevice::Renderer()
 
 TextureId CGlRenderDevice::CreateTexture(int width, int height, TextureFormat format)
 {
+    if (!MakeCurrent())
+        return kNoTexture;
     GLint largest = 0;
     m_gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (width < 1 || height < 1 || width > largest || height > largest)
@@ -301,6 +319,8 @@ bool CGlRenderDevice::UploadTexture(TextureId texture, std::span<const std::byte
 bool CGlRenderDevice::UploadTextureLevels(TextureId texture,
                                           std::span<const std::span<const std::byte>> levels)
 {
+    if (!MakeCurrent())
+        return false;
     const auto found = m_textures.find(texture);
     if (found == m_textures.end() || levels.empty())
         return false;
@@ -351,6 +371,8 @@ bool CGlRenderDevice::UploadTextureLevels(TextureId texture,
 
 void CGlRenderDevice::ReleaseTexture(TextureId texture)
 {
+    if (!MakeCurrent())
+        return;
     const auto found = m_textures.find(texture);
     if (found == m_textures.end())
         return;
@@ -422,6 +444,8 @@ bool CGlRenderDevice::PrepareDraw(PrimitiveType type, std::size_t count, Texture
 void CGlRenderDevice::DrawPrimitive(PrimitiveType type, std::span<const D3DLVERTEX> vertices,
                                     TextureId texture)
 {
+    if (!MakeCurrent())
+        return;
     GLenum mode = GL_TRIANGLES;
     if (!PrepareDraw(type, vertices.size(), texture, mode))
         return;
@@ -528,6 +552,8 @@ void CGlRenderDevice::Free(std::size_t store, const CBlock& block)
 
 bool CGlRenderDevice::UploadVertexBuffer(BufferId buffer, std::span<const D3DLVERTEX> vertices)
 {
+    if (!MakeCurrent())
+        return false;
     const auto found = m_buffers.find(buffer);
     if (found == m_buffers.end())
         return false;
@@ -576,6 +602,8 @@ bool CGlRenderDevice::StoreRange(BufferId buffer, std::size_t first, std::size_t
 void CGlRenderDevice::DrawVertexBuffer(BufferId buffer, PrimitiveType type, std::size_t first,
                                        std::size_t count, TextureId texture)
 {
+    if (!MakeCurrent())
+        return;
     CStoreRange range{};
     GLenum mode = GL_TRIANGLES;
     if (!StoreRange(buffer, first, count, range) || !PrepareDraw(type, count, texture, mode))
@@ -589,6 +617,8 @@ void CGlRenderDevice::DrawVertexBufferRanges(PrimitiveType type,
                                              std::span<const CBufferRange> ranges,
                                              TextureId texture)
 {
+    if (!MakeCurrent())
+        return;
     const std::size_t least = LeastVertices(type);
     m_storeRanges.clear();
     for (const CBufferRange& range : ranges) {
@@ -673,6 +703,8 @@ void CGlRenderDevice::DrawStoreRangesAsTriangles(PrimitiveType type, std::size_t
 
 void CGlRenderDevice::ReleaseVertexBuffer(BufferId buffer)
 {
+    if (!MakeCurrent())
+        return;
     const auto found = m_buffers.find(buffer);
     if (found == m_buffers.end())
         return;
@@ -696,6 +728,8 @@ void CGlRenderDevice::ReleaseTarget()
 
 bool CGlRenderDevice::SetRenderSize(int width, int height)
 {
+    if (!MakeCurrent())
+        return false;
     GLint largest = 0;
     m_gl.glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (width < 1 || height < 1 || width > largest || height > largest)
@@ -736,6 +770,8 @@ bool CGlRenderDevice::SetRenderSize(int width, int height)
 
 void CGlRenderDevice::BeginFrame()
 {
+    if (!MakeCurrent())
+        return;
     m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     m_gl.glViewport(0, 0, m_width, m_height);
     m_gl.glUseProgram(m_program);
@@ -749,11 +785,15 @@ void CGlRenderDevice::BeginFrame()
 
 void CGlRenderDevice::EndFrame()
 {
+    if (!MakeCurrent())
+        return;
     m_gl.glFlush();
 }
 
 void CGlRenderDevice::Clear(std::uint32_t argb)
 {
+    if (!MakeCurrent())
+        return;
     if (m_framebuffer == 0)
         return;
     m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
@@ -769,6 +809,8 @@ void CGlRenderDevice::Clear(std::uint32_t argb)
 
 void CGlRenderDevice::SetRenderState(RenderState state, std::uint32_t value)
 {
+    if (!MakeCurrent())
+        return;
     const std::size_t index = StateIndex(state);
     if (index >= kRenderStateCount)
         return;
@@ -870,6 +912,8 @@ void CGlRenderDevice::ApplyFilter()
 
 bool CGlRenderDevice::ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height)
 {
+    if (!MakeCurrent())
+        return false;
     argb.clear();
     width = height = 0;
     if (m_framebuffer == 0)
@@ -898,6 +942,8 @@ bool CGlRenderDevice::ReadPixels(std::vector<std::uint32_t>& argb, int& width, i
 
 void CGlRenderDevice::PresentTo(unsigned int target, int width, int height)
 {
+    if (!MakeCurrent())
+        return;
     if (m_framebuffer == 0 || width < 1 || height < 1)
         return;
     m_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);

@@ -8,7 +8,12 @@
 // on-screen winding, and wireframe fill. The engine's matrices stay in the row-vector convention
 // with depth 0..1; the device maps them to OpenGL's clip space (depth -1..1).
 //
-// Every call needs the device's context current on the calling thread, destruction included.
+// The device draws in its own context, on the surface that context was current on when the device
+// was made; both must outlive the device. A window that repaints at once (a progress window, the
+// status bar) makes the context of its own composition current, also in the middle of the
+// device's work: each call therefore makes the device's context current again first, so that no
+// call ever lands in another context and changes its objects or state. The destructor releases
+// the device's objects only while its context is current (otherwise they go with the context).
 
 #include "engine/RenderDevice.h"
 
@@ -23,6 +28,7 @@
 #include <vector>
 
 class QOpenGLContext;
+class QSurface;
 
 // Number of render states (RenderState::Dither is the last).
 inline constexpr std::size_t kRenderStateCount = static_cast<std::size_t>(RenderState::Dither) + 1;
@@ -118,6 +124,10 @@ private:
     };
 
     explicit CGlRenderDevice(QOpenGLContext& context);
+    // Makes the device's context current on its surface when another one (or none) is; the
+    // render target and its viewport are then bound again, as every call leaves them. false when
+    // the context cannot be made current: the call then does nothing.
+    bool MakeCurrent();
     // Points the vertex attributes of the bound vertex array at the bound array buffer.
     void SetVertexLayout();
     // Readies program, transform and texture for a draw into the render target; false when there
@@ -143,6 +153,7 @@ private:
     void UpdateTransform();
 
     QOpenGLContext* m_context;
+    QSurface* m_surface;  // the surface the context was current on when the device was made
     QOpenGLFunctions_3_3_Core m_gl;
     GLuint m_program = 0;
     GLint m_transformLocation = -1;

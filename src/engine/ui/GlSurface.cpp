@@ -48,6 +48,9 @@ void CGlSurface::resizeGL(int width, int height)
 
 void CGlSurface::ClearToColor(std::uint32_t bgr, int width, int height)
 {
+    // A window that repainted at once meanwhile may have left its own context current.
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
     QOpenGLFunctions* gl = context()->functions();
     const QColor color = SettingColor(bgr);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());

@@ -29,7 +29,7 @@ public:
     CGlSurface& operator=(const CGlSurface&) = delete;
 
     // Fills the surface's framebuffer (width x height device pixels) with the colour setting bgr
-    // (0x00BBGGRR), opaque. The context must be current.
+    // (0x00BBGGRR), opaque. The surface's context is made current when it is not.
     void ClearToColor(std::uint32_t bgr, int width, int height);
 
 protected:
