@@ -173,7 +173,7 @@ struct CCycleWatch {
     const CWalkLevel* m_walk = nullptr;
     bool m_running = false;
     int m_starts = 0;
-    CVector3 m_startedAt;
+    CVector3 m_startedAt{};
 
     void Frame()
     {
@@ -259,9 +259,7 @@ TEST(WalkMoverCycles, ADoorOpensOnEveryTouchFromBothSidesAlsoAfterThePlayerWasOu
         ASSERT_FALSE(sees(built.m_away, door.m_sector));
         ASSERT_FALSE(sees(built.m_away + 1, door.m_sector));
 
-        CCycleWatch cycles;
-        cycles.m_model = &model;
-        cycles.m_walk = &w;
+        CCycleWatch cycles{.m_model = &model, .m_walk = &w};
         w.m_watch = [&cycles] { cycles.Frame(); };
         for (int round = 0; round < 4; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
@@ -309,13 +307,12 @@ namespace {
 
 // Room L (-1..1 in x and z, 0..1 high) below room U (1.5..2.5 high), and from U's wall x = 1 a
 // corridor east: three pieces 0.25 long, then a room to x = 2.75. An elevator made by the elevator
-// operation on L's floor around its middle (the synthetic "elevator", a platform 0.4 square and
-// 0.04 thick) rises 1.5 through a shaft joined to U's floor (connect=yes). Its height is given as
-// 0.2, so that the platform floats 0.08 above the floor: the cast meets a model's far faces (its
-// face normals point inwards), so a platform lying on the floor is met by the floor ray exactly
-// at the floor, where the floor wins, and nobody could step onto it (the carved walls its switch
-// cogs name are portals, which the wall probes pass). From the third corridor piece on, the
-// elevator's sector (the column carved out of L) is out of sight.
+// operation on L's floor around its middle rises 1.5 through a shaft joined to U's floor
+// (connect=yes). Its sizes are those the Create Elevator dialog fills in for the synthetic
+// "elevator", the extents of its model: a platform 0.4 square and 0.04 thick, which lies on the
+// floor. The player starts it by stepping onto it (the carved walls its switch cogs name are
+// portals, which the wall probes pass while "Adjoin" is 0). From the third corridor piece on,
+// the elevator's sector (the column carved out of L) is out of sight.
 struct CElevatorLevel {
     explicit CElevatorLevel(int method)
     {
@@ -336,8 +333,8 @@ struct CElevatorLevel {
         m_walk = std::make_unique<CWalkLevel>(std::move(level), method);
         m_built = m_walk->Apply(
             "create-elevator",
-            {"width=0.4", "depth=0.4", "height=0.2", "shaft=1.5", "direction=up", "connect=yes"}, 0,
-            BoxSurface(m_walk->m_level, 0, kBoxFloor), {{0, 0, 0}, {0, 0, 0.5f}});
+            {"width=0.4", "depth=0.4", "height=0.04", "shaft=1.5", "direction=up", "connect=yes"},
+            0, BoxSurface(m_walk->m_level, 0, kBoxFloor), {{0, 0, 0}, {0, 0, 0.5f}});
     }
 
     std::unique_ptr<CWalkLevel> m_walk;
@@ -365,6 +362,9 @@ TEST(WalkMoverCycles, AnElevatorCarriesThePlayerUpOnEveryCallAlsoAfterThePlayerW
         ASSERT_NEAR(top.y - bottom.y, 1.5f, 1e-4f);
 
         w.StartWalking({0.7f, 0.5f, 0.0f});
+        ASSERT_TRUE(model.m_boundsValid);
+        ASSERT_NEAR(model.m_bounds.min.y, 0.0f, 1e-5f) << "the platform lies on the floor";
+        ASSERT_NEAR(model.m_bounds.max.y, 0.04f, 1e-5f);
         // The elevator's sector is seen from both rooms, not from the corridor's far pieces.
         const auto sees = [&](int from, int sector) {
             const auto& list = w.m_level.m_sectors[static_cast<std::size_t>(from)]->m_visible;
@@ -374,9 +374,7 @@ TEST(WalkMoverCycles, AnElevatorCarriesThePlayerUpOnEveryCallAlsoAfterThePlayerW
         ASSERT_FALSE(sees(built.m_away, lift.m_sector));
         ASSERT_FALSE(sees(built.m_away + 1, lift.m_sector));
 
-        CCycleWatch cycles;
-        cycles.m_model = &model;
-        cycles.m_walk = &w;
+        CCycleWatch cycles{.m_model = &model, .m_walk = &w};
         w.m_watch = [&cycles] { cycles.Frame(); };
         // Onto the elevator in the lower room: standing on it starts it.
         EXPECT_TRUE(w.WalkTo(0.0f, 0.0f));
@@ -417,6 +415,36 @@ TEST(WalkMoverCycles, AnElevatorCarriesThePlayerUpOnEveryCallAlsoAfterThePlayerW
             // that starts it.
             EXPECT_TRUE(w.WalkTo(0.0f, 0.0f));
             EXPECT_EQ(cycles.m_starts, round + 2);
+        }
+    }
+}
+
+// With "Adjoin" set the portals are walls to the player, so the carved walls round the elevator's
+// column, which its switch cogs name, are switches: walking into one calls the elevator (the
+// player stays outside the column), every time after its cycle has finished.
+TEST(WalkMoverCycles, TheSwitchWallsOfAnElevatorCallItWhilePortalsAreWalls)
+{
+    for (const int method : kMethods) {
+        SCOPED_TRACE("RenderMethod " + std::to_string(method));
+        CElevatorLevel built(method);
+        ASSERT_TRUE(built.m_built);
+        CWalkLevel& w = *built.m_walk;
+        const C3doModel& model = *w.m_level.m_things[0]->m_model;
+        w.m_settings.m_adjoin = 1;
+        w.StartWalking({0.7f, 0.5f, 0.0f});
+
+        CCycleWatch cycles{.m_model = &model, .m_walk = &w};
+        w.m_watch = [&cycles] { cycles.Frame(); };
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            EXPECT_FALSE(w.WalkTo(0.0f, 0.0f, false, 60)) << "the column's wall stops the player";
+            // The player, 0.05 ahead of the camera, keeps 0.075 from the wall x = 0.2.
+            EXPECT_NEAR(w.Camera().x, 0.2f + 0.075f + 0.05f, 1e-3f);
+            EXPECT_EQ(cycles.m_starts, round + 1);
+            EXPECT_GT(cycles.m_startedAt.x, 0.2f) << "started from outside the column";
+            w.Stand(200);
+            EXPECT_EQ(model.m_moved, 0);
+            EXPECT_TRUE(w.WalkTo(0.7f, 0.0f));
         }
     }
 }
