@@ -789,7 +789,10 @@ float BoxRadius(const BoxMesh& box)
 
 void AppendBoxMesh(CTextBuilder& t, int number, const BoxMesh& box)
 {
-    // Corners of the box and its faces, counter-clockwise seen from outside.
+    // Corners of the box and its faces. The reader exchanges y and z before it takes a face's
+    // normal from its corners, which mirrors the face: so that the normals point out of the box,
+    // each face runs clockwise seen from outside in the file's axes (z up). Each corner keeps its
+    // texture vertex.
     const float hx = box.m_halfX;
     const float hy = box.m_halfY;
     const float hz = box.m_halfZ;
@@ -803,8 +806,9 @@ void AppendBoxMesh(CTextBuilder& t, int number, const BoxMesh& box)
         {hx, hy, hz},
         {-hx, hy, hz},
     }};
-    constexpr int kFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                  {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    constexpr int kFaces[6][4] = {{1, 2, 3, 0}, {7, 6, 5, 4}, {4, 5, 1, 0},
+                                  {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
+    constexpr int kFaceTextureVertices[4] = {3, 2, 1, 0};
     constexpr float kFaceNormals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0},
                                           {1, 0, 0},  {0, 1, 0}, {-1, 0, 0}};
 
@@ -839,7 +843,7 @@ void AppendBoxMesh(CTextBuilder& t, int number, const BoxMesh& box)
         std::string line =
             FormatC("%6d: %4d %4d %4d %4d %4d %10f %4d", f, box.m_material, 0, 4, 3, 3, 0.0, 4);
         for (int k = 0; k < 4; ++k)
-            line += FormatC(" %3d,%3d", kFaces[f][k], k);
+            line += FormatC(" %3d,%3d", kFaces[f][k], kFaceTextureVertices[k]);
         t.Line(line);
     }
     t.Line().Line("FACE NORMALS");

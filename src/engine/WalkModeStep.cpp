@@ -426,7 +426,12 @@ CVector3 AdvanceCycle(C3dView& view, CQzlThing& thing, C3doModel& model)
     return from;
 }
 
-// Stage 3: every visible mover steps through its cycle, riders go with it, key animations run.
+// Stage 3: every running mover steps through its cycle wherever the player is, and riders go
+// with it; the key animations run for the things in sight (with "Collision" on, those whose sector
+// is in the current sector's visible list). A cycle must not wait for its mover to be in sight:
+// left unfinished while the player is away, it would keep the mover marked moved, and no touch
+// starts a mover so marked. One pass over the things, as the key animations need anyway; a mover
+// at rest costs the check of its flag.
 void StepMovers(C3dView& view, const CStepContacts& contacts)
 {
     CQzlSections& level = view.GetLevel();
@@ -436,9 +441,10 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
         CQzlThing* thing = level.m_things[i].get();
         if (thing == nullptr || thing->m_model == nullptr)
             continue;
-        if (onlyVisible && !std::binary_search(current->m_visible.begin(), current->m_visible.end(),
-                                               thing->m_sector))
-            continue;
+        // Taken before the cycle's bounds update files the thing under its sector again.
+        const bool inSight =
+            !onlyVisible || std::binary_search(current->m_visible.begin(), current->m_visible.end(),
+                                               thing->m_sector);
         C3doModel& model = *thing->m_model;
         if (model.m_moved) {
             const CVector3 p = AdvanceCycle(view, *thing, model);
@@ -457,7 +463,7 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
             }
             ComputeThingBounds(view, *thing);
         }
-        if (view.m_walk.m_on) {
+        if (view.m_walk.m_on && inSight) {
             model.m_animClock += kMoverStep;
             if (model.m_animClock > model.m_frameTime) {
                 model.m_currentFrame =

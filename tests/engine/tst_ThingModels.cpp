@@ -9,6 +9,7 @@
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
+#include "engine/RayCast.h"
 #include "framework/DocumentState.h"
 #include "framework/Settings.h"
 #include "level/GameResources.h"
@@ -365,6 +366,80 @@ TEST(ThingModels, RefreshOnALargeLevelGivesEachThingTheSectorOfTheScan)
     RefreshThingBounds(engine.m_view);
     for (std::size_t t = 0; t < scanned.size(); ++t)
         ASSERT_EQ(engine.m_level.m_things[t]->m_sector, scanned[t]) << "thing " << t;
+}
+
+// The reader takes a face's normal from its corners after exchanging the file's y and z, and the
+// faces of every model of the synthetic game are wound for that: each normal points out of its
+// mesh (a box), away from the box's centre.
+TEST(ThingModels, FacesOfTheSyntheticGamesModelsPointOutOfTheirMeshes)
+{
+    CGameEngine e;
+    int models = 0;
+    for (const auto& entry : e.m_synthetic->m_resources.m_templates) {
+        if (entry->m_model.empty())
+            continue;
+        SCOPED_TRACE(entry->m_model);
+        const int i = e.AddThing(entry->m_name, {0.5f, 0.5f, 0.5f});
+        CreateThingModel(e.m_view, i, "dflt.cmp", false);
+        const C3doModel* model = e.Thing(i).m_model;
+        ASSERT_NE(model, nullptr);
+        ASSERT_FALSE(model->m_meshes.empty());
+        for (const auto& mesh : model->m_meshes) {
+            CVector3 centre;
+            int corners = 0;
+            for (const C3doFace& face : mesh->m_faces) {
+                for (const D3DLVERTEX& v : face.m_vertices)
+                    centre = centre + CVector3(v.x, v.y, v.z);
+                corners += static_cast<int>(face.m_vertices.size());
+            }
+            ASSERT_EQ(mesh->m_faces.size(), 6u);
+            centre = centre / static_cast<float>(corners);
+            for (const C3doFace& face : mesh->m_faces) {
+                const D3DLVERTEX& v = face.m_vertices[0];
+                EXPECT_GT(Dot(face.m_normal, CVector3(v.x, v.y, v.z) - centre), 0.0f);
+            }
+        }
+        ++models;
+    }
+    EXPECT_GE(models, 10);
+}
+
+// A ray meets a model's faces from outside: straight down onto the synthetic elevator lying on
+// the floor (a platform 0.4 square and 0.04 thick) it meets the platform's top, not the floor
+// beneath; across the room it meets the near side.
+TEST(ThingModels, ARayMeetsTheOutsideOfAModelLyingOnTheFloor)
+{
+    CGameEngine e;
+    const int lift = e.AddThing("elevator", {0.5f, 0.02f, 0.5f});
+    CreateThingModel(e.m_view, lift, "dflt.cmp", false);
+    ASSERT_NE(e.Thing(lift).m_model, nullptr);
+    ExpectNear(e.Thing(lift).m_model->m_bounds.min, {0.3f, 0.0f, 0.3f});
+    ExpectNear(e.Thing(lift).m_model->m_bounds.max, {0.7f, 0.04f, 0.7f});
+    const struct {
+        CVector3 origin;
+        CVector3 direction;
+        CVector3 point;
+        CVector3 normal;
+    } cases[] = {
+        {{0.5f, 0.5f, 0.5f}, {0, -1, 0}, {0.5f, 0.04f, 0.5f}, {0, 1, 0}},
+        {{0.4f, 0.9f, 0.6f}, {0, -1, 0}, {0.4f, 0.04f, 0.6f}, {0, 1, 0}},
+        {{0.05f, 0.02f, 0.5f}, {1, 0, 0}, {0.3f, 0.02f, 0.5f}, {-1, 0, 0}},
+        {{0.95f, 0.02f, 0.4f}, {-1, 0, 0}, {0.7f, 0.02f, 0.4f}, {1, 0, 0}},
+        {{0.5f, 0.03f, 0.05f}, {0, 0, 1}, {0.5f, 0.03f, 0.3f}, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << c.origin.x << " " << c.origin.y << " " << c.origin.z);
+        const CRayHit hit = CastRay(e.m_view, {.m_origin = c.origin,
+                                               .m_direction = c.direction,
+                                               .m_skipMarkers = true,
+                                               .m_adjoinMode = kRayPassAdjoins});
+        ASSERT_TRUE(hit.m_found);
+        EXPECT_EQ(hit.m_thing, lift);
+        EXPECT_EQ(hit.m_surface, -1);
+        ExpectNear(hit.m_point, c.point);
+        ExpectNear(hit.m_normal, c.normal);
+    }
 }
 
 TEST(ThingModels, IndicesOutOfRangeDoNothing)

@@ -1,6 +1,6 @@
 // The walk mode step on fixture levels: the player on the floor and against walls, the probe
-// restarts, low headroom, movers through their cycle with sounds, partners, switches, riders, the
-// sector's ambient sound, cel animation and the camera's sector.
+// restarts, low headroom, movers through their cycle with sounds (also out of the player's sight),
+// partners, switches, riders, the sector's ambient sound, cel animation and the camera's sector.
 
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
@@ -400,6 +400,43 @@ TEST(WalkModeStep, SleepTimeZeroClosesAtOnce)
     EXPECT_EQ(f.Count("#2 play once"), 2);
     EXPECT_FALSE(f.m_device.m_buffers[1].m_playing);
     EXPECT_TRUE(f.View().m_walk.m_movingSectors.empty());
+}
+
+TEST(WalkModeStep, ARunningMoverOutOfSightFinishesItsCycleWithoutItsKeyAnimation)
+{
+    // A door in the second room, started by a switch on the first room's wall x = 0; the first
+    // room does not see the second. Its cycle (T = 0.6125, waits 1.0) runs on all the same and
+    // ends after 65 frames; its key animation waits for it to be in sight.
+    WalkFixture f(MakeTwoJoinedRooms());
+    const int door = f.AddMover({1.5f, 0.0f, 0.5f}, {1.5f, 0.49f, 0.5f});
+    f.m_level.m_things[static_cast<std::size_t>(door)]->m_sector = 1;
+    C3doModel& model = *f.m_level.m_things[static_cast<std::size_t>(door)]->m_model;
+    model.m_frameCount = 3;
+    model.m_frameTime = 0.08f;
+    f.m_level.m_surfaces[static_cast<std::size_t>(BoxSurface(f.m_level, 0, kBoxXLow))]
+        ->m_triggeredThing = door;
+    f.m_level.m_sectors[0]->m_visible = {0};
+    f.View().m_selection.m_sector = 0;
+    f.Place({0.5f, 0.15f, 0.5f}, {0.05f, 0.15f, 0.5f}, {-1, 0, 0});
+    WalkModeStep(f.View());
+    ASSERT_EQ(model.m_moved, 1);
+    f.View().m_camera.m_jump = 1;  // the player stays in the first room
+    for (int frame = 2; frame <= 13; ++frame)
+        WalkModeStep(f.View());
+    EXPECT_NEAR(model.m_cycleTime, 0.65f, kEps);
+    EXPECT_NEAR(model.m_position.y, 0.49f, kEps);
+    for (int frame = 14; frame <= 65; ++frame)
+        WalkModeStep(f.View());
+    EXPECT_EQ(model.m_moved, 0);
+    EXPECT_NEAR(model.m_position.y, 0.0f, kEps);
+    EXPECT_TRUE(f.View().m_walk.m_movingSectors.empty());
+    EXPECT_EQ(model.m_currentFrame, 0);
+    // A touch starts it again.
+    f.View().m_camera.m_jump = 0;
+    f.Place({0.5f, 0.15f, 0.5f}, {0.05f, 0.15f, 0.5f}, {-1, 0, 0});
+    WalkModeStep(f.View());
+    EXPECT_EQ(model.m_moved, 1);
+    EXPECT_NEAR(model.m_cycleTime, 0.05f, kEps);
 }
 
 TEST(WalkModeStep, TouchingARunningMoverDoesNotRestartIt)
