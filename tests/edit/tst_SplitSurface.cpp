@@ -430,8 +430,22 @@ TEST(SplitSurface, TheSurfaceGivenLeavesTheSelectionAlone)
     }
 }
 
+// Whether the level oracle finds nothing but adjoined surfaces that are no one polygon.
+::testing::AssertionResult OnlyTwinsDiffer(const CQzlSections& level)
+{
+    const std::vector<COracleProblem> problems = CheckLevelOracle(level);
+    for (const COracleProblem& problem : problems)
+        if (problem.rule != EOracleRule::Twin)
+            return ::testing::AssertionFailure()
+                   << OracleRuleName(problem.rule) << ": " << problem.text;
+    if (problems.empty())
+        return ::testing::AssertionFailure() << "the twins are one polygon";
+    return ::testing::AssertionSuccess();
+}
+
 // When the twin does not split into pieces lying over the surface's own, the split is refused:
-// two pieces owning one adjoin would be left otherwise.
+// two pieces owning one adjoin would be left otherwise. (The twins of these levels are not one
+// polygon, which is all the oracle finds in them, before the split and after its refusal.)
 TEST(SplitSurface, ATwinThatDoesNotSplitAlongRefusesTheSplit)
 {
     struct Case {
@@ -449,11 +463,11 @@ TEST(SplitSurface, ATwinThatDoesNotSplitAlongRefusesTheSplit)
         AddBoxSector(level, c.lo, c.hi);
         JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
         FinishFixture(level);
-        ASSERT_TRUE(LevelIsSound(level));
+        ASSERT_TRUE(OnlyTwinsDiffer(level));
         const int wall = BoxSurface(level, 0, kBoxXHigh);
         auto engine = EngineOn(std::move(level), 0, wall);
         ExpectRefused(*engine, {{1, 0, 0.5f}, {1, 1, 0.5f}});
-        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        EXPECT_TRUE(OnlyTwinsDiffer(engine->m_level));
         EXPECT_EQ(engine->m_view.m_selection.m_sector, 0);
         EXPECT_EQ(engine->m_view.m_selection.m_surface, wall);
     }
