@@ -7,8 +7,10 @@
 // back the exact bytes.
 
 #include "SyntheticGame.h"
+#include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
+#include "engine/StepMessages.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
@@ -18,6 +20,8 @@
 #include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "tools/Column.h"
+#include "tools/Stairs.h"
 
 #include <gtest/gtest.h>
 
@@ -248,15 +252,19 @@ struct CTally {
     int failed = 0;
 };
 
-// Runs the operation's row on the spot of a fresh level, as `qzbench apply` runs it.
-void RunOne(const CShape& shape, const CSpot& spot, const CRun& run, CSyntheticGame& game,
-            CTally& tally)
+// Runs the operation's row on the spot of a fresh level, as `qzbench apply` runs it; the
+// messages it showed.
+std::vector<std::string> RunOne(const CShape& shape, const CSpot& spot, const CRun& run,
+                                CSyntheticGame& game, CTally& tally)
 {
     const CApplyOperation* operation = FindApplyOperation(run.operation);
-    ASSERT_NE(operation, nullptr) << run.operation;
     CApplyArgs args;
     std::string error;
-    ASSERT_TRUE(ParseApplyArgs(*operation, run.words, args, error)) << error;
+    if (operation == nullptr || !ParseApplyArgs(*operation, run.words, args, error)) {
+        ++tally.failed;
+        ADD_FAILURE() << run.operation << ": " << error;
+        return {};
+    }
 
     CFixtureEngine engine(shape.make());
     std::swap(engine.m_game, game.m_resources);
@@ -300,7 +308,7 @@ void RunOne(const CShape& shape, const CSpot& spot, const CRun& run, CSyntheticG
             ++tally.failed;
             ADD_FAILURE() << where << ": refused, but an undo step was left";
         }
-        return;
+        return engine.m_host.Messages();
     }
     ++tally.built;
     if (!problems.empty()) {
@@ -310,6 +318,97 @@ void RunOne(const CShape& shape, const CSpot& spot, const CRun& run, CSyntheticG
     if (!undo) {
         ++tally.failed;
         ADD_FAILURE() << where << ": " << undo.message();
+    }
+    return engine.m_host.Messages();
+}
+
+// The faults the sweep found on the first of these shapes, each with the one run that showed it:
+// a cut of a joined 12-corner face whose slivers were paired with twin pieces of other corners;
+// pieces cut off a sloped or many-cornered face near an edge, or small, whose corners the stored
+// grid tipped out of the face's plane, so that their sector was no longer convex (by 1e-4 to
+// 7e-3) or, for the stairs, no longer closed. Each now builds a sound level, or refuses with its
+// message and the level as it was.
+TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
+{
+    const auto centreSquare = [](const CSpot& s) { return Square(s, s.centroid, 0.2f); };
+    const struct {
+        const char* name;
+        CQzlSections (*make)();
+        int surface;
+        CRun run;
+        std::string refusal;  // empty: built
+    } cases[] = {
+        {"the sliver of a joined 12-corner face keeps its twin",
+         MakeStackedTwelveSidedPrisms,
+         1,
+         {"cut-surface-to-polygon", {}, "", [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         ""},
+        {"the same from the room above",
+         MakeStackedTwelveSidedPrisms,
+         14,
+         {"cut-surface-to-polygon", {}, "", [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         ""},
+        {"a strip 2e-3 wide off a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 2e-3f); }},
+         ""},
+        {"a square in a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"cut-surface-to-polygon", {}, "", centreSquare},
+         ""},
+        {"an octagon in a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"split-by-polygon", {"sides=8", "radius=0.3"}, "", CentreTowardsEdge},
+         ""},
+        {"a cylinder on a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"create-cylinder", {"sides=8", "radius=0.2"}, "", CentreTowardsEdge},
+         ""},
+        {"a switch on a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"create-switch", {"switch=lava.mat"}, "", CentreTowardsEdge},
+         ""},
+        // The walls' cuts through the sector round their corners off the floor's plane.
+        {"a column on a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"create-column", {}, "", CentreTowardsEdge},
+         std::string(kColumnShapeText)},
+        {"stairs on a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"create-stairs", {}, "", CentreTowardsEdge},
+         StepRefusalText(kStairsFailedText, kSplitLeavesUnsoundText)},
+        {"a strip 1.5e-4 wide off a face of a tetrahedron",
+         MakeTetrahedronOnPrism,
+         8,
+         {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
+         std::string(kSplitLeavesUnsoundText)},
+        {"the outline of a wall of an octagonal prism, 2e-3 in",
+         MakeOctagonalPrism,
+         2,
+         {"cut-surface-to-polygon", {}, "", [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         std::string(kSplitLeavesUnsoundText)},
+    };
+    const std::unique_ptr<CSyntheticGame> game = MakeSyntheticGame(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpot spot;
+        for (const CSpot& s : Spots(c.make(), SIZE_MAX))
+            if (s.surface == c.surface)
+                spot = s;
+        const CShape shape{c.name, c.make};
+        CTally tally;
+        const std::vector<std::string> messages = RunOne(shape, spot, c.run, *game, tally);
+        EXPECT_EQ(tally.failed, 0);
+        EXPECT_EQ(tally.built, c.refusal.empty() ? 1 : 0);
+        EXPECT_EQ(messages, c.refusal.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.refusal});
     }
 }
 
