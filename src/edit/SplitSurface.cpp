@@ -19,6 +19,7 @@
 #include "level/QzlSections.h"
 #include "math/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -59,10 +60,12 @@ CQzlVertex CrossingCorner(const CQzlVertex& ca, const CQzlVertex& cb, float t, s
 // Marks the corners of the surface where the line through p0 and p1 (in the surface's plane)
 // crosses its edges, inserting a corner where it crosses inside an edge. False, with nothing
 // changed, when the line runs along an edge over one of the two or has no direction across the
-// surface.
+// surface. snapped tells whether a crossing within kSamePointDistance of a corner (but farther
+// than the edge's part kAtCrossingEnd) went onto it.
 bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0,
-                   const CVector3& p1)
+                   const CVector3& p1, bool& snapped)
 {
+    snapped = false;
     std::vector<CQzlVertex>& corners = surface.m_vertices;
     for (std::size_t i = 0; i < corners.size(); ++i) {
         if (RunsAlongEdge(p0, p1, CornerPosition(level, surface, i),
@@ -98,18 +101,24 @@ bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0
         const float t = -sA / dAB;
         if (!(t >= -0.00001f && t <= 1.00001f))
             continue;
-        if (std::fabs(t) < kAtCrossingEnd) {
+        // A crossing nearer an end than kSamePointDistance goes onto that corner: a corner put in
+        // there would leave an edge shorter than the builders tell points apart by, between
+        // pieces too thin to lie flat.
+        const float endPart = std::max(kAtCrossingEnd, kSamePointDistance / VectorLength(b - a));
+        if (std::fabs(t) < endPart && t <= 0.5f) {
             corners[i].m_marked = 1;
+            snapped = snapped || !(std::fabs(t) < kAtCrossingEnd);
             continue;
         }
-        if (std::fabs(t - 1.0f) < kAtCrossingEnd) {
+        if (std::fabs(t - 1.0f) < endPart) {
             corners[j].m_marked = 1;
+            snapped = snapped || !(std::fabs(t - 1.0f) < kAtCrossingEnd);
             continue;
         }
         // The corner goes where the grid holds a point nearest the surface's plane: the pieces'
         // planes are those of their corners.
         float at = t;
-        const CVector3 x = StoredCrossing(a, b, at, kAtCrossingEnd, [&](const CVector3& p) {
+        const CVector3 x = StoredCrossing(a, b, at, endPart, [&](const CVector3& p) {
             return plane ? std::fabs(plane->Offset(p)) : 0.0;
         });
         CWorldVertex w = level.m_worldVertices[static_cast<std::size_t>(corners[i].m_worldVertex)];
@@ -413,10 +422,14 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
     const std::vector<std::int32_t> keepSound =
         ownLook ? SectorsToKeepSound(level, sector, surface) : std::vector<std::int32_t>{};
     const std::vector<CVector3> nodes = selection.m_pickedNodes;
+    // Whether a crossing went onto a corner to leave no sliver: a split that then has no piece
+    // to make was refused for leaving one.
+    bool snapped = false;
     if (line) {
         const CVector3 p0 = selection.m_pickedNodes[0];
         const CVector3 p1 = selection.m_pickedNodes[1];
-        if (!(twinSplit ? MarkSplitPoints(level, f, p0, p1) : MarkCrossings(level, f, p0, p1)))
+        if (!(twinSplit ? MarkSplitPoints(level, f, p0, p1)
+                        : MarkCrossings(level, f, p0, p1, snapped)))
             return std::nullopt;
     }
     // The surfaces a split changes: the surface, its twin and the pieces it appends.
@@ -425,6 +438,7 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
     std::vector<std::int32_t> splitList;
     if (!SplitOffSurfacePart(level, sector, surface, splitList)) {
         rollback.Restore(level);
+        view.m_split.m_leftUnsound = ownLook && snapped;
         return std::nullopt;
     }
     // The piece takes the surface's adjoin: only with one in range does it own an adjoin.

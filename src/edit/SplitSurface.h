@@ -39,8 +39,9 @@ inline constexpr std::string_view kSplitLeavesUnsoundText =
 // from the second split point on, wrapping round to the first; the new piece, the level's new last
 // surface (appended to the sector's list), holds the corners from the first split point to the
 // second, and copies every other field of the surface. An edge A-B counts as crossed at
-// t = -0.00001 to 1.00001 along it; within 0.0001 of either end (in t), or at a point within
-// 0.0001 of A or B, that corner is the split point; elsewhere a corner is inserted at the crossing,
+// t = -0.00001 to 1.00001 along it; within 0.0001 of either end (in t), within kSamePointDistance
+// (0.001) of A or B, or at a point within 0.0001 of A or B, that corner is the split point (no
+// edge shorter than that is made); elsewhere a corner is inserted at the crossing,
 // on the grid of stored points (the rebuild rounds every corner to 0.00001), slid along the edge
 // by up to 0.00006 to where that grid holds a point nearest the surface's plane (its world vertex
 // reused within 0.0001; u and v interpolated and rounded to 0.001, intensities interpolated). The
@@ -56,8 +57,10 @@ inline constexpr std::string_view kSplitLeavesUnsoundText =
 // marked corners with the grid off, a piece of fewer than 3 corners, or an adjoined surface whose
 // twin does not split into pieces matching its own. Refused too, with the message
 // kSplitLeavesUnsoundText, when the split (or the polygon cut) would leave the sector, or the
-// twin's, not sound (SectorsToKeepSound, edit/SplitRollback.h); the picked grid nodes are then as
-// they were. The polygon cut otherwise returns true whatever it cut.
+// twin's, not sound (SectorsToKeepSound, edit/SplitRollback.h), the picked grid nodes then as
+// they were, and when a crossing went onto a corner and a piece of fewer than 3 corners is left
+// (the line ran beside an edge, nearer than 0.001). The polygon cut otherwise returns true
+// whatever it cut.
 bool SplitSurface(C3dView& view, bool rebuild);
 
 // SplitSurface steered by switches instead of the document's, without the finish: the sectors to

@@ -10,7 +10,6 @@
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/StepMessages.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
@@ -169,6 +168,12 @@ const std::vector<CRun>& Runs()
          "corner 0 to the centre",
          [](const CSpot& s) {
              return std::vector<CVector3>{s.corners[0], s.centroid};
+         }},
+        {"split-surface",
+         {},
+         "1.5e-4 beside corner 0 to the centre",
+         [](const CSpot& s) {
+             return std::vector<CVector3>{s.corners[0] + s.along * 1.5e-4f, s.centroid};
          }},
         {"split-surface",
          {},
@@ -383,12 +388,29 @@ TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
          MakeSlopedBox,
          0,
          {"create-stairs", {}, "", CentreTowardsEdge},
-         StepRefusalText(kStairsFailedText, kSplitLeavesUnsoundText)},
+         kStairsShapeText},
         {"a strip 1.5e-4 wide off a face of a tetrahedron",
          MakeTetrahedronOnPrism,
          8,
          {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
          std::string(kSplitLeavesUnsoundText)},
+        // The cut's crossings beside corners 0 and 1 go onto them: the line runs along the edge.
+        {"a strip 1e-4 wide off a wall of a sloped box",
+         MakeSlopedBox,
+         2,
+         {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 1e-4f); }},
+         std::string(kSplitLeavesUnsoundText)},
+        // The crossing goes onto corner 0: the cut runs from it to the centroid.
+        {"a cut from 1.5e-4 beside a corner of a sloped floor",
+         MakeSlopedBox,
+         0,
+         {"split-surface",
+          {},
+          "",
+          [](const CSpot& s) {
+              return std::vector<CVector3>{s.corners[0] + s.along * 1.5e-4f, s.centroid};
+          }},
+         ""},
         {"the outline of a wall of an octagonal prism, 2e-3 in",
          MakeOctagonalPrism,
          2,
