@@ -371,18 +371,17 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
-        return std::nullopt;
     // The twin of an adjoined surface is split along the surface's split points whatever the
     // switches say: the points are the line.
     const bool twinSplit = view.m_split.m_twin;
-
     // The last look at the sectors is this split's own, unless it is one cut of a run (which
     // takes the look once its last cut is made) or the twin's split (the first surface's split
     // takes it for both).
     const bool ownLook = !twinSplit && !view.m_split.m_outlineRun;
     if (ownLook)
         view.m_split.m_leftUnsound = false;
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
+        return std::nullopt;
 
     if (!twinSplit && switches.m_gridOn && !switches.m_sectorMode &&
         selection.m_pickedNodes.size() > 2 && !view.m_split.m_polygon) {

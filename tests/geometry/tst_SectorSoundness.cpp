@@ -1,6 +1,6 @@
-// The last look of the cuts and the builders at what they made: a sector whose surface a build left
-// bent beyond kFlatness is not sound, however little it is bent, as the level checker and the level
-// oracle see it; one left flat is.
+// The last look of the cuts and the builders at what they made: a sector whose surface a build
+// left bent beyond kFlatness is not sound, however little it is bent, as the level checker and the
+// level oracle see it; one left flat is.
 
 #include "geometry/Predicates.h"
 #include "geometry/SectorSoundness.h"
