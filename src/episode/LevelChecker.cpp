@@ -9,6 +9,7 @@
 #include "geometry/Predicates.h"
 #include "geometry/SectorGrid.h"
 #include "level/CogSymbols.h"
+#include "level/FiniteValues.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 
@@ -154,7 +155,7 @@ int CLevelChecker::CheckLevel(const CQzlSections& level, const CGameResources& g
     CheckSectors(level, text, host);
     CheckAdjoins(level, text, host);
     CheckThings(level, text, host);
-    CheckNonFinitePositions(level, text);
+    CheckNonFiniteValues(level, text);
     CheckMaterials(models, text, host);
     Title(host, "Checking Cog Parameters...");
     CheckCogs(level, nullptr, game, text, host);
@@ -479,10 +480,20 @@ void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CE
     }
 }
 
-void CLevelChecker::CheckNonFinitePositions(const CQzlSections& level, std::string& text)
+void CLevelChecker::CheckNonFiniteValues(const CQzlSections& level, std::string& text)
 {
-    // Once for each world vertex, at the first corner that uses it, sector by sector.
-    std::vector<char> reported(level.m_worldVertices.size(), 0);
+    const std::vector<CNonFiniteField> fields = ListNonFiniteFields(level);
+    if (fields.empty())
+        return;
+    // The sector listing each surface, and the first corner (sector by sector) on each world
+    // vertex: a world vertex's coordinates are named at that corner.
+    std::vector<int> lister(level.m_surfaces.size(), -1);
+    struct CFirstCorner {
+        int sector = -1;
+        int surface = -1;
+        int corner = -1;
+    };
+    std::vector<CFirstCorner> firstCorner(level.m_worldVertices.size());
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         if (level.m_sectors[s] == nullptr)
             continue;
@@ -490,32 +501,90 @@ void CLevelChecker::CheckNonFinitePositions(const CQzlSections& level, std::stri
             const CQzlSurface* surface = Record(level.m_surfaces, f);
             if (surface == nullptr)
                 continue;
+            if (At(lister, f) < 0)
+                At(lister, f) = static_cast<int>(s);
             for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
                 const std::int32_t w = surface->m_vertices[i].m_worldVertex;
-                if (!InRange(level.m_worldVertices, w) || At(reported, w) != 0 ||
-                    IsFinite(WorldPosition(level, w)))
-                    continue;
-                At(reported, w) = 1;
-                Report(text, true,
-                       FormatC("In Sector %d, Surface %d, Vertex %d has a coordinate that is not "
-                               "a finite number\n",
-                               static_cast<int>(s), f, static_cast<int>(i)),
-                       static_cast<int>(s), f, static_cast<int>(i), -1);
+                if (InRange(firstCorner, w) && At(firstCorner, w).sector < 0)
+                    At(firstCorner, w) = {static_cast<int>(s), f, static_cast<int>(i)};
             }
         }
     }
-    for (std::size_t t = 0; t < level.m_things.size(); ++t) {
-        const CQzlThing* thing = level.m_things[t].get();
-        if (thing == nullptr ||
-            (IsFinite(thing->m_position) &&
-             std::ranges::all_of(thing->m_frames, [](const CWorldVertex& frame) {
-                 return IsFinite(CVector3{frame.x, frame.y, frame.z});
-             })))
-            continue;
-        Report(
-            text, true,
-            FormatC("Object %d has a position that is not a finite number\n", static_cast<int>(t)),
-            -1, -1, -1, static_cast<int>(t));
+    for (const CNonFiniteField& field : fields) {
+        const int index = static_cast<int>(field.m_index);
+        const int corner = static_cast<int>(field.m_corner);
+        const std::string what = std::string(field.m_field);
+        const char* name = what.c_str();
+        switch (field.m_record) {
+        case EStoredRecord::Header:
+            Report(text, true,
+                   FormatC("The level header has %s that is not a finite number\n", name), -1, -1,
+                   -1, -1);
+            break;
+        case EStoredRecord::Material:
+            Report(text, true,
+                   FormatC("Material %s has %s that is not a finite number\n",
+                           At(level.m_materials, index)->m_name.c_str(), name),
+                   -1, -1, -1, -1);
+            break;
+        case EStoredRecord::Adjoin: {
+            const CQzlAdjoin& adjoin = *At(level.m_adjoins, index);
+            Report(text, true,
+                   FormatC("Adjoin %d has %s that is not a finite number\n", index, name),
+                   adjoin.m_otherSector, adjoin.m_otherSurface, -1, -1);
+            break;
+        }
+        case EStoredRecord::Sector:
+            Report(text, true,
+                   FormatC("Sector %d has %s that is not a finite number\n", index, name), index,
+                   -1, -1, -1);
+            break;
+        case EStoredRecord::Surface: {
+            const int s = At(lister, index);
+            Report(text, true,
+                   s >= 0 ? FormatC("In Sector %d, Surface %d has %s that is not a finite number\n",
+                                    s, index, name)
+                          : FormatC("Surface %d has %s that is not a finite number\n", index, name),
+                   s, index, -1, -1);
+            break;
+        }
+        case EStoredRecord::Corner: {
+            const int s = At(lister, index);
+            Report(text, true,
+                   s >= 0 ? FormatC("In Sector %d, Surface %d, Vertex %d has %s that is not a "
+                                    "finite number\n",
+                                    s, index, corner, name)
+                          : FormatC("In Surface %d, Vertex %d has %s that is not a finite "
+                                    "number\n",
+                                    index, corner, name),
+                   s, s >= 0 ? index : -1, s >= 0 ? corner : -1, -1);
+            break;
+        }
+        case EStoredRecord::Thing:
+            Report(text, true,
+                   FormatC("Object %d has %s that is not a finite number\n", index, name), -1, -1,
+                   -1, index);
+            break;
+        case EStoredRecord::WorldVertex: {
+            const CFirstCorner& first = At(firstCorner, index);
+            if (first.sector >= 0 && field.m_field == "a coordinate")
+                Report(text, true,
+                       FormatC("In Sector %d, Surface %d, Vertex %d has %s that is not a finite "
+                               "number\n",
+                               first.sector, first.surface, first.corner, name),
+                       first.sector, first.surface, first.corner, -1);
+            else
+                Report(text, true,
+                       FormatC("World Vertex %d has %s that is not a finite number\n", index, name),
+                       -1, -1, -1, -1);
+            break;
+        }
+        case EStoredRecord::TextureVertex:
+            Report(text, true,
+                   FormatC("Texture Vertex %d has %s that is not a finite number\n", index, name),
+                   -1, -1, -1, -1);
+            break;
+        }
     }
 }
 

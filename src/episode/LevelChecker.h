@@ -80,11 +80,11 @@ private:
     // A thing naming a sector the level does not have (kept as the file stored it): fatal, as
     // the other indices out of range are. inside is the sector holding the thing, or -1.
     void ReportIllegalThingSector(int thing, int sector, int inside, std::string& text);
-    // The positions a file may bring that are not finite numbers (a reader takes "nan", "inf"
-    // and numbers beyond the float range as they are): a corner's world vertex, reported once
-    // per world vertex at the first corner that uses it, and a thing's position or a frame of
-    // its path. Both fatal.
-    void CheckNonFinitePositions(const CQzlSections& level, std::string& text);
+    // The numbers a file may bring that are not finite (a reader takes "nan", "inf" and numbers
+    // beyond the float range as they are): every field of every record that holds one
+    // (ListNonFiniteFields), named with its record. A world vertex's coordinates are named at the
+    // first corner that uses it, and a thing's path frames as its position. All fatal.
+    void CheckNonFiniteValues(const CQzlSections& level, std::string& text);
     void CheckMaterials(std::span<const std::unique_ptr<C3doModel>> models, std::string& text,
                         CEngineHost* host);
     // The cog section over a level that is read only (fixLevel null) or repaired (fixLevel the

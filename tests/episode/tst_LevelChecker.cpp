@@ -501,13 +501,17 @@ TEST(LevelChecker, PositionsThatAreNotFiniteNumbersAreFatal)
     const CFinding position{"Object 0 has a position that is not a finite number\n",
                             {-1, -1, -1, 0}};
     const CFinding path{"Object 1 has a position that is not a finite number\n", {-1, -1, -1, 1}};
+    // The text writer pads "-inf" to the width of its numbers: read back, the blank ends the
+    // frame's position there and the number lands in the frame's first angle.
+    const CFinding pathAngle{"Object 1 has a frame angle that is not a finite number\n",
+                             {-1, -1, -1, 1}};
     const struct {
         const char* form;
         const CQzlSections& level;
         std::vector<CFinding> findings;
     } cases[] = {
         {"archive", fromArchive, {corner, position, path}},
-        {"text", fromText, {corner, position}},
+        {"text", fromText, {corner, position, pathAngle}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -528,5 +532,97 @@ TEST(LevelChecker, PositionsThatAreNotFiniteNumbersAreFatal)
                                             return line.find("finite") != std::string::npos;
                                         }),
                   static_cast<std::ptrdiff_t>(c.findings.size()));
+    }
+}
+
+// Every other stored number a file may bring that is not finite is named with its record, one
+// fatal line each: the level checks as it did before the number was changed, with that one line
+// more. A field of several numbers (a tint, a box, the two texture coordinates) is named once.
+TEST(LevelChecker, EveryStoredNumberThatIsNotFiniteIsNamedWithItsRecord)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::function<void(CQzlSections&)> write;
+        std::string line;
+        std::vector<int> entries;  // sector, surface, vertex, thing
+    } cases[] = {
+        {[&](CQzlSections& l) { l.m_header.m_worldGravity = nan; },
+         "The level header has a World Gravity that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_header.m_lodDistances[2] = inf; },
+         "The level header has a LOD Distance that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_materials[0]->m_yTile = -inf; },
+         "Material dflt.mat has a y tiling that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_adjoins[1]->m_dist = nan; },
+         "Adjoin 1 has a distance that is not a finite number\n",
+         {0, 3, -1, -1}},
+        {[&](CQzlSections& l) { l.m_sectors[1]->m_ambientLight = nan; },
+         "Sector 1 has an ambient light that is not a finite number\n",
+         {1, -1, -1, -1}},
+        {[&](CQzlSections& l) {
+             l.m_sectors[0]->m_tint[0] = inf;
+             l.m_sectors[0]->m_tint[2] = nan;
+         },
+         "Sector 0 has a tint that is not a finite number\n",
+         {0, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_sectors[1]->m_collideBox.max.y = nan; },
+         "Sector 1 has a collide box that is not a finite number\n",
+         {1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_surfaces[8]->m_uScale = inf; },
+         "In Sector 1, Surface 8 has a texture scale that is not a finite number\n",
+         {1, 8, -1, -1}},
+        {[&](CQzlSections& l) {
+             l.m_surfaces[2]->m_vertices[3].m_u = nan;
+             l.m_surfaces[2]->m_vertices[3].m_v = nan;
+         },
+         "In Sector 0, Surface 2, Vertex 3 has a texture coordinate that is not a finite number\n",
+         {0, 2, 3, -1}},
+        {[&](CQzlSections& l) { l.m_surfaces[7]->m_vertices[1].m_intensity[2] = -inf; },
+         "In Sector 1, Surface 7, Vertex 1 has a light intensity that is not a finite number\n",
+         {1, 7, 1, -1}},
+        {[&](CQzlSections& l) { l.m_things[0]->m_yaw = nan; },
+         "Object 0 has a yaw that is not a finite number\n",
+         {-1, -1, -1, 0}},
+        {[&](CQzlSections& l) { l.m_things[0]->m_velocity.x = inf; },
+         "Object 0 has a velocity that is not a finite number\n",
+         {-1, -1, -1, 0}},
+        {[&](CQzlSections& l) { l.m_worldVertices[4].extra[5] = nan; },
+         "World Vertex 4 has a spare value that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        // A world vertex no corner uses has no corner to be named at.
+        {[&](CQzlSections& l) {
+             l.m_worldVertices.push_back({nan, 0, 0, {}});
+             l.m_useCounts.push_back(0);
+         },
+         "World Vertex 12 has a coordinate that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) {
+             l.m_textureVertices.push_back({0, 0, 0, {0, 0, 0, inf}});
+         },
+         "Texture Vertex 0 has a value that is not a finite number\n",
+         {-1, -1, -1, -1}},
+    };
+    const auto make = [] {
+        CQzlSections level = MakeTwoJoinedRooms();
+        AddCrate(level, 0, {0.5f, 0.5f, 0.5f});
+        return level;
+    };
+    ASSERT_EQ(Check(make(), Game())->text, "None");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CQzlSections level = make();
+        ASSERT_EQ(level.m_worldVertices.size(), 12u);
+        c.write(level);
+        const auto run = Check(level, Game());
+        EXPECT_EQ(run->result, 1);
+        ASSERT_EQ(run->lines, std::vector<std::string>{c.line});
+        const std::size_t n = 0;
+        const CLevelChecker& checker = run->checker;
+        EXPECT_EQ((std::vector<int>{checker.GetSectorList()[n], checker.GetSurfaceList()[n],
+                                    checker.GetVertexList()[n], checker.GetThingList()[n]}),
+                  c.entries);
     }
 }
