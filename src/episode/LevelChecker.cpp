@@ -1,5 +1,6 @@
 #include "episode/LevelChecker.h"
 
+#include "edit/Link.h"
 #include "engine/3doModel.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
@@ -7,6 +8,7 @@
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorBounds.h"
 #include "geometry/SectorGrid.h"
 #include "level/CogSymbols.h"
 #include "level/FiniteValues.h"
@@ -154,6 +156,7 @@ int CLevelChecker::CheckLevel(const CQzlSections& level, const CGameResources& g
     }
     CheckSectors(level, text, host);
     CheckAdjoins(level, text, host);
+    CheckAdjoinOutlines(level, text);
     CheckThings(level, text, host);
     CheckNonFiniteValues(level, text);
     CheckMaterials(models, text, host);
@@ -442,6 +445,51 @@ void CLevelChecker::CheckAdjoins(const CQzlSections& level, std::string& text, C
             Report(text, true, FormatC("Adjoin %d does not mirror Adjoin %d\n", a, mirror), sector,
                    surface, -1, -1);
         Step(host);
+    }
+}
+
+void CLevelChecker::CheckAdjoinOutlines(const CQzlSections& level, std::string& text)
+{
+    std::vector<int> lister(level.m_surfaces.size(), -1);
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+        if (level.m_sectors[s] != nullptr)
+            for (const std::int32_t f : level.m_sectors[s]->m_surfaces)
+                if (InRange(lister, f) && At(lister, f) < 0)
+                    At(lister, f) = static_cast<int>(s);
+    // A surface whose corners are not all there, or not all finite numbers, is reported as such.
+    const auto comparable = [&](int f) {
+        return InRange(m_cornersExist, f) && At(m_cornersExist, f) != 0 &&
+               std::ranges::all_of(At(level.m_surfaces, f)->m_vertices, [&](const CQzlVertex& c) {
+                   return IsFinite(WorldPosition(level, c.m_worldVertex));
+               });
+    };
+    std::vector<int> corners;
+    for (std::size_t i = 0; i < level.m_adjoins.size(); ++i) {
+        // Each pair once, from its lower adjoin, when each adjoin has its one surface and the
+        // two mirror each other (else the adjoin findings name it).
+        const int a = static_cast<int>(i);
+        const CQzlAdjoin* adjoin = level.m_adjoins[i].get();
+        const int mirror = adjoin != nullptr ? adjoin->m_mirror : -1;
+        const CQzlAdjoin* back = Record(level.m_adjoins, mirror);
+        if (back == nullptr || back->m_mirror != a || mirror <= a)
+            continue;
+        const std::span<const std::int32_t> owners = Owners(a);
+        const std::span<const std::int32_t> twins = Owners(mirror);
+        if (owners.size() != 1 || twins.size() != 1)
+            continue;
+        const int f = owners[0];
+        const int t = twins[0];
+        if (!comparable(f) || !comparable(t))
+            continue;
+        GetSurfaceCorners(level, f, corners);
+        if (!MatchReversedOutline(level, corners, f, t, kLinkTolerance).empty())
+            continue;
+        const int s = At(lister, f);
+        Report(text, false,
+               FormatC("In Sector %d, Surface %d is adjoined to Surface %d, which does not have "
+                       "the same corners\n",
+                       s, f, t),
+               s, f, -1, -1);
     }
 }
 

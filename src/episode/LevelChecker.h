@@ -76,6 +76,11 @@ private:
     // is named once, at its first corner in the order of the sector's surfaces.
     void CheckSharedEdges(const CQzlSections& level, int s, std::string& text);
     void CheckAdjoins(const CQzlSections& level, std::string& text, CEngineHost* host);
+    // An adjoin pair whose two surfaces do not have the same corners (the same points, within
+    // the link's tolerance, in reverse order; corners on straight edges aside): the portal no
+    // longer joins the two sectors where they meet. Named once per pair, at the surface of its
+    // lower adjoin; a warning.
+    void CheckAdjoinOutlines(const CQzlSections& level, std::string& text);
     void CheckThings(const CQzlSections& level, std::string& text, CEngineHost* host);
     // A thing naming a sector the level does not have (kept as the file stored it): fatal, as
     // the other indices out of range are. inside is the sector holding the thing, or -1.

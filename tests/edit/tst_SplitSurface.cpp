@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -449,11 +450,15 @@ TEST(SplitSurface, ATwinThatDoesNotSplitAlongRefusesTheSplit)
         AddBoxSector(level, c.lo, c.hi);
         JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
         FinishFixture(level);
-        ASSERT_TRUE(LevelIsSound(level));
+        // The walls joined are of different sizes on purpose: the checker names that pair, and
+        // only that.
+        constexpr std::string_view kApart = "In Sector 0, Surface 3 is adjoined to Surface 8, "
+                                            "which does not have the same corners";
+        ASSERT_TRUE(LevelIsSound(level, {kApart}));
         const int wall = BoxSurface(level, 0, kBoxXHigh);
         auto engine = EngineOn(std::move(level), 0, wall);
         ExpectRefused(*engine, {{1, 0, 0.5f}, {1, 1, 0.5f}});
-        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        EXPECT_TRUE(LevelIsSound(engine->m_level, {kApart}));
         EXPECT_EQ(engine->m_view.m_selection.m_sector, 0);
         EXPECT_EQ(engine->m_view.m_selection.m_surface, wall);
     }

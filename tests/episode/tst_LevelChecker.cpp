@@ -1,6 +1,7 @@
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
 #include "episode/LevelChecker.h"
+#include "geometry/Predicates.h"
 #include "level/GameResources.h"
 #include "level/QzeFile.h"
 #include "level/QzlReader.h"
@@ -625,4 +626,67 @@ TEST(LevelChecker, EveryStoredNumberThatIsNotFiniteIsNamedWithItsRecord)
                                     checker.GetVertexList()[n], checker.GetThingList()[n]}),
                   c.entries);
     }
+}
+
+// The two surfaces of an adjoin pair must have the same corners, in reverse order, within the
+// link's tolerance; corners on straight edges aside. Two rooms joined through walls that share
+// no world vertex (as Move Sector may leave them) are checked by position.
+TEST(LevelChecker, AnAdjoinPairWithoutTheSameCornersIsReported)
+{
+    const std::string line =
+        "In Sector 0, Surface 3 is adjoined to Surface 8, which does not have the same corners\n";
+    // Sector 1's world vertices are 8 to 15; its wall x low (surface 8) is the portal.
+    const auto moveSector1 = [](CQzlSections& l, float dz) {
+        for (std::size_t v = 8; v < 16; ++v)
+            l.m_worldVertices[v].z += dz;
+    };
+    const struct {
+        const char* name;
+        std::function<void(CQzlSections&)> change;
+        bool reported;
+    } cases[] = {
+        {"as built", [](CQzlSections&) {}, false},
+        {"apart by less than the link's tolerance",
+         [&](CQzlSections& l) { moveSector1(l, 0.0005f); }, false},
+        {"apart by 0.01", [&](CQzlSections& l) { moveSector1(l, 0.01f); }, true},
+        {"a corner on a straight edge of one side",
+         [](CQzlSections& l) {
+             CQzlSurface& wall = *l.m_surfaces[8];
+             const CVector3 a = WorldPosition(l, wall.m_vertices[0].m_worldVertex);
+             const CVector3 b = WorldPosition(l, wall.m_vertices[1].m_worldVertex);
+             CQzlVertex middle = wall.m_vertices[0];
+             middle.m_worldVertex =
+                 l.AddVertexXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+             wall.m_vertices.insert(wall.m_vertices.begin() + 1, middle);
+         },
+         false},
+        {"one side a triangle", [](CQzlSections& l) { l.m_surfaces[8]->m_vertices.pop_back(); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQzlSections level = MakeTwoJoinedRoomsWithOwnCorners();
+        c.change(level);
+        const auto run = Check(level, Game());
+        const auto at = std::ranges::find(run->lines, line);
+        EXPECT_EQ(at != run->lines.end(), c.reported) << run->text;
+        if (at == run->lines.end())
+            continue;
+        const auto n = static_cast<std::size_t>(at - run->lines.begin());
+        const CLevelChecker& checker = run->checker;
+        EXPECT_EQ((std::vector<int>{checker.GetSectorList()[n], checker.GetSurfaceList()[n],
+                                    checker.GetVertexList()[n], checker.GetThingList()[n]}),
+                  (std::vector<int>{0, 3, -1, -1}));
+        // Once for the pair; a warning.
+        EXPECT_EQ(std::ranges::count_if(run->lines,
+                                        [](const std::string& l) {
+                                            return l.find("same corners") != std::string::npos;
+                                        }),
+                  1);
+    }
+    // Apart by 0.01 and nothing else wrong: not fatal.
+    CQzlSections apart = MakeTwoJoinedRoomsWithOwnCorners();
+    moveSector1(apart, 0.01f);
+    const auto run = Check(apart, Game());
+    EXPECT_EQ(run->result, 0) << run->text;
 }

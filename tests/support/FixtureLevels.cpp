@@ -224,24 +224,7 @@ CQzlSections MakeHexRoom()
 CQzlSections MakePrismRoom(int corners)
 {
     CQzlSections level = MakeEmptyLevel();
-    const int s = AddEmptySector(level);
-    const CVector3 in{1, 0.5f, 1};
-    std::vector<CVector3> low;
-    std::vector<CVector3> high;
-    for (int k = 0; k < corners; ++k) {
-        const double angle =
-            2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(corners);
-        const float x = 1.0f + static_cast<float>(std::cos(angle));
-        const float z = 1.0f + static_cast<float>(std::sin(angle));
-        low.push_back({x, 0, z});
-        high.push_back({x, 1, z});
-    }
-    AddFacingSurface(level, s, in, low);
-    AddFacingSurface(level, s, in, high);
-    for (std::size_t k = 0; k < low.size(); ++k) {
-        const std::size_t next = (k + 1) % low.size();
-        AddFacingSurface(level, s, in, {low[k], low[next], high[next], high[k]});
-    }
+    AddPrismSector(level, corners, {1, 0, 1}, 1.0f, 0.0f, 1.0f);
     FinishFixture(level);
     return level;
 }
@@ -280,6 +263,172 @@ CQzlSections MakeTiltedColumn()
     AddFacingSurface(level, s, in, {h, g, f, e});
     AddFacingSurface(level, s, in, {g, h, d, c});
     AddFacingSurface(level, s, in, {d, h, e, a});
+    FinishFixture(level);
+    return level;
+}
+
+// ---- Hand-made shapes for the builder sweeps ----
+
+namespace {
+
+// The middle of the points: a point inside the convex room they bound.
+CVector3 Middle(const std::vector<CVector3>& points)
+{
+    CVector3 sum;
+    for (const CVector3& p : points)
+        sum = sum + p;
+    return sum / static_cast<float>(points.size());
+}
+
+}  // namespace
+
+int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, float radius,
+                   float bottom, float top)
+{
+    const int s = AddEmptySector(level);
+    const CVector3 in{centre.x, (bottom + top) * 0.5f, centre.z};
+    std::vector<CVector3> low;
+    std::vector<CVector3> high;
+    for (int k = 0; k < corners; ++k) {
+        const double angle =
+            2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(corners);
+        const float x = centre.x + radius * static_cast<float>(std::cos(angle));
+        const float z = centre.z + radius * static_cast<float>(std::sin(angle));
+        low.push_back({x, bottom, z});
+        high.push_back({x, top, z});
+    }
+    AddFacingSurface(level, s, in, low);
+    AddFacingSurface(level, s, in, high);
+    for (std::size_t k = 0; k < low.size(); ++k) {
+        const std::size_t next = (k + 1) % low.size();
+        AddFacingSurface(level, s, in, {low[k], low[next], high[next], high[k]});
+    }
+    return s;
+}
+
+CQzlSections MakeSlopedBoxRoom()
+{
+    CQzlSections level = MakeEmptyLevel();
+    const int s = AddEmptySector(level);
+    const auto floor = [](float x) { return 0.3f * x; };
+    const auto ceiling = [](float z) { return 1.2f + 0.3f * z; };
+    const CVector3 f00{0, floor(0), 0}, f10{1, floor(1), 0}, f11{1, floor(1), 1},
+        f01{0, floor(0), 1};
+    const CVector3 c00{0, ceiling(0), 0}, c10{1, ceiling(0), 0}, c11{1, ceiling(1), 1},
+        c01{0, ceiling(1), 1};
+    const CVector3 in = Middle({f00, f10, f11, f01, c00, c10, c11, c01});
+    AddFacingSurface(level, s, in, {f00, f10, f11, f01});
+    AddFacingSurface(level, s, in, {c00, c10, c11, c01});
+    AddFacingSurface(level, s, in, {f00, f01, c01, c00});
+    AddFacingSurface(level, s, in, {f10, f11, c11, c10});
+    AddFacingSurface(level, s, in, {f00, f10, c10, c00});
+    AddFacingSurface(level, s, in, {f01, f11, c11, c01});
+    FinishFixture(level);
+    return level;
+}
+
+CQzlSections MakeStackedTwelveSidedRooms()
+{
+    CQzlSections level = MakeEmptyLevel();
+    const int lower = AddPrismSector(level, 12, {1, 0, 1}, 1.0f, 0.0f, 1.0f);
+    const int upper = AddPrismSector(level, 12, {1, 0, 1}, 1.0f, 1.0f, 2.0f);
+    JoinSurfaces(level, level.m_sectors[static_cast<std::size_t>(lower)]->m_surfaces[1],
+                 level.m_sectors[static_cast<std::size_t>(upper)]->m_surfaces[0]);
+    FinishFixture(level);
+    return level;
+}
+
+CQzlSections MakeTetrahedronOnPrism()
+{
+    CQzlSections level = MakeEmptyLevel();
+    const std::vector<CVector3> base{{0, 0, 0}, {2, 0, 0}, {1, 0, 1.6f}};
+    std::vector<CVector3> top;
+    for (const CVector3& p : base)
+        top.push_back({p.x, 1.0f, p.z});
+    const CVector3 apex{1.0f, 2.2f, 0.5f};
+
+    const int prism = AddEmptySector(level);
+    std::vector<CVector3> all = base;
+    all.insert(all.end(), top.begin(), top.end());
+    const CVector3 inPrism = Middle(all);
+    AddFacingSurface(level, prism, inPrism, base);
+    const int ceiling = AddFacingSurface(level, prism, inPrism, top);
+    for (std::size_t k = 0; k < 3; ++k)
+        AddFacingSurface(level, prism, inPrism,
+                         {base[k], base[(k + 1) % 3], top[(k + 1) % 3], top[k]});
+
+    const int tetrahedron = AddEmptySector(level);
+    const CVector3 inTetrahedron = Middle({top[0], top[1], top[2], apex});
+    const int floor = AddFacingSurface(level, tetrahedron, inTetrahedron, top);
+    for (std::size_t k = 0; k < 3; ++k)
+        AddFacingSurface(level, tetrahedron, inTetrahedron, {top[k], top[(k + 1) % 3], apex});
+    JoinSurfaces(level, ceiling, floor);
+    FinishFixture(level);
+    return level;
+}
+
+CQzlSections MakeHexRoomWithBox()
+{
+    CQzlSections level = MakeEmptyLevel();
+    const int hex = AddPrismSector(level, 6, {1, 0, 1}, 1.0f, 0.0f, 1.0f);
+    // Wall 1 runs from the corner at 60 degrees to the one at 120 degrees, facing +z.
+    const int wall = level.m_sectors[static_cast<std::size_t>(hex)]->m_surfaces[3];
+    const CQzlSurface& w = *level.m_surfaces[static_cast<std::size_t>(wall)];
+    float lowX = 2.0f;
+    float highX = 0.0f;
+    float z = 0.0f;
+    for (const CQzlVertex& corner : w.m_vertices) {
+        const CVector3 p = WorldPosition(level, corner.m_worldVertex);
+        lowX = std::min(lowX, p.x);
+        highX = std::max(highX, p.x);
+        z = p.z;
+    }
+    const int box = AddBoxSector(level, {lowX, 0, z}, {highX, 1, z + 1});
+    JoinSurfaces(level, wall, BoxSurface(level, box, kBoxZLow));
+    FinishFixture(level);
+    return level;
+}
+
+CQzlSections MakeSlopedWedgesInARow()
+{
+    CQzlSections level = MakeEmptyLevel();
+    constexpr float floors[] = {0.0f, 0.3f, 0.1f, 0.4f, 0.2f};
+    constexpr float ceilings[] = {1.2f, 1.5f, 1.3f, 1.6f, 1.4f};
+    int lastWall = -1;
+    for (int i = 0; i < 4; ++i) {
+        const auto x0 = static_cast<float>(i);
+        const float x1 = x0 + 1.0f;
+        const auto u = static_cast<std::size_t>(i);
+        const CVector3 f00{x0, floors[u], 0}, f10{x1, floors[u + 1], 0}, f11{x1, floors[u + 1], 1},
+            f01{x0, floors[u], 1};
+        const CVector3 c00{x0, ceilings[u], 0}, c10{x1, ceilings[u + 1], 0},
+            c11{x1, ceilings[u + 1], 1}, c01{x0, ceilings[u], 1};
+        const int s = AddEmptySector(level);
+        const CVector3 in = Middle({f00, f10, f11, f01, c00, c10, c11, c01});
+        AddFacingSurface(level, s, in, {f00, f10, f11, f01});
+        AddFacingSurface(level, s, in, {c00, c10, c11, c01});
+        const int low = AddFacingSurface(level, s, in, {f00, f01, c01, c00});
+        const int high = AddFacingSurface(level, s, in, {f10, f11, c11, c10});
+        AddFacingSurface(level, s, in, {f00, f10, c10, c00});
+        AddFacingSurface(level, s, in, {f01, f11, c11, c01});
+        if (lastWall >= 0)
+            JoinSurfaces(level, lastWall, low);
+        lastWall = high;
+    }
+    FinishFixture(level);
+    return level;
+}
+
+CQzlSections MakeTwoJoinedRoomsWithOwnCorners()
+{
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {0, 0, 0}, {1, 1, 1});
+    // Built apart, so that it shares no world vertex, and moved into place.
+    const std::size_t first = level.m_worldVertices.size();
+    AddBoxSector(level, {1, 0, 5}, {2, 1, 6});
+    for (std::size_t v = first; v < level.m_worldVertices.size(); ++v)
+        level.m_worldVertices[v].z -= 5.0f;
+    JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
     FinishFixture(level);
     return level;
 }
