@@ -280,6 +280,38 @@ CVector3 Middle(const std::vector<CVector3>& points)
     return sum / static_cast<float>(points.size());
 }
 
+// A sector of six faces over x0..x1 and z0..z1 whose floor and ceiling are the planes through
+// the given heights at its four corners (at (x0, z0), (x1, z0), (x1, z1), (x0, z1)): floor,
+// ceiling, walls x0, x1, z0, z1.
+struct CSlopedBox {
+    float x0, x1, z0, z1;
+    float floor[4];
+    float ceiling[4];
+};
+
+int AddSlopedBoxSector(CQzlSections& level, const CSlopedBox& b)
+{
+    const float xs[4] = {b.x0, b.x1, b.x1, b.x0};
+    const float zs[4] = {b.z0, b.z0, b.z1, b.z1};
+    std::vector<CVector3> f;
+    std::vector<CVector3> c;
+    for (std::size_t k = 0; k < 4; ++k) {
+        f.push_back({xs[k], b.floor[k], zs[k]});
+        c.push_back({xs[k], b.ceiling[k], zs[k]});
+    }
+    const int s = AddEmptySector(level);
+    std::vector<CVector3> all = f;
+    all.insert(all.end(), c.begin(), c.end());
+    const CVector3 in = Middle(all);
+    AddFacingSurface(level, s, in, f);
+    AddFacingSurface(level, s, in, c);
+    AddFacingSurface(level, s, in, {f[0], f[3], c[3], c[0]});
+    AddFacingSurface(level, s, in, {f[1], f[2], c[2], c[1]});
+    AddFacingSurface(level, s, in, {f[0], f[1], c[1], c[0]});
+    AddFacingSurface(level, s, in, {f[3], f[2], c[2], c[3]});
+    return s;
+}
+
 }  // namespace
 
 int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, float radius,
@@ -309,20 +341,7 @@ int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, flo
 CQzlSections MakeSlopedBoxRoom()
 {
     CQzlSections level = MakeEmptyLevel();
-    const int s = AddEmptySector(level);
-    const auto floor = [](float x) { return 0.3f * x; };
-    const auto ceiling = [](float z) { return 1.2f + 0.3f * z; };
-    const CVector3 f00{0, floor(0), 0}, f10{1, floor(1), 0}, f11{1, floor(1), 1},
-        f01{0, floor(0), 1};
-    const CVector3 c00{0, ceiling(0), 0}, c10{1, ceiling(0), 0}, c11{1, ceiling(1), 1},
-        c01{0, ceiling(1), 1};
-    const CVector3 in = Middle({f00, f10, f11, f01, c00, c10, c11, c01});
-    AddFacingSurface(level, s, in, {f00, f10, f11, f01});
-    AddFacingSurface(level, s, in, {c00, c10, c11, c01});
-    AddFacingSurface(level, s, in, {f00, f01, c01, c00});
-    AddFacingSurface(level, s, in, {f10, f11, c11, c10});
-    AddFacingSurface(level, s, in, {f00, f10, c10, c00});
-    AddFacingSurface(level, s, in, {f01, f11, c11, c01});
+    AddSlopedBoxSector(level, {0, 1, 0, 1, {0, 0.3f, 0.3f, 0}, {1.2f, 1.2f, 1.5f, 1.5f}});
     FinishFixture(level);
     return level;
 }
@@ -394,26 +413,19 @@ CQzlSections MakeSlopedWedgesInARow()
     CQzlSections level = MakeEmptyLevel();
     constexpr float floors[] = {0.0f, 0.3f, 0.1f, 0.4f, 0.2f};
     constexpr float ceilings[] = {1.2f, 1.5f, 1.3f, 1.6f, 1.4f};
-    int lastWall = -1;
-    for (int i = 0; i < 4; ++i) {
-        const auto x0 = static_cast<float>(i);
-        const float x1 = x0 + 1.0f;
-        const auto u = static_cast<std::size_t>(i);
-        const CVector3 f00{x0, floors[u], 0}, f10{x1, floors[u + 1], 0}, f11{x1, floors[u + 1], 1},
-            f01{x0, floors[u], 1};
-        const CVector3 c00{x0, ceilings[u], 0}, c10{x1, ceilings[u + 1], 0},
-            c11{x1, ceilings[u + 1], 1}, c01{x0, ceilings[u], 1};
-        const int s = AddEmptySector(level);
-        const CVector3 in = Middle({f00, f10, f11, f01, c00, c10, c11, c01});
-        AddFacingSurface(level, s, in, {f00, f10, f11, f01});
-        AddFacingSurface(level, s, in, {c00, c10, c11, c01});
-        const int low = AddFacingSurface(level, s, in, {f00, f01, c01, c00});
-        const int high = AddFacingSurface(level, s, in, {f10, f11, c11, c10});
-        AddFacingSurface(level, s, in, {f00, f10, c10, c00});
-        AddFacingSurface(level, s, in, {f01, f11, c11, c01});
-        if (lastWall >= 0)
-            JoinSurfaces(level, lastWall, low);
-        lastWall = high;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const float low = floors[i];
+        const float high = floors[i + 1];
+        const int s = AddSlopedBoxSector(
+            level, {static_cast<float>(i),
+                    static_cast<float>(i + 1),
+                    0,
+                    1,
+                    {low, high, high, low},
+                    {ceilings[i], ceilings[i + 1], ceilings[i + 1], ceilings[i]}});
+        if (i > 0)
+            JoinSurfaces(level, BoxSurface(level, s - 1, kBoxXHigh),
+                         BoxSurface(level, s, kBoxXLow));
     }
     FinishFixture(level);
     return level;
