@@ -463,7 +463,6 @@ void CLevelChecker::CheckAdjoinOutlines(const CQzlSections& level, std::string& 
                    return IsFinite(WorldPosition(level, c.m_worldVertex));
                });
     };
-    std::vector<int> corners;
     for (std::size_t i = 0; i < level.m_adjoins.size(); ++i) {
         // Each pair once, from its lower adjoin, when each adjoin has its one surface and the
         // two mirror each other (else the adjoin findings name it).
@@ -481,8 +480,7 @@ void CLevelChecker::CheckAdjoinOutlines(const CQzlSections& level, std::string& 
         const int t = twins[0];
         if (!comparable(f) || !comparable(t))
             continue;
-        GetSurfaceCorners(level, f, corners);
-        if (!MatchReversedOutline(level, corners, f, t, kLinkTolerance).empty())
+        if (HaveReversedOutlines(level, f, t, kLinkTolerance))
             continue;
         const int s = At(lister, f);
         Report(text, false,

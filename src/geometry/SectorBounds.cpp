@@ -169,6 +169,13 @@ std::vector<int> MatchReversedOutline(const CQzlSections& level, const std::vect
     return walk;
 }
 
+bool HaveReversedOutlines(const CQzlSections& level, int s, int t, float tolerance)
+{
+    std::vector<int> corners;
+    GetSurfaceCorners(level, s, corners);
+    return !MatchReversedOutline(level, corners, s, t, tolerance).empty();
+}
+
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 {
     const std::size_t count = level.m_sectors.size();

@@ -29,6 +29,8 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface,
 [[nodiscard]] std::vector<int> MatchReversedOutline(const CQzlSections& level,
                                                     const std::vector<int>& cs, int s, int t,
                                                     float tolerance);
+// MatchReversedOutline of surfaces s and t, matched or not.
+[[nodiscard]] bool HaveReversedOutlines(const CQzlSections& level, int s, int t, float tolerance);
 
 // Recomputes, for every sector, the plane and box of each of its surfaces, its bounding box
 // (grown from the empty box over its surfaces' boxes), its centre (the middle of the box) and its
