@@ -5,11 +5,19 @@
 // at an angle, a surface shared with the sector behind a portal) would take a builder's cuts to a
 // shape the engine cannot show or walk; the builder then takes its work back and refuses.
 
+#include "math/Vector3.h"
+
 #include <cstdint>
 #include <vector>
 
 class CQzlSections;
 class CQzlSector;
+
+// Whether the faces, each the positions of its corners in winding order, make such a room: at
+// least three corners each, every face flat with its winding's normal pointing inside (no corner
+// of the room behind it), and every edge, cut at the room's corners on it, used once each way.
+// Points closer than kSolidSamePoint are one. The test a builder runs on what it is about to make.
+[[nodiscard]] bool FacesMakeASoundSector(const std::vector<std::vector<CVector3>>& faces);
 
 // The sectors given and every sector one of their surfaces adjoins, once each, in ascending
 // order (indices out of range are dropped).
