@@ -307,9 +307,9 @@ bool IndentsTowardsCentroid(const CExtrudeParams& params, float reach)
 // centroid C: the side edges run from the corners towards one apex, A = C + (dC / s) D, where s is
 // the indent over the reach, dC the depth at the centroid and D the sweep of one unit of depth
 // (-n, leaned by the angles); each ends where it meets the end surface the chosen depths give.
-// So the side surfaces are flat (each through its edge and A) and the end surface is, as with
-// one depth for every corner, where V + s (C - V) + dC D would be for a surface parallel to F.
-// None when the end surface does not cut the edge on the corner's side of A.
+// So the side surfaces are flat (each through its edge and A), and with one depth d for every
+// corner each far corner is where the indent alone puts it, V + s (C - V) + d D. None when the
+// end surface does not cut the edge on the corner's side of A.
 std::optional<CVector3> ChosenDepthIndented(const CVector3& v, float depth,
                                             const CVector3& centroid, double centroidDepth,
                                             double s, const CVector3& sweep)
