@@ -51,20 +51,33 @@ private:
 
 bool RecordIsSound(const CQzlSections& level, const CQzlSector& sector)
 {
-    if (sector.m_surfaces.empty())
-        return false;
-    CSectorPoints points;
-    std::vector<std::vector<int>> faces;
+    std::vector<std::vector<CVector3>> faces;
     for (const std::int32_t f : sector.m_surfaces) {
         if (!InRange(level.m_surfaces, f))
             return false;
-        std::vector<int> face;
+        std::vector<CVector3>& face = faces.emplace_back();
         for (const CQzlVertex& corner : At(level.m_surfaces, f)->m_vertices) {
             if (!InRange(level.m_worldVertices, corner.m_worldVertex))
                 return false;
             const CWorldVertex& v = At(level.m_worldVertices, corner.m_worldVertex);
-            face.push_back(points.Add({v.x, v.y, v.z}));
+            face.push_back({v.x, v.y, v.z});
         }
+    }
+    return FacesMakeASoundSector(faces);
+}
+
+}  // namespace
+
+bool FacesMakeASoundSector(const std::vector<std::vector<CVector3>>& corners)
+{
+    if (corners.empty())
+        return false;
+    CSectorPoints points;
+    std::vector<std::vector<int>> faces;
+    for (const std::vector<CVector3>& corner : corners) {
+        std::vector<int> face;
+        for (const CVector3& v : corner)
+            face.push_back(points.Add({v.x, v.y, v.z}));
         if (face.size() < 3)
             return false;
         faces.push_back(std::move(face));
@@ -72,34 +85,30 @@ bool RecordIsSound(const CQzlSections& level, const CQzlSector& sector)
     const std::vector<CPoint>& p = points.Points();
 
     for (const std::vector<int>& face : faces) {
-        // Newell's normal and the middle of the corners.
+        // Newell's normal of the winding, which points into the sector, and the middle of the
+        // corners.
         CPoint normal;
         CPoint middle;
         for (std::size_t i = 0; i < face.size(); ++i) {
             const CPoint& a = p[static_cast<std::size_t>(face[i])];
             const CPoint& b = p[static_cast<std::size_t>(face[(i + 1) % face.size()])];
-            normal = {normal.x + (a.y - b.y) * (a.z + b.z), normal.y + (a.z - b.z) * (a.x + b.x),
-                      normal.z + (a.x - b.x) * (a.y + b.y)};
+            normal = {normal.x + (b.y - a.y) * (a.z + b.z), normal.y + (b.z - a.z) * (a.x + b.x),
+                      normal.z + (b.x - a.x) * (a.y + b.y)};
             middle = {middle.x + a.x, middle.y + a.y, middle.z + a.z};
         }
         const double length = Length(normal);
-        if (length < kSolidNoNormal)
+        if (!(length >= kSolidNoNormal))
             return false;
         normal = {normal.x / length, normal.y / length, normal.z / length};
         const auto n = static_cast<double>(face.size());
         middle = {middle.x / n, middle.y / n, middle.z / n};
         for (const int c : face)
-            if (std::fabs(Dot(normal, p[static_cast<std::size_t>(c)] - middle)) > kFlatness)
+            if (!(std::fabs(Dot(normal, p[static_cast<std::size_t>(c)] - middle)) <= kFlatness))
                 return false;
-        bool front = false;
-        bool back = false;
-        for (const CPoint& q : p) {
-            const double d = Dot(normal, q - middle);
-            front = front || d > kSolidOnPlane;
-            back = back || d < -kSolidOnPlane;
-        }
-        if (front && back)
-            return false;
+        // Every corner of the sector on the inner side of the face, or on it.
+        for (const CPoint& q : p)
+            if (Dot(normal, q - middle) < -kSolidOnPlane)
+                return false;
     }
 
     // Every edge, cut at the sector's points on it, once each way.
@@ -139,8 +148,6 @@ bool RecordIsSound(const CQzlSections& level, const CQzlSector& sector)
     }
     return true;
 }
-
-}  // namespace
 
 bool SectorIsSound(const CQzlSections& level, std::int32_t sector)
 {

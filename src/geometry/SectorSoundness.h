@@ -9,8 +9,11 @@
 // Corners closer than kSolidSamePoint are one point; a corner nearer than kSolidOnPlane to a
 // surface's plane lies on it (geometry/Tolerances.h). A sector is sound when each surface has
 // three corners or more and a direction, every corner lies on its own surface's plane within
-// kFlatness and on the inner side of every surface's plane of the sector, and every edge, cut at
-// the sector's corners that lie on it (a T-junction), is used exactly once each way.
+// kFlatness and on the inner side of every surface's plane of the sector (the side its winding's
+// normal points to), and every edge, cut at the sector's corners that lie on it (a T-junction), is
+// used exactly once each way.
+
+#include "math/Vector3.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +21,14 @@
 class CQzlSections;
 class CQzlSector;
 
-// Whether sector is sound; false for an index out of range.
+// Whether the faces, each the positions of its corners in winding order, make such a room: at
+// least three corners each, every face flat with its winding's normal pointing inside (no corner
+// of the room behind it), and every edge, cut at the room's corners on it, used once each way.
+// The test a builder runs on what it is about to make.
+[[nodiscard]] bool FacesMakeASoundSector(const std::vector<std::vector<CVector3>>& faces);
+
+// Whether sector is sound (its surfaces' corners as FacesMakeASoundSector takes them); false for an
+// index out of range.
 [[nodiscard]] bool SectorIsSound(const CQzlSections& level, std::int32_t sector);
 
 // The sectors given and every sector one of their surfaces adjoins, once each, in ascending

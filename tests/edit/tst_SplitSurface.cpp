@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -433,9 +434,9 @@ TEST(SplitSurface, TheSurfaceGivenLeavesTheSelectionAlone)
 }
 
 // Whether the level oracle finds nothing but adjoined surfaces that are no one polygon.
-::testing::AssertionResult OnlyTwinsDiffer(const CQzlSections& level)
+::testing::AssertionResult OnlyTwinsDiffer(const CQzlSections& level, std::string_view checkerLine)
 {
-    const std::vector<COracleProblem> problems = CheckLevelOracle(level);
+    const std::vector<COracleProblem> problems = CheckLevelOracle(level, {checkerLine});
     for (const COracleProblem& problem : problems)
         if (problem.rule != EOracleRule::Twin)
             return ::testing::AssertionFailure()
@@ -465,11 +466,15 @@ TEST(SplitSurface, ATwinThatDoesNotSplitAlongRefusesTheSplit)
         AddBoxSector(level, c.lo, c.hi);
         JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
         FinishFixture(level);
-        ASSERT_TRUE(OnlyTwinsDiffer(level));
+        // The walls joined are of different sizes on purpose: the checker names that pair, and the
+        // oracle finds their twins are not one polygon; nothing else.
+        constexpr std::string_view kApart = "In Sector 0, Surface 3 is adjoined to Surface 8, "
+                                            "which does not have the same corners";
+        ASSERT_TRUE(OnlyTwinsDiffer(level, kApart));
         const int wall = BoxSurface(level, 0, kBoxXHigh);
         auto engine = EngineOn(std::move(level), 0, wall);
         ExpectRefused(*engine, {{1, 0, 0.5f}, {1, 1, 0.5f}});
-        EXPECT_TRUE(OnlyTwinsDiffer(engine->m_level));
+        EXPECT_TRUE(OnlyTwinsDiffer(engine->m_level, kApart));
         EXPECT_EQ(engine->m_view.m_selection.m_sector, 0);
         EXPECT_EQ(engine->m_view.m_selection.m_surface, wall);
     }

@@ -204,7 +204,7 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
          },
          {AdjoinOwned, Checker}},
         // The room behind the portal is twice as high: its side of the portal is another
-        // polygon.
+        // polygon, which the checker names as well.
         {"a portal whose twin is another polygon",
          [] {
              CQzlSections level = MakeEmptyLevel();
@@ -214,7 +214,7 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
              Finish(level);
              return level;
          },
-         {Twin}},
+         {Twin, Checker}},
         {"a surface of two corners",
          [] { return BoxWithFloorCopy(2, true); },
          {Corners, Closed, SharedEdge, Normal, Checker}},

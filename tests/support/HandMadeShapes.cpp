@@ -79,7 +79,7 @@ CQzlSections MakeStackedTwelveSidedPrisms()
     return level;
 }
 
-CQzlSections MakeTetrahedronOnPrism()
+CQzlSections MakeSteepTetrahedronOnPrism()
 {
     CQzlSections level = MakeEmptyLevel();
     const std::vector<CVector3> triangle{{0, 0, 0}, {1, 0, 0}, {0.5f, 0, 0.866f}};

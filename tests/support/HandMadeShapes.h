@@ -22,7 +22,7 @@ CQzlSections MakeStackedTwelveSidedPrisms();
 // A prism over the triangle (0, 0), (1, 0), (0.5, 0.866) in x and z, y from 0 to 1 (sector 0),
 // under a tetrahedron on its top triangle with its apex at (0.5, 1.8, 0.3) (sector 1), joined
 // through the triangle.
-CQzlSections MakeTetrahedronOnPrism();
+CQzlSections MakeSteepTetrahedronOnPrism();
 // MakeHexRoom's hexagon (sector 0) and a box 1 deep (sector 1) standing against its wall at
 // z = 1 + sin 60 (x from 0.5 to 1.5), joined through that wall.
 CQzlSections MakeHexRoomJoinedToBox();

@@ -55,7 +55,7 @@ const CShape kShapes[] = {
     {"22-corner prism", MakeTwentyTwoCornerPrism, 8},
     {"sloped box", MakeSlopedBox},
     {"stacked 12-sided prisms", MakeStackedTwelveSidedPrisms, 5},
-    {"tetrahedron on a prism", MakeTetrahedronOnPrism},
+    {"tetrahedron on a prism", MakeSteepTetrahedronOnPrism},
     {"hexagon joined to a box", MakeHexRoomJoinedToBox},
     {"wedges in a row", MakeWedgesInARow},
 };
@@ -390,7 +390,7 @@ TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
          {"create-stairs", {}, "", CentreTowardsEdge},
          kStairsShapeText},
         {"a strip 1.5e-4 wide off a face of a tetrahedron",
-         MakeTetrahedronOnPrism,
+         MakeSteepTetrahedronOnPrism,
          8,
          {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
          std::string(kSplitLeavesUnsoundText)},
