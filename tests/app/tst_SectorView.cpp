@@ -205,8 +205,8 @@ TEST_F(SectorViewTest, AFieldThatDoesNotReadWritesNothing)
 }
 
 // Tab out of a number field that holds no number gives the field's message once and gives the
-// focus back to the field, its text selected for the correction; the corrected number is taken on
-// the next Tab, which moves on.
+// focus back to the field, its text selected for the correction (also through a fill of the
+// forms); the corrected number is taken on the next Tab, which moves on.
 TEST_F(SectorViewTest, TabOutOfABadNumberKeepsTheFocusWithTheMessage)
 {
     StartOnSector0();
@@ -225,6 +225,9 @@ TEST_F(SectorViewTest, TabOutOfABadNumberKeepsTheFocusWithTheMessage)
         EXPECT_EQ(edit.text(), QStringLiteral("abc"));
         EXPECT_EQ(edit.selectedText(), QStringLiteral("abc"));
         EXPECT_TRUE(LevelBytes() == before);
+        // A frame fills the forms: the text to correct stays, selected.
+        m_doc->UpdateAllViews(nullptr);
+        EXPECT_EQ(edit.selectedText(), QStringLiteral("abc"));
 
         // Typed over the selection, as the user corrects it.
         QTest::keyClicks(&edit, QStringLiteral("0.25"));

@@ -3,7 +3,9 @@
 // and shows nothing in them (not the last element's values), read-only fields are drawn on the
 // window's colour rather than as white editable fields, and a field left with text that is no
 // number keeps the focus after its warning, its text selected for the correction, or, when the
-// user went on elsewhere, shows its last valid value again.
+// user went on elsewhere, shows its last valid value again. Values typed one after the other with
+// Tab land in the record while frames fill the forms between the keys, and text typed for a
+// surface goes to it when the form is left without a surface under it.
 
 #include "FreshInstallSupport.h"
 
