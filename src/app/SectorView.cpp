@@ -149,8 +149,13 @@ void CSectorView::OnUpdate(CDocView*, long)
     const C3dView* engine = Document().m_pEngine;
     const CQzlSections& level = *Document().m_level;
     const int current = engine != nullptr ? engine->m_selection.m_sector : -1;
-    if (InRange(level.m_sectors, current)) {
-        const CQzlSector& sector = *At(level.m_sectors, current);
+    const CQzlSector* record =
+        InRange(level.m_sectors, current) ? At(level.m_sectors, current).get() : nullptr;
+    if (FillWaitsForTypedText(record != m_shown))
+        return;
+    m_shown = record;
+    if (record != nullptr) {
+        const CQzlSector& sector = *record;
         m_sectorIndex = current;
         m_flags = sector.m_flags;
         m_colorMap = InRange(level.m_colormaps, sector.m_colormap)
@@ -178,17 +183,17 @@ bool CSectorView::UpdateSector()
     if (m_sectorIndex < 0)
         return false;
     C3dView* engine = Document().m_pEngine;
-    const int current = engine != nullptr ? engine->m_selection.m_sector : -1;
     const bool read =
         ReadFields(*this, m_applying, [this](CFieldExchange& fields) { DoDataExchange(fields); });
-    // A field that does not read leaves the record as it was; so does a form that shows another
-    // sector than the current one.
+    // A field that does not read leaves the record as it was. The sector written is the one the
+    // form shows, while the level holds it where the form found it.
     CQzlSections& level = *Document().m_level;
-    if (!read || engine == nullptr || m_sectorIndex < 0 || m_sectorIndex != current ||
-        !InRange(level.m_sectors, current))
+    const int shown = m_sectorIndex;
+    if (!read || engine == nullptr || !InRange(level.m_sectors, shown) ||
+        At(level.m_sectors, shown).get() != m_shown)
         return false;
 
-    CQzlSector& sector = *At(level.m_sectors, current);
+    CQzlSector& sector = *At(level.m_sectors, shown);
     sector.m_flags = m_flags;
     const int colorMap = FindName(level.m_colormaps, m_colorMap);
     if (colorMap >= 0)
@@ -209,7 +214,7 @@ bool CSectorView::UpdateSector()
     {
         // The vertex colours go to the sector's buffers on the 3D view's device.
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        RefreshSector(*engine, current);
+        RefreshSector(*engine, shown);
     }
     Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
@@ -239,7 +244,7 @@ void CSectorView::OnColorMap()
         return;
     // The sector's textures decoded through the new colour map, then shown.
     C3dView& engine = *Document().m_pEngine;
-    const int sector = engine.m_selection.m_sector;
+    const int sector = m_sectorIndex;
     const CQzEditView::CDeviceScope scope(Document().View3d());
     if (engine.m_textureCache != nullptr)
         engine.m_textureCache->ReloadSectorTextures(

@@ -14,6 +14,7 @@
 
 class CColorSwatch;
 class CFieldExchange;
+class CQzlSector;
 
 class CSectorView : public CFormView {
     Q_OBJECT
@@ -26,9 +27,10 @@ public:
     // while there is one.
     void OnUpdate(CDocView* sender, long hint) override;
 
-    // Apply: the form into the engine's current sector. Nothing is written when a field does not
-    // read, when there is no engine or no current sector, or when the form shows another sector
-    // than the current one. True when the record was written.
+    // Apply: the form into the sector it shows, the one its text was typed for, also when
+    // another has become current since. Nothing is written when a field does not read, when
+    // there is no engine, or when the form shows no sector or one the level no longer holds
+    // there. True when the record was written.
     bool UpdateSector();
 
     // The tint of a sector as the form holds it: bits 16-23 from the first component, 8-15 the
@@ -52,6 +54,7 @@ private:
     void OnSound();
 
     int m_sectorIndex = -1;
+    const CQzlSector* m_shown = nullptr;  // the record the form shows
     std::uint32_t m_flags = 0;
     std::string m_colorMap;
     float m_ambientLight = 0.0f;

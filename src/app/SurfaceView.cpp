@@ -72,9 +72,11 @@ constexpr int kAppliedOnLeave[] = {
 // The width of the mode lists' text, in characters, below which they do not shrink.
 constexpr int kListMinimumCharacters = 4;
 
-// Selects entry (-1 none) of list and shows its text.
+// Selects entry (-1 none) of list and shows its text, unless the list holds text the user typed.
 void SelectEntry(QComboBox& list, int entry)
 {
+    if (HoldsTypedText(list))
+        return;
     if (list.currentIndex() != entry)
         list.setCurrentIndex(entry);
     const QString text = entry >= 0 ? list.itemText(entry) : QString();
@@ -175,11 +177,19 @@ void CSurfaceView::OnUpdate(CDocView*, long)
     const C3dView* engine = Document().m_pEngine;
     const CQzlSections& level = *Document().m_level;
     const int current = engine != nullptr ? engine->m_selection.m_surface : -1;
+    const CQzlSurface* record =
+        InRange(level.m_surfaces, current) && Document().m_state.m_sectorMode == 0
+            ? At(level.m_surfaces, current).get()
+            : nullptr;
+    if (FillWaitsForTypedText(record != m_shown))
+        return;
+    m_shown = record;
     bool adjoined = false;
     m_geometryCleared = m_lightModeCleared = m_textureCleared = false;
-    if (InRange(level.m_surfaces, current) && Document().m_state.m_sectorMode == 0) {
-        const CQzlSurface& surface = *At(level.m_surfaces, current);
+    if (record != nullptr) {
+        const CQzlSurface& surface = *record;
         m_surfaceIndex = current;
+        m_shownSector = engine->m_selection.m_sector;
         m_material = InRange(level.m_materials, surface.m_material)
                          ? ToLowerAscii(At(level.m_materials, surface.m_material)->m_name)
                          : std::string();
@@ -215,18 +225,18 @@ bool CSurfaceView::UpdateSurface()
     if (m_surfaceIndex < 0)
         return false;
     C3dView* engine = Document().m_pEngine;
-    const int current = engine != nullptr ? engine->m_selection.m_surface : -1;
     const bool read =
         ReadFields(*this, m_applying, [this](CFieldExchange& fields) { DoDataExchange(fields); });
-    // A field that does not read leaves the records as they were; so does a form that shows
-    // another surface than the current one.
+    // A field that does not read leaves the records as they were. The surface written is the one
+    // the form shows, while the level holds it where the form found it.
     CQzlSections& level = *Document().m_level;
-    if (!read || engine == nullptr || m_surfaceIndex < 0 || m_surfaceIndex != current ||
-        !InRange(level.m_surfaces, current))
+    const int shown = m_surfaceIndex;
+    if (!read || engine == nullptr || !InRange(level.m_surfaces, shown) ||
+        At(level.m_surfaces, shown).get() != m_shown)
         return false;
 
     const CQzEditView::CDeviceScope scope(Document().View3d());
-    CQzlSurface& surface = *At(level.m_surfaces, current);
+    CQzlSurface& surface = *At(level.m_surfaces, shown);
     surface.m_surfaceFlags = m_surfaceFlags;
     surface.m_faceFlags = m_faceFlags;
     // A list the fill left without a selection keeps the record's mode; one the user cleared
@@ -277,7 +287,11 @@ bool CSurfaceView::UpdateSurface()
         }
     }
 
-    FinishEdit(*engine, CEditResult::OfSector(engine->m_selection.m_sector));
+    // The current sector, or the one that was current when the form took a surface that is no
+    // longer current.
+    const int sector =
+        shown == engine->m_selection.m_surface ? engine->m_selection.m_sector : m_shownSector;
+    FinishEdit(*engine, CEditResult::OfSector(sector));
     Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
     return true;
@@ -338,9 +352,10 @@ void CSurfaceView::OnCopyToOther()
     C3dView* engine = Document().m_pEngine;
     if (engine == nullptr)
         return;
-    const int current = engine->m_selection.m_surface;
     if (!UpdateSurface())
         return;
+    // The surface the apply wrote.
+    const int current = m_surfaceIndex;
     CQzlSections& level = engine->GetLevel();
     if (!InRange(level.m_surfaces, current))
         return;

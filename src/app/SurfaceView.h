@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CFieldExchange;
+class CQzlSurface;
 struct CFlagDialogTemplate;
 class QComboBox;
 
@@ -27,11 +28,12 @@ public:
     // held); the adjoin flags are empty while the surface has no adjoin (its adjoin shows -1).
     void OnUpdate(CDocView* sender, long hint) override;
 
-    // Apply: the form into the engine's current surface and its adjoin; each mode is its list's
-    // selected position, -1 for a list the user cleared, the record's own for a list the fill
-    // left without a selection. Nothing is written when a field does not read, when there is no
-    // engine or no current surface, or when the form shows another surface than the current one.
-    // True when the records were written.
+    // Apply: the form into the surface it shows and its adjoin (the surface its text was typed
+    // for, also when another has become current since); each mode is its list's selected
+    // position, -1 for a list the user cleared, the record's own for a list the fill left without
+    // a selection. Nothing is written when a field does not read, when there is no engine, or
+    // when the form shows no surface or one the level no longer holds there. True when the
+    // records were written.
     bool UpdateSurface();
 
     // The entry a mode list selects when it is left with text: the number at the start of the
@@ -65,6 +67,8 @@ private:
     bool m_lightModeCleared = false;
     bool m_geometryCleared = false;
     int m_surfaceIndex = -1;
+    const CQzlSurface* m_shown = nullptr;  // the record the form shows
+    int m_shownSector = -1;                // the current sector when the form took it
     std::uint32_t m_surfaceFlags = 0;
     std::uint32_t m_faceFlags = 0;
     std::string m_material;

@@ -150,8 +150,13 @@ void CThingsView::OnUpdate(CDocView*, long)
     const C3dView* engine = Document().m_pEngine;
     const CQzlSections& level = *Document().m_level;
     const int current = engine != nullptr ? engine->m_selection.m_thing : -1;
-    if (InRange(level.m_things, current)) {
-        const CQzlThing& thing = *At(level.m_things, current);
+    const CQzlThing* record =
+        InRange(level.m_things, current) ? At(level.m_things, current).get() : nullptr;
+    if (FillWaitsForTypedText(record != m_shown))
+        return;
+    m_shown = record;
+    if (record != nullptr) {
+        const CQzlThing& thing = *record;
         m_thingIndex = current;
         m_template = ToLowerAscii(thing.m_template);
         m_flags = thing.m_thingFlags;
@@ -180,6 +185,13 @@ bool CThingsView::ShowsCurrentThing() const
            InRange(Document().m_level->m_things, m_thingIndex);
 }
 
+bool CThingsView::ShowsItsThing() const
+{
+    const CQzlSections& level = *Document().m_level;
+    return Document().m_pEngine != nullptr && InRange(level.m_things, m_thingIndex) &&
+           At(level.m_things, m_thingIndex).get() == m_shown;
+}
+
 bool CThingsView::UpdateThing()
 {
     // A form that shows no thing has nothing to write (its empty fields are not read).
@@ -187,9 +199,9 @@ bool CThingsView::UpdateThing()
         return false;
     const bool read =
         ReadFields(*this, m_applying, [this](CFieldExchange& fields) { DoDataExchange(fields); });
-    // A field that does not read leaves the record as it was; so does a form that shows another
-    // thing than the current one.
-    if (!read || !ShowsCurrentThing())
+    // A field that does not read leaves the record as it was. The thing written is the one the
+    // form shows.
+    if (!read || !ShowsItsThing())
         return false;
 
     C3dView& engine = *Document().m_pEngine;

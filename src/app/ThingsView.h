@@ -14,6 +14,7 @@
 #include <vector>
 
 class CFieldExchange;
+class CQzlThing;
 
 class CThingsView : public CFormView {
     Q_OBJECT
@@ -26,14 +27,15 @@ public:
     // a thing enabled only while there is one.
     void OnUpdate(CDocView* sender, long hint) override;
 
-    // Apply: the form into the engine's current thing; its path moves with it, its model is made
-    // anew when the game's archive is open (which files the thing under the last sector holding
-    // it, whatever sector the form named). Nothing is written when a field does not read (an
-    // angle outside -180..180 and a sector that is neither the level's nor -1, no sector, are
-    // refused with the range message), when there is no engine or no current thing, or when the
-    // form shows another thing than the current one. A move that would take a frame of the path
-    // beyond the largest coordinate is refused with kFramesTooFarText, the form filled again from
-    // the record. True when the record was written; the document is then modified.
+    // Apply: the form into the thing it shows (the thing its text was typed for, also when
+    // another has become current since); its path moves with it, its model is made anew when the
+    // game's archive is open (which files the thing under the last sector holding it, whatever
+    // sector the form named). Nothing is written when a field does not read (an angle outside
+    // -180..180 and a sector that is neither the level's nor -1, no sector, are refused with the
+    // range message), when there is no engine, or when the form shows no thing or one the level
+    // no longer holds there. A move that would take a frame of the path beyond the largest
+    // coordinate is refused with kFramesTooFarText, the form filled again from the record. True
+    // when the record was written; the document is then modified.
     bool UpdateThing();
     static constexpr const char* kFramesTooFarText =
         "The frames of the thing cannot be moved that far: a coordinate would go beyond what a "
@@ -56,12 +58,15 @@ private:
     void PushToControls();
     // The form shows a thing of the level and it is the engine's current one.
     bool ShowsCurrentThing() const;
+    // The form shows a thing that the level holds where the form found it.
+    bool ShowsItsThing() const;
 
     void OnTemplate();
     void OnObjectFlags();
     void OnObjectFrames();
 
     int m_thingIndex = -1;
+    const CQzlThing* m_shown = nullptr;  // the record the form shows
     float m_pitch = 0.0f;
     float m_roll = 0.0f;
     int m_sector = 0;

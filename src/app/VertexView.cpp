@@ -195,14 +195,48 @@ CVertexView::CCorner CVertexView::CurrentCorner() const
     return {&surface, &corner, &At(level.m_worldVertices, corner.m_worldVertex)};
 }
 
+CVertexView::CCorner CVertexView::ShownCorner() const
+{
+    CQzlSections& level = *Document().m_level;
+    if (Document().m_pEngine == nullptr || m_cornerIndex < 0 ||
+        !InRange(level.m_surfaces, m_surfaceIndex) ||
+        At(level.m_surfaces, m_surfaceIndex).get() != m_shownSurface)
+        return {};
+    CQzlSurface& surface = *At(level.m_surfaces, m_surfaceIndex);
+    if (!InRange(surface.m_vertices, m_cornerIndex))
+        return {};
+    CQzlVertex& corner = At(surface.m_vertices, m_cornerIndex);
+    if (corner.m_worldVertex != m_shownWorldVertex ||
+        !InRange(level.m_worldVertices, corner.m_worldVertex))
+        return {};
+    return {&surface, &corner, &At(level.m_worldVertices, corner.m_worldVertex)};
+}
+
+int CVertexView::ShownSector() const
+{
+    const C3dView& engine = *Document().m_pEngine;
+    return m_surfaceIndex == engine.m_selection.m_vertexSurface &&
+                   m_cornerIndex == engine.m_selection.m_vertex
+               ? engine.m_selection.m_sector
+               : m_shownSector;
+}
+
 void CVertexView::OnUpdate(CDocView*, long)
 {
     const C3dView* engine = Document().m_pEngine;
     const CCorner current = CurrentCorner();
+    const int cornerIndex = current.corner != nullptr ? engine->m_selection.m_vertex : -1;
+    const int worldVertex = current.corner != nullptr ? current.corner->m_worldVertex : -1;
+    if (FillWaitsForTypedText(current.surface != m_shownSurface || cornerIndex != m_cornerIndex ||
+                              worldVertex != m_shownWorldVertex))
+        return;
+    m_shownSurface = current.surface;
+    m_shownWorldVertex = worldVertex;
     m_showsNode = false;
     if (current.corner != nullptr) {
         m_surfaceIndex = engine->m_selection.m_vertexSurface;
-        m_cornerIndex = engine->m_selection.m_vertex;
+        m_cornerIndex = cornerIndex;
+        m_shownSector = engine->m_selection.m_sector;
         m_x = current.vertex->x;
         m_y = current.vertex->y;
         m_z = current.vertex->z;
@@ -239,11 +273,8 @@ CVertexView::CCorner CVertexView::ReadForm()
         return {};
     const bool read =
         ReadFields(*this, m_applying, [this](CFieldExchange& fields) { DoDataExchange(fields); });
-    const C3dView* engine = Document().m_pEngine;
-    const CCorner current = CurrentCorner();
-    if (!read || current.corner == nullptr ||
-        m_surfaceIndex != engine->m_selection.m_vertexSurface ||
-        m_cornerIndex != engine->m_selection.m_vertex)
+    const CCorner current = ShownCorner();
+    if (!read || current.corner == nullptr)
         return {};
 
     // The forms show six significant digits: a field left as it was shown keeps the exact value.
@@ -271,13 +302,13 @@ float CVertexView::FormCoordinate(EAxis axis) const
 
 bool CVertexView::MoveAlong(EAxis axis)
 {
-    const CCorner current = CurrentCorner();
+    const CCorner current = ShownCorner();
     if (current.corner == nullptr)
         return false;
     const float delta = FormCoordinate(axis) - Coordinate(*current.vertex, axis);
     if (delta == 0.0f)
         return false;
-    // The current vertex moves with the corners marked beside it (a pick marks it; make sure).
+    // The shown vertex moves with the corners marked beside it (a pick marks it; make sure).
     current.corner->m_marked = 1;
     return Document().RunOnEngine([&](C3dView& engine) {
         return RunUndoable(engine, [&] { return MoveVertices(engine, axis, delta); });
@@ -286,7 +317,7 @@ bool CVertexView::MoveAlong(EAxis axis)
 
 void CVertexView::ShowPosition()
 {
-    const CCorner current = CurrentCorner();
+    const CCorner current = ShownCorner();
     if (current.corner == nullptr)
         return;
     m_x = current.vertex->x;
@@ -338,7 +369,7 @@ bool CVertexView::UpdateTexture()
         MoveAlong(axis);
     if (!typed.empty())
         ShowPosition();
-    const CCorner current = CurrentCorner();
+    const CCorner current = ShownCorner();
     if (current.corner == nullptr)
         return false;
     current.corner->m_u = m_u;
@@ -346,7 +377,7 @@ bool CVertexView::UpdateTexture()
     C3dView& engine = *Document().m_pEngine;
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        FinishEdit(engine, CEditResult::OfSector(engine.m_selection.m_sector));
+        FinishEdit(engine, CEditResult::OfSector(ShownSector()));
     }
     Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
@@ -363,8 +394,8 @@ bool CVertexView::UpdateLight()
     std::ranges::copy(m_intensity, current.corner->m_intensity);
 
     std::vector<int> sectors;
-    if (InRange(level.m_sectors, engine.m_selection.m_sector))
-        sectors.push_back(engine.m_selection.m_sector);
+    if (const int sector = ShownSector(); InRange(level.m_sectors, sector))
+        sectors.push_back(sector);
     if (Document().m_app.m_settings.m_copyLight != 0) {
         const std::int32_t shared = current.corner->m_worldVertex;
         for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {

@@ -30,9 +30,10 @@ public:
     // a corner in the base game only, the red, green and blue intensities in the expansion only.
     void OnUpdate(CDocView* sender, long hint) override;
 
-    // Apply of u and v, of the four intensities, of one coordinate. Nothing is written when a
-    // field does not read, when there is no current vertex, or when the form shows another corner
-    // than the current one. True when the level changed.
+    // Apply of u and v, of the four intensities, of one coordinate, to the corner the form
+    // shows (the corner its text was typed for, also when another has become current since).
+    // Nothing is written when a field does not read, or when the form shows no corner or one the
+    // level no longer holds there. True when the level changed.
     bool UpdateTexture();
     bool UpdateLight();
     bool MoveX();
@@ -47,16 +48,21 @@ private:
         CWorldVertex* vertex = nullptr;
     };
     CCorner CurrentCorner() const;
+    // The corner the form shows, while its surface's list holds it where the form found it.
+    CCorner ShownCorner() const;
+    // The sector an apply rebuilds: the current one, or the one that was current when the form
+    // took a corner that is no longer current.
+    int ShownSector() const;
 
     void DoDataExchange(CFieldExchange& exchange);
     void PushToControls();
-    // Pulls the controls into the members; the corner the form may write, or none when a field
-    // does not read or the form shows another corner than the current one. A field whose text
-    // still shows the record's value takes the record's exact value, so that leaving it
-    // unchanged changes nothing.
+    // Pulls the controls into the members; the corner the form may write (ShownCorner), or none
+    // when a field does not read. A field whose text still shows the record's value takes the
+    // record's exact value, so that leaving it unchanged changes nothing.
     CCorner ReadForm();
-    // Moves the current vertex (and the other marked corners) by the difference between the
-    // form's coordinate of axis and the world vertex's, inside an undo step. True when it moved.
+    // Moves the shown corner's vertex (and the other marked corners) by the difference between
+    // the form's coordinate of axis and the world vertex's, inside an undo step. True when it
+    // moved.
     bool MoveAlong(EAxis axis);
     float FormCoordinate(EAxis axis) const;
     bool Move(EAxis axis);
@@ -70,6 +76,11 @@ private:
 
     int m_surfaceIndex = -1;
     int m_cornerIndex = -1;
+    // The corner the form shows: its surface's record and its world vertex (null and -1 for
+    // none), and the sector that was current when the form took it.
+    const CQzlSurface* m_shownSurface = nullptr;
+    int m_shownWorldVertex = -1;
+    int m_shownSector = -1;
     float m_x = 0.0f;
     float m_y = 0.0f;
     float m_z = 0.0f;

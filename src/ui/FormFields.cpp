@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +32,16 @@ namespace {
 // The property of a field that holds the last text it was given or read from without a fault:
 // the text a refused field shows again when the user goes on elsewhere.
 constexpr char kValidText[] = "qzValidText";
+// Set on a field (made by OnFocusLeave) whose text the user changed and its apply has not taken.
+constexpr char kTyped[] = "qzTyped";
+// Set on the fields that keep typed text (made by OnFocusLeave).
+constexpr char kKeepsTyped[] = "qzKeepsTyped";
+
+void SetTyped(QWidget& control, bool typed)
+{
+    if (control.property(kKeepsTyped).toBool())
+        control.setProperty(kTyped, typed);
+}
 
 void SetFieldText(QWidget* control, const QString& text)
 {
@@ -66,7 +77,9 @@ void CFieldExchange::SetControlText(int id, const QString& text) const
     QWidget* control = Control(id);
     if (control == nullptr)
         return;
-    SetFieldText(control, text);
+    // Text the user typed stays until the field's apply takes it.
+    if (!HoldsTypedText(*control))
+        SetFieldText(control, text);
     control->setProperty(kValidText, text);
 }
 
@@ -121,8 +134,10 @@ void CorrectRefusedField(QWidget& form, QWidget* control)
             return;
         }
         const QVariant valid = control->property(kValidText);
-        if (valid.isValid() && FieldText(control) == refused)
+        if (valid.isValid() && FieldText(control) == refused) {
+            SetTyped(*control, false);
             SetFieldText(control, valid.toString());
+        }
     });
 }
 
@@ -132,7 +147,11 @@ void CFieldExchange::Fail(int id, const QString& message)
 {
     m_failedId = id;
     QzMessageBox(message, QMessageBox::Ok, &m_form);
-    CorrectRefusedField(m_form, Control(id));
+    QWidget* control = Control(id);
+    // The refused text is still the user's, to correct where it is.
+    if (control != nullptr)
+        SetTyped(*control, true);
+    CorrectRefusedField(m_form, control);
 }
 
 void CFieldExchange::Int(int id, int& value)
@@ -241,18 +260,28 @@ namespace {
 class CFocusLeaveFilter : public QObject {
 public:
     CFocusLeaveFilter(QWidget& control, std::function<void()> apply)
-        : QObject(&control), m_apply(std::move(apply))
+        : QObject(&control), m_control(control), m_apply(std::move(apply))
     {}
+
+    // The apply takes the field's text: what it then shows there (and every fill after it) may
+    // replace it. A read that refuses the text marks it typed again (CFieldExchange::Fail).
+    void Apply()
+    {
+        SetTyped(m_control, false);
+        if (m_apply)
+            m_apply();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && m_apply && RefusedField().isNull())
-            m_apply();
+        if (event->type() == QEvent::FocusOut && RefusedField().isNull())
+            Apply();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget& m_control;
     std::function<void()> m_apply;
 };
 
@@ -273,6 +302,7 @@ void ClearFields(QWidget& form, std::span<const int> ids)
             SetFieldText(control, QString());
         }
         control->setProperty(kValidText, QString());
+        SetTyped(*control, false);
     }
 }
 
@@ -322,7 +352,43 @@ void MakeReadOnly(QLineEdit& edit)
 
 void OnFocusLeave(QWidget& control, std::function<void()> apply)
 {
-    control.installEventFilter(new CFocusLeaveFilter(control, std::move(apply)));
+    auto* filter = new CFocusLeaveFilter(control, std::move(apply));
+    control.installEventFilter(filter);
+    control.setProperty(kKeepsTyped, true);
+    // Only the user's edits: the text the form sets emits no textEdited.
+    const auto typed = [&control] { SetTyped(control, true); };
+    if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+        QObject::connect(edit, &QLineEdit::textEdited, filter, typed);
+    } else if (auto* list = qobject_cast<QComboBox*>(&control)) {
+        if (list->lineEdit() != nullptr)
+            QObject::connect(list->lineEdit(), &QLineEdit::textEdited, filter, typed);
+        QObject::connect(list, &QComboBox::activated, filter, typed);
+    }
+}
+
+bool HoldsTypedText(const QWidget& field)
+{
+    return field.property(kTyped).toBool();
+}
+
+bool FormHoldsTypedText(const QWidget& form)
+{
+    const QList<QWidget*> fields = form.findChildren<QWidget*>();
+    return std::ranges::any_of(fields, [](const QWidget* field) { return HoldsTypedText(*field); });
+}
+
+void ApplyTypedText(QWidget& form)
+{
+    const QList<QWidget*> fields = form.findChildren<QWidget*>();
+    for (QWidget* field : fields) {
+        if (!HoldsTypedText(*field))
+            continue;
+        for (QObject* child : field->children())
+            if (auto* filter = dynamic_cast<CFocusLeaveFilter*>(child))
+                filter->Apply();
+    }
+    for (QWidget* field : fields)
+        SetTyped(*field, false);
 }
 
 CFormLayout::CFormLayout(QWidget& form) : m_form(form), m_grid(new QGridLayout(&form)) {}

@@ -94,7 +94,19 @@ void ClearFields(QWidget& form, std::span<const int> ids);
 void MakeReadOnly(QLineEdit& edit);
 
 // Calls apply whenever control loses the keyboard focus (also when its text did not change).
+// What the user types into control (or chooses from its list) stays until that apply has taken
+// it: the exchange shows no other text in the field meanwhile, so that a fill of the form (after
+// every frame of the 3D view) leaves it alone. A text the apply refused stays too, for the user
+// to correct.
 void OnFocusLeave(QWidget& control, std::function<void()> apply);
+
+// Whether field (made by OnFocusLeave) holds text the user typed since the form last showed one
+// in it that its apply has not taken yet; whether any field of form does.
+bool HoldsTypedText(const QWidget& field);
+bool FormHoldsTypedText(const QWidget& form);
+// Runs the apply of each field of form that holds typed text, as leaving the field does. A text
+// its apply refused is then given up: the form may show another in it.
+void ApplyTypedText(QWidget& form);
 
 // Builds a form as rows of a caption (a label, or a button that opens the field's dialog) and a
 // field, in a grid laid on form (a list takes a row of its own under its caption). Every control is

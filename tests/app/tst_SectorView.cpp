@@ -8,6 +8,7 @@
 #include "app/ColorsPage.h"
 #include "app/SectorView.h"
 #include "engine/Texture.h"
+#include "framework/FieldText.h"
 #include "level/QzlSector.h"
 #include "resources/ui/ColorMapDlg.h"
 #include "resources/ui/SoundsDlg.h"
@@ -204,8 +205,8 @@ TEST_F(SectorViewTest, AFieldThatDoesNotReadWritesNothing)
 }
 
 // Tab out of a number field that holds no number gives the field's message once and gives the
-// focus back to the field, its text selected for the correction; the corrected number is taken on
-// the next Tab, which moves on.
+// focus back to the field, its text selected for the correction (also through a fill of the
+// forms); the corrected number is taken on the next Tab, which moves on.
 TEST_F(SectorViewTest, TabOutOfABadNumberKeepsTheFocusWithTheMessage)
 {
     StartOnSector0();
@@ -224,6 +225,9 @@ TEST_F(SectorViewTest, TabOutOfABadNumberKeepsTheFocusWithTheMessage)
         EXPECT_EQ(edit.text(), QStringLiteral("abc"));
         EXPECT_EQ(edit.selectedText(), QStringLiteral("abc"));
         EXPECT_TRUE(LevelBytes() == before);
+        // A frame fills the forms: the text to correct stays, selected.
+        m_doc->UpdateAllViews(nullptr);
+        EXPECT_EQ(edit.selectedText(), QStringLiteral("abc"));
 
         // Typed over the selection, as the user corrects it.
         QTest::keyClicks(&edit, QStringLiteral("0.25"));
@@ -265,14 +269,22 @@ TEST_F(SectorViewTest, NumbersThatAreNotFiniteAreRefused)
     }
 }
 
-TEST_F(SectorViewTest, NothingIsWrittenWithoutTheSectorTheFormShows)
+TEST_F(SectorViewTest, TheFormWritesTheSectorItShowsAndNothingWithoutIt)
 {
     StartOnSector0();
     CSectorView& view = View();
-    const Bytes before = LevelBytes();
-    // The engine's current sector changed without a fill: the form still shows sector 0.
+    // The engine's current sector changed without a fill: the form still shows sector 0, and
+    // what is typed there goes to sector 0.
+    const std::string otherGroup = Sector(1).m_groupName;
     m_engine->m_selection.m_sector = 1;
     TypeAndLeave(view, Ctl::kSectorGroupName, QStringLiteral("Elsewhere"));
+    EXPECT_EQ(Sector(0).m_groupName, "Elsewhere");
+    EXPECT_EQ(Sector(1).m_groupName, otherGroup);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    Select(0);
+    m_doc->SetModifiedFlag(false);
+    const Bytes before = LevelBytes();
     // No current sector, or one out of range.
     for (const int none : {-1, 12}) {
         Select(none);
@@ -284,7 +296,42 @@ TEST_F(SectorViewTest, NothingIsWrittenWithoutTheSectorTheFormShows)
     TypeAndLeave(view, Ctl::kSectorGroupName, QStringLiteral("Detached"));
     m_doc->m_pEngine = m_engine.get();
     EXPECT_TRUE(LevelBytes() == before);
+    // The level holds another sector where the form found sector 0 (the list renumbered without
+    // a fill): the form's values belong to none of them.
+    std::vector<std::unique_ptr<CQzlSector>>& sectors = m_doc->m_level->m_sectors;
+    std::swap(sectors[0], sectors[1]);
+    const Bytes swapped = LevelBytes();
+    TypeAndLeave(view, Ctl::kSectorGroupName, QStringLiteral("Renumbered"));
+    EXPECT_TRUE(LevelBytes() == swapped);
+    std::swap(sectors[0], sectors[1]);
     EXPECT_FALSE(m_doc->IsModified());
+}
+
+// Text typed into a field stays there while the forms are filled again (the other fields show
+// the record as it now is), and when another sector becomes current with the field still holding
+// it, goes to the sector it was typed for first; the field then shows the new sector's value.
+TEST_F(SectorViewTest, TypedTextStaysThroughFillsAndGoesToItsSector)
+{
+    StartOnSector0();
+    CSectorView& view = View();
+    QLineEdit& light = Edit(view, Ctl::kSectorAmbientLight);
+    const float otherLight = Sector(1).m_ambientLight;
+    TypeInto(light, QStringLiteral("0.25"));
+    Sector(0).m_groupName = "Hall";
+    m_doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(light.text(), "0.25");
+    EXPECT_EQ(Text(view, Ctl::kSectorGroupName), "Hall");
+    EXPECT_EQ(Sector(0).m_ambientLight, 0.5f);
+    EXPECT_FALSE(m_doc->IsModified());
+
+    Select(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(view, Ctl::kSectorNumber) == "1"; }, 2000));
+    EXPECT_EQ(Sector(0).m_ambientLight, 0.25f);
+    EXPECT_EQ(Sector(0).m_groupName, "Hall");
+    EXPECT_EQ(Sector(1).m_ambientLight, otherLight);
+    EXPECT_EQ(light.text().toStdString(), FloatFieldText(otherLight));
+    EXPECT_TRUE(light.hasFocus());
+    EXPECT_TRUE(m_doc->IsModified());
 }
 
 TEST_F(SectorViewTest, TintPacksEachComponentIntoItsOwnByte)

@@ -557,12 +557,39 @@ TEST_F(SurfaceViewTest, AFieldThatDoesNotReadWritesNothing)
     EXPECT_TRUE(LevelBytes() == before);
     EXPECT_FALSE(m_doc->IsModified());
 
-    // The engine's current surface changed without a fill: the form shows another surface.
+    // The engine's current surface changed without a fill: what is typed goes to the surface the
+    // form shows, not to the current one.
     SelectWall();
+    const std::uint32_t otherFlags = Surface(OtherSide()).m_surfaceFlags;
     m_engine->m_selection.m_surface = OtherSide();
     TypeAndLeave(view, Ctl::kSurfaceFlags, QStringLiteral("0x40"));
-    EXPECT_TRUE(LevelBytes() == before);
-    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(Surface(Wall()).m_surfaceFlags, 0x40u);
+    EXPECT_EQ(Surface(OtherSide()).m_surfaceFlags, otherFlags);
+}
+
+// A number typed into a mode list stays while the forms are filled again, and goes to the surface
+// it was typed for when another surface becomes current with the list still holding it.
+TEST_F(SurfaceViewTest, TypedListTextStaysThroughFillsAndGoesToItsSurface)
+{
+    StartOnWall();
+    QComboBox& geometry = List(Ctl::kSurfaceGeometry);
+    const int otherMode = Surface(Portal()).m_geo;
+    ASSERT_NE(Surface(Wall()).m_geo, 3);
+    TypeInto(*geometry.lineEdit(), QStringLiteral("3"));
+    // As the list completes it.
+    const QString typed = geometry.currentText();
+    ASSERT_TRUE(typed.startsWith(QLatin1Char('3')));
+    Surface(Wall()).m_extraLight = 0.125f;
+    m_doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(geometry.currentText(), typed);
+    EXPECT_EQ(Text(View(), Ctl::kSurfaceExtraLight), "0.125");
+
+    SelectPortal();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Text(View(), Ctl::kSurfaceNumber) == QString::number(Portal()); }, 2000));
+    EXPECT_EQ(Surface(Wall()).m_geo, 3);
+    EXPECT_EQ(Surface(Portal()).m_geo, otherMode);
+    EXPECT_EQ(geometry.currentIndex(), otherMode);
 }
 
 TEST_F(SurfaceViewTest, CopyToOtherGivesTheLookToTheOtherSide)

@@ -9,6 +9,7 @@
 #include "app/ObjectFramesDlg.h"
 #include "app/ThingsView.h"
 #include "engine/3doModel.h"
+#include "framework/FieldText.h"
 #include "framework/StringUtil.h"
 #include "level/QzlTemplate.h"
 #include "level/QzlThing.h"
@@ -16,6 +17,7 @@
 #include "support/LevelOracle.h"
 #include "support/PathFrame.h"
 #include "ui/FlagDialogs.h"
+#include "widgets/ItemInput.h"
 
 #include <QCheckBox>
 
@@ -327,17 +329,40 @@ TEST_F(ThingsViewTest, NumbersThatAreNotFiniteOrWouldMakeOneAreRefused)
     }
 }
 
-TEST_F(ThingsViewTest, NothingIsWrittenWithoutTheThingTheFormShows)
+TEST_F(ThingsViewTest, TheFormWritesTheThingItShows)
 {
     StartOnThing();
     CThingsView& view = View();
-    const Bytes before = LevelBytes();
-    // The engine's current thing changed without the form being filled again.
+    const CVector3 other = Thing(1).m_position;
+    // The engine's current thing changed without the form being filled again: what is typed
+    // goes to the thing the form shows; a spin arrow, which nudges the current thing, does
+    // nothing.
     m_engine->m_selection.m_thing = 1;
-    TypeAndLeave(view, Ctl::kThingX, QStringLiteral("0.5"));
+    TypeAndLeave(view, Ctl::kThingX, QStringLiteral("0.75"));
+    EXPECT_EQ(Thing(0).m_position.x, 0.75f);
+    const Bytes typed = LevelBytes();
     ClickSpin(view, Ctl::kThingYSpin, "up");
-    EXPECT_TRUE(LevelBytes() == before);
-    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(LevelBytes() == typed);
+    EXPECT_EQ(Thing(1).m_position, other);
+}
+
+// A position typed for a thing goes to that thing, its path moving with it, when another thing
+// becomes current with the field still holding it; the field then shows the other thing's.
+TEST_F(ThingsViewTest, TypedTextGoesToItsThingWhenAnotherBecomesCurrent)
+{
+    StartOnThing();
+    CThingsView& view = View();
+    QLineEdit& x = Edit(view, Ctl::kThingX);
+    const CVector3 other = Thing(1).m_position;
+    TypeInto(x, QStringLiteral("0.75"));
+    m_doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(x.text(), "0.75");
+    SelectThing(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(view, Ctl::kThingNumber) == "1"; }, 2000));
+    EXPECT_EQ(Thing(0).m_position.x, 0.75f);
+    EXPECT_EQ(Thing(0).m_frames[1].x, 0.75f);
+    EXPECT_EQ(Thing(1).m_position, other);
+    EXPECT_EQ(x.text().toStdString(), FloatFieldText(other.x));
 }
 
 TEST_F(ThingsViewTest, SpinArrowsNudgeTheThingAtOnce)

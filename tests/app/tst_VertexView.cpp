@@ -9,10 +9,12 @@
 #include "app/VertexView.h"
 #include "edit/Nudge.h"
 #include "engine/Undo.h"
+#include "framework/FieldText.h"
 #include "framework/Indices.h"
 #include "level/QzlSector.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "widgets/ItemInput.h"
 
 #include <algorithm>
 #include <array>
@@ -354,6 +356,35 @@ TEST_F(VertexViewTest, NumbersThatAreNotFiniteOrWouldMakeOneAreRefused)
         if (c.message == tooFar) {
             EXPECT_EQ(Text(view, Ctl::kVertexX), "3e+38");
         }
+    }
+}
+
+// Text typed for a corner goes to that corner when another corner becomes current with the field
+// still holding it (each field through its own apply); the field then shows the other corner's.
+TEST_F(VertexViewTest, TypedTextGoesToItsCornerWhenAnotherBecomesCurrent)
+{
+    constexpr CCornerAt kOther{0, 2};
+    const struct {
+        int id;
+        float (*value)(const CQzlVertex&);
+    } cases[] = {
+        {Ctl::kVertexU, [](const CQzlVertex& corner) { return corner.m_u; }},
+        {Ctl::kIntensityMono, [](const CQzlVertex& corner) { return corner.m_intensity[0]; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        StartOnTetrahedron();
+        const auto value = [&c, this](CCornerAt at) { return c.value(Corner(at)); };
+        const float other = value(kOther);
+        QLineEdit& field = Edit(View(), c.id);
+        TypeInto(field, QStringLiteral("0.875"));
+        m_doc->UpdateAllViews(nullptr);
+        EXPECT_EQ(field.text(), "0.875");
+        SelectCorner(0, kOther);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Text(View(), Ctl::kVertexNumber) == "2"; }, 2000));
+        EXPECT_EQ(value(kMoved), 0.875f);
+        EXPECT_EQ(value(kOther), other);
+        EXPECT_EQ(field.text().toStdString(), FloatFieldText(other));
     }
 }
 

@@ -3,11 +3,14 @@
 // and shows nothing in them (not the last element's values), read-only fields are drawn on the
 // window's colour rather than as white editable fields, and a field left with text that is no
 // number keeps the focus after its warning, its text selected for the correction, or, when the
-// user went on elsewhere, shows its last valid value again.
+// user went on elsewhere, shows its last valid value again. Values typed one after the other with
+// Tab land in the record while frames fill the forms between the keys, and text typed for a
+// surface goes to it when the form is left without a surface under it.
 
 #include "FreshInstallSupport.h"
 
 #include "app/ChildFrame.h"
+#include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
 #include "app/SectorView.h"
@@ -16,6 +19,7 @@
 #include "app/VertexView.h"
 #include "engine/C3dView.h"
 #include "level/QzlSections.h"
+#include "level/QzlSector.h"
 #include "level/QzlSurface.h"
 #include "level/QzlThing.h"
 #include "support/widgets/ItemInput.h"
@@ -29,6 +33,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <string>
 
@@ -120,15 +126,53 @@ protected:
         }
     }
 
-    // A click into field, and once the frame that leaving the last field asked for is drawn
-    // (and has filled the forms), its text selected with the keyboard and text typed over it.
+    // A click into field, its text selected with the keyboard and text typed over it.
     void TypeAfterClick(QLineEdit& field, const QString& text)
     {
         QTest::mouseClick(&field, Qt::LeftButton);
-        QTest::qWait(300);
         QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&field, text);
         QApplication::processEvents();
+    }
+
+    // A key pressed and released on the widget that has the keyboard focus, as a keyboard gives
+    // it; the events waiting (a frame asked for) are not handled in between.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    }
+    static void Key(char key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+
+    // When the frames that fill the forms come between the keys typed.
+    enum class EFrames {
+        None,        // no frame is awaited
+        AfterFirst,  // the frame drawn after the first key
+        AfterEach,   // walk mode: an idle frame after each key
+    };
+
+    // text typed key by key into the field that has the focus, with the frames of frames
+    // between the keys.
+    void TypeKeys(const QString& text, EFrames frames)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const int before = m_view->PaintCount();
+            const float walked = Engine().m_walk.m_animationClock;
+            Key(text.at(i).toLatin1());
+            if (frames == EFrames::AfterEach) {
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return Engine().m_walk.m_animationClock > walked; }, kEditorWaitMs));
+            } else if (frames == EFrames::AfterFirst && i == 0) {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return m_view->PaintCount() > before; }, kEditorWaitMs));
+            }
+        }
     }
 
     // The real message box of the warning, answered by a click on its OK button.
@@ -330,6 +374,122 @@ TEST_F(FormFieldsUnderWindowManager, AFieldLeftWithNoNumberIsCorrectedAfterItsWa
         EXPECT_EQ(edit->text(), valid);
     }
     SetMessageBoxHook(recording);
+    CloseWithoutSaving(*m_doc);
+}
+
+// A designer types a value, presses Tab and types the next value at once, field after field:
+// every value lands in the record, while the frame that each field's apply asks for, or in walk
+// mode the idle loop's frames, fill the forms between the keys.
+TEST_F(FormFieldsUnderWindowManager, ValuesTypedRightAfterTabAllLandInTheRecord)
+{
+    StartFresh(0);
+    ASSERT_FALSE(HasFatalFailure());
+    SelectSurface(kWallEye, kOnWall, {0.0f, 0.0f, -1.0f});
+    ASSERT_FALSE(HasFatalFailure());
+    const int current = Engine().m_selection.m_sector;
+    ASSERT_GE(current, 0);
+    const CQzlSector& sector = *m_doc->m_level->m_sectors[static_cast<std::size_t>(current)];
+    QWidget& form = Pane(0);
+    const auto field = [&form](int id) {
+        auto* edit = form.findChild<QLineEdit*>(Id(id));
+        EXPECT_NE(edit, nullptr) << id;
+        return edit;
+    };
+    QLineEdit* volume = field(Ctl::kSectorVolume);
+    QLineEdit* extraLight = field(Ctl::kSectorExtraLight);
+    QLineEdit* group = field(Ctl::kSectorGroupName);
+    ASSERT_TRUE(volume != nullptr && extraLight != nullptr && group != nullptr);
+
+    const struct {
+        bool walk;
+        QString volume;
+        QString extraLight;
+        QString group;
+        float volumeValue;
+        float extraLightValue;
+    } cases[] = {
+        {false, QStringLiteral("0.25"), QStringLiteral("2.5"), QStringLiteral("hall"), 0.25f, 2.5f},
+        {true, QStringLiteral("1.5"), QStringLiteral("3.75"), QStringLiteral("yard"), 1.5f, 3.75f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk ? "walk mode" : "a frame pending");
+        m_messages.clear();
+        if (c.walk) {
+            m_view->setFocus(Qt::OtherFocusReason);
+            Key(Qt::Key_ScrollLock);
+            ASSERT_EQ(Engine().m_walk.m_on, 1);
+            ASSERT_EQ(Engine().m_selection.m_sector, current);
+        }
+        QTest::mouseClick(volume, Qt::LeftButton);
+        ASSERT_TRUE(volume->hasFocus());
+        Key(Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(c.volume, c.walk ? EFrames::AfterEach : EFrames::None);
+        for (const auto& [next, text] :
+             {std::pair{extraLight, c.extraLight}, std::pair{group, c.group}}) {
+            Key(Qt::Key_Tab);
+            ASSERT_TRUE(next->hasFocus());
+            // The field's text is selected: the keys type over it.
+            EXPECT_EQ(next->selectedText(), next->text());
+            TypeKeys(text, c.walk ? EFrames::AfterEach : EFrames::AfterFirst);
+        }
+        Key(Qt::Key_Tab);
+        ASSERT_FALSE(group->hasFocus());
+        QTest::qWait(100);
+
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(Engine().m_selection.m_sector, current);
+        EXPECT_EQ(sector.m_soundVolume, c.volumeValue);
+        EXPECT_EQ(sector.m_extraLight, c.extraLightValue);
+        EXPECT_EQ(sector.m_groupName, c.group.toStdString());
+        EXPECT_EQ(volume->text().toStdString(), c.volume.toStdString());
+        EXPECT_EQ(extraLight->text().toStdString(), c.extraLight.toStdString());
+        EXPECT_EQ(group->text().toStdString(), c.group.toStdString());
+        if (c.walk) {
+            m_view->setFocus(Qt::OtherFocusReason);
+            Key(Qt::Key_ScrollLock);
+            EXPECT_EQ(Engine().m_walk.m_on, 0);
+        }
+    }
+    CloseWithoutSaving(*m_doc);
+}
+
+// Text typed into the surface form, and Sector Mode turned on with its toolbar button, which
+// leaves the keyboard focus in the field and the form without a surface: the text goes to the
+// surface it was typed for, and the form then shows no surface.
+TEST_F(FormFieldsUnderWindowManager, TextTypedForASurfaceGoesToItWhenTheFormLeavesIt)
+{
+    StartFresh(0);
+    ASSERT_FALSE(HasFatalFailure());
+    SelectSurface(kWallEye, kOnWall, {0.0f, 0.0f, -1.0f});
+    ASSERT_FALSE(HasFatalFailure());
+    const int wall = Engine().m_selection.m_surface;
+    ASSERT_GE(wall, 0);
+    const CQzlSurface& surface = *m_doc->m_level->m_surfaces[static_cast<std::size_t>(wall)];
+    ASSERT_NE(surface.m_extraLight, 0.5f);
+    auto* light = Pane(1).findChild<QLineEdit*>(Id(Ctl::kSurfaceExtraLight));
+    ASSERT_NE(light, nullptr);
+    auto* bar = Frame().findChild<QToolBar*>(Id(Ctl::kStandardToolBar));
+    ASSERT_NE(bar, nullptr);
+    auto* sectorMode =
+        qobject_cast<QToolButton*>(bar->widgetForAction(Frame().Action(Cmd::kSectorMode)));
+    ASSERT_NE(sectorMode, nullptr);
+    ASSERT_TRUE(sectorMode->isEnabled());
+
+    m_messages.clear();
+    QTest::mouseClick(light, Qt::LeftButton);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(QStringLiteral("0.5"), EFrames::None);
+    ASSERT_TRUE(light->hasFocus());
+    ASSERT_EQ(light->text(), QStringLiteral("0.5"));
+    QTest::mouseClick(sectorMode, Qt::LeftButton);
+    ASSERT_EQ(m_doc->m_state.m_sectorMode, 1);
+    ASSERT_EQ(Engine().m_selection.m_surface, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !light->isEnabled(); }, kEditorWaitMs));
+    QTest::qWait(100);
+
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(surface.m_extraLight, 0.5f);
+    EXPECT_EQ(light->text().toStdString(), "");
     CloseWithoutSaving(*m_doc);
 }
 
