@@ -1,11 +1,12 @@
 # Fails when a core source includes a Qt, OpenGL, EGL, GLES or OpenAL header.
-file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(bad "")
 foreach(f IN LISTS files)
-  if(f MATCHES "/src/app/|/src/ui/|/ui/|/engine/gl/|/engine/audio/")
+  # Matched relative to src/: the folder that holds the checkout may itself be named "ui".
+  if(f MATCHES "^app/|(^|/)ui/|^engine/gl/|^engine/audio/")
     continue()
   endif()
-  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|q[a-z0-9_]+\\.h|GL/|GLES[0-9]*/|EGL/|KHR/|AL/|qopengl|epoxy/|glad/|openal)")
+  file(STRINGS ${SRC}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|q[a-z0-9_]+\\.h|GL/|GLES[0-9]*/|EGL/|KHR/|AL/|qopengl|epoxy/|glad/|openal)")
   if(lines)
     list(APPEND bad "${f}: ${lines}")
   endif()

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds QzEdit as it is built on machines that lack a library, and optimised, and checks the
-# result (CI runs it after test.sh). Only what each case needs is built; the first two without
-# sanitizers or optimisation:
-#   build/no-openal  OpenAL hidden from CMake: qzedit builds, and starts with the silent sound
-#                    device and sets up the product (qzedit --report-setup);
-#   build/no-qt      Qt hidden from CMake and QZ_BUILD_APP=OFF: the core, its tests and qzbench
-#                    build, qzbench takes jemalloc on huge pages for its heap, and the core tests
-#                    pass;
+# Builds QzEdit as it is built on machines that lack a library, and optimised, and under the thread
+# checker, and checks the result (CI runs it after test.sh). Only what each case needs is built:
+#   build/no-openal  OpenAL hidden from CMake, without sanitizers or optimisation: qzedit builds,
+#                    and starts with the silent sound device and sets up the product
+#                    (qzedit --report-setup);
+#   build/no-qt      Qt hidden from CMake and QZ_BUILD_APP=OFF, without sanitizers or
+#                    optimisation: the core and qzbench build, and qzbench takes jemalloc on huge
+#                    pages for its heap;
+#   build/tsan       ThreadSanitizer (QZ_TSAN), optimised with debug information, Qt hidden: the
+#                    core runs undo snapshots, visibility and bounds on a pool of threads, and its
+#                    test programs pass with every data race or lock-order fault a failure (the
+#                    core without Qt: its tests pass on such a machine too);
 #   build/optimised  the release build type (-O3) with the tests: every object file of every
-#                    target is compiled, not linked, since GCC warns at -O2 and above about code
-#                    the debug build does not look into (the standard library's inlines).
+#                    target is compiled (GCC warns at -O2 and above about code the debug build does
+#                    not look into: the standard library's inlines), and the core's test programs
+#                    are linked and run, so that what the optimiser changes is tested.
 # Exits non-zero when any of it fails. Warnings are errors when CI is set, as in test.sh.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/prepare.sh"
@@ -47,7 +52,8 @@ cmake -S . -B build/no-qt "${common[@]}" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DQ
     exit 1
 }
 grep -F "Qt 6 not found" build/no-qt.configure.log
-cmake --build build/no-qt --parallel "$jobs"
+# The core's tests are built without Qt in build/tsan below.
+cmake --build build/no-qt --parallel "$jobs" --target qzbench qzgame
 for target in qzbench qzgame; do
     [ -x "build/no-qt/bench/$target" ] || { echo "build/no-qt has no $target"; exit 1; }
 done
@@ -62,7 +68,24 @@ if ! grep -qE 'opt\.thp: "(always|not supported)"' <<<"$heap"; then
     echo "qzbench of build/no-qt does not take jemalloc on transparent huge pages"
     exit 1
 fi
-ctest --test-dir build/no-qt --output-on-failure --timeout 300 -j "$jobs"
+
+# The test programs of the core, each an area of src/ (their CTest label), with the checks that
+# come with them.
+core_labels='^(framework|math|resources|level|geometry|engine|edit|tools|episode|operations|bench)$'
+core_tests=(qz_test_framework qz_test_math qz_test_resources qz_test_level qz_test_geometry
+    qz_test_engine qz_test_edit qz_test_tools qz_test_episode qz_test_operations qz_test_bench
+    qzbench)
+
+echo "== ThreadSanitizer: build/tsan"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=OFF -DQZ_TSAN=ON \
+    -DQZ_WERROR="$werror" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DQZ_BUILD_APP=OFF \
+    >build/tsan.configure.log 2>&1 || {
+    cat build/tsan.configure.log
+    exit 1
+}
+cmake --build build/tsan --parallel "$jobs" --target "${core_tests[@]}"
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
+    ctest --test-dir build/tsan --output-on-failure --timeout 900 -j "$jobs" -L "$core_labels"
 
 echo "== Optimised: build/optimised"
 cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF \
@@ -75,4 +98,6 @@ mapfile -t objects < <(ninja -C build/optimised -t targets all |
     sed -n 's/\.o: C[A-Z]*_COMPILER_.*/.o/p')
 [ "${#objects[@]}" -gt 0 ] || { echo "build/optimised has no object files"; exit 1; }
 ninja -C build/optimised -j "$jobs" "${objects[@]}"
+ninja -C build/optimised -j "$jobs" "${core_tests[@]}"
+ctest --test-dir build/optimised --output-on-failure --timeout 300 -j "$jobs" -L "$core_labels"
 echo "variant-builds.sh: passed"

@@ -1,8 +1,11 @@
 #pragma once
 // The document window: an MDI child holding a splitter of two columns, the left one a splitter
-// of three property panes (the sector form 190 high, the property view by edit mode 235, the
-// distance form 40) 230 wide, the right one the 3D view. Its title is the document's, with the
-// modified mark while the document has unsaved changes.
+// of three property panes (the sector form, the property view by edit mode, the distance form)
+// 230 wide or as wide as its widest form, the right one the 3D view. The panes share the column's
+// height by what their forms hold: each shows its whole form while the column has room for all,
+// the distance pane taking what is left over; with less room each shows the same share of its
+// form and scrolls. Once the user drags a bar between them they keep the user's sizes. Its title
+// is the document's, with the modified mark while the document has unsaved changes.
 
 #include <QMdiSubWindow>
 #include <QString>
@@ -23,8 +26,9 @@ public:
 
     // Replaces the middle property pane by a new view of the class id names (PropertyView::
     // kSurface CSurfaceView, kThings CThingsView, kVertex CVertexView; another id is ignored),
-    // keeping the pane's current
-    // width and height; stores id in the document.
+    // keeping the column's width (widened when the new form needs more) and, once the user sized
+    // the panes, their heights; otherwise the panes share the column anew. Stores id in the
+    // document.
     void SwitchPropertyView(CQzEditDoc& doc, int id);
 
     // Closes the window without asking anything (the document has decided to close); the frame
@@ -47,6 +51,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The left column's width: 230, or what its widest form needs beside a vertical scroll bar.
+    int ColumnWidth() const;
+
     CQzEditDoc& m_doc;
     QSplitter* m_outer = nullptr;
     QSplitter* m_left = nullptr;

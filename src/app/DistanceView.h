@@ -19,7 +19,8 @@ public:
     // was picked with the Sector Mode switch on, n >= 2 a point was picked on surface n - 2. For
     // a new point the newest of the engine's pick points becomes the latest point and both
     // distances the straight one; on a surface the planar distance is the earlier point's from
-    // the surface's plane (0 within 1e-5 of it).
+    // the surface's plane (0 within 1e-5 of it). Both are rounded to the decimals the points'
+    // float coordinates hold (math/Rounding.h, RoundToPrecisionOf).
     void OnUpdate(CDocView* sender, long hint) override;
 
 private:

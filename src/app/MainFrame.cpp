@@ -10,6 +10,7 @@
 #include "app/QzEditView.h"
 #include "app/SettingsStore.h"
 #include "app/Splash.h"
+#include "app/StatusBar.h"
 #include "ui/DialogIds.h"
 
 #include <QAction>
@@ -79,7 +80,8 @@ struct CMainFrame::CPrivate {
     int m_currentMenu = 0;
     std::array<QToolBar*, 4> m_toolBars{};
     std::array<QLabel*, 7> m_panes{};
-    QLabel* m_devicePane = nullptr;  // pane 0
+    CStatusBar* m_statusBar = nullptr;
+    QLabel* m_devicePane = nullptr;  // pane 0, the message pane
     std::vector<std::pair<QShortcut*, QKeyCombination>> m_shortcuts;
     QTimer* m_autosaveTimer = nullptr;
     QTimer* m_updateTimer = nullptr;
@@ -250,18 +252,14 @@ void CMainFrame::CreateToolBars()
 
 void CMainFrame::CreateStatusBar()
 {
-    QStatusBar* bar = statusBar();
+    // Pane 0 stretches, without a border, over the room the fixed panes leave: it shows the
+    // message, or the device's name while there is none, cut with "…" when longer.
+    auto* bar = new CStatusBar(QString::number(kDevicePaneId), this);
+    setStatusBar(bar);
     bar->setObjectName(QString::number(Cmd::kViewStatusBar));
     bar->setSizeGripEnabled(true);
-    // Pane 0 stretches, without a border, down to an eighth of the screen's width; messages
-    // cover it while they are shown.
-    auto* devicePane = new QLabel(bar);
-    devicePane->setObjectName(QString::number(kDevicePaneId));
-    devicePane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    if (const QScreen* screen = this->screen())
-        devicePane->setMinimumWidth(screen->geometry().width() / 8);
-    bar->addWidget(devicePane, 1);
-    d->m_devicePane = devicePane;
+    d->m_statusBar = bar;
+    d->m_devicePane = bar->MessagePane();
     for (std::size_t i = 0; i < kPaneIds.size(); ++i) {
         auto* pane = new QLabel(QStringLiteral(" "), bar);
         pane->setObjectName(QString::number(kPaneIds[i]));
@@ -579,8 +577,8 @@ void CMainFrame::SetStatusPanes(std::span<const std::string> texts)
 {
     if (!texts.empty()) {
         m_strDevicePane = QString::fromStdString(texts[0]);
-        if (d->m_devicePane != nullptr && d->m_devicePane->text() != m_strDevicePane)
-            d->m_devicePane->setText(m_strDevicePane);
+        if (d->m_statusBar != nullptr)
+            d->m_statusBar->SetDeviceName(m_strDevicePane);
     }
     QString* strings[] = {&m_strGridPane, &m_strYawPane, &m_strTiltPane,     &m_strXPane,
                           &m_strYPane,    &m_strZPane,   &m_strFrameRatePane};
@@ -616,8 +614,8 @@ void CMainFrame::UpdatePanes()
 void CMainFrame::ClearStatusPanes()
 {
     m_strDevicePane.clear();
-    if (d->m_devicePane != nullptr)
-        d->m_devicePane->clear();
+    if (d->m_statusBar != nullptr)
+        d->m_statusBar->SetDeviceName(m_strDevicePane);
     for (QString* text : {&m_strGridPane, &m_strYawPane, &m_strTiltPane, &m_strXPane, &m_strYPane,
                           &m_strZPane, &m_strFrameRatePane})
         text->clear();

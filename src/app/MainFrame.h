@@ -73,14 +73,16 @@ public:
     int CurrentMenu() const;
     // The tool bar of a control id (Ctl::kStandardToolBar, ...); null for another id.
     QToolBar* ToolBar(int id) const;
-    // Status pane by its id: 0 (pane 0, the device name beneath the messages), Ctl::kGridPane ..
+    // Status pane by its id: 0 (pane 0: the message, or the device name), Ctl::kGridPane ..
     // Ctl::kLayerPane; null for another.
     QLabel* StatusPane(int id) const;
 
     // Status bar. Pane 0 shows a message (the engine's texts, the menus' prompts) over the render
     // device's name: a message stays until another replaces it, and an empty message uncovers the
     // device's name. The eight panes after a frame: device name (kept in m_strDevicePane), grid,
-    // yaw, tilt, X, Y, Z, frame rate; they leave the message as it is.
+    // yaw, tilt, X, Y, Z, frame rate; they leave the message as it is. Pane 0 takes the room
+    // the others leave; a longer text is cut with "…" and shown whole in its tool tip
+    // (app/StatusBar.h).
     void SetMessageText(const QString& text);
     void SetStatusPanes(std::span<const std::string> texts);
     // Empties every pane (the device's name and the view's values).

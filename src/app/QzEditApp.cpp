@@ -87,6 +87,9 @@ CQzEditApp::CQzEditApp(CAppOptions options) : m_options(std::move(options))
     // Help buttons of the dialogs show their pages through the application.
     m_previousHelpHandler =
         SetHelpHandler([this](unsigned int context) { OpenHelpContext(*this, context); });
+    m_previousFileDialogSizes =
+        SetFileDialogSizeStore({[this] { return m_store->FileDialogSize(); },
+                                [this](QSize size) { m_store->SetFileDialogSize(size); }});
 }
 
 CQzEditApp::~CQzEditApp()
@@ -100,6 +103,7 @@ CQzEditApp::~CQzEditApp()
         delete doc;
     m_documents.clear();
     SetHelpHandler(std::move(m_previousHelpHandler));
+    SetFileDialogSizeStore(std::move(m_previousFileDialogSizes));
     if (g_app == this)
         g_app = nullptr;
 }

@@ -187,4 +187,5 @@ private:
     QTimer m_idleTimer;
     // The help handler that was installed before this application's.
     CHelpHandler m_previousHelpHandler;
+    CFileDialogSizeStore m_previousFileDialogSizes;
 };

@@ -36,6 +36,12 @@ constexpr int kSectorControls[] = {
     Ctl::kSectorColorMapButton, Ctl::kSectorTint,     Ctl::kSectorExtraLight,
 };
 
+// The fields that show a sector's values: empty while the form shows none.
+constexpr int kSectorFields[] = {
+    Ctl::kSectorFlags,  Ctl::kSectorColorMap,   Ctl::kSectorAmbientLight, Ctl::kSectorSound,
+    Ctl::kSectorVolume, Ctl::kSectorExtraLight, Ctl::kSectorGroupName,
+};
+
 // The edits whose leaving applies the form.
 constexpr int kAppliedOnLeave[] = {
     Ctl::kSectorFlags,  Ctl::kSectorColorMap,   Ctl::kSectorAmbientLight, Ctl::kSectorSound,
@@ -69,9 +75,8 @@ CSectorView::CSectorView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kId,
     CFormLayout layout(form);
     layout.Edit(QStringLiteral("Sector Number:"), Ctl::kSectorNumber, true);
     layout.ButtonEdit(QStringLiteral("Flags:"), Ctl::kSectorFlagsButton, Ctl::kSectorFlags);
-    layout
-        .ButtonEdit(QStringLiteral("Color Map:"), Ctl::kSectorColorMapButton, Ctl::kSectorColorMap)
-        ->setReadOnly(true);
+    MakeReadOnly(*layout.ButtonEdit(QStringLiteral("Color Map:"), Ctl::kSectorColorMapButton,
+                                    Ctl::kSectorColorMap));
     layout.Edit(QStringLiteral("Ambient Light:"), Ctl::kSectorAmbientLight);
     layout.ButtonEdit(QStringLiteral("Sound:"), Ctl::kSectorSoundButton, Ctl::kSectorSound);
     layout.Edit(QStringLiteral("Volume:"), Ctl::kSectorVolume);
@@ -117,7 +122,7 @@ std::array<float, 3> CSectorView::UnpackTint(std::uint32_t packed)
 
 void CSectorView::DoDataExchange(CFieldExchange& exchange)
 {
-    exchange.Int(Ctl::kSectorNumber, m_sectorIndex);
+    exchange.Index(Ctl::kSectorNumber, m_sectorIndex);
     exchange.Hex(Ctl::kSectorFlags, m_flags);
     exchange.Text(Ctl::kSectorColorMap, m_colorMap);
     exchange.Float(Ctl::kSectorAmbientLight, m_ambientLight);
@@ -129,9 +134,14 @@ void CSectorView::DoDataExchange(CFieldExchange& exchange)
 
 void CSectorView::PushToControls()
 {
-    CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
-    DoDataExchange(exchange);
-    m_swatch->SetColor(CColorsPage::FromSetting(m_tint));
+    {
+        CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
+        DoDataExchange(exchange);
+    }
+    // Without a sector the fields show nothing; the members keep what they held.
+    if (m_sectorIndex < 0)
+        ClearFields(*this, kSectorFields);
+    m_swatch->SetColor(m_sectorIndex >= 0 ? CColorsPage::FromSetting(m_tint) : QColor());
 }
 
 void CSectorView::OnUpdate(CDocView*, long)
@@ -164,6 +174,9 @@ void CSectorView::OnUpdate(CDocView*, long)
 
 bool CSectorView::UpdateSector()
 {
+    // A form that shows no sector has nothing to write (its empty fields are not read).
+    if (m_sectorIndex < 0)
+        return false;
     C3dView* engine = Document().m_pEngine;
     const int current = engine != nullptr ? engine->m_selection.m_sector : -1;
     const bool read =

@@ -21,8 +21,9 @@ public:
     static constexpr int kId = Dlg::kSectorView;
     CSectorView(CQzEditDoc& doc, QWidget* parent);
 
-    // Fill: the current sector of the document's engine, or index -1 (the other fields keep
-    // what they showed) without one; the fields of a sector enabled only while there is one.
+    // Fill: the current sector of the document's engine, or index -1 without one: then the
+    // fields are empty (the members keep what they held); the fields of a sector enabled only
+    // while there is one.
     void OnUpdate(CDocView* sender, long hint) override;
 
     // Apply: the form into the engine's current sector. Nothing is written when a field does not

@@ -13,6 +13,7 @@
 namespace {
 
 const QString kPreferences = QStringLiteral("Preferences");
+const QString kFileDialog = QStringLiteral("File Dialog");
 const QString kGame = QStringLiteral("Game");
 const QString kRecentFileList = QStringLiteral("Recent File List");
 const QString kToolBar = QStringLiteral("ToolBar");
@@ -243,6 +244,25 @@ QByteArray CSettingsStore::ToolBarState() const
 void CSettingsStore::SetToolBarState(const QByteArray& state)
 {
     m_profile.setValue(kToolBar + QStringLiteral("/State"), state);
+}
+
+QSize CSettingsStore::FileDialogSize() const
+{
+    bool wide = false;
+    bool high = false;
+    const int width = m_profile.value(kFileDialog + QStringLiteral("/Width")).toInt(&wide);
+    const int height = m_profile.value(kFileDialog + QStringLiteral("/Height")).toInt(&high);
+    if (!wide || !high || width <= 0 || height <= 0)
+        return {};
+    return {width, height};
+}
+
+void CSettingsStore::SetFileDialogSize(QSize size)
+{
+    if (size.isEmpty())
+        return;
+    m_profile.setValue(kFileDialog + QStringLiteral("/Width"), size.width());
+    m_profile.setValue(kFileDialog + QStringLiteral("/Height"), size.height());
 }
 
 namespace {

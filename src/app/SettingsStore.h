@@ -1,6 +1,7 @@
 #pragma once
 // The settings in the user's profile (QSettings): the 50 "Preferences" values, the game folder
-// of each product, the recent-file list, the tool-bar layout and the Tip of the Day values.
+// of each product, the recent-file list, the tool-bar layout, the file dialogs' size and the Tip
+// of the Day values.
 // Floats are stored as text written with "%f" and read back with atof; ints and colours as
 // integers.
 
@@ -8,6 +9,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +56,11 @@ public:
     // "ToolBar": the main window's saved tool-bar layout (empty when none).
     QByteArray ToolBarState() const;
     void SetToolBarState(const QByteArray& state);
+
+    // "File Dialog": "Width" and "Height", the size the user left the file dialogs at (an empty
+    // size when none was kept, or the values are no positive numbers).
+    QSize FileDialogSize() const;
+    void SetFileDialogSize(QSize size);
 
     QSettings& Profile() { return m_profile; }
 

@@ -56,6 +56,12 @@ constexpr int kSurfaceControls[] = {
 constexpr int kAdjoinControls[] = {Ctl::kAdjoinFlagsButton, Ctl::kAdjoinFlags, Ctl::kCopyToOther};
 // Always disabled.
 constexpr int kAdjoinIndexControl[] = {Ctl::kSurfaceAdjoin};
+// The fields that show a surface's values, and its adjoin's: empty while the form shows none.
+constexpr int kSurfaceFields[] = {
+    Ctl::kSurfaceMaterial, Ctl::kSurfaceFlags,     Ctl::kFaceFlags,         Ctl::kSurfaceGeometry,
+    Ctl::kSurfaceTexture,  Ctl::kSurfaceLightMode, Ctl::kSurfaceExtraLight, Ctl::kSurfaceAdjoin,
+};
+constexpr int kAdjoinFields[] = {Ctl::kAdjoinFlags};
 
 // The edits whose leaving applies the form (the mode lists apply through their own handler).
 constexpr int kAppliedOnLeave[] = {
@@ -86,9 +92,8 @@ CSurfaceView::CSurfaceView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kI
     QWidget& form = AddScrollingForm(*this);
     CFormLayout layout(form);
     layout.Edit(QStringLiteral("Surface Number:"), Ctl::kSurfaceNumber, true);
-    layout
-        .ButtonEdit(QStringLiteral("Material:"), Ctl::kSurfaceMaterialButton, Ctl::kSurfaceMaterial)
-        ->setReadOnly(true);
+    MakeReadOnly(*layout.ButtonEdit(QStringLiteral("Material:"), Ctl::kSurfaceMaterialButton,
+                                    Ctl::kSurfaceMaterial));
     layout.ButtonEdit(QStringLiteral("Surface Flags:"), Ctl::kSurfaceFlagsButton,
                       Ctl::kSurfaceFlags);
     layout.ButtonEdit(QStringLiteral("Face Flags:"), Ctl::kFaceFlagsButton, Ctl::kFaceFlags);
@@ -143,7 +148,7 @@ void CSurfaceView::DoDataExchange(CFieldExchange& exchange)
         SelectEntry(*m_lightList, m_lightMode);
         SelectEntry(*m_geometryList, m_geometry);
     }
-    exchange.Int(Ctl::kSurfaceNumber, m_surfaceIndex);
+    exchange.Index(Ctl::kSurfaceNumber, m_surfaceIndex);
     exchange.Hex(Ctl::kSurfaceFlags, m_surfaceFlags);
     exchange.Hex(Ctl::kFaceFlags, m_faceFlags);
     exchange.Text(Ctl::kSurfaceMaterial, m_material);
@@ -154,8 +159,15 @@ void CSurfaceView::DoDataExchange(CFieldExchange& exchange)
 
 void CSurfaceView::PushToControls()
 {
-    CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
-    DoDataExchange(exchange);
+    {
+        CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
+        DoDataExchange(exchange);
+    }
+    // Fields with nothing to show are empty; the members keep what they held.
+    if (m_surfaceIndex < 0)
+        ClearFields(*this, kSurfaceFields);
+    if (m_surfaceIndex < 0 || !InRange(Document().m_level->m_adjoins, m_adjoinIndex))
+        ClearFields(*this, kAdjoinFields);
 }
 
 void CSurfaceView::OnUpdate(CDocView*, long)
@@ -199,6 +211,9 @@ void CSurfaceView::OnUpdate(CDocView*, long)
 
 bool CSurfaceView::UpdateSurface()
 {
+    // A form that shows no surface has nothing to write (its empty fields are not read).
+    if (m_surfaceIndex < 0)
+        return false;
     C3dView* engine = Document().m_pEngine;
     const int current = engine != nullptr ? engine->m_selection.m_surface : -1;
     const bool read =

@@ -23,7 +23,8 @@ public:
     CSurfaceView(CQzEditDoc& doc, QWidget* parent);
 
     // Fill: the current surface of the document's engine while the Sector Mode switch is off,
-    // else surface and adjoin index -1 (the other fields keep what they showed).
+    // else surface and adjoin index -1: then the fields are empty (the members keep what they
+    // held); the adjoin flags are empty while the surface has no adjoin (its adjoin shows -1).
     void OnUpdate(CDocView* sender, long hint) override;
 
     // Apply: the form into the engine's current surface and its adjoin; each mode is its list's

@@ -44,6 +44,12 @@ constexpr int kThingControls[] = {
 };
 // Always disabled.
 constexpr int kFrameCountControl[] = {Ctl::kThingFrameCount};
+// The fields that show a thing's values: empty while the form shows none.
+constexpr int kThingFields[] = {
+    Ctl::kThingTemplate, Ctl::kThingX,          Ctl::kThingY,    Ctl::kThingZ,
+    Ctl::kThingPitch,    Ctl::kThingYaw,        Ctl::kThingRoll, Ctl::kThingSector,
+    Ctl::kThingFlags,    Ctl::kThingFrameCount,
+};
 
 // The edits whose leaving applies the form.
 constexpr int kAppliedOnLeave[] = {
@@ -74,8 +80,8 @@ CThingsView::CThingsView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kId,
         grid.addWidget(arrows, grid.rowCount() - 1, 2);
     };
     layout.Edit(QStringLiteral("Object Number:"), Ctl::kThingNumber, true);
-    layout.ButtonEdit(QStringLiteral("Template:"), Ctl::kThingTemplateButton, Ctl::kThingTemplate)
-        ->setReadOnly(true);
+    MakeReadOnly(*layout.ButtonEdit(QStringLiteral("Template:"), Ctl::kThingTemplateButton,
+                                    Ctl::kThingTemplate));
     layout.Edit(QStringLiteral("X Position:"), Ctl::kThingX);
     spinRow(Ctl::kThingXSpin, false);
     layout.Edit(QStringLiteral("Y Position:"), Ctl::kThingY);
@@ -109,7 +115,7 @@ CThingsView::CThingsView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kId,
 
 void CThingsView::DoDataExchange(CFieldExchange& exchange)
 {
-    exchange.Int(Ctl::kThingNumber, m_thingIndex);
+    exchange.Index(Ctl::kThingNumber, m_thingIndex);
     exchange.Float(Ctl::kThingPitch, m_pitch);
     exchange.FloatRange(Ctl::kThingPitch, m_pitch, -kAngleLimit, kAngleLimit);
     exchange.Float(Ctl::kThingRoll, m_roll);
@@ -130,8 +136,13 @@ void CThingsView::DoDataExchange(CFieldExchange& exchange)
 
 void CThingsView::PushToControls()
 {
-    CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
-    DoDataExchange(exchange);
+    {
+        CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
+        DoDataExchange(exchange);
+    }
+    // Without a thing the fields show nothing; the members keep what they held.
+    if (m_thingIndex < 0)
+        ClearFields(*this, kThingFields);
 }
 
 void CThingsView::OnUpdate(CDocView*, long)
@@ -171,6 +182,9 @@ bool CThingsView::ShowsCurrentThing() const
 
 bool CThingsView::UpdateThing()
 {
+    // A form that shows no thing has nothing to write (its empty fields are not read).
+    if (m_thingIndex < 0)
+        return false;
     const bool read =
         ReadFields(*this, m_applying, [this](CFieldExchange& fields) { DoDataExchange(fields); });
     // A field that does not read leaves the record as it was; so does a form that shows another

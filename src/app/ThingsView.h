@@ -22,8 +22,8 @@ public:
     CThingsView(CQzEditDoc& doc, QWidget* parent);
 
     // Fill: the current thing of the document's engine with a copy of its path frames, or index
-    // -1 (the other fields keep what they showed) without one; the fields of a thing enabled
-    // only while there is one.
+    // -1 without one: then the fields are empty (the members keep what they held); the fields of
+    // a thing enabled only while there is one.
     void OnUpdate(CDocView* sender, long hint) override;
 
     // Apply: the form into the engine's current thing; its path moves with it, its model is made

@@ -66,6 +66,12 @@ constexpr int kCornerControls[] = {
     Ctl::kVertexX,     Ctl::kVertexXSpin, Ctl::kVertexY,     Ctl::kVertexYSpin, Ctl::kVertexZ,
     Ctl::kVertexZSpin, Ctl::kVertexU,     Ctl::kVertexUSpin, Ctl::kVertexV,     Ctl::kVertexVSpin,
 };
+// The fields of a corner, and its position's, empty while the form shows none.
+constexpr int kCornerFields[] = {
+    Ctl::kVertexU,      Ctl::kVertexV,        Ctl::kIntensityMono,
+    Ctl::kIntensityRed, Ctl::kIntensityGreen, Ctl::kIntensityBlue,
+};
+constexpr int kPositionFields[] = {Ctl::kVertexX, Ctl::kVertexY, Ctl::kVertexZ};
 // The intensity the base game lights with, and those of the expansion.
 constexpr int kMonoControls[] = {Ctl::kIntensityMono, Ctl::kIntensityMonoSpin};
 constexpr int kColorControls[] = {
@@ -150,16 +156,25 @@ float& CVertexView::Member(int id)
 
 void CVertexView::DoDataExchange(CFieldExchange& exchange)
 {
-    exchange.Int(Ctl::kVertexSurfaceNumber, m_surfaceIndex);
-    exchange.Int(Ctl::kVertexNumber, m_cornerIndex);
+    exchange.Index(Ctl::kVertexSurfaceNumber, m_surfaceIndex);
+    exchange.Index(Ctl::kVertexNumber, m_cornerIndex);
     for (const CVertexField& field : kFields)
         exchange.Float(field.edit, Member(field.edit));
 }
 
 void CVertexView::PushToControls()
 {
-    CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
-    DoDataExchange(exchange);
+    {
+        CFieldExchange exchange(*this, CFieldExchange::EDirection::ToControls);
+        DoDataExchange(exchange);
+    }
+    // Without a corner the fields show nothing (the position fields a picked grid node, when
+    // there is one to show); the members keep what they held.
+    if (m_cornerIndex >= 0)
+        return;
+    ClearFields(*this, kCornerFields);
+    if (!m_showsNode)
+        ClearFields(*this, kPositionFields);
 }
 
 CVertexView::CCorner CVertexView::CurrentCorner() const
@@ -184,6 +199,7 @@ void CVertexView::OnUpdate(CDocView*, long)
 {
     const C3dView* engine = Document().m_pEngine;
     const CCorner current = CurrentCorner();
+    m_showsNode = false;
     if (current.corner != nullptr) {
         m_surfaceIndex = engine->m_selection.m_vertexSurface;
         m_cornerIndex = engine->m_selection.m_vertex;
@@ -204,6 +220,7 @@ void CVertexView::OnUpdate(CDocView*, long)
             m_x = node.x;
             m_y = node.y;
             m_z = node.z;
+            m_showsNode = true;
         }
     }
 
@@ -217,6 +234,9 @@ void CVertexView::OnUpdate(CDocView*, long)
 
 CVertexView::CCorner CVertexView::ReadForm()
 {
+    // A form that shows no corner has nothing to write (its empty fields are not read).
+    if (m_cornerIndex < 0)
+        return {};
     const bool read =
         ReadFields(*this, m_applying, [this](CFieldExchange& fields) { DoDataExchange(fields); });
     const C3dView* engine = Document().m_pEngine;

@@ -24,7 +24,8 @@ public:
     CVertexView(CQzEditDoc& doc, QWidget* parent);
 
     // Fill: the engine's current vertex; without one, corner -1 and the engine's current surface,
-    // and the last picked grid node in the (disabled) position fields while the grid is on. The
+    // and the last picked grid node in the (disabled) position fields while the grid is on; the
+    // corner's other fields (and the position fields without a node to show) are empty. The
     // position and texture fields are enabled while a corner is shown, "Intensity, Mono:" with
     // a corner in the base game only, the red, green and blue intensities in the expansion only.
     void OnUpdate(CDocView* sender, long hint) override;
@@ -75,6 +76,8 @@ private:
     float m_u = 0.0f;
     float m_v = 0.0f;
     std::array<float, 4> m_intensity{};
+    // Without a corner: the position fields show the last picked grid node.
+    bool m_showsNode = false;
 
     bool m_applying = false;  // an apply is running (its message box takes the focus)
 };

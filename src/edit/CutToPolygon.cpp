@@ -1,8 +1,11 @@
 #include "edit/CutToPolygon.h"
 
 #include "edit/FlagScope.h"
+#include "edit/SplitRollback.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/EngineHost.h"
+#include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -171,8 +174,11 @@ std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int su
                                                std::vector<CVector3> polygon, CVector3 d)
 {
     std::optional<COutlineCut> cut = CutOutOutline(view, sector, surface, std::move(polygon), d);
-    if (!cut)
+    if (!cut) {
+        if (view.m_split.m_leftUnsound)
+            view.GetHost().ShowMessage(kSplitLeavesUnsoundText);
         return std::nullopt;
+    }
     // The piece ends current.
     view.m_selection.m_surface = cut->m_piece;
     return std::move(cut->m_edit);
@@ -182,6 +188,7 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
                                          std::vector<CVector3> polygon, CVector3 d)
 {
     CQzlSections& level = view.GetLevel();
+    view.m_split.m_leftUnsound = false;
     if (polygon.size() < 3 || sector < 0 ||
         static_cast<std::size_t>(sector) >= level.m_sectors.size() || surface < 0 ||
         static_cast<std::size_t>(surface) >= level.m_surfaces.size())
@@ -223,6 +230,20 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
             }
         }
     };
+    // What the cuts may change: the surfaces of the sector, which the piece search may come to,
+    // and their twins. The sectors are looked at once the last cut is made.
+    std::vector<std::int32_t> kept = level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces;
+    for (const std::int32_t s : level.m_sectors[static_cast<std::size_t>(sector)]->m_surfaces) {
+        const std::int32_t adjoin =
+            InRange(level.m_surfaces, s) ? At(level.m_surfaces, s)->m_adjoin : -1;
+        if (InRange(level.m_adjoins, adjoin))
+            kept.push_back(At(level.m_adjoins, adjoin)->m_otherSurface);
+    }
+    const CSplitRollback rollback(level, kept, true);
+    const std::vector<std::int32_t> keepSound = SectorsToKeepSound(level, sector, surface);
+    const CSelection before = selection;
+    const CFlagScope outlineRun(view.m_split.m_outlineRun);
+
     // Each cut a two-node split along the line, whatever the document's switches say. After the
     // first cut that goes through, every sector's bounds and every adjoin's link are current and
     // the later cuts redo only what they change; nothing after the run relies on that.
@@ -254,6 +275,14 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
         cut(edge.m_from, edge.m_to);
         selection.m_pickedNodes.clear();
         findPiece();
+    }
+    if (!AllSound(level, keepSound)) {
+        rollback.Restore(level);
+        selection.m_pickedNodes = before.m_pickedNodes;
+        selection.m_vertex = before.m_vertex;
+        selection.m_vertexSurface = before.m_vertexSurface;
+        view.m_split.m_leftUnsound = true;
+        return std::nullopt;
     }
     return COutlineCut{CEditResult::OfSectors(result.m_sectors, sector), piece};
 }

@@ -44,7 +44,10 @@ std::vector<CPolygonCut> OrderPolygonCuts(std::span<const CVector3> polygon, con
 // current surface is that piece; the current sector is as it was before the call, the document's
 // grid and split-sector switches are neither read nor changed; nothing is rebuilt. The picked grid
 // nodes hold what the last cut left there. Refused (false, nothing changed): fewer than 3 points
-// (after the tidying), or a sector or surface out of range.
+// (after the tidying), or a sector or surface out of range. Refused too, with every cut taken
+// back (the picked grid nodes and the current vertex as they were), when the cuts would leave the
+// sector, or the twin's, not sound (SectorsToKeepSound, edit/SplitRollback.h); the message
+// kSplitLeavesUnsoundText is shown.
 bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVector3> polygon,
                          CVector3 d);
 // CutSurfaceToPolygon with what it changed for FinishEdit: the sectors of the twins its cuts
@@ -60,6 +63,7 @@ struct COutlineCut {
 };
 // CutSurfaceToOutline that returns the piece instead of making it current: the current sector and
 // surface are neither read nor changed (the current vertex is -1 after a cut that split, as after
-// every split; the picked grid nodes as CutSurfaceToPolygon leaves them). None when refused.
+// every split; the picked grid nodes as CutSurfaceToPolygon leaves them). None when refused,
+// without a message (view.m_split.m_leftUnsound tells a refusal for a sector left out of true).
 [[nodiscard]] std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
                                                        std::vector<CVector3> polygon, CVector3 d);

@@ -26,11 +26,6 @@
 
 namespace {
 
-bool SamePoint(const CVector3& a, const CVector3& b)
-{
-    return VectorLength(a - b) < kLinkTolerance;
-}
-
 // Offset of the surface's plane along its normal (the plane's d): normal . first corner.
 float PlaneOffset(const CQzlSections& level, const CQzlSurface& surface)
 {
@@ -69,34 +64,14 @@ std::vector<int> WeldWorldVertex(CQzlSections& level, std::int32_t from, std::in
     return sectors;
 }
 
-// Whether surface t is the exact twin of s: unadjoined, with as many corners off straight edges
-// as s (cs), matching them one by one while t's are walked backwards from the first that meets
-// s's first. The matched corners of t in walking order; empty when t is no twin.
-std::vector<int> MatchOutline(const CQzlSections& level, const std::vector<int>& cs,
-                              const CQzlSurface& s, int t)
+// Whether surface t is the exact twin of surface s (cs its corners off straight edges):
+// unadjoined, with s's outline seen from the other side (MatchReversedOutline). The matched
+// corners of t in walking order; empty when t is no twin.
+std::vector<int> MatchOutline(const CQzlSections& level, const std::vector<int>& cs, int s, int t)
 {
-    const CQzlSurface& twin = *At(level.m_surfaces, t);
-    if (twin.m_adjoin >= 0)
+    if (At(level.m_surfaces, t)->m_adjoin >= 0)
         return {};
-    std::vector<int> ct;
-    GetSurfaceCorners(level, t, ct);
-    const std::size_t n = ct.size();
-    if (n == 0 || n != cs.size())
-        return {};
-    const CVector3 first = CornerPosition(level, s, cs[0]);
-    std::size_t k = 0;
-    while (k < n && !SamePoint(CornerPosition(level, twin, ct[k]), first))
-        ++k;
-    if (k == n)
-        return {};
-    std::vector<int> walk;
-    for (std::size_t q = 0; q < n; ++q) {
-        const int corner = ct[(k + n - q) % n];
-        if (!SamePoint(CornerPosition(level, twin, corner), CornerPosition(level, s, cs[q])))
-            return {};
-        walk.push_back(corner);
-    }
-    return walk;
+    return MatchReversedOutline(level, cs, s, t, kLinkTolerance);
 }
 
 // Whether t lies in s's plane facing s (normals opposite, planes coincide) without an adjoin.
@@ -191,7 +166,7 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
                 continue;
             if (FacesInPlane(level, s, *At(level.m_surfaces, t)))
                 candidates.push_back({static_cast<int>(j), t});
-            walk = MatchOutline(level, cs, s, t);
+            walk = MatchOutline(level, cs, surface, t);
             if (!walk.empty()) {
                 twin = {static_cast<int>(j), t};
                 break;
@@ -220,7 +195,7 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
         twin = {candidate.m_sector, cut->m_piece};
         view.m_selection.m_vertex = keptVertex;
         view.m_selection.m_vertexSurface = keptVertexSurface;
-        walk = MatchOutline(level, cs, s, twin.m_surface);
+        walk = MatchOutline(level, cs, surface, twin.m_surface);
     }
 
     // T's matched corners onto S's world vertices, pair by pair.

@@ -1,5 +1,6 @@
 #include "edit/Nudge.h"
 
+#include "edit/Link.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
@@ -16,6 +17,7 @@
 #include "framework/Indices.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorBounds.h"
 #include "level/QzlSections.h"
 #include "level/TextureFit.h"
 #include "level/VertexUses.h"
@@ -205,6 +207,33 @@ bool LevelIsFlat(CQzlSections& level)
         }
     }
     return true;
+}
+
+// Each of the surfaces given with the surface owning its adjoin's mirror, where the two have the
+// same corners (as Link matches them).
+std::vector<std::pair<int, int>> PairsWithTheSameCorners(const CQzlSections& level,
+                                                         const std::vector<int>& surfaces)
+{
+    std::map<std::int32_t, int> twinOf;  // mirror adjoin -> its first owner
+    for (const int f : surfaces) {
+        const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+        if (InRange(level.m_adjoins, a))
+            twinOf.emplace(At(level.m_adjoins, a)->m_mirror, -1);
+    }
+    for (std::size_t t = 0; t < level.m_surfaces.size(); ++t)
+        if (const auto mirror = twinOf.find(level.m_surfaces[t]->m_adjoin);
+            mirror != twinOf.end() && mirror->second < 0)
+            mirror->second = static_cast<int>(t);
+    std::vector<std::pair<int, int>> pairs;
+    for (const int f : surfaces) {
+        const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+        if (!InRange(level.m_adjoins, a))
+            continue;
+        const int t = twinOf[At(level.m_adjoins, a)->m_mirror];
+        if (t >= 0 && t != f && HaveReversedOutlines(level, f, t, kLinkTolerance))
+            pairs.emplace_back(f, t);
+    }
+    return pairs;
 }
 
 }  // namespace
@@ -407,15 +436,22 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
 
     // Every surface with a corner on one of those vertices, and how far each is bent now: the
     // turn is taken back when it bends one of them that was flat.
+    // Every adjoined one among them whose pair has the same corners now: the turn is taken back
+    // when it would leave such a pair apart.
     std::vector<std::pair<const CQzlSurface*, bool>> touched;
+    std::vector<int> portals;
     for (const auto& other : level.m_sectors)
-        ForEachSurface(level, *other, [&](int, const CQzlSurface& surface) {
+        ForEachSurface(level, *other, [&](int f, const CQzlSurface& surface) {
             const bool uses = std::any_of(
                 surface.m_vertices.begin(), surface.m_vertices.end(),
                 [&](const CQzlVertex& c) { return inside.count(c.m_worldVertex) != 0; });
-            if (uses)
-                touched.emplace_back(&surface, SurfaceBend(level, surface).distance <= kFlatness);
+            if (!uses)
+                return;
+            touched.emplace_back(&surface, SurfaceBend(level, surface).distance <= kFlatness);
+            if (surface.m_adjoin >= 0)
+                portals.push_back(f);
         });
+    const std::vector<std::pair<int, int>> joined = PairsWithTheSameCorners(level, portals);
     const std::vector<CWorldVertex> savedVertices = level.m_worldVertices;
     const std::vector<std::int32_t> savedUses = level.m_useCounts;
     struct CSavedSurface {
@@ -467,7 +503,10 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
     const bool bends = std::any_of(touched.begin(), touched.end(), [&](const auto& entry) {
         return entry.second && SurfaceBend(level, *entry.first).distance > kFlatness;
     });
-    if (bends) {
+    const bool apart = !bends && std::any_of(joined.begin(), joined.end(), [&](const auto& pair) {
+        return !HaveReversedOutlines(level, pair.first, pair.second, kLinkTolerance);
+    });
+    if (bends || apart) {
         level.m_worldVertices = savedVertices;
         level.m_useCounts = savedUses;
         for (const CSavedSurface& entry : saved) {
@@ -476,7 +515,7 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
             entry.surface->m_normal = entry.normal;
             entry.surface->m_surfaceFlags = entry.flags;
         }
-        view.GetHost().ShowMessage(kRotateSectorBendsText);
+        view.GetHost().ShowMessage(bends ? kRotateSectorBendsText : kRotateSectorApartText);
         return std::nullopt;
     }
 

@@ -82,8 +82,11 @@ bool MoveThing(C3dView& view, EAxis axis, float step);
 // copied for this sector's corners, so that a sector merely touching it stays as it is. Every
 // sector with a corner on a turned vertex is rebuilt. Refused with kRotateSectorBendsText, the
 // level as it was, when the turn would bend a surface (of any sector) that was flat, a corner
-// coming farther than kFlatness (geometry/Predicates.h) off its plane. False without a current
-// sector.
+// coming farther than kFlatness (geometry/Predicates.h) off its plane, and with
+// kRotateSectorApartText when it would leave the two surfaces of an adjoin pair that had the same
+// corners (as Link matches them) without: a portal whose corners are not those of its twin (each
+// sector with world vertices of its own at the same places, as library sectors come in) would
+// turn away from it. False without a current sector.
 bool RotateSector(C3dView& view, EAxis axis, float degrees);
 // RotateSector without the finish: the sectors to rebuild (built already, as the things are placed
 // in the rebuilt sectors); none when refused.
@@ -91,6 +94,9 @@ bool RotateSector(C3dView& view, EAxis axis, float degrees);
 inline constexpr const char* kRotateSectorBendsText =
     "Cannot rotate Sector.\n\nThe sectors joined to it cannot follow the rotation without "
     "bending a surface.";
+inline constexpr const char* kRotateSectorApartText =
+    "Cannot rotate Sector.\n\nAn adjoined surface would no longer have the same corners as the "
+    "surface it is adjoined to.";
 
 // Turns the current surface by degrees around axis about the middle of its box. False without
 // a current surface, and for a surface with a corner whose world vertex other corners use too.

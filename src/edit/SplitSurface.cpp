@@ -2,19 +2,24 @@
 
 #include "edit/CutToPolygon.h"
 #include "edit/FlagScope.h"
+#include "edit/SplitRollback.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
+#include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
+#include "geometry/EdgeCrossing.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "math/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,55 +28,10 @@
 
 namespace {
 
-// What a split changes: the split surface's corners, the lists a split appends to and the use
-// counts. A split that cannot be finished gives them back, so that a refusal leaves the level as it
-// was (the marks of the surface's corners cleared).
-class CSplitRollback {
-public:
-    CSplitRollback(const CQzlSections& level, std::int32_t surface)
-        : m_surface(surface), m_surfaces(level.m_surfaces.size()),
-          m_worldVertices(level.m_worldVertices.size()), m_adjoins(level.m_adjoins.size()),
-          m_useCounts(level.m_useCounts)
-    {
-        for (const CQzlVertex& corner :
-             level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices) {
-            m_corners.push_back(corner);
-            m_corners.back().m_spareIndex = corner.m_spareIndex;
-        }
-        for (const auto& sector : level.m_sectors)
-            m_sectorSurfaces.push_back(sector->m_surfaces.size());
-    }
-
-    void Restore(CQzlSections& level) const
-    {
-        level.m_surfaces.resize(m_surfaces);
-        level.m_worldVertices.resize(m_worldVertices);
-        level.m_adjoins.resize(m_adjoins);
-        level.m_useCounts = m_useCounts;
-        for (std::size_t s = 0; s < m_sectorSurfaces.size() && s < level.m_sectors.size(); ++s)
-            level.m_sectors[s]->m_surfaces.resize(m_sectorSurfaces[s]);
-        std::vector<CQzlVertex>& corners =
-            level.m_surfaces[static_cast<std::size_t>(m_surface)]->m_vertices;
-        corners.clear();
-        for (const CQzlVertex& corner : m_corners) {
-            corners.push_back(corner);
-            corners.back().m_spareIndex = corner.m_spareIndex;
-        }
-        level.LinkAdjoins();
-    }
-
-private:
-    std::int32_t m_surface;
-    std::vector<CQzlVertex> m_corners;
-    std::size_t m_surfaces;
-    std::size_t m_worldVertices;
-    std::size_t m_adjoins;
-    std::vector<std::int32_t> m_useCounts;
-    std::vector<std::size_t> m_sectorSurfaces;
-};
-
 // A corner this near the split line lies on it.
 constexpr float kOnSplitLine = 0.0001f;
+// A crossing this near an end of its edge, as a part of the edge, is that corner.
+constexpr float kAtCrossingEnd = 0.0001f;
 
 bool RunsAlongEdge(const CVector3& p0, const CVector3& p1, const CVector3& a, const CVector3& b)
 {
@@ -100,10 +60,12 @@ CQzlVertex CrossingCorner(const CQzlVertex& ca, const CQzlVertex& cb, float t, s
 // Marks the corners of the surface where the line through p0 and p1 (in the surface's plane)
 // crosses its edges, inserting a corner where it crosses inside an edge. False, with nothing
 // changed, when the line runs along an edge over one of the two or has no direction across the
-// surface.
+// surface. snapped tells whether a crossing within kSamePointDistance of a corner (but farther
+// than the edge's part kAtCrossingEnd) went onto it.
 bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0,
-                   const CVector3& p1)
+                   const CVector3& p1, bool& snapped)
 {
+    snapped = false;
     std::vector<CQzlVertex>& corners = surface.m_vertices;
     for (std::size_t i = 0; i < corners.size(); ++i) {
         if (RunsAlongEdge(p0, p1, CornerPosition(level, surface, i),
@@ -127,6 +89,7 @@ bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0
     }
 
     // The count grows as corners go in; an inserted corner's edge to the next is not examined.
+    const std::optional<CCornerPlane> plane = CornerPlane(level, surface);
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const std::size_t j = (i + 1) % corners.size();
         const CVector3 a = CornerPosition(level, surface, i);
@@ -138,15 +101,26 @@ bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0
         const float t = -sA / dAB;
         if (!(t >= -0.00001f && t <= 1.00001f))
             continue;
-        if (std::fabs(t) < 0.0001f) {
+        // A crossing nearer an end than kSamePointDistance goes onto that corner: a corner put in
+        // there would leave an edge shorter than the builders tell points apart by, between
+        // pieces too thin to lie flat.
+        const float endPart = std::max(kAtCrossingEnd, kSamePointDistance / VectorLength(b - a));
+        if (std::fabs(t) < endPart && t <= 0.5f) {
             corners[i].m_marked = 1;
+            snapped = snapped || !(std::fabs(t) < kAtCrossingEnd);
             continue;
         }
-        if (std::fabs(t - 1.0f) < 0.0001f) {
+        if (std::fabs(t - 1.0f) < endPart) {
             corners[j].m_marked = 1;
+            snapped = snapped || !(std::fabs(t - 1.0f) < kAtCrossingEnd);
             continue;
         }
-        const CVector3 x = a + (b - a) * t;
+        // The corner goes where the grid holds a point nearest the surface's plane: the pieces'
+        // planes are those of their corners.
+        float at = t;
+        const CVector3 x = StoredCrossing(a, b, at, endPart, [&](const CVector3& p) {
+            return plane ? std::fabs(plane->Offset(p)) : 0.0;
+        });
         CWorldVertex w = level.m_worldVertices[static_cast<std::size_t>(corners[i].m_worldVertex)];
         w.x = x.x;
         w.y = x.y;
@@ -159,9 +133,73 @@ bool MarkCrossings(CQzlSections& level, CQzlSurface& surface, const CVector3& p0
             corners[index == corners[i].m_worldVertex ? i : j].m_marked = 1;
             continue;
         }
-        CQzlVertex corner = CrossingCorner(corners[i], corners[j], t, index);
+        CQzlVertex corner = CrossingCorner(corners[i], corners[j], at, index);
         corners.insert(corners.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(corner));
         ++i;
+    }
+    return true;
+}
+
+// Marks the corners of the twin of a split surface at the surface's split points p0 and p1: a
+// corner within kOnSplitLine of a point is marked; else a corner on the point's world vertex goes
+// into the edge that passes within kSamePointDistance of it. The twin's pieces then have the very
+// corners of the surface's (a line through the points, met at a slant by an edge the cut ran
+// beside, would cross that edge far from where the surface's cut did). False, with nothing
+// changed, when a point is on no corner or edge of the twin, or both are on one corner.
+bool MarkSplitPoints(CQzlSections& level, CQzlSurface& twin, const CVector3& p0, const CVector3& p1)
+{
+    std::vector<CQzlVertex>& corners = twin.m_vertices;
+    const std::size_t n = corners.size();
+    struct CPlace {
+        std::size_t corner;  // the corner marked, or the one before the corner inserted
+        bool insert;
+        float t;
+    };
+    std::vector<CPlace> places;
+    for (const CVector3& p : {p0, p1}) {
+        std::optional<CPlace> place;
+        float nearest = kSamePointDistance;
+        for (std::size_t i = 0; i < n && !(place && !place->insert); ++i) {
+            const CVector3 a = CornerPosition(level, twin, i);
+            const CVector3 b = CornerPosition(level, twin, (i + 1) % n);
+            if (VectorLength(p - a) < kOnSplitLine) {
+                place = CPlace{i, false, 0.0f};
+                continue;
+            }
+            const float length2 = LengthSquared(b - a);
+            const float t = length2 > 0.0f ? Dot(p - a, b - a) / length2 : 0.0f;
+            const float distance = VectorLength(a + (b - a) * t - p);
+            if (t > 0.0f && t < 1.0f && distance < nearest) {
+                nearest = distance;
+                place = CPlace{i, true, t};
+            }
+        }
+        if (!place)
+            return false;
+        places.push_back(*place);
+    }
+    if (!places[0].insert && !places[1].insert && places[0].corner == places[1].corner)
+        return false;
+    // The later place first, so that the earlier one's index still holds.
+    const bool laterFirst = places[0].corner < places[1].corner ||
+                            (places[0].corner == places[1].corner && places[0].t < places[1].t);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const CPlace& place = places[laterFirst ? 1 - k : k];
+        const CVector3& p = (laterFirst ? 1 - k : k) == 0 ? p0 : p1;
+        if (!place.insert) {
+            corners[place.corner].m_marked = 1;
+            continue;
+        }
+        CWorldVertex w =
+            level.m_worldVertices[static_cast<std::size_t>(corners[place.corner].m_worldVertex)];
+        w.x = p.x;
+        w.y = p.y;
+        w.z = p.z;
+        const std::size_t next = (place.corner + 1) % n;
+        CQzlVertex corner =
+            CrossingCorner(corners[place.corner], corners[next], place.t, level.AddVertex(w));
+        corners.insert(corners.begin() + static_cast<std::ptrdiff_t>(place.corner + 1),
+                       std::move(corner));
     }
     return true;
 }
@@ -242,7 +280,7 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
     selection.m_pickedNodes.clear();
     for (const std::int32_t w : splitList)
         selection.m_pickedNodes.push_back(WorldPosition(level, w));
-    const CSplitRollback rollback(level, twin);
+    const CSplitRollback rollback(level, {twin});
     bool split = false;
     {
         CFlagScope flag(view.m_split.m_twin);
@@ -253,13 +291,29 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
         return false;
     }
 
-    // The pieces are paired by where the twin's pieces lie on the surface's own.
+    // The pieces are paired by the side of the split line each lies on: the twin's piece on the
+    // surface's side lies over the surface. (Whether a piece's centroid lies in the surface
+    // cannot tell a sliver thinner than the test's slack from the surface beside it; it only
+    // confirms the pairing.)
     const auto twinPiece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
+    const CVector3 from = WorldPosition(level, splitList[0]);
+    const CVector3 across =
+        VectorCross(level.m_surfaces[static_cast<std::size_t>(surface)]->m_normal,
+                    WorldPosition(level, splitList[1]) - from);
+    const auto side = [&](std::int32_t f) { return Dot(SurfaceCentroid(level, f) - from, across); };
+    const float surfaceSide = side(surface);
+    const float twinSide = side(twin);
+    const float twinPieceSide = side(twinPiece);
+    const bool twinOverSurface = (twinSide > 0.0f) == (surfaceSide > 0.0f);
+    // Each of the twin's pieces must lie over the surface's piece it is paired with.
     int edge = 0;
-    const bool twinOverSurface =
-        PointSurfaceDistance(level, surface, SurfaceCentroid(level, twin), edge);
-    if (!twinOverSurface &&
-        !PointSurfaceDistance(level, surface, SurfaceCentroid(level, twinPiece), edge)) {
+    const bool overTheirPieces =
+        PointSurfaceDistance(level, surface,
+                             SurfaceCentroid(level, twinOverSurface ? twin : twinPiece), edge) &&
+        PointSurfaceDistance(level, piece,
+                             SurfaceCentroid(level, twinOverSurface ? twinPiece : twin), edge);
+    if (surfaceSide == 0.0f || twinSide == 0.0f || twinPieceSide == 0.0f ||
+        (twinSide > 0.0f) == (twinPieceSide > 0.0f) || !overTheirPieces) {
         rollback.Restore(level);
         selection.m_pickedNodes = nodes;
         return false;
@@ -305,7 +359,11 @@ bool SplitSurface(C3dView& view, bool rebuild)
 
 std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches)
 {
-    return SplitSurfaceAt(view, view.m_selection.m_sector, view.m_selection.m_surface, switches);
+    std::optional<CEditResult> result =
+        SplitSurfaceAt(view, view.m_selection.m_sector, view.m_selection.m_surface, switches);
+    if (!result && view.m_split.m_leftUnsound)
+        view.GetHost().ShowMessage(kSplitLeavesUnsoundText);
+    return result;
 }
 
 std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface,
@@ -313,11 +371,17 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
-    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
-        return std::nullopt;
     // The twin of an adjoined surface is split along the surface's split points whatever the
     // switches say: the points are the line.
     const bool twinSplit = view.m_split.m_twin;
+    // The last look at the sectors is this split's own, unless it is one cut of a run (which
+    // takes the look once its last cut is made) or the twin's split (the first surface's split
+    // takes it for both).
+    const bool ownLook = !twinSplit && !view.m_split.m_outlineRun;
+    if (ownLook)
+        view.m_split.m_leftUnsound = false;
+    if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
+        return std::nullopt;
 
     if (!twinSplit && switches.m_gridOn && !switches.m_sectorMode &&
         selection.m_pickedNodes.size() > 2 && !view.m_split.m_polygon) {
@@ -328,7 +392,13 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
             const float length = VectorLength(d);
             if (length > 0.0f)
                 d = d / length;
-            CutSurfaceToPolygon(view, sector, surface, polygon, d);
+            // Whatever else the cut refuses, it goes on as cuts that cut nothing; only a cut that
+            // would leave a sector out of true refuses the split.
+            if (const std::optional<COutlineCut> cut =
+                    CutOutOutline(view, sector, surface, polygon, d))
+                selection.m_surface = cut->m_piece;
+            else if (view.m_split.m_leftUnsound)
+                return std::nullopt;
         }
         return SplitSectors(view, sector, surface);
     }
@@ -343,15 +413,31 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
             for (CQzlVertex& corner : f.m_vertices)
                 corner.m_marked = 0;
     }
-    const CSplitRollback rollback(level, surface);
-    if (line && !MarkCrossings(level, f, selection.m_pickedNodes[0], selection.m_pickedNodes[1]))
-        return std::nullopt;
+    const std::int32_t twin =
+        InRange(level.m_adjoins, f.m_adjoin)
+            ? level.m_adjoins[static_cast<std::size_t>(f.m_adjoin)]->m_otherSurface
+            : -1;
+    const CSplitRollback rollback(level, {surface, twin});
+    const std::vector<std::int32_t> keepSound =
+        ownLook ? SectorsToKeepSound(level, sector, surface) : std::vector<std::int32_t>{};
+    const std::vector<CVector3> nodes = selection.m_pickedNodes;
+    // Whether a crossing went onto a corner to leave no sliver: a split that then has no piece
+    // to make was refused for leaving one.
+    bool snapped = false;
+    if (line) {
+        const CVector3 p0 = selection.m_pickedNodes[0];
+        const CVector3 p1 = selection.m_pickedNodes[1];
+        if (!(twinSplit ? MarkSplitPoints(level, f, p0, p1)
+                        : MarkCrossings(level, f, p0, p1, snapped)))
+            return std::nullopt;
+    }
     // The surfaces a split changes: the surface, its twin and the pieces it appends.
     const std::size_t surfacesBefore = level.m_surfaces.size();
     std::vector<std::int32_t> changed{surface};
     std::vector<std::int32_t> splitList;
     if (!SplitOffSurfacePart(level, sector, surface, splitList)) {
         rollback.Restore(level);
+        view.m_split.m_leftUnsound = ownLook && snapped;
         return std::nullopt;
     }
     // The piece takes the surface's adjoin: only with one in range does it own an adjoin.
@@ -364,6 +450,12 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
             rollback.Restore(level);
             return std::nullopt;
         }
+    }
+    if (!AllSound(level, keepSound)) {
+        rollback.Restore(level);
+        selection.m_pickedNodes = nodes;
+        view.m_split.m_leftUnsound = true;
+        return std::nullopt;
     }
 
     selection.m_vertex = -1;

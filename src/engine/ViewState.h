@@ -141,10 +141,16 @@ struct CSectorBuffers {
 // one LinkAdjoins gives it (an earlier cut of the run computed them and only its cuts changed the
 // level since): a split then recomputes only the sectors of the surfaces it changed, and a split
 // of a surface without an adjoin, which adds no owner to any adjoin, does not relink.
+// m_outlineRun while a cut to an outline makes its cuts: they leave the last look at the sectors
+// to the run, which takes it once its last cut is made. m_leftUnsound when the last split or cut
+// to an outline was refused because it would have left a sector that is not sound (its pieces
+// tipped out of true); the entries that speak to the user say so.
 struct CSplitState {
     bool m_polygon = false;
     bool m_twin = false;
     bool m_levelCurrent = false;
+    bool m_outlineRun = false;
+    bool m_leftUnsound = false;
 };
 
 class CCdAudio;

@@ -1,5 +1,6 @@
 #include "episode/LevelChecker.h"
 
+#include "edit/Link.h"
 #include "engine/3doModel.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
@@ -7,8 +8,10 @@
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorBounds.h"
 #include "geometry/SectorGrid.h"
 #include "level/CogSymbols.h"
+#include "level/FiniteValues.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 
@@ -153,8 +156,9 @@ int CLevelChecker::CheckLevel(const CQzlSections& level, const CGameResources& g
     }
     CheckSectors(level, text, host);
     CheckAdjoins(level, text, host);
+    CheckAdjoinOutlines(level, text);
     CheckThings(level, text, host);
-    CheckNonFinitePositions(level, text);
+    CheckNonFiniteValues(level, text);
     CheckMaterials(models, text, host);
     Title(host, "Checking Cog Parameters...");
     CheckCogs(level, nullptr, game, text, host);
@@ -444,6 +448,49 @@ void CLevelChecker::CheckAdjoins(const CQzlSections& level, std::string& text, C
     }
 }
 
+void CLevelChecker::CheckAdjoinOutlines(const CQzlSections& level, std::string& text)
+{
+    std::vector<int> lister(level.m_surfaces.size(), -1);
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+        if (level.m_sectors[s] != nullptr)
+            for (const std::int32_t f : level.m_sectors[s]->m_surfaces)
+                if (InRange(lister, f) && At(lister, f) < 0)
+                    At(lister, f) = static_cast<int>(s);
+    // A surface whose corners are not all there, or not all finite numbers, is reported as such.
+    const auto comparable = [&](int f) {
+        return InRange(m_cornersExist, f) && At(m_cornersExist, f) != 0 &&
+               std::ranges::all_of(At(level.m_surfaces, f)->m_vertices, [&](const CQzlVertex& c) {
+                   return IsFinite(WorldPosition(level, c.m_worldVertex));
+               });
+    };
+    for (std::size_t i = 0; i < level.m_adjoins.size(); ++i) {
+        // Each pair once, from its lower adjoin, when each adjoin has its one surface and the
+        // two mirror each other (else the adjoin findings name it).
+        const int a = static_cast<int>(i);
+        const CQzlAdjoin* adjoin = level.m_adjoins[i].get();
+        const int mirror = adjoin != nullptr ? adjoin->m_mirror : -1;
+        const CQzlAdjoin* back = Record(level.m_adjoins, mirror);
+        if (back == nullptr || back->m_mirror != a || mirror <= a)
+            continue;
+        const std::span<const std::int32_t> owners = Owners(a);
+        const std::span<const std::int32_t> twins = Owners(mirror);
+        if (owners.size() != 1 || twins.size() != 1)
+            continue;
+        const int f = owners[0];
+        const int t = twins[0];
+        if (!comparable(f) || !comparable(t))
+            continue;
+        if (HaveReversedOutlines(level, f, t, kLinkTolerance))
+            continue;
+        const int s = At(lister, f);
+        Report(text, false,
+               FormatC("In Sector %d, Surface %d is adjoined to Surface %d, which does not have "
+                       "the same corners\n",
+                       s, f, t),
+               s, f, -1, -1);
+    }
+}
+
 void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CEngineHost* host)
 {
     Title(host, "Checking 3DO Geometry...");
@@ -480,10 +527,20 @@ void CLevelChecker::CheckThings(const CQzlSections& level, std::string& text, CE
     }
 }
 
-void CLevelChecker::CheckNonFinitePositions(const CQzlSections& level, std::string& text)
+void CLevelChecker::CheckNonFiniteValues(const CQzlSections& level, std::string& text)
 {
-    // Once for each world vertex, at the first corner that uses it, sector by sector.
-    std::vector<char> reported(level.m_worldVertices.size(), 0);
+    const std::vector<CNonFiniteField> fields = ListNonFiniteFields(level);
+    if (fields.empty())
+        return;
+    // The sector listing each surface, and the first corner (sector by sector) on each world
+    // vertex: a world vertex's coordinates are named at that corner.
+    std::vector<int> lister(level.m_surfaces.size(), -1);
+    struct CFirstCorner {
+        int sector = -1;
+        int surface = -1;
+        int corner = -1;
+    };
+    std::vector<CFirstCorner> firstCorner(level.m_worldVertices.size());
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         if (level.m_sectors[s] == nullptr)
             continue;
@@ -491,32 +548,90 @@ void CLevelChecker::CheckNonFinitePositions(const CQzlSections& level, std::stri
             const CQzlSurface* surface = Record(level.m_surfaces, f);
             if (surface == nullptr)
                 continue;
+            if (At(lister, f) < 0)
+                At(lister, f) = static_cast<int>(s);
             for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
                 const std::int32_t w = surface->m_vertices[i].m_worldVertex;
-                if (!InRange(level.m_worldVertices, w) || At(reported, w) != 0 ||
-                    IsFinite(WorldPosition(level, w)))
-                    continue;
-                At(reported, w) = 1;
-                Report(text, true,
-                       FormatC("In Sector %d, Surface %d, Vertex %d has a coordinate that is not "
-                               "a finite number\n",
-                               static_cast<int>(s), f, static_cast<int>(i)),
-                       static_cast<int>(s), f, static_cast<int>(i), -1);
+                if (InRange(firstCorner, w) && At(firstCorner, w).sector < 0)
+                    At(firstCorner, w) = {static_cast<int>(s), f, static_cast<int>(i)};
             }
         }
     }
-    for (std::size_t t = 0; t < level.m_things.size(); ++t) {
-        const CQzlThing* thing = level.m_things[t].get();
-        if (thing == nullptr ||
-            (IsFinite(thing->m_position) &&
-             std::ranges::all_of(thing->m_frames, [](const CWorldVertex& frame) {
-                 return IsFinite(CVector3{frame.x, frame.y, frame.z});
-             })))
-            continue;
-        Report(
-            text, true,
-            FormatC("Object %d has a position that is not a finite number\n", static_cast<int>(t)),
-            -1, -1, -1, static_cast<int>(t));
+    for (const CNonFiniteField& field : fields) {
+        const int index = static_cast<int>(field.m_index);
+        const int corner = static_cast<int>(field.m_corner);
+        const std::string what = std::string(field.m_field);
+        const char* name = what.c_str();
+        switch (field.m_record) {
+        case EStoredRecord::Header:
+            Report(text, true,
+                   FormatC("The level header has %s that is not a finite number\n", name), -1, -1,
+                   -1, -1);
+            break;
+        case EStoredRecord::Material:
+            Report(text, true,
+                   FormatC("Material %s has %s that is not a finite number\n",
+                           At(level.m_materials, index)->m_name.c_str(), name),
+                   -1, -1, -1, -1);
+            break;
+        case EStoredRecord::Adjoin: {
+            const CQzlAdjoin& adjoin = *At(level.m_adjoins, index);
+            Report(text, true,
+                   FormatC("Adjoin %d has %s that is not a finite number\n", index, name),
+                   adjoin.m_otherSector, adjoin.m_otherSurface, -1, -1);
+            break;
+        }
+        case EStoredRecord::Sector:
+            Report(text, true,
+                   FormatC("Sector %d has %s that is not a finite number\n", index, name), index,
+                   -1, -1, -1);
+            break;
+        case EStoredRecord::Surface: {
+            const int s = At(lister, index);
+            Report(text, true,
+                   s >= 0 ? FormatC("In Sector %d, Surface %d has %s that is not a finite number\n",
+                                    s, index, name)
+                          : FormatC("Surface %d has %s that is not a finite number\n", index, name),
+                   s, index, -1, -1);
+            break;
+        }
+        case EStoredRecord::Corner: {
+            const int s = At(lister, index);
+            Report(text, true,
+                   s >= 0 ? FormatC("In Sector %d, Surface %d, Vertex %d has %s that is not a "
+                                    "finite number\n",
+                                    s, index, corner, name)
+                          : FormatC("In Surface %d, Vertex %d has %s that is not a finite "
+                                    "number\n",
+                                    index, corner, name),
+                   s, s >= 0 ? index : -1, s >= 0 ? corner : -1, -1);
+            break;
+        }
+        case EStoredRecord::Thing:
+            Report(text, true,
+                   FormatC("Object %d has %s that is not a finite number\n", index, name), -1, -1,
+                   -1, index);
+            break;
+        case EStoredRecord::WorldVertex: {
+            const CFirstCorner& first = At(firstCorner, index);
+            if (first.sector >= 0 && field.m_field == "a coordinate")
+                Report(text, true,
+                       FormatC("In Sector %d, Surface %d, Vertex %d has %s that is not a finite "
+                               "number\n",
+                               first.sector, first.surface, first.corner, name),
+                       first.sector, first.surface, first.corner, -1);
+            else
+                Report(text, true,
+                       FormatC("World Vertex %d has %s that is not a finite number\n", index, name),
+                       -1, -1, -1, -1);
+            break;
+        }
+        case EStoredRecord::TextureVertex:
+            Report(text, true,
+                   FormatC("Texture Vertex %d has %s that is not a finite number\n", index, name),
+                   -1, -1, -1, -1);
+            break;
+        }
     }
 }
 

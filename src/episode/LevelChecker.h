@@ -76,16 +76,21 @@ private:
     // is named once, at its first corner in the order of the sector's surfaces.
     void CheckSharedEdges(const CQzlSections& level, int s, std::string& text);
     void CheckAdjoins(const CQzlSections& level, std::string& text, CEngineHost* host);
+    // An adjoin pair whose two surfaces do not have the same corners (the same points, within
+    // the link's tolerance, in reverse order; corners on straight edges aside): the portal no
+    // longer joins the two sectors where they meet. Named once per pair, at the surface of its
+    // lower adjoin; a warning.
+    void CheckAdjoinOutlines(const CQzlSections& level, std::string& text);
     void CheckThings(const CQzlSections& level, std::string& text, CEngineHost* host);
     // A thing naming a sector the level does not have (kept as the file stored it; -1, no
     // sector, is none of them): fatal, as the other indices out of range are. inside is the
     // sector holding the thing, or -1.
     void ReportIllegalThingSector(int thing, int sector, int inside, std::string& text);
-    // The positions a file may bring that are not finite numbers (a reader takes "nan", "inf"
-    // and numbers beyond the float range as they are): a corner's world vertex, reported once
-    // per world vertex at the first corner that uses it, and a thing's position or a frame of
-    // its path. Both fatal.
-    void CheckNonFinitePositions(const CQzlSections& level, std::string& text);
+    // The numbers a file may bring that are not finite (a reader takes "nan", "inf" and numbers
+    // beyond the float range as they are): every field of every record that holds one
+    // (ListNonFiniteFields), named with its record. A world vertex's coordinates are named at the
+    // first corner that uses it, and a thing's path frames as its position. All fatal.
+    void CheckNonFiniteValues(const CQzlSections& level, std::string& text);
     void CheckMaterials(std::span<const std::unique_ptr<C3doModel>> models, std::string& text,
                         CEngineHost* host);
     // The cog section over a level that is read only (fixLevel null) or repaired (fixLevel the

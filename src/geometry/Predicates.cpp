@@ -101,9 +101,15 @@ void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface)
     surface.m_plane[3] = n > 0 ? d / static_cast<float>(n) : 0.0f;
 }
 
-CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface)
+double CCornerPlane::Offset(const CVector3& p) const
 {
-    constexpr double kEquallyFar = 1e-9;
+    return DotProduct(normal, CDVector3(static_cast<double>(p.x) - middle.x,
+                                        static_cast<double>(p.y) - middle.y,
+                                        static_cast<double>(p.z) - middle.z));
+}
+
+std::optional<CCornerPlane> CornerPlane(const CQzlSections& level, const CQzlSurface& surface)
+{
     const std::size_t n = surface.m_vertices.size();
     std::vector<CDVector3> corners;
     corners.reserve(n);
@@ -122,14 +128,22 @@ CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface)
         normal.z += (q.x - p.x) * (p.y + q.y);
     }
     const double length = std::sqrt(DotProduct(normal, normal));
-    CSurfaceBend bend;
     if (!(length > 0.0) || !std::isfinite(length))
-        return bend;
+        return std::nullopt;
     const double count = static_cast<double>(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const CDVector3 d(corners[i].x - mean.x / count, corners[i].y - mean.y / count,
-                          corners[i].z - mean.z / count);
-        const double off = std::fabs(DotProduct(normal, d)) / length;
+    return CCornerPlane{{normal.x / length, normal.y / length, normal.z / length},
+                        {mean.x / count, mean.y / count, mean.z / count}};
+}
+
+CSurfaceBend SurfaceBend(const CQzlSections& level, const CQzlSurface& surface)
+{
+    constexpr double kEquallyFar = 1e-9;
+    CSurfaceBend bend;
+    const std::optional<CCornerPlane> plane = CornerPlane(level, surface);
+    if (!plane)
+        return bend;
+    for (std::size_t i = 0; i < surface.m_vertices.size(); ++i) {
+        const double off = std::fabs(plane->Offset(CornerPosition(level, surface, i)));
         // The first of the corners equally far (those of a bent quad all are).
         if (bend.corner < 0 || off > bend.distance + kEquallyFar)
             bend = {static_cast<int>(i), off};

@@ -11,6 +11,8 @@
 #include "math/Matrix.h"
 #include "math/Vector3.h"
 
+#include <optional>
+
 #include <span>
 
 class CQzlSections;
@@ -36,6 +38,17 @@ void CalcSurfacePlane(CQzlSections& level, int surface);
 // The plane of the surface from the normal it holds, as CalcSurfacePlane makes it from the
 // normal it computes; the normal stays as it is.
 void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface);
+
+// The plane of the surface's corners: the unit normal of its winding (Newell sums) and the mean
+// of its corners, both in double. None for a surface without area.
+struct CCornerPlane {
+    CDVector3 normal;
+    CDVector3 middle;
+    // The signed distance of p from the plane, along the normal.
+    [[nodiscard]] double Offset(const CVector3& p) const;
+};
+[[nodiscard]] std::optional<CCornerPlane> CornerPlane(const CQzlSections& level,
+                                                      const CQzlSurface& surface);
 
 // How far the surface is bent: the corner farthest from the plane through the mean of its
 // corners with the unit normal of its winding (Newell sums), both in double, and its distance;

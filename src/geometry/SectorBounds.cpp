@@ -134,6 +134,48 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
             WorldPosition(level, s->m_vertices[static_cast<std::size_t>(i)].m_worldVertex));
 }
 
+std::vector<int> MatchReversedOutline(const CQzlSections& level, const std::vector<int>& cs, int s,
+                                      int t, float tolerance)
+{
+    const CQzlSurface* first = At(level.m_surfaces, s);
+    const CQzlSurface* twin = At(level.m_surfaces, t);
+    if (first == nullptr || twin == nullptr)
+        return {};
+    std::vector<int> ct;
+    GetSurfaceCorners(level, t, ct);
+    const std::size_t n = ct.size();
+    if (n == 0 || n != cs.size())
+        return {};
+    const auto position = [&level](const CQzlSurface& surface, int corner) {
+        return WorldPosition(level,
+                             surface.m_vertices[static_cast<std::size_t>(corner)].m_worldVertex);
+    };
+    const auto same = [tolerance](const CVector3& a, const CVector3& b) {
+        return VectorLength(a - b) < tolerance;
+    };
+    const CVector3 start = position(*first, cs[0]);
+    std::size_t k = 0;
+    while (k < n && !same(position(*twin, ct[k]), start))
+        ++k;
+    if (k == n)
+        return {};
+    std::vector<int> walk;
+    for (std::size_t q = 0; q < n; ++q) {
+        const int corner = ct[(k + n - q) % n];
+        if (!same(position(*twin, corner), position(*first, cs[q])))
+            return {};
+        walk.push_back(corner);
+    }
+    return walk;
+}
+
+bool HaveReversedOutlines(const CQzlSections& level, int s, int t, float tolerance)
+{
+    std::vector<int> corners;
+    GetSurfaceCorners(level, s, corners);
+    return !MatchReversedOutline(level, corners, s, t, tolerance).empty();
+}
+
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 {
     const std::size_t count = level.m_sectors.size();

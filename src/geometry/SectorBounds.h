@@ -21,6 +21,16 @@ void GetSurfaceCorners(const CQzlSections& level, int surface, std::vector<int>&
 // Positions of those corners, in order.
 void GetSurfaceCornerPolygon(const CQzlSections& level, int surface,
                              std::vector<CVector3>& polygon);
+// Whether surface t, seen from the other side, has the outline of surface s: the corners of t
+// not on a straight edge, as many as those of s (cs, from GetSurfaceCorners), each closer than
+// tolerance to its corner of s while t's are walked backwards from the first that meets s's
+// first (only that one start is tried). The matched corners of t in walking order; empty when
+// the outlines differ. The two surfaces of a sound adjoin pair match so.
+[[nodiscard]] std::vector<int> MatchReversedOutline(const CQzlSections& level,
+                                                    const std::vector<int>& cs, int s, int t,
+                                                    float tolerance);
+// MatchReversedOutline of surfaces s and t, matched or not.
+[[nodiscard]] bool HaveReversedOutlines(const CQzlSections& level, int s, int t, float tolerance);
 
 // Recomputes, for every sector, the plane and box of each of its surfaces, its bounding box
 // (grown from the empty box over its surfaces' boxes), its centre (the middle of the box) and its

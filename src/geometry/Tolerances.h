@@ -31,6 +31,15 @@ inline constexpr float kOnCutPlaneDistance = 0.005f;
 // A crossing this close to the end of an edge is that end: the edge is not cut there.
 inline constexpr float kAtEdgeEndDistance = 0.005f;
 
+// ---- Corners a cut inserts (geometry/EdgeCrossing.h) ----
+
+// A crossing may slide this far along its edge, by steps of kCrossingSlideStep, to a place whose
+// point of the stored grid lies nearer where the corner should be.
+inline constexpr float kCrossingSlide = 0.00006f;
+inline constexpr float kCrossingSlideStep = 0.000001f;
+// A grid point this near where the corner should be is there: the crossing slides no further.
+inline constexpr double kCrossingOnGrid = 1e-7;
+
 // ---- Edges two surfaces share (the merges and the Merge dialog's list) ----
 
 // The ends of two surfaces' edges closer than this are the same point of a shared edge to a

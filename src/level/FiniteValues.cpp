@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -44,69 +45,173 @@ std::size_t NotFinite(const CBoundingBox& box)
     return NotFinite(box.min) + NotFinite(box.max);
 }
 
-std::size_t NotFinite(const CWorldVertex& v)
+// The fields of each record that a file keeps, each with its name as the level checker names it;
+// the count and the list below both go through these, so that they name the same numbers.
+template <typename Visit>
+void VisitFields(const CQzlHeader& h, Visit&& visit)
 {
-    return NotFinite(v.x) + NotFinite(v.y) + NotFinite(v.z) + NotFinite(v.extra);
+    visit("a World Gravity", h.m_worldGravity);
+    visit("a Ceiling Sky Z", h.m_ceilingSkyZ);
+    visit("a Horizon Distance", h.m_horizonDistance);
+    visit("a Horizon Pixels per Rev", h.m_horizonPixelsPerRev);
+    visit("a Horizon Sky Offset", std::span<const float>(h.m_horizonSkyOffset));
+    visit("a Ceiling Sky Offset", std::span<const float>(h.m_ceilingSkyOffset));
+    visit("a MipMap Distance", std::span<const float>(h.m_mipmapDistances));
+    visit("a LOD Distance", std::span<const float>(h.m_lodDistances));
+    visit("a Perspective distance", h.m_perspectiveDistance);
+    visit("a Gouraud distance", h.m_gouraudDistance);
 }
 
-std::size_t NotFinite(std::span<const CWorldVertex> vertices)
+template <typename Visit>
+void VisitFields(const CQzlMaterial& m, Visit&& visit)
+{
+    visit("an x tiling", m.m_xTile);
+    visit("a y tiling", m.m_yTile);
+}
+
+template <typename Visit>
+void VisitFields(const CQzlAdjoin& a, Visit&& visit)
+{
+    visit("a distance", a.m_dist);
+}
+
+// The surface's own fields; its corners are visited one by one.
+template <typename Visit>
+void VisitFields(const CQzlSurface& f, Visit&& visit)
+{
+    visit("an extra light", f.m_extraLight);
+    visit("a normal", f.m_normal);
+    visit("a texture angle", f.m_angle);
+    visit("a texture offset", f.m_uOffset);
+    visit("a texture offset", f.m_vOffset);
+    visit("a texture scale", f.m_uScale);
+    visit("a texture scale", f.m_vScale);
+}
+
+template <typename Visit>
+void VisitFields(const CQzlVertex& corner, Visit&& visit)
+{
+    visit("a light intensity", std::span<const float>(corner.m_intensity));
+    visit("a texture coordinate", corner.m_u);
+    visit("a texture coordinate", corner.m_v);
+}
+
+template <typename Visit>
+void VisitFields(const CQzlSector& s, Visit&& visit)
+{
+    visit("an ambient light", s.m_ambientLight);
+    visit("an extra light", s.m_extraLight);
+    visit("a tint", std::span<const float>(s.m_tint));
+    visit("a bounding box", s.m_boundBox);
+    visit("a collide box", s.m_collideBox);
+    visit("a sound volume", s.m_soundVolume);
+    visit("a centre", s.m_center);
+    visit("a radius", s.m_radius);
+}
+
+template <typename Visit>
+void VisitFields(const CQzlThing& t, Visit&& visit)
+{
+    visit("a position", t.m_position);
+    visit("a pitch", t.m_pitch);
+    visit("a yaw", t.m_yaw);
+    visit("a roll", t.m_roll);
+    visit("a velocity", t.m_velocity);
+    // A frame of the thing's path: a position and its angles.
+    for (const CWorldVertex& frame : t.m_frames) {
+        visit("a position", CVector3{frame.x, frame.y, frame.z});
+        visit("a frame angle", std::span<const float>(frame.extra));
+    }
+}
+
+template <typename Visit>
+void VisitWorldVertex(const CWorldVertex& v, Visit&& visit)
+{
+    visit("a coordinate", CVector3{v.x, v.y, v.z});
+    visit("a spare value", std::span<const float>(v.extra));
+}
+
+template <typename Visit>
+void VisitTextureVertex(const CWorldVertex& v, Visit&& visit)
+{
+    visit("a value", CVector3{v.x, v.y, v.z});
+    visit("a value", std::span<const float>(v.extra));
+}
+
+// Adds up the numbers of the fields it visits that are not finite.
+struct CCounter {
+    std::size_t& m_count;
+    template <typename T>
+    void operator()(std::string_view, const T& value) const
+    {
+        m_count += NotFinite(value);
+    }
+};
+
+template <typename Record>
+std::size_t CountIn(const Record& record)
 {
     std::size_t count = 0;
-    for (const CWorldVertex& v : vertices)
-        count += NotFinite(v);
+    VisitFields(record, CCounter{count});
     return count;
 }
 
-std::size_t NotFinite(const CQzlHeader& h)
+std::size_t CountIn(const CQzlSurface& f)
 {
-    return NotFinite(h.m_worldGravity) + NotFinite(h.m_ceilingSkyZ) +
-           NotFinite(h.m_horizonDistance) + NotFinite(h.m_horizonPixelsPerRev) +
-           NotFinite(h.m_horizonSkyOffset) + NotFinite(h.m_ceilingSkyOffset) +
-           NotFinite(h.m_mipmapDistances) + NotFinite(h.m_lodDistances) +
-           NotFinite(h.m_perspectiveDistance) + NotFinite(h.m_gouraudDistance);
-}
-
-std::size_t NotFinite(const CQzlSurface& f)
-{
-    std::size_t count = NotFinite(f.m_extraLight) + NotFinite(f.m_normal) + NotFinite(f.m_angle) +
-                        NotFinite(f.m_uOffset) + NotFinite(f.m_vOffset) + NotFinite(f.m_uScale) +
-                        NotFinite(f.m_vScale);
+    std::size_t count = 0;
+    VisitFields(f, CCounter{count});
     for (const CQzlVertex& corner : f.m_vertices)
-        count += NotFinite(corner.m_intensity) + NotFinite(corner.m_u) + NotFinite(corner.m_v);
+        VisitFields(corner, CCounter{count});
     return count;
-}
-
-std::size_t NotFinite(const CQzlSector& s)
-{
-    return NotFinite(s.m_ambientLight) + NotFinite(s.m_extraLight) + NotFinite(s.m_tint) +
-           NotFinite(s.m_boundBox) + NotFinite(s.m_collideBox) + NotFinite(s.m_soundVolume) +
-           NotFinite(s.m_center) + NotFinite(s.m_radius);
-}
-
-std::size_t NotFinite(const CQzlThing& t)
-{
-    return NotFinite(t.m_position) + NotFinite(t.m_pitch) + NotFinite(t.m_yaw) +
-           NotFinite(t.m_roll) + NotFinite(t.m_velocity) + NotFinite(t.m_frames);
-}
-
-std::size_t NotFinite(const CQzlMaterial& m)
-{
-    return NotFinite(m.m_xTile) + NotFinite(m.m_yTile);
-}
-
-std::size_t NotFinite(const CQzlAdjoin& a)
-{
-    return NotFinite(a.m_dist);
 }
 
 template <typename T>
-std::size_t NotFinite(const std::vector<std::unique_ptr<T>>& records)
+std::size_t CountIn(const std::vector<std::unique_ptr<T>>& records)
 {
     std::size_t count = 0;
     for (const auto& record : records)
         if (record != nullptr)
-            count += NotFinite(*record);
+            count += CountIn(*record);
     return count;
+}
+
+template <typename Visitor>
+std::size_t CountIn(const std::vector<CWorldVertex>& vertices, Visitor visitVertex)
+{
+    std::size_t count = 0;
+    for (const CWorldVertex& v : vertices)
+        visitVertex(v, CCounter{count});
+    return count;
+}
+
+// Lists the fields it visits that hold a number that is not finite, each once per record.
+struct CLister {
+    std::vector<CNonFiniteField>& m_fields;
+    EStoredRecord m_record;
+    std::size_t m_index;
+    std::size_t m_corner = 0;
+    template <typename T>
+    void operator()(std::string_view field, const T& value) const
+    {
+        if (NotFinite(value) == 0)
+            return;
+        for (auto named = m_fields.rbegin();
+             named != m_fields.rend() && named->m_record == m_record && named->m_index == m_index &&
+             named->m_corner == m_corner;
+             ++named)
+            if (named->m_field == field)
+                return;
+        m_fields.push_back({m_record, m_index, m_corner, field});
+    }
+};
+
+template <typename T>
+void ListIn(const std::vector<std::unique_ptr<T>>& records, EStoredRecord kind,
+            std::vector<CNonFiniteField>& fields)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i] != nullptr)
+            VisitFields(*records[i], CLister{fields, kind, i});
 }
 
 }  // namespace
@@ -128,7 +233,7 @@ std::size_t CountNonFiniteValues(const CQzlSections& level)
             const std::size_t end = std::min(surfaces.size(), first + kSurfacesPerRun);
             for (std::size_t f = first; f < end; ++f)
                 if (surfaces[f] != nullptr)
-                    count += NotFinite(*surfaces[f]);
+                    count += CountIn(*surfaces[f]);
         }
         inSurfaces += count;
     };
@@ -138,11 +243,39 @@ std::size_t CountNonFiniteValues(const CQzlSections& level)
     std::size_t count = 0;
     {
         const CWorkerGroup threads = StartWorkers(workers, work);
-        count = NotFinite(level.m_header) + NotFinite(level.m_materials) +
-                NotFinite(level.m_adjoins) + NotFinite(level.m_sectors) +
-                NotFinite(level.m_things) + NotFinite(level.m_worldVertices) +
-                NotFinite(level.m_textureVertices);
+        count = CountIn(level.m_header) + CountIn(level.m_materials) + CountIn(level.m_adjoins) +
+                CountIn(level.m_sectors) + CountIn(level.m_things) +
+                CountIn(level.m_worldVertices,
+                        [](const CWorldVertex& v, CCounter add) { VisitWorldVertex(v, add); }) +
+                CountIn(level.m_textureVertices,
+                        [](const CWorldVertex& v, CCounter add) { VisitTextureVertex(v, add); });
         work();
     }
     return count + inSurfaces;
+}
+
+std::vector<CNonFiniteField> ListNonFiniteFields(const CQzlSections& level)
+{
+    std::vector<CNonFiniteField> fields;
+    if (CountNonFiniteValues(level) == 0)
+        return fields;
+    VisitFields(level.m_header, CLister{fields, EStoredRecord::Header, 0});
+    ListIn(level.m_materials, EStoredRecord::Material, fields);
+    ListIn(level.m_adjoins, EStoredRecord::Adjoin, fields);
+    ListIn(level.m_sectors, EStoredRecord::Sector, fields);
+    for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
+        const CQzlSurface* surface = level.m_surfaces[f].get();
+        if (surface == nullptr)
+            continue;
+        VisitFields(*surface, CLister{fields, EStoredRecord::Surface, f});
+        for (std::size_t c = 0; c < surface->m_vertices.size(); ++c)
+            VisitFields(surface->m_vertices[c], CLister{fields, EStoredRecord::Corner, f, c});
+    }
+    ListIn(level.m_things, EStoredRecord::Thing, fields);
+    for (std::size_t v = 0; v < level.m_worldVertices.size(); ++v)
+        VisitWorldVertex(level.m_worldVertices[v], CLister{fields, EStoredRecord::WorldVertex, v});
+    for (std::size_t v = 0; v < level.m_textureVertices.size(); ++v)
+        VisitTextureVertex(level.m_textureVertices[v],
+                           CLister{fields, EStoredRecord::TextureVertex, v});
+    return fields;
 }

@@ -25,10 +25,18 @@ static_assert(std::is_trivially_copyable_v<CWorldVertex>);
 // rebuild are those the rebuild computes.
 inline constexpr float kWorldVertexSteps = 100000.0f;
 
+// p rounded to that grid: where a world vertex placed at p is kept.
+[[nodiscard]] inline CVector3 OnStoredGrid(const CVector3& p)
+{
+    return {RoundToStep(p.x, kWorldVertexSteps), RoundToStep(p.y, kWorldVertexSteps),
+            RoundToStep(p.z, kWorldVertexSteps)};
+}
+
 // Places w at p rounded to that grid.
 inline void PlaceOnStoredGrid(CWorldVertex& w, const CVector3& p)
 {
-    w.x = RoundToStep(p.x, kWorldVertexSteps);
-    w.y = RoundToStep(p.y, kWorldVertexSteps);
-    w.z = RoundToStep(p.z, kWorldVertexSteps);
+    const CVector3 q = OnStoredGrid(p);
+    w.x = q.x;
+    w.y = q.y;
+    w.z = q.z;
 }

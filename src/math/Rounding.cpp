@@ -1,5 +1,6 @@
 #include "math/Rounding.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -74,4 +75,13 @@ double WholeSizeShift(float minimum, float size, bool down)
     else if (m + shift >= s)
         shift -= s;
     return shift;
+}
+
+double RoundToPrecisionOf(double length, double scale)
+{
+    if (!std::isfinite(length) || !std::isfinite(scale) || !(scale > 0.0))
+        return length;
+    const double step =
+        std::pow(10.0, std::ceil(std::log10(4.0 * scale * static_cast<double>(FLT_EPSILON))));
+    return std::round(length / step) * step;
 }

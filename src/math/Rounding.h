@@ -24,3 +24,12 @@ void RoundToThousandth(float& u, float& v);
 // minimum is already in place (or, without down, not negative), and for a size that is not a
 // positive finite number or a minimum that is not finite.
 [[nodiscard]] double WholeSizeShift(float minimum, float size, bool down);
+
+// A length worked out from points of float coordinates no larger than scale in magnitude, rounded
+// to the decimals those coordinates hold: a stored float is a little off the decimal it stands
+// for, and the length then shows digits that no coordinate has (the distance between the floats
+// of 2.2 and 2.3 is 0.0999999, not 0.1). The step is the smallest power of ten of at least four
+// times the float precision at scale (1e-5 for coordinates of about 2 to 20, 1e-3 for about 200
+// to 2000). A length or scale that is not finite, and a scale of 0 or less, leave the length as it
+// is.
+[[nodiscard]] double RoundToPrecisionOf(double length, double scale);

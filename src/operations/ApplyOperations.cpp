@@ -1531,7 +1531,9 @@ constexpr CApplyOperation kOperations[] = {
      "the Rotate command: a surface without shared corners, else the thing, else in Sector "
      "Mode the sector, by 6 degrees around the axis (45 `shift=yes`, 1 `ctrl=yes`); a joined "
      "sector turns with the corners of its portals and the sectors beyond stretch, refused "
-     "when a surface of any sector would bend", CanRotate,
+     "when a surface of any sector would bend or a portal would no longer have the corners of "
+     "its twin",
+     CanRotate,
      RunRotate},
     {"move-vertices", {}, kMoveVerticesWords,
      "the marked corners (`vertex=`) by the amount, as the Vertex view moves them", nullptr,

@@ -11,6 +11,7 @@
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "geometry/SectorSoundness.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/FinishBuild.h"
@@ -97,6 +98,7 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
         footprint.size() < 3)
         return std::nullopt;
     CLevelRollback rollback(view, kColumnFailedText);
+    const CSoundnessCheck soundness(level, start);
     const CVector3& n = shape.m_normal;
 
     // The surface cut to the footprint; the piece inside becomes current. The wall cut reads its
@@ -197,6 +199,10 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
         result.AddSector(face.m_sector);
     if (InRange(level.m_sectors, start))
         result.AddSector(start);
+    if (!soundness.Holds(level, SectorsAndNeighbours(level, result.m_sectors))) {
+        rollback.Refuse(kColumnShapeText);
+        return std::nullopt;
+    }
     result.m_updateViews = true;
     return result;
 }

@@ -42,6 +42,9 @@ struct CRaisedShape {
 // says why gives its reason after the first sentence of this one.
 inline constexpr std::string_view kColumnFailedText =
     "Cannot create column.\n\nThe column cannot be built on the current surface.";
+// The refusal of a column that would leave a sector around it that is not a closed convex room.
+inline constexpr std::string_view kColumnShapeText =
+    "Cannot create column.\n\nThe column does not fit the shape of the current sector.";
 
 // Builds the column on the current surface of the current sector from the footprint of the
 // picked grid nodes (three or more, lying on the surface). The faces are textured in the order
@@ -54,7 +57,9 @@ inline constexpr std::string_view kColumnFailedText =
 // silently without a current sector and surface or with fewer than 3 picked nodes; when the
 // surface cut or a wall cut refuses, with its reason under the first sentence of
 // kColumnFailedText, shown once the level stands as it was. What the cap's split says when it
-// cannot make the cap is shown once the column is built.
+// cannot make the cap is shown once the column is built. Refused with kColumnShapeText, the level
+// as it was, when a sector the column made or changed, or one beside them, would not be sound
+// (CSoundnessCheck, geometry/SectorSoundness.h).
 bool CreateColumn(C3dView& view, const CRaisedShape& shape);
 // CreateColumn without the finish (FinishBuild): what its cuts and the piece's delete changed,
 // the faces' sectors and the start sector, edit mode 0 and the views update; none when refused.

@@ -2,12 +2,14 @@
 
 #include "edit/CutToPolygon.h"
 #include "edit/Link.h"
+#include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
+#include "engine/StepMessages.h"
 #include "engine/Visibility.h"
 #include "framework/CFormat.h"
 #include "framework/DocumentState.h"
@@ -405,6 +407,10 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surfac
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
     const std::optional<COutlineCut> cut = CutOutOutline(view, added, faces[0], outline, a);
+    if (!cut && view.m_split.m_leftUnsound) {
+        rollback.Refuse(StepRefusalText(kExpandNotJoined, kSplitLeavesUnsoundText));
+        return std::nullopt;
+    }
     const int piece = cut ? cut->m_piece : view.m_selection.m_surface;
     CEditResult link;
     const bool linked = LinkNow(view, added, piece, link);

@@ -15,7 +15,9 @@
 // Each builder checks everything first and refuses (false) with its message through the host,
 // the level as it was. A new sector that cannot be joined to the current surface is taken away
 // again: the level, the selection and the grid and edit-mode switches go back to what they were
-// (all render data rebuilt) and kExpandNotJoined is shown.
+// (all render data rebuilt) and kExpandNotJoined is shown; when the new sector's front cannot be
+// cut to the surface's outline without leaving a sector out of true (kSplitLeavesUnsoundText,
+// edit/SplitSurface.h), that reason is shown under the first sentence of kExpandNotJoined.
 
 #include "engine/EditResult.h"
 #include "math/Vector3.h"

@@ -21,6 +21,7 @@
 #include "level/QzlSections.h"
 #include "level/VertexUses.h"
 #include "math/Rounding.h"
+#include "tools/BuiltShape.h"
 #include "tools/ExtrudeChoices.h"
 #include "tools/ExtrudeEndPolygon.h"
 #include "tools/LevelRollback.h"
@@ -130,11 +131,12 @@ bool KeptSectorStaysConvex(const CQzlSections& level, int sector, int surface,
 // other one its distance along -n to the plane through the three far points. A chosen depth of 0
 // or below puts that far point on its corner or in front of the surface: the plane runs through
 // it all the same, and the depth is that corner's distance to the plane too. touching marks the
-// corners at distance 0, whose far point is the corner itself. The refusal's message, or nothing.
+// corners at distance 0, whose far point is the corner itself. centroidDepth is the distance of
+// the centroid likewise. The refusal's message, or nothing.
 std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, const CVector3& n,
-                                             const CExtrudeParams& params,
+                                             const CVector3& centroid, const CExtrudeParams& params,
                                              std::vector<float>& depths,
-                                             std::vector<bool>& touching)
+                                             std::vector<bool>& touching, double& centroidDepth)
 {
     const int k = static_cast<int>(v.size());
     const int chosen[] = {params.m_vertex1, params.m_vertex2, params.m_vertex3};
@@ -168,6 +170,7 @@ std::optional<std::string_view> ChosenDepths(const std::vector<CVector3>& v, con
     if (!(std::fabs(along) * reach > tolerance))
         return kExtrudePlaneText;
 
+    centroidDepth = (DotProduct(m, Wide(centroid)) - offset) / along;
     depths.assign(v.size(), 0.0f);
     touching.assign(v.size(), false);
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -290,6 +293,110 @@ bool PieceMatches(const CQzlSections& level, int g, const std::vector<CVector3>&
             return false;
     }
     return true;
+}
+
+// Whether the indent draws the far corners in towards the centroid (both switches; a surface
+// reaching no farther from its centroid than the indent is left as it is).
+bool IndentsTowardsCentroid(const CExtrudeParams& params, float reach)
+{
+    return params.m_indentAcross && params.m_indentAlong && params.m_indent != 0.0f &&
+           reach > params.m_indent;
+}
+
+// The far corner of corner V (depth d) with three corners chosen and the indent towards the
+// centroid C: the side edges run from the corners towards one apex, A = C + (dC / s) D, where s is
+// the indent over the reach, dC the depth at the centroid and D the sweep of one unit of depth
+// (-n, leaned by the angles); each ends where it meets the end surface the chosen depths give.
+// So the side surfaces are flat (each through its edge and A), and with one depth d for every
+// corner each far corner is where the indent alone puts it, V + s (C - V) + d D. None when the
+// end surface does not cut the edge on the corner's side of A.
+std::optional<CVector3> ChosenDepthIndented(const CVector3& v, float depth,
+                                            const CVector3& centroid, double centroidDepth,
+                                            double s, const CVector3& sweep)
+{
+    const double d = depth;
+    const double denominator = centroidDepth * (1.0 - s) + s * d;
+    if (!(centroidDepth > 0.0) || !(denominator > 0.0))
+        return std::nullopt;
+    const double t = s * d / denominator;
+    const CDVector3 p = Wide(v);
+    const CDVector3 c = Wide(centroid);
+    const CDVector3 e = Wide(sweep);
+    const double lift = t * centroidDepth / s;
+    return CVector3{static_cast<float>(p.x + t * (c.x - p.x) + lift * e.x),
+                    static_cast<float>(p.y + t * (c.y - p.y) + lift * e.y),
+                    static_cast<float>(p.z + t * (c.z - p.z) + lift * e.z)};
+}
+
+// The end surface turned: it lies in the mirror image of F's plane about a plane square to the
+// sweep (D, -n leaned by the angles, without the indent) and runs through the far corner that
+// lies farthest from the centroid, which keeps its place; each side edge (from V(i) through W(i))
+// ends where it meets it. With parallel side edges this is F mirrored about the plane square to
+// them through M, the middle of the side edge of that corner, so that each side edge ends as far
+// from M as it starts; with edges drawn in by an indent the end surface is turned as the lean
+// alone turns it, and stays flat. A corner whose far point is its corner stays. False when an
+// edge runs along that plane.
+bool TurnEndSurface(const std::vector<CVector3>& v, std::vector<CVector3>& w,
+                    const CVector3& centroid, const CVector3& n, const CVector3& sweep)
+{
+    const std::size_t k = v.size();
+    float farthest = 0.0f;
+    std::size_t pick = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const float distance = VectorLength(w[i] - centroid);
+        if (distance > farthest) {
+            farthest = distance;
+            pick = i;
+        }
+    }
+    const CDVector3 end = Wide(w[pick]);
+    const CDVector3 d = NormalizeVector(sweep);
+    const CDVector3 normal = Wide(n);
+    const double along = DotProduct(normal, d);
+    const CDVector3 mirrored(normal.x - 2.0 * along * d.x, normal.y - 2.0 * along * d.y,
+                             normal.z - 2.0 * along * d.z);
+    for (std::size_t i = 0; i < k; ++i) {
+        const CDVector3 start = Wide(v[i]);
+        const CDVector3 side = Minus(Wide(w[i]), start);
+        if (side == CDVector3{})
+            continue;
+        const double across = DotProduct(mirrored, side);
+        if (!(std::fabs(across) >
+              static_cast<double>(kTolerance) * std::sqrt(DotProduct(side, side))))
+            return false;
+        const double t = DotProduct(mirrored, Minus(end, start)) / across;
+        w[i] = {static_cast<float>(start.x + t * side.x), static_cast<float>(start.y + t * side.y),
+                static_cast<float>(start.z + t * side.z)};
+    }
+    return true;
+}
+
+// The surfaces of the new sector with the far corners w (as they will be stored): the back
+// surface (F reversed), a side surface per edge and the end surface, without the far corners on
+// their corner (onCorner).
+std::vector<std::vector<CVector3>> NewSectorFaces(const std::vector<CVector3>& v,
+                                                  const std::vector<CVector3>& w,
+                                                  const std::vector<bool>& onCorner)
+{
+    const std::size_t k = v.size();
+    std::vector<std::vector<CVector3>> faces;
+    faces.emplace_back(v.rbegin(), v.rend());
+    std::vector<CVector3> end;
+    for (std::size_t i = 0; i < k; ++i)
+        end.push_back(onCorner[i] ? v[i] : OnStoredGrid(w[i]));
+    for (std::size_t i = 0; i < k; ++i) {
+        const std::size_t next = (i + 1) % k;
+        if (onCorner[i] && onCorner[next])
+            continue;
+        std::vector<CVector3> side{v[i], v[next]};
+        if (!onCorner[next])
+            side.push_back(end[next]);
+        if (!onCorner[i])
+            side.push_back(end[i]);
+        faces.push_back(std::move(side));
+    }
+    faces.push_back(std::move(end));
+    return faces;
 }
 
 // The side of the new volume along edge i of F: F's corners i, i + 1, T's corners i + 1, i.
@@ -421,9 +528,15 @@ std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
     // Every check before the first change.
     std::vector<float> depths(k, params.m_depth);
     std::vector<bool> onCorner(k, false);
-    if (UsesTypeOfNewSector(type) && params.m_vertex1 >= 0)
-        if (const auto refusal = ChosenDepths(v, n, params, depths, onCorner))
+    const bool chosenDepths = UsesTypeOfNewSector(type) && params.m_vertex1 >= 0;
+    double centroidDepth = params.m_depth;
+    if (chosenDepths)
+        if (const auto refusal =
+                ChosenDepths(v, n, centroid, params, depths, onCorner, centroidDepth))
             return refuse(*refusal);
+    // The new sector is checked before it is made, unless the surface is out of true already (a
+    // build is not refused for a fault it found).
+    const bool check = SurfaceBend(level, f).distance <= kFlatness;
 
     if (type == EExtrudeType::KeepWithSector) {
         std::vector<CVector3> far(k);
@@ -450,6 +563,8 @@ std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
             touching += VectorLength(p[i] - v[i]) < kSamePointDistance ? 1 : 0;
         if (touching != 0 && touching != k)
             return refuse(kExtrudeNoOppositeText);
+        if (touching == 0 && check && !FacesMakeASoundSector(NewSectorFaces(v, p, onCorner)))
+            return refuse(kExtrudeShapeText);
 
         rollback.emplace(view, kExtrudeNoOppositeText);
         const auto giveUp = [&]() -> std::optional<CExtrusion> {
@@ -501,50 +616,44 @@ std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
     // the indent and leaned by the two angles along the picked nodes; when connecting to the
     // opposite surface, the matching corner of the piece cut out of it.
     std::vector<CVector3> w(k);
+    const CVector3 lean = twoNodes ? *g * TanDegrees(params.m_upDownAngle) -
+                                         VectorCross(n, *g) * TanDegrees(params.m_leftRightAngle)
+                                   : CVector3{};
+    const bool towardsApex = chosenDepths && IndentsTowardsCentroid(params, reach);
     for (std::size_t i = 0; i < k; ++i) {
         if (type == EExtrudeType::ConnectOpposite) {
             w[i] = p[i];
             continue;
         }
         w[i] = v[i] - n * depths[i];
-        if (UsesTypeOfNewSector(type)) {
+        if (towardsApex) {
+            const std::optional<CVector3> indented =
+                ChosenDepthIndented(v[i], depths[i], centroid, centroidDepth,
+                                    static_cast<double>(params.m_indent / reach), lean - n);
+            if (!indented)
+                return refuse(kExtrudeShapeText);
+            w[i] = *indented;
+        } else if (UsesTypeOfNewSector(type)) {
             w[i] = Indented(w[i], v[i], centroid, reach, params, g, n, g ? nodes[0] : centroid);
-            if (twoNodes) {
-                const CVector3 h = VectorCross(n, *g);
-                w[i] = w[i] + *g * (TanDegrees(params.m_upDownAngle) * depths[i]);
-                w[i] = w[i] - h * (TanDegrees(params.m_leftRightAngle) * depths[i]);
-            }
+            w[i] = w[i] + lean * depths[i];
         }
     }
 
-    // The second shape of a new sector: the end surface turned about m, the middle of the side
-    // edge whose far corner lies farthest from the centroid, so that each side edge ends as far
-    // from m as it starts.
-    if (params.m_shape == 1 && UsesTypeOfNewSector(type)) {
-        float farthest = 0.0f;
-        std::size_t pick = 0;
-        for (std::size_t i = 0; i < k; ++i) {
-            const float distance = VectorLength(w[i] - centroid);
-            if (distance > farthest) {
-                farthest = distance;
-                pick = i;
-            }
-        }
-        const CVector3 m = (w[pick] + v[pick]) * 0.5f;
-        std::vector<CVector3> moved(k);
-        for (std::size_t i = 0; i < k; ++i) {
-            const CVector3 e = w[i] + (w[i] - v[i]) * 100.0f;
-            CVector3 foot;
-            PointLineDistance(e, v[i], m, &foot);
-            moved[i] = foot * 2.0f - v[i];
-        }
-        w = std::move(moved);
-    }
+    // The second shape of a new sector: the end surface turned by the lean, through the far
+    // corner that lies farthest from the centroid.
+    if (params.m_shape == 1 && UsesTypeOfNewSector(type) &&
+        !TurnEndSurface(v, w, centroid, n, lean - n))
+        return refuse(kExtrudeShapeText);
+
+    for (std::size_t i = 0; i < k; ++i)
+        onCorner[i] = onCorner[i] && VectorLength(w[i] - v[i]) <= kTolerance;
+    if (UsesTypeOfNewSector(type) && check &&
+        !FacesMakeASoundSector(NewSectorFaces(v, w, onCorner)))
+        return refuse(kExtrudeShapeText);
 
     // The far corners as new world vertices; a corner whose far point is the corner itself (the
     // end surface touching the surface there) keeps its own.
     for (std::size_t i = 0; i < k; ++i) {
-        onCorner[i] = onCorner[i] && VectorLength(w[i] - v[i]) <= kTolerance;
         const CQzlVertex& corner = f.m_vertices[i];
         if (type == EExtrudeType::ConnectOpposite) {
             const CQzlVertex& from = At(level.m_surfaces, g2)->m_vertices[i];

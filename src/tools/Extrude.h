@@ -54,6 +54,9 @@ inline constexpr std::string_view kExtrudeVerticesText =
 inline constexpr std::string_view kExtrudeKeptConcaveText =
     "Cannot extrude Surface.\n\nKept with the sector, the surface would leave the sector "
     "concave.";
+inline constexpr std::string_view kExtrudeShapeText =
+    "Cannot extrude Surface.\n\nWith these values the new sector would not be convex, or a "
+    "surface of it not flat.";
 inline constexpr std::string_view kExtrudePlaneText =
     "Cannot extrude Surface.\n\nThe depths of the three vertices give an end surface that not "
     "every vertex reaches.";
@@ -79,9 +82,15 @@ struct CExtrusion {
 //   world vertex, the side surfaces beside it narrow to triangles and along an edge touched at
 //   both corners there is no side surface. For types 0 and 3 the indent then moves W(i) (see
 //   m_indentAcross), and with exactly two grid nodes picked the angles tilt it by tan(angle) x
-//   depth(i) along the node direction g and against n x g. Shape 1 then turns the end surface: each
-//   far corner slides along its side edge until it is as far from M as its V(i) is, M being the
-//   midpoint of the side edge whose far corner lies farthest from F's centroid.
+//   depth(i) along the node direction g and against n x g. With chosen corners and the indent
+//   towards the centroid, the side edges instead run from the corners towards one apex above the
+//   centroid and end in the plane the chosen depths (and the angles) give, the end surface drawn
+//   in within that plane as the indent draws in a parallel one. Shape 1 then turns the end
+//   surface into the mirror image of F's plane about a plane square to the sweep (-n leaned by
+//   the angles), through the far corner that lies farthest from F's centroid: each far corner
+//   slides along its side edge to that plane. With parallel side edges each far corner so lies as
+//   far from M as its V(i), M being the midpoint of the farthest corner's side edge; with edges
+//   drawn in by an indent the end surface is turned as the lean alone turns it, and stays flat.
 // - type 2: the points where the corners swept against n (tilted by the angles along the grid
 //   nodes) meet the opposite surface (CalcExtrudeEndPolygon); that surface is cut to their
 //   outline (CutSurfaceToPolygon) and the piece G gets a corner at each point its outline lacks.
@@ -102,16 +111,19 @@ struct CExtrusion {
 // (kExtrudeAdjoinedText); chosen vertices that are not three different corners of F
 // (kExtrudeVerticesText); a negative chosen depth (its far point in front of F), three far
 // points on one line or on a plane along n, every corner at depth 0, or a corner whose 1000-unit
-// way along -n does not reach their plane (kExtrudePlaneText); type 1 when a far corner would
-// lie more than 0.001 outside the plane of another surface of S, so that S would no longer be
-// convex (a surface sharing its plane with another of S, neighbours leaning out over it:
-// kExtrudeKeptConcaveText); type 2 without two different grid nodes, without one opposite surface
-// for every corner, with an opposite surface that is adjoined or touches F only in part, or whose
-// cut piece does not match the corners or cannot be linked (kExtrudeNoOppositeText; a cut made is
-// taken back, the level as it was). Refused without a message: no current sector or surface, a
-// surface of fewer than 3 corners, a value that is no finite number. The builders that extrude as a
-// step of their own pass depths and indents outside the dialog's ranges: only the command checks
-// those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
+// way along -n does not reach their plane (kExtrudePlaneText); types 0, 2 and 3 when the new
+// sector would not be a closed convex room of flat surfaces facing inwards (FacesMakeASoundSector,
+// geometry/SectorSoundness.h: an indent drawing the side edges across each other, a turned end
+// surface reaching back through F), unless F is not flat itself (kExtrudeShapeText); type 1 when a
+// far corner would lie more than 0.001 outside the plane of another surface of S, so that S would
+// no longer be convex (a surface sharing its plane with another of S, neighbours leaning out over
+// it: kExtrudeKeptConcaveText); type 2 without two different grid nodes, without one opposite
+// surface for every corner, with an opposite surface that is adjoined or touches F only in part, or
+// whose cut piece does not match the corners or cannot be linked (kExtrudeNoOppositeText; a cut
+// made is taken back, the level as it was). Refused without a message: no current sector or
+// surface, a surface of fewer than 3 corners, a value that is no finite number. The builders that
+// extrude as a step of their own pass depths and indents outside the dialog's ranges: only the
+// command checks those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
 bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 // ExtrudeSurface of surface F of sector S given here, without the finish: what it made and
 // changed (none when refused, with the refusals above). The visibility pass has run; the sectors

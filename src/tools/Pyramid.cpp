@@ -18,7 +18,7 @@
 #include "geometry/Tolerances.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
-#include "math/Rounding.h"
+#include "tools/BuiltShape.h"
 #include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
@@ -39,14 +39,6 @@ bool Near(const CVector3& a, const CVector3& b, float tolerance)
     return VectorLength(a - b) < tolerance;
 }
 
-// Where a new point is kept: on the grid of 0.00001 that rebuilding the render data rounds every
-// world vertex to, so that the planes worked out here stay those of the stored corners.
-CVector3 Stored(const CVector3& p)
-{
-    return {RoundToStep(p.x, kWorldVertexSteps), RoundToStep(p.y, kWorldVertexSteps),
-            RoundToStep(p.z, kWorldVertexSteps)};
-}
-
 // One corner of a fan triangle or a slicing surface.
 struct CNewCorner {
     CVector3 m_position;
@@ -59,7 +51,7 @@ struct CNewCorner {
 CQzlVertex MakeCorner(CQzlSections& level, const CNewCorner& wanted)
 {
     CQzlVertex corner;
-    const CVector3 p = Stored(wanted.m_position);
+    const CVector3 p = OnStoredGrid(wanted.m_position);
     CWorldVertex vertex;
     vertex.x = p.x;
     vertex.y = p.y;
@@ -147,7 +139,7 @@ std::int32_t AddSlicingSurface(CQzlSections& level, const CQzlSurface& base,
 // The apex: the centre lifted by the shape's lean and height, kept as a world vertex keeps it.
 CVector3 Apex(const CRaisedShape& shape, const CVector3& centre)
 {
-    return Stored(centre + ShapeLean(shape) + shape.m_normal * shape.m_height);
+    return OnStoredGrid(centre + ShapeLean(shape) + shape.m_normal * shape.m_height);
 }
 
 // The surface of the sector that the way from p + lift along direction first crosses, -1 when
@@ -197,7 +189,14 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
         return std::nullopt;
+    // The base's fan would be lifted on both sides of a portal: the sector behind would get a
+    // pocket.
+    if (At(level.m_surfaces, selection.m_surface)->m_adjoin >= 0) {
+        view.GetHost().ShowMessage(kPyramidOnPortalText);
+        return std::nullopt;
+    }
     CLevelRollback rollback(view, kPyramidFailedText);
+    const CSoundnessCheck soundness(level, selection.m_sector);
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the
     // apex read its planes.
@@ -220,7 +219,7 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
                                       crossed, true, true);
     };
     if (crosses(Apex(shape, centre))) {
-        const bool upright = crosses(Stored(centre + shape.m_normal * shape.m_height));
+        const bool upright = crosses(OnStoredGrid(centre + shape.m_normal * shape.m_height));
         rollback.Refuse(upright ? kPyramidTooHigh : kPyramidLeansOut);
         return std::nullopt;
     }
@@ -232,6 +231,13 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     std::optional<CPyramidResult> pyramid = BuildPyramid(view, shape, {});
     if (!pyramid) {
         rollback.Refuse();
+        return std::nullopt;
+    }
+    // Every sector the pyramid cut or made, and those joined to them, closed, convex and flat.
+    std::vector<std::int32_t> made(cut->m_sectors.begin(), cut->m_sectors.end());
+    made.insert(made.end(), pyramid->m_edit.m_sectors.begin(), pyramid->m_edit.m_sectors.end());
+    if (!soundness.Holds(level, SectorsAndNeighbours(level, made))) {
+        rollback.Refuse(kPyramidShapeText);
         return std::nullopt;
     }
     // The surface cut comes first in the pyramid's edit, which leaves the split-sector switch off.

@@ -24,6 +24,11 @@ inline constexpr std::string_view kPyramidLeansOut =
     "Cannot create Pyramid. The specified angles lean the pyramid out of the current sector.";
 inline constexpr std::string_view kPyramidNoWedges =
     "Cannot create Pyramid. The sector above the surface cannot be divided into wedges.";
+inline constexpr std::string_view kPyramidOnPortalText =
+    "Cannot create Pyramid. The current surface is adjoined to another sector, which the pyramid "
+    "would make concave.";
+inline constexpr std::string_view kPyramidShapeText =
+    "Cannot create Pyramid. The pyramid does not fit the shape of the current sector.";
 // The refusal of a pyramid whose surface cut or wall cut refused without saying why; a cut that
 // says why gives its reason after the first sentence of this one.
 inline constexpr std::string_view kPyramidFailedText =
@@ -36,14 +41,17 @@ inline constexpr std::string_view kPyramidFailedText =
 // is tested and placed at that same point. The sloping faces take the look of the outer surfaces
 // they meet and the shape's material and tiling. Runs the visibility pass at the end. Refused
 // (false, the level and the selection as they were) without a current sector and surface or with
-// fewer than 3 picked nodes (silently), when the surface cut refuses, with kPyramidTooHigh when
-// the segment from the base centre to 0.002 past the apex crosses a surface of the sector (a
-// portal too), with kPyramidLeansOut instead when only the lean carries the apex across (upright
-// it stays inside) or when a wall leaning from a corner of the base runs into another surface of
-// the sector than the same wall upright, and when BuildPyramid refuses. A step that refuses gives
-// its reason under the first sentence of kPyramidFailedText (CLevelRollback::Refuse), shown once
-// the level stands as it was. Refused first, with the message of RaisedShapeRefusal, for a height
-// or angles the dialog does not take.
+// fewer than 3 picked nodes (silently), with kPyramidOnPortalText on a surface with an adjoin (the
+// lifted centre would take the twin's fan with it), when the surface cut refuses, with
+// kPyramidTooHigh when the segment from the base centre to 0.002 past the apex crosses a surface of
+// the sector (a portal too), with kPyramidLeansOut instead when only the lean carries the apex
+// across (upright it stays inside) or when a wall leaning from a corner of the base runs into
+// another surface of the sector than the same wall upright, when BuildPyramid refuses, and with
+// kPyramidShapeText when a sector it cut or made, or one joined to them, would not be a closed
+// convex room of flat surfaces (CSoundnessCheck, geometry/SectorSoundness.h; a sector out of true
+// before is not held against it). A step that refuses gives its reason under the first sentence of
+// kPyramidFailedText (CLevelRollback::Refuse), shown once the level stands as it was. Refused
+// first, with the message of RaisedShapeRefusal, for a height or angles the dialog does not take.
 bool CreatePyramid(C3dView& view, const CRaisedShape& shape);
 
 // The world vertices a slicing lifted from the centre of the base's fan to the apex, in the order

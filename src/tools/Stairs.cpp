@@ -7,6 +7,7 @@
 #include "engine/GridPoints.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
+#include "geometry/SectorSoundness.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "math/Vector3.h"
@@ -81,6 +82,10 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
     }
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     CLevelRollback rollback(view, kStairsFailedText);
+    const CQzlSections& level = view.GetLevel();
+    const int start = view.m_selection.m_sector;
+    const auto sectorsBefore = static_cast<int>(level.m_sectors.size());
+    const CSoundnessCheck soundness(level, start);
     const float depth = totalDepth / static_cast<float>(count);
     const float rise =
         up ? totalHeight / static_cast<float>(count) : -(totalHeight / static_cast<float>(count));
@@ -116,6 +121,14 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
             rollback.Refuse();
             return std::nullopt;
         }
+    }
+    // The steps are new sectors behind the start sector's surface.
+    std::vector<std::int32_t> steps{start};
+    for (int s = sectorsBefore; s < static_cast<int>(level.m_sectors.size()); ++s)
+        steps.push_back(s);
+    if (!soundness.Holds(level, SectorsAndNeighbours(level, steps))) {
+        rollback.Refuse(kStairsShapeText);
+        return std::nullopt;
     }
     // The flight is shown with the nodes picked as the user picked them, then the views updated.
     CEditResult result = box ? *box : first;

@@ -42,6 +42,9 @@ inline constexpr const char* kStairsNoOverlap =
 // one.
 inline constexpr const char* kStairsFailedText =
     "Cannot create stairs.\n\nThe stairs cannot be built on the current surface.";
+// The refusal of a flight that would leave a sector that is not a closed convex room.
+inline constexpr const char* kStairsShapeText =
+    "Cannot create stairs.\n\nThe stairs do not fit the shape of the current sector.";
 // Builds the flight on the current surface: ExtrudeSurface (depth = total depth / n, a new
 // sector, no indent or angles), then n - 1 times, with the picked grid nodes given back as they
 // were before the build, a box total depth / n deep out of the end surface the step before left
@@ -53,7 +56,9 @@ inline constexpr const char* kStairsFailedText =
 // the user picked them, the visibility pass and an update of all views. When one of the steps
 // refuses, the steps made before it are taken back (the level, the selection and the document's
 // switches as they were) and one message is shown: the step's reason (kStairsNoOverlap's among
-// them) under the first sentence of kStairsFailedText. True when the flight was built. Refused
+// them) under the first sentence of kStairsFailedText; with kStairsShapeText, the steps taken
+// back as well, when the flight would leave a sector it made or changed, or one beside them, not
+// sound (CSoundnessCheck, geometry/SectorSoundness.h). True when the flight was built. Refused
 // first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
 // not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);

@@ -10,6 +10,7 @@
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorSoundness.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
@@ -194,10 +195,15 @@ std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& param
         SwitchCorners(axes->g0, axes->g1, axes->n, params.m_width, params.m_height);
 
     CLevelRollback rollback(view, kSwitchFailedText);
+    const CSoundnessCheck soundness(view.GetLevel(), selection.m_sector);
     std::vector<int> changed{selection.m_sector};
     CEditResult recess;
     if (!ShapeSwitch(view, params, *axes, corners, changed, recess)) {
         rollback.Refuse();
+        return std::nullopt;
+    }
+    if (!soundness.Holds(view.GetLevel(), SectorsAndNeighbours(view.GetLevel(), changed))) {
+        rollback.Refuse(kSwitchShapeText);
         return std::nullopt;
     }
     ProcessSectors(view);

@@ -48,6 +48,10 @@ inline constexpr std::string_view kNoSwitchMaterialsText =
 // why gives its reason after the first sentence of this one.
 inline constexpr std::string_view kSwitchFailedText =
     "Cannot create switch.\n\nThe switch cannot be built on the current surface.";
+// Shown when the switch would leave a sector that is not a closed convex room; the level is then
+// as it was.
+inline constexpr std::string_view kSwitchShapeText =
+    "Cannot create switch.\n\nThe switch does not fit the shape of the current sector.";
 // The refusal for a switch material whose texture is found nowhere.
 [[nodiscard]] std::string SwitchNoTextureText(std::string_view material);
 
@@ -94,7 +98,9 @@ struct CTextureSize {
 // refuses; no current sector or surface, or fewer than two grid nodes apart, without a message;
 // with the message of SwitchRefusal for its refusals; when the cut or the extrusion fails half
 // way the build is taken back and, once the level stands as it was, the step's reason is shown
-// under the first sentence of kSwitchFailedText (kSwitchFailedText itself when it said nothing).
+// under the first sentence of kSwitchFailedText (kSwitchFailedText itself when it said nothing);
+// taken back too, with kSwitchShapeText, when a sector it cut or made, or one beside them, would
+// not be sound (CSoundnessCheck, geometry/SectorSoundness.h).
 bool CreateSwitch(C3dView& view, const CSwitchParams& params);
 // CreateSwitch without the finish (FinishBuild): the sectors touched, the corners to be picked
 // once they are shown; none when refused.

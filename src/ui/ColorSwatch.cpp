@@ -17,7 +17,9 @@ void CColorSwatch::paintEvent(QPaintEvent*)
     QStyleOptionButton option;
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    // The colour fills the button's face.
+    // The colour fills the button's face; without one (nothing to show) the face stays bare.
+    if (!m_color.isValid())
+        return;
     const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     painter.fillRect(face, m_color);
 }

@@ -10,6 +10,7 @@ class CColorSwatch : public QPushButton {
 
 public:
     explicit CColorSwatch(QWidget* parent = nullptr);
+    // An invalid colour shows none: the button's bare face.
     void SetColor(const QColor& color);
     const QColor& Color() const { return m_color; }
 

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -25,19 +26,14 @@ QWidget* CFieldExchange::Control(int id) const
     return m_form.findChild<QWidget*>(QString::number(id));
 }
 
-QString CFieldExchange::ControlText(int id) const
-{
-    QWidget* control = Control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    return {};
-}
+namespace {
 
-void CFieldExchange::SetControlText(int id, const QString& text) const
+// The property of a field that holds the last text it was given or read from without a fault:
+// the text a refused field shows again when the user goes on elsewhere.
+constexpr char kValidText[] = "qzValidText";
+
+void SetFieldText(QWidget* control, const QString& text)
 {
-    QWidget* control = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (edit->text() != text)
             edit->setText(text);
@@ -45,6 +41,43 @@ void CFieldExchange::SetControlText(int id, const QString& text) const
         if (combo->isEditable())
             combo->setEditText(text);
     }
+}
+
+QString FieldText(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return {};
+}
+
+}  // namespace
+
+QString CFieldExchange::ControlText(int id)
+{
+    if (Saving())
+        m_read.push_back(id);
+    return FieldText(Control(id));
+}
+
+void CFieldExchange::SetControlText(int id, const QString& text) const
+{
+    QWidget* control = Control(id);
+    if (control == nullptr)
+        return;
+    SetFieldText(control, text);
+    control->setProperty(kValidText, text);
+}
+
+CFieldExchange::~CFieldExchange()
+{
+    // A read that passed every field: what the fields hold now is valid.
+    if (!Saving() || !Ok())
+        return;
+    for (const int id : m_read)
+        if (QWidget* control = Control(id))
+            control->setProperty(kValidText, FieldText(control));
 }
 
 namespace {
@@ -57,28 +90,39 @@ QPointer<QWidget>& RefusedField()
     return field;
 }
 
-// Gives the refused field the focus back, its text selected, once the event that left it is done,
-// when the focus went on within its form (Tab to the next field, a dialog's button): the user
-// corrects it where it is. Leaving the form for other work (the 3D view, another window) stays
-// possible after the message.
-void RefocusRefusedField(QWidget& form, QWidget* control)
+// Once the event that left the refused field is done: when the focus went on within its form (Tab
+// to the next field, a dialog's button), the field takes the focus back with its text selected,
+// and the user corrects it where it is. When the user went on elsewhere (the 3D view, another
+// window) or the field is no longer shown or enabled, it shows its last valid text again, so that
+// no refused text stays behind in it.
+// The focus is the one of the field's window, which a window keeps while another (the message
+// box, or under a window manager the time until the window is active again) has the keyboard.
+void CorrectRefusedField(QWidget& form, QWidget* control)
 {
     if (control == nullptr)
         return;
     const QPointer<QWidget> within(&form);
-    QTimer::singleShot(0, control, [control, within] {
-        QWidget* now = QApplication::focusWidget();
-        if (within.isNull() || now == nullptr || now == control || !within->isAncestorOf(now))
+    const QString refused = FieldText(control);
+    QTimer::singleShot(0, control, [control, within, refused] {
+        if (within.isNull())
             return;
-        if (!control->isVisible() || !control->isEnabled())
+        // A window where nothing has had the focus yet tells nothing of where the user went.
+        QWidget* now = control->window()->focusWidget();
+        if (now == nullptr || now == control)
             return;
-        RefusedField() = control;
-        control->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->selectAll();
-        else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-            combo->lineEdit()->selectAll();
-        RefusedField() = nullptr;
+        if (within->isAncestorOf(now) && control->isVisible() && control->isEnabled()) {
+            RefusedField() = control;
+            control->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->selectAll();
+            else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+                combo->lineEdit()->selectAll();
+            RefusedField() = nullptr;
+            return;
+        }
+        const QVariant valid = control->property(kValidText);
+        if (valid.isValid() && FieldText(control) == refused)
+            SetFieldText(control, valid.toString());
     });
 }
 
@@ -88,7 +132,7 @@ void CFieldExchange::Fail(int id, const QString& message)
 {
     m_failedId = id;
     QzMessageBox(message, QMessageBox::Ok, &m_form);
-    RefocusRefusedField(m_form, Control(id));
+    CorrectRefusedField(m_form, Control(id));
 }
 
 void CFieldExchange::Int(int id, int& value)
@@ -100,6 +144,21 @@ void CFieldExchange::Int(int id, int& value)
         return;
     }
     if (!ReadIntField(ControlText(id).toStdString(), value))
+        Fail(id, QStringLiteral("Please enter an integer."));
+}
+
+void CFieldExchange::Index(int id, int& value)
+{
+    if (!Ok())
+        return;
+    if (!Saving()) {
+        SetControlText(id, value >= 0 ? QString::number(value) : QString());
+        return;
+    }
+    const QString text = ControlText(id).trimmed();
+    if (text.isEmpty())
+        value = -1;
+    else if (!ReadIntField(text.toStdString(), value))
         Fail(id, QStringLiteral("Please enter an integer."));
 }
 
@@ -160,7 +219,11 @@ void CFieldExchange::Hex(int id, std::uint32_t& value)
         SetControlText(id, QString::fromStdString(HexFieldText(value)));
         return;
     }
-    ReadHexField(ControlText(id).toStdString(), value);
+    // The value stays; an enabled field shows it again rather than the text that holds no number
+    // (a greyed one may be empty: it has nothing to show).
+    if (!ReadHexField(ControlText(id).toStdString(), value))
+        if (QWidget* control = Control(id); control != nullptr && control->isEnabled())
+            SetControlText(id, QString::fromStdString(HexFieldText(value)));
 }
 
 void CFieldExchange::Text(int id, std::string& value)
@@ -195,6 +258,68 @@ private:
 
 }  // namespace
 
+void ClearFields(QWidget& form, std::span<const int> ids)
+{
+    for (const int id : ids) {
+        QWidget* control = form.findChild<QWidget*>(QString::number(id));
+        if (control == nullptr)
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr) {
+            if (combo->currentIndex() != -1)
+                combo->setCurrentIndex(-1);
+            if (combo->isEditable() && !combo->currentText().isEmpty())
+                combo->setEditText(QString());
+        } else {
+            SetFieldText(control, QString());
+        }
+        control->setProperty(kValidText, QString());
+    }
+}
+
+namespace {
+
+// Keeps a read-only edit's base colour (its background) the window colour of its palette.
+class CReadOnlyLook : public QObject {
+public:
+    explicit CReadOnlyLook(QLineEdit& edit) : QObject(&edit), m_edit(edit) { Apply(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The palette the edit takes from its parent or the application changed: the base
+        // follows its new window colour (setting an equal palette again changes nothing).
+        if (watched == &m_edit && event->type() == QEvent::PaletteChange)
+            Apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Apply()
+    {
+        QPalette palette = m_edit.palette();
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setBrush(group, QPalette::Base, palette.brush(group, QPalette::Window));
+        if (palette != m_edit.palette() || palette.resolveMask() != m_edit.palette().resolveMask())
+            m_edit.setPalette(palette);
+    }
+
+    QLineEdit& m_edit;
+};
+
+}  // namespace
+
+void MakeReadOnly(QLineEdit& edit)
+{
+    edit.setReadOnly(true);
+    // Once per edit.
+    constexpr char kLooksReadOnly[] = "qzLooksReadOnly";
+    if (edit.property(kLooksReadOnly).toBool())
+        return;
+    edit.setProperty(kLooksReadOnly, true);
+    edit.installEventFilter(new CReadOnlyLook(edit));
+}
+
 void OnFocusLeave(QWidget& control, std::function<void()> apply)
 {
     control.installEventFilter(new CFocusLeaveFilter(control, std::move(apply)));
@@ -207,7 +332,8 @@ QLineEdit* CFormLayout::Edit(const QString& caption, int id, bool readOnly)
     auto* label = new QLabel(caption, &m_form);
     auto* edit = new QLineEdit(&m_form);
     edit->setObjectName(QString::number(id));
-    edit->setReadOnly(readOnly);
+    if (readOnly)
+        MakeReadOnly(*edit);
     label->setBuddy(edit);
     m_grid->addWidget(label, m_row, 0);
     m_grid->addWidget(edit, m_row, 1);

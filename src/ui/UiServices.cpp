@@ -66,18 +66,31 @@ QString ExtensionFor(const QString& filter, int index, const QString& defaultExt
     return defaultExtension;
 }
 
-// Qt's own file dialog opens narrower than its detail columns: the name column takes the longest
-// name and the type and date columns fall off the right. Once a folder's entries are in, the
-// dialog widens until every column shows whole, as far as the screen's free area allows, and
-// stays on the screen.
-void WidenToItsColumns(QFileDialog& dialog)
+CFileDialogSizeStore& SizeStore()
+{
+    static CFileDialogSizeStore store;
+    return store;
+}
+
+// Qt's own file dialog opens with its detail columns sized for texts shorter than the ones it
+// shows (the date column cuts its dates in the middle: "13 Dec…:44:45"), and narrower than the
+// columns: the type and date columns fall off the right. Once a folder's entries are in, each
+// column takes the width of its widest text and heading, and a dialog the user has not sized
+// widens until every column shows whole, as far as the screen's free area allows, staying on
+// the screen.
+void WidenToItsColumns(QFileDialog& dialog, bool widen)
 {
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (model == nullptr)
         return;
-    const auto fit = [&dialog](const auto& again, int tries) -> void {
+    const auto fit = [&dialog, widen](const auto& again, int tries) -> void {
         auto* tree = dialog.findChild<QTreeView*>();
         if (tree == nullptr || !tree->isVisible() || tries <= 0)
+            return;
+        for (int column = 0; column < tree->header()->count(); ++column)
+            if (!tree->header()->isSectionHidden(column))
+                tree->resizeColumnToContents(column);
+        if (!widen)
             return;
         const int missing = tree->header()->length() - tree->viewport()->width();
         if (missing <= 0)
@@ -100,6 +113,23 @@ void WidenToItsColumns(QFileDialog& dialog)
     };
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
                      [&dialog, fit] { QTimer::singleShot(0, &dialog, [fit] { fit(fit, 4); }); });
+}
+
+// Runs dialog modally at the size the user left a file dialog at last (or at the size that shows
+// its columns whole), and keeps the size it is left at.
+int ExecSized(QFileDialog& dialog)
+{
+    const QSize kept = SizeStore().load ? SizeStore().load() : QSize();
+    QSize size = kept;
+    if (const QScreen* screen = dialog.screen(); screen != nullptr && size.isValid())
+        size = size.boundedTo(screen->availableGeometry().size());
+    if (size.isValid() && !size.isEmpty())
+        dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    WidenToItsColumns(dialog, !size.isValid() || size.isEmpty());
+    const int result = dialog.exec();
+    if (SizeStore().save)
+        SizeStore().save(dialog.size());
+    return result;
 }
 
 // Runs a file dialog (or the hook) and gives the chosen path its extension.
@@ -126,8 +156,7 @@ QString RunFileDialog(QWidget* parent, CFileDialogRequest request, const QString
         };
         follow(filters.value(0));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
-        WidenToItsColumns(dialog);
-        if (dialog.exec() == QDialog::Accepted) {
+        if (ExecSized(dialog) == QDialog::Accepted) {
             path = dialog.selectedFiles().value(0);
             follow(dialog.selectedNameFilter());
         }
@@ -165,6 +194,11 @@ CMessageBoxHook SetMessageBoxHook(CMessageBoxHook hook)
 CFileDialogHook SetFileDialogHook(CFileDialogHook hook)
 {
     return std::exchange(FileHook(), std::move(hook));
+}
+
+CFileDialogSizeStore SetFileDialogSizeStore(CFileDialogSizeStore store)
+{
+    return std::exchange(SizeStore(), std::move(store));
 }
 
 QString QtNameFilters(const QString& filter)
@@ -216,8 +250,7 @@ QStringList QzGetOpenFileNames(QWidget* parent, const QString& title, const QStr
         dialog.setNameFilters(QtNameFilters(request.filter).split(QStringLiteral(";;")));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
-        WidenToItsColumns(dialog);
-        if (dialog.exec() == QDialog::Accepted)
+        if (ExecSized(dialog) == QDialog::Accepted)
             paths = dialog.selectedFiles();
     }
     if (!paths.isEmpty())

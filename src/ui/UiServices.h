@@ -25,7 +25,9 @@ CMessageBoxHook SetMessageBoxHook(CMessageBoxHook hook);
 
 // The open and save file dialogs. filter is in the framework's form
 // "Text (*.a)|*.a|Other (*.b)|*.b||". The dialog starts in folder, or, when folder is empty, in
-// the folder of the file chosen last in either dialog (the working folder before the first). A
+// the folder of the file chosen last in either dialog (the working folder before the first), at
+// the size the user left a file dialog at last, or, the first time, as wide as its detail
+// columns need to show their texts whole (as far as the screen allows). A
 // name typed without an extension gets the extension of the chosen filter when that filter has
 // exactly one pattern "*.ext", else defaultExtension (without the dot: "qze"); the open dialog
 // leaves the name of a file that exists as it is. An empty result means Cancel.
@@ -51,6 +53,16 @@ struct CFileDialogRequest {
 // Hook of both file dialogs: receives the request and returns the chosen path.
 using CFileDialogHook = std::function<QString(CFileDialogRequest& request)>;
 CFileDialogHook SetFileDialogHook(CFileDialogHook hook);
+
+// Where the file dialogs keep the size the user left them at: load gives the size kept last (an
+// empty size for none), save keeps a size. The application installs its settings; without a
+// store each dialog opens at the size that shows its columns whole.
+struct CFileDialogSizeStore {
+    std::function<QSize()> load;
+    std::function<void(QSize)> save;
+};
+// Installs store (empty functions remove it); returns the previous one.
+CFileDialogSizeStore SetFileDialogSizeStore(CFileDialogSizeStore store);
 
 // The framework's filter form "A|*.a|B|*.b||" as a Qt name filter list "A;;B".
 QString QtNameFilters(const QString& filter);

@@ -8,11 +8,13 @@
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "ui/ScrollingForm.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
 #include <QSplitter>
+#include <QTest>
 #include <QWindow>
 
 #include <algorithm>
@@ -74,23 +76,38 @@ TEST_F(ChildFrameTest, PanesAndTheirSizes)
     EXPECT_TRUE(IsView(*m_doc, frame.View3d()));
     EXPECT_EQ(m_doc->m_propertyViewId, PropertyView::kSurface);
 
-    // Column 230 wide; rows 190 and 235, the distance row (at least 40) and the 3D view take
-    // the rest.
+    // Column 230 wide (its forms fit it); the sector and surface rows as high as their forms
+    // ask, the distance row and the 3D view take the rest.
+    const auto need = [left](int row) { return ScrollingFormSize(*left->widget(row)).height(); };
     EXPECT_EQ(outer->sizes().at(0), 230);
     EXPECT_GT(outer->sizes().at(1), 230);
-    EXPECT_EQ(left->sizes().at(0), 190);
-    EXPECT_EQ(left->sizes().at(1), 235);
-    EXPECT_GE(left->sizes().at(2), 40);
+    ASSERT_GT(need(0), 20);
+    EXPECT_EQ(left->sizes().at(0), need(0));
+    EXPECT_EQ(left->sizes().at(1), need(1));
+    EXPECT_GE(left->sizes().at(2), need(2));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(left->widget(i)->minimumHeight(), 20) << i;
     EXPECT_EQ(left->minimumWidth(), 20);
 
     // A larger window gives the extra room to the 3D view and the distance row only.
+    const int distance = left->sizes().at(2);
     m_app->m_pMainFrame->resize(1400, 1000);
     QApplication::processEvents();
     EXPECT_EQ(outer->sizes().at(0), 230);
-    EXPECT_EQ(left->sizes().at(0), 190);
-    EXPECT_EQ(left->sizes().at(1), 235);
+    EXPECT_EQ(left->sizes().at(0), need(0));
+    EXPECT_EQ(left->sizes().at(1), need(1));
+    EXPECT_EQ(left->sizes().at(2), distance + 100);
+
+    // A window too low for the forms: each row shows the same share of its form.
+    m_app->m_pMainFrame->resize(1400, 400);
+    QApplication::processEvents();
+    const QList<int> sizes = left->sizes();
+    const int room = sizes.at(0) + sizes.at(1) + sizes.at(2);
+    ASSERT_LT(room, need(0) + need(1) + need(2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(static_cast<double>(sizes.at(i)) / need(i),
+                    static_cast<double>(room) / (need(0) + need(1) + need(2)), 0.02)
+            << i;
 }
 
 TEST_F(ChildFrameTest, SwitchPropertyViewKeepsThePaneSizes)
@@ -99,13 +116,27 @@ TEST_F(ChildFrameTest, SwitchPropertyViewKeepsThePaneSizes)
     QSplitter* outer = frame.OuterSplitter();
     QSplitter* left = frame.LeftSplitter();
 
-    // The user drags the bars first.
-    outer->setSizes({260, outer->sizes().at(1) - 30});
-    left->setSizes({150, 300, left->sizes().at(2) - 25});
-    QApplication::processEvents();
+    // The user drags the bars first: the column's 30 pixels wider, the bar under the sector
+    // row 40 pixels up, the one under the middle row 25 down.
+    // (The bar moves with the mouse: each position is given in the bar's place before the step.)
+    const auto drag = [](QSplitter& splitter, int handle, QPoint by) {
+        QWidget* bar = splitter.handle(handle);
+        const QPoint from = bar->rect().center();
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(bar, from + by);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+        QApplication::processEvents();
+    };
+    const QList<int> shared = left->sizes();
+    const int column = outer->sizes().at(0);
+    drag(*outer, 1, QPoint(30, 0));
+    drag(*left, 1, QPoint(0, -40));
+    drag(*left, 2, QPoint(0, 25));
     const QList<int> outerSizes = outer->sizes();
     const QList<int> leftSizes = left->sizes();
-    ASSERT_EQ(leftSizes.at(1), 300);
+    ASSERT_EQ(outerSizes.at(0), column + 30);
+    ASSERT_EQ(leftSizes.at(0), shared.at(0) - 40);
+    ASSERT_EQ(leftSizes.at(1), shared.at(1) + 65);
 
     // The class shown already is replaced by a new view too.
     const int ids[] = {PropertyView::kThings, PropertyView::kVertex, PropertyView::kVertex,

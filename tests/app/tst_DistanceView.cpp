@@ -66,6 +66,12 @@ TEST_F(DistanceViewTest, MeasuresBetweenTheLastTwoPicks)
         {"with the Sector Mode switch: the straight distance", CVector3{1, 0, 2}, 1, "2", "2"},
         {"a surface the level does not hold: the straight distance", CVector3{1, 0, 5}, 99, "3",
          "3"},
+        // The floats of 2.2 and 2.3 lie 0.0999999 apart: the distance shows the decimals the
+        // coordinates hold, not the floats' rounding.
+        {"to 2.2", CVector3{2.2f, 0, 5}, 1, "1.2", "1.2"},
+        {"from 2.2 to 2.3", CVector3{2.3f, 0, 5}, 1, "0.1", "0.1"},
+        {"a tenth of a thousandth stays", CVector3{2.3001f, 0, 5}, 1, "0.0001", "0.0001"},
+        {"and so do six digits", CVector3{1.23456f, 0, 5}, 1, "1.06554", "1.06554"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -81,7 +87,7 @@ TEST_F(DistanceViewTest, MeasuresBetweenTheLastTwoPicks)
     // Without an engine nothing is measured.
     DropEngine();
     m_doc->UpdateAllViews(nullptr, onFloor);
-    EXPECT_EQ(Eye(), "3");
+    EXPECT_EQ(Eye(), "1.06554");
 }
 
 TEST_F(DistanceViewTest, CornerPicksOfTheViewAreMeasured)

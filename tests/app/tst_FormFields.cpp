@@ -130,13 +130,15 @@ TEST_F(FormFields, ABadNumberStopsTheReadAtItsFieldWithItsMessage)
 
 TEST_F(FormFields, AFlagWordWithNoNumberKeepsItsValueWithoutAMessage)
 {
-    // Each text typed over the value 0x4000: hexadecimal only when it holds an x anywhere.
+    // Each text typed over the value 0x4000: hexadecimal only when it holds an x anywhere. A text
+    // with no number leaves the field showing the value again, not the text.
     const struct {
         const char* text;
         std::uint32_t read;
+        const char* shown;
     } cases[] = {
-        {"none", 0x4000}, {"0x10", 16}, {"10", 10}, {"0x1f", 31},
-        {"1F x", 31},     {"31", 31},   {"1f", 1},  {"", 0x4000},
+        {"none", 0x4000, "0x4000"}, {"0x10", 16, "0x10"}, {"10", 10, "10"}, {"0x1f", 31, "0x1f"},
+        {"1F x", 31, "1F x"},       {"31", 31, "31"},     {"1f", 1, "1f"},  {"", 0x4000, "0x4000"},
     };
     for (const auto& c : cases) {
         Record record;
@@ -144,6 +146,7 @@ TEST_F(FormFields, AFlagWordWithNoNumberKeepsItsValueWithoutAMessage)
         Type(12, c.text);
         EXPECT_TRUE(Exchange(record, CFieldExchange::EDirection::FromControls)) << c.text;
         EXPECT_EQ(record.flags, c.read) << c.text;
+        EXPECT_EQ(TextOf(12), c.shown) << c.text;
     }
     EXPECT_TRUE(m_messages.isEmpty());
     // 0 is shown with its prefix.

@@ -454,17 +454,18 @@ TEST_F(MainFrameTest, EightStatusPanes)
     EXPECT_EQ(frame.StatusPane(Ctl::kLayerPane)->text(), QStringLiteral("20"));
     EXPECT_EQ(devicePane->text(), QStringLiteral("Ready"));
 
-    // A message covers the device's name and stays through the frames that follow until another
-    // message replaces it; an empty message uncovers the device's name again.
+    // A message takes the device's name's place in pane 0 and stays through the frames that
+    // follow until another message replaces it; an empty message shows the device's name again.
     frame.SetMessageText(QStringLiteral("Sector 3 processed..."));
     frame.SetStatusPanes(texts);
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("Sector 3 processed..."));
-    EXPECT_FALSE(devicePane->isVisible());
+    EXPECT_EQ(devicePane->text(), QStringLiteral("Sector 3 processed..."));
     frame.SetMessageText(QStringLiteral("Device"));
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("Device"));
+    EXPECT_EQ(devicePane->text(), QStringLiteral("Device"));
     frame.SetMessageText(QString());
     EXPECT_TRUE(bar->currentMessage().isEmpty());
-    EXPECT_TRUE(devicePane->isVisible());
+    EXPECT_TRUE(devicePane->isVisibleTo(bar));
     EXPECT_EQ(devicePane->text(), QStringLiteral("OpenGL"));
 }
 

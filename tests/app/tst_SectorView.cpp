@@ -111,16 +111,13 @@ TEST_F(SectorViewTest, FillShowsTheCurrentSectorAndEnablesItsFields)
         EXPECT_TRUE(Enabled(view, id)) << id;
     EXPECT_FALSE(m_doc->IsModified());
 
-    // No current sector, or one the level does not hold: the number -1, the other fields as they
-    // were, disabled but for the number and the group name.
+    // No current sector, or one the level does not hold: every field empty (not the last
+    // sector's values), the swatch bare, all disabled but for the number and the group name.
     for (const int none : {-1, 7}) {
         Select(none);
-        EXPECT_EQ(Text(view, Ctl::kSectorNumber), "-1") << none;
-        for (const auto& field : shown) {
-            if (field.id != Ctl::kSectorNumber) {
-                EXPECT_EQ(Text(view, field.id), field.text) << none << " " << field.id;
-            }
-        }
+        for (const auto& field : shown)
+            EXPECT_EQ(Text(view, field.id), "") << none << " " << field.id;
+        EXPECT_FALSE(Control<CColorSwatch>(view, Ctl::kSectorTint)->Color().isValid());
         for (const int id : kEnabledWithASector)
             EXPECT_FALSE(Enabled(view, id)) << none << " " << id;
         EXPECT_TRUE(Enabled(view, Ctl::kSectorNumber));

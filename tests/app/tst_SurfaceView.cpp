@@ -235,8 +235,8 @@ TEST_F(SurfaceViewTest, FillShowsTheCurrentSurfaceAndEnablesItsFields)
         EXPECT_TRUE(Enabled(view, id)) << id;
     EXPECT_FALSE(Enabled(view, Ctl::kSurfaceAdjoin));
 
-    // With the Sector Mode switch on, no current surface or one the level does not hold: numbers
-    // -1, everything disabled.
+    // With the Sector Mode switch on, no current surface or one the level does not hold: every
+    // field empty (not the last surface's values), everything disabled.
     const struct {
         int surface;
         int sectorMode;
@@ -245,8 +245,12 @@ TEST_F(SurfaceViewTest, FillShowsTheCurrentSurfaceAndEnablesItsFields)
         SCOPED_TRACE(testing::Message() << c.surface << " " << c.sectorMode);
         m_doc->m_state.m_sectorMode = c.sectorMode;
         Select(0, c.surface);
-        EXPECT_EQ(Text(view, Ctl::kSurfaceNumber), "-1");
-        EXPECT_EQ(Text(view, Ctl::kSurfaceAdjoin), "-1");
+        for (const int id :
+             {Ctl::kSurfaceNumber, Ctl::kSurfaceAdjoin, Ctl::kSurfaceMaterial, Ctl::kSurfaceFlags,
+              Ctl::kFaceFlags, Ctl::kSurfaceExtraLight, Ctl::kAdjoinFlags})
+            EXPECT_EQ(Text(view, id), "") << id;
+        for (const int id : {Ctl::kSurfaceGeometry, Ctl::kSurfaceLightMode, Ctl::kSurfaceTexture})
+            EXPECT_EQ(List(id).currentText(), "") << id;
         for (const int id : kSurfaceFields)
             EXPECT_FALSE(Enabled(view, id)) << id;
         for (const int id : kAdjoinFields)

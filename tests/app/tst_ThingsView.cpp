@@ -118,20 +118,21 @@ TEST_F(ThingsViewTest, FillShowsTheCurrentThingAndEnablesItsFields)
     EXPECT_FALSE(Enabled(view, Ctl::kThingFrameCount));
     EXPECT_FALSE(m_doc->IsModified());
 
-    // Another thing, then none: index -1, the fields disabled, the others keep their text.
+    // Another thing, then none: the fields disabled and empty, not showing the last thing.
     SelectThing(1);
     EXPECT_EQ(Text(view, Ctl::kThingX), "1.5");
     EXPECT_EQ(Text(view, Ctl::kThingSector), "1");
     EXPECT_EQ(Text(view, Ctl::kThingFrameCount), "0");
     SelectThing(-1);
-    EXPECT_EQ(Text(view, Ctl::kThingNumber), "-1");
-    EXPECT_EQ(Text(view, Ctl::kThingX), "1.5");
+    for (const int id : {Ctl::kThingNumber, Ctl::kThingX, Ctl::kThingSector, Ctl::kThingFrameCount,
+                         Ctl::kThingTemplate, Ctl::kThingFlags})
+        EXPECT_EQ(Text(view, id), "") << id;
     for (const int id : kThingFields)
         EXPECT_FALSE(Enabled(view, id)) << id;
     EXPECT_FALSE(Enabled(view, Ctl::kThingFrameCount));
     // A selection beyond the level's things is none.
     SelectThing(7);
-    EXPECT_EQ(Text(view, Ctl::kThingNumber), "-1");
+    EXPECT_EQ(Text(view, Ctl::kThingNumber), "");
     EXPECT_FALSE(m_doc->IsModified());
 }
 

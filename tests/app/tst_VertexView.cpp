@@ -177,7 +177,11 @@ TEST_F(VertexViewTest, FillShowsTheCornerAndEnablesTheFieldsOfTheProduct)
         };
         for (const auto& select : broken) {
             select();
-            EXPECT_EQ(Text(view, Ctl::kVertexNumber), "-1");
+            EXPECT_EQ(Text(view, Ctl::kVertexNumber), "");
+            // No corner's values are left in the fields.
+            for (const int id : {Ctl::kVertexX, Ctl::kVertexY, Ctl::kVertexZ, Ctl::kVertexU,
+                                 Ctl::kVertexV, Ctl::kIntensityMono, Ctl::kIntensityBlue})
+                EXPECT_EQ(Text(view, id), "") << id;
             for (const int id : kPositionAndTexture)
                 EXPECT_FALSE(Enabled(view, id)) << id;
             for (const int id : kMono)
@@ -193,24 +197,25 @@ TEST_F(VertexViewTest, WithoutACornerThePositionShowsTheLastPickedGridNode)
 {
     StartOnCorner(Tetrahedron(), 0, {0, -1});
     CVertexView& view = View();
-    EXPECT_EQ(Text(view, Ctl::kVertexNumber), "-1");
+    EXPECT_EQ(Text(view, Ctl::kVertexNumber), "");
     EXPECT_EQ(Text(view, Ctl::kVertexSurfaceNumber), "0");
     m_engine->m_selection.m_pickedNodes = {{0.25f, 0, 0.5f}, {0.5f, 0, 0.125f}};
-    // With the grid off the picked nodes are not shown.
+    // With the grid off the picked nodes are not shown: the position is empty.
     m_doc->UpdateAllViews(nullptr);
-    EXPECT_EQ(Text(view, Ctl::kVertexX), "0");
+    EXPECT_EQ(Text(view, Ctl::kVertexX), "");
     m_doc->m_state.m_gridOn = 1;
     m_doc->UpdateAllViews(nullptr);
     EXPECT_EQ(Text(view, Ctl::kVertexX), "0.5");
     EXPECT_EQ(Text(view, Ctl::kVertexY), "0");
     EXPECT_EQ(Text(view, Ctl::kVertexZ), "0.125");
     EXPECT_FALSE(Enabled(view, Ctl::kVertexX));
+    EXPECT_EQ(Text(view, Ctl::kVertexU), "");
 
-    // Without an engine: surface -1.
+    // Without an engine: no surface, no corner.
     DropEngine();
     m_doc->UpdateAllViews(nullptr);
-    EXPECT_EQ(Text(view, Ctl::kVertexSurfaceNumber), "-1");
-    EXPECT_EQ(Text(view, Ctl::kVertexNumber), "-1");
+    EXPECT_EQ(Text(view, Ctl::kVertexSurfaceNumber), "");
+    EXPECT_EQ(Text(view, Ctl::kVertexNumber), "");
 }
 
 TEST_F(VertexViewTest, LeavingAFieldWritesItAndMarksTheDocumentModified)

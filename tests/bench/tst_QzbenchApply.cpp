@@ -424,4 +424,18 @@ TEST_F(QzbenchApplyTest, NudgeMovesAndTurnsTheSelection)
     }
 }
 
+// A room whose portal has corners of its own (as library sectors come in) does not turn away from
+// its twin: refused, nothing written.
+TEST_F(QzbenchApplyTest, RotateSectorRefusesToLeaveAJoinedPairApart)
+{
+    CQzlSections level = MakeTwoJoinedRoomsWithOwnCorners();
+    SaveQzeFile(m_temp / "own.qze", level, CDocumentFields{});
+    int status = -1;
+    const std::string output =
+        Apply("own.qze", "out.qze", "rotate axis=y sector=1 sector-mode=yes", status);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("no longer have the same corners"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(m_temp / "out.qze"));
+}
+
 }  // namespace

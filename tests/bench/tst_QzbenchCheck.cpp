@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,21 @@ TEST_F(QzbenchCheckTest, ACleanLevelIsNone)
     int status = -1;
     EXPECT_EQ(Check("", status), "None\nfatal=0\n");
     EXPECT_EQ(status, 0);
+}
+
+// A number that is not finite, as another program may write one, is named with its record and
+// is fatal.
+TEST_F(QzbenchCheckTest, ANumberThatIsNotFiniteIsFatal)
+{
+    CQzlSections level = MakeTwoJoinedRooms();
+    level.m_sectors[1]->m_ambientLight = std::numeric_limits<float>::quiet_NaN();
+    level.m_header.m_worldGravity = std::numeric_limits<float>::infinity();
+    SaveIn(level);
+    int status = -1;
+    EXPECT_EQ(Check("", status),
+              "The level header has a World Gravity that is not a finite number\n"
+              "Sector 1 has an ambient light that is not a finite number\n"
+              "fatal=1\n");
 }
 
 }  // namespace

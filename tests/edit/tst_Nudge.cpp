@@ -859,6 +859,28 @@ TEST(RotateSector, TurnsAJoinedSectorAndStretchesTheSectorsBeyond)
     }
 }
 
+// Rooms joined through walls that have their corners at the same places but share no world
+// vertex: the turned room's portal would turn away from its twin, whichever room and axis.
+// Refused with the message, the level as it was and no undo step left.
+TEST(RotateSector, RefusesToLeaveAJoinedPairApart)
+{
+    for (const int sector : {0, 1}) {
+        for (const EAxis axis : {EAxis::X, EAxis::Y, EAxis::Z}) {
+            SCOPED_TRACE(std::to_string(sector) + ", axis " +
+                         std::to_string(static_cast<int>(axis)));
+            auto engine = Open(MakeTwoJoinedRoomsWithOwnCorners());
+            Select(*engine, sector);
+            ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, axis, 6.0f); });
+            EXPECT_EQ(engine->m_host.Messages(), std::vector<std::string>{kRotateSectorApartText});
+        }
+    }
+    // With the corners shared, the same turn goes through and leaves a sound level.
+    auto engine = Open(MakeTwoJoinedRooms());
+    Select(*engine, 1);
+    ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    EXPECT_TRUE(engine->m_host.Messages().empty());
+}
+
 // A sector merely touching the turned one keeps its corners while the one beyond a portal
 // stretches: of three rooms in a row, the middle one turns, joined to the first and touching the
 // third.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -193,7 +194,8 @@ TEST(SplitSurface, NewCornersRoundUAndVButNotTheIntensities)
 
 // A floor 100 long: the line passes just beyond corner 1 = (100, 0, 0) on the line of the edge
 // from corner 0, at t = 1 + delta / 100 along it, then crosses the short edge x = 100 at
-// z = delta and the far edge z = 1.
+// z = 10 delta (more than 0.001 from corner 1, so that a corner goes in there) and the far edge
+// z = 1.
 TEST(SplitSurface, ACrossingJustBeyondAnEdgeCountsUpToTOf1Point00001)
 {
     struct Case {
@@ -209,21 +211,22 @@ TEST(SplitSurface, ACrossingJustBeyondAnEdgeCountsUpToTOf1Point00001)
         ASSERT_TRUE(
             SamePoints(Corners(level, floor), {{0, 0, 0}, {100, 0, 0}, {100, 0, 1}, {0, 0, 1}}));
         auto engine = EngineOn(std::move(level), 0, floor);
-        const Points nodes{{100 + c.delta, 0, 0}, {99 + c.delta, 0, 1}};
+        const Points nodes{{100 + c.delta, 0, 0}, {99.9f + c.delta, 0, 1}};
         if (!c.split) {
-            // t = 1.000005 marks corner 1, next to the corner inserted at z = delta: a piece of
-            // two corners, refused, and the corners inserted on the way are taken out again.
+            // t = 1.000005 marks corner 1, next to the corner inserted at z = 10 delta: a piece
+            // of two corners, refused, and the corners inserted on the way are taken out again.
             ExpectRefused(*engine, nodes);
             continue;
         }
-        // t = 1.00002 is no crossing: the cut runs from z = delta on x = 100 to the far edge.
+        // t = 1.00002 is no crossing: the cut runs from z = 10 delta on x = 100 to the far edge.
         ASSERT_TRUE(SplitWithUndo(*engine, nodes));
         EXPECT_TRUE(LevelIsSound(engine->m_level));
-        EXPECT_TRUE(SamePoints(
-            Corners(engine->m_level, floor),
-            {{0, 0, 0}, {100, 0, 0}, {100, 0, c.delta}, {99 + c.delta, 0, 1}, {0, 0, 1}}));
+        const float z = 10.0f * c.delta;
+        EXPECT_TRUE(
+            SamePoints(Corners(engine->m_level, floor),
+                       {{0, 0, 0}, {100, 0, 0}, {100, 0, z}, {99.9f + c.delta, 0, 1}, {0, 0, 1}}));
         EXPECT_TRUE(SamePoints(Corners(engine->m_level, 6),
-                               {{100, 0, c.delta}, {100, 0, 1}, {99 + c.delta, 0, 1}}));
+                               {{100, 0, z}, {100, 0, 1}, {99.9f + c.delta, 0, 1}}));
     }
 }
 
@@ -430,8 +433,22 @@ TEST(SplitSurface, TheSurfaceGivenLeavesTheSelectionAlone)
     }
 }
 
+// Whether the level oracle finds nothing but adjoined surfaces that are no one polygon.
+::testing::AssertionResult OnlyTwinsDiffer(const CQzlSections& level, std::string_view checkerLine)
+{
+    const std::vector<COracleProblem> problems = CheckLevelOracle(level, {checkerLine});
+    for (const COracleProblem& problem : problems)
+        if (problem.rule != EOracleRule::Twin)
+            return ::testing::AssertionFailure()
+                   << OracleRuleName(problem.rule) << ": " << problem.text;
+    if (problems.empty())
+        return ::testing::AssertionFailure() << "the twins are one polygon";
+    return ::testing::AssertionSuccess();
+}
+
 // When the twin does not split into pieces lying over the surface's own, the split is refused:
-// two pieces owning one adjoin would be left otherwise.
+// two pieces owning one adjoin would be left otherwise. (The twins of these levels are not one
+// polygon, which is all the oracle finds in them, before the split and after its refusal.)
 TEST(SplitSurface, ATwinThatDoesNotSplitAlongRefusesTheSplit)
 {
     struct Case {
@@ -449,11 +466,15 @@ TEST(SplitSurface, ATwinThatDoesNotSplitAlongRefusesTheSplit)
         AddBoxSector(level, c.lo, c.hi);
         JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
         FinishFixture(level);
-        ASSERT_TRUE(LevelIsSound(level));
+        // The walls joined are of different sizes on purpose: the checker names that pair, and the
+        // oracle finds their twins are not one polygon; nothing else.
+        constexpr std::string_view kApart = "In Sector 0, Surface 3 is adjoined to Surface 8, "
+                                            "which does not have the same corners";
+        ASSERT_TRUE(OnlyTwinsDiffer(level, kApart));
         const int wall = BoxSurface(level, 0, kBoxXHigh);
         auto engine = EngineOn(std::move(level), 0, wall);
         ExpectRefused(*engine, {{1, 0, 0.5f}, {1, 1, 0.5f}});
-        EXPECT_TRUE(LevelIsSound(engine->m_level));
+        EXPECT_TRUE(OnlyTwinsDiffer(engine->m_level, kApart));
         EXPECT_EQ(engine->m_view.m_selection.m_sector, 0);
         EXPECT_EQ(engine->m_view.m_selection.m_surface, wall);
     }

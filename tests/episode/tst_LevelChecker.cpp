@@ -1,6 +1,7 @@
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
 #include "episode/LevelChecker.h"
+#include "geometry/Predicates.h"
 #include "level/GameResources.h"
 #include "level/QzeFile.h"
 #include "level/QzlReader.h"
@@ -514,13 +515,17 @@ TEST(LevelChecker, PositionsThatAreNotFiniteNumbersAreFatal)
     const CFinding position{"Object 0 has a position that is not a finite number\n",
                             {-1, -1, -1, 0}};
     const CFinding path{"Object 1 has a position that is not a finite number\n", {-1, -1, -1, 1}};
+    // The text writer pads "-inf" to the width of its numbers: read back, the blank ends the
+    // frame's position there and the number lands in the frame's first angle.
+    const CFinding pathAngle{"Object 1 has a frame angle that is not a finite number\n",
+                             {-1, -1, -1, 1}};
     const struct {
         const char* form;
         const CQzlSections& level;
         std::vector<CFinding> findings;
     } cases[] = {
         {"archive", fromArchive, {corner, position, path}},
-        {"text", fromText, {corner, position}},
+        {"text", fromText, {corner, position, pathAngle}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -542,4 +547,159 @@ TEST(LevelChecker, PositionsThatAreNotFiniteNumbersAreFatal)
                                         }),
                   static_cast<std::ptrdiff_t>(c.findings.size()));
     }
+}
+
+// Every other stored number a file may bring that is not finite is named with its record, one
+// fatal line each: the level checks as it did before the number was changed, with that one line
+// more. A field of several numbers (a tint, a box, the two texture coordinates) is named once.
+TEST(LevelChecker, EveryStoredNumberThatIsNotFiniteIsNamedWithItsRecord)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::function<void(CQzlSections&)> write;
+        std::string line;
+        std::vector<int> entries;  // sector, surface, vertex, thing
+    } cases[] = {
+        {[&](CQzlSections& l) { l.m_header.m_worldGravity = nan; },
+         "The level header has a World Gravity that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_header.m_lodDistances[2] = inf; },
+         "The level header has a LOD Distance that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_materials[0]->m_yTile = -inf; },
+         "Material dflt.mat has a y tiling that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_adjoins[1]->m_dist = nan; },
+         "Adjoin 1 has a distance that is not a finite number\n",
+         {0, 3, -1, -1}},
+        {[&](CQzlSections& l) { l.m_sectors[1]->m_ambientLight = nan; },
+         "Sector 1 has an ambient light that is not a finite number\n",
+         {1, -1, -1, -1}},
+        {[&](CQzlSections& l) {
+             l.m_sectors[0]->m_tint[0] = inf;
+             l.m_sectors[0]->m_tint[2] = nan;
+         },
+         "Sector 0 has a tint that is not a finite number\n",
+         {0, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_sectors[1]->m_collideBox.max.y = nan; },
+         "Sector 1 has a collide box that is not a finite number\n",
+         {1, -1, -1, -1}},
+        {[&](CQzlSections& l) { l.m_surfaces[8]->m_uScale = inf; },
+         "In Sector 1, Surface 8 has a texture scale that is not a finite number\n",
+         {1, 8, -1, -1}},
+        {[&](CQzlSections& l) {
+             l.m_surfaces[2]->m_vertices[3].m_u = nan;
+             l.m_surfaces[2]->m_vertices[3].m_v = nan;
+         },
+         "In Sector 0, Surface 2, Vertex 3 has a texture coordinate that is not a finite number\n",
+         {0, 2, 3, -1}},
+        {[&](CQzlSections& l) { l.m_surfaces[7]->m_vertices[1].m_intensity[2] = -inf; },
+         "In Sector 1, Surface 7, Vertex 1 has a light intensity that is not a finite number\n",
+         {1, 7, 1, -1}},
+        {[&](CQzlSections& l) { l.m_things[0]->m_yaw = nan; },
+         "Object 0 has a yaw that is not a finite number\n",
+         {-1, -1, -1, 0}},
+        {[&](CQzlSections& l) { l.m_things[0]->m_velocity.x = inf; },
+         "Object 0 has a velocity that is not a finite number\n",
+         {-1, -1, -1, 0}},
+        {[&](CQzlSections& l) { l.m_worldVertices[4].extra[5] = nan; },
+         "World Vertex 4 has a spare value that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        // A world vertex no corner uses has no corner to be named at.
+        {[&](CQzlSections& l) {
+             l.m_worldVertices.push_back({nan, 0, 0, {}});
+             l.m_useCounts.push_back(0);
+         },
+         "World Vertex 12 has a coordinate that is not a finite number\n",
+         {-1, -1, -1, -1}},
+        {[&](CQzlSections& l) {
+             l.m_textureVertices.push_back({0, 0, 0, {0, 0, 0, inf}});
+         },
+         "Texture Vertex 0 has a value that is not a finite number\n",
+         {-1, -1, -1, -1}},
+    };
+    const auto make = [] {
+        CQzlSections level = MakeTwoJoinedRooms();
+        AddCrate(level, 0, {0.5f, 0.5f, 0.5f});
+        return level;
+    };
+    ASSERT_EQ(Check(make(), Game())->text, "None");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CQzlSections level = make();
+        ASSERT_EQ(level.m_worldVertices.size(), 12u);
+        c.write(level);
+        const auto run = Check(level, Game());
+        EXPECT_EQ(run->result, 1);
+        ASSERT_EQ(run->lines, std::vector<std::string>{c.line});
+        const std::size_t n = 0;
+        const CLevelChecker& checker = run->checker;
+        EXPECT_EQ((std::vector<int>{checker.GetSectorList()[n], checker.GetSurfaceList()[n],
+                                    checker.GetVertexList()[n], checker.GetThingList()[n]}),
+                  c.entries);
+    }
+}
+
+// The two surfaces of an adjoin pair must have the same corners, in reverse order, within the
+// link's tolerance; corners on straight edges aside. Two rooms joined through walls that share
+// no world vertex (as Move Sector may leave them) are checked by position.
+TEST(LevelChecker, AnAdjoinPairWithoutTheSameCornersIsReported)
+{
+    const std::string line =
+        "In Sector 0, Surface 3 is adjoined to Surface 8, which does not have the same corners\n";
+    // Sector 1's world vertices are 8 to 15; its wall x low (surface 8) is the portal.
+    const auto moveSector1 = [](CQzlSections& l, float dz) {
+        for (std::size_t v = 8; v < 16; ++v)
+            l.m_worldVertices[v].z += dz;
+    };
+    const struct {
+        const char* name;
+        std::function<void(CQzlSections&)> change;
+        bool reported;
+    } cases[] = {
+        {"as built", [](CQzlSections&) {}, false},
+        {"apart by less than the link's tolerance",
+         [&](CQzlSections& l) { moveSector1(l, 0.0005f); }, false},
+        {"apart by 0.01", [&](CQzlSections& l) { moveSector1(l, 0.01f); }, true},
+        {"a corner on a straight edge of one side",
+         [](CQzlSections& l) {
+             CQzlSurface& wall = *l.m_surfaces[8];
+             const CVector3 a = WorldPosition(l, wall.m_vertices[0].m_worldVertex);
+             const CVector3 b = WorldPosition(l, wall.m_vertices[1].m_worldVertex);
+             CQzlVertex middle = wall.m_vertices[0];
+             middle.m_worldVertex =
+                 l.AddVertexXYZ((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+             wall.m_vertices.insert(wall.m_vertices.begin() + 1, middle);
+         },
+         false},
+        {"one side a triangle", [](CQzlSections& l) { l.m_surfaces[8]->m_vertices.pop_back(); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQzlSections level = MakeTwoJoinedRoomsWithOwnCorners();
+        c.change(level);
+        const auto run = Check(level, Game());
+        const auto at = std::ranges::find(run->lines, line);
+        EXPECT_EQ(at != run->lines.end(), c.reported) << run->text;
+        if (at == run->lines.end())
+            continue;
+        const auto n = static_cast<std::size_t>(at - run->lines.begin());
+        const CLevelChecker& checker = run->checker;
+        EXPECT_EQ((std::vector<int>{checker.GetSectorList()[n], checker.GetSurfaceList()[n],
+                                    checker.GetVertexList()[n], checker.GetThingList()[n]}),
+                  (std::vector<int>{0, 3, -1, -1}));
+        // Once for the pair; a warning.
+        EXPECT_EQ(std::ranges::count_if(run->lines,
+                                        [](const std::string& l) {
+                                            return l.find("same corners") != std::string::npos;
+                                        }),
+                  1);
+    }
+    // Apart by 0.01 and nothing else wrong: not fatal.
+    CQzlSections apart = MakeTwoJoinedRoomsWithOwnCorners();
+    moveSector1(apart, 0.01f);
+    const auto run = Check(apart, Game());
+    EXPECT_EQ(run->result, 0) << run->text;
 }

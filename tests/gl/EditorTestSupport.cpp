@@ -18,7 +18,9 @@
 #include <QColor>
 #include <QMouseEvent>
 #include <QRect>
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -267,4 +269,31 @@ void EditorTest::KeyAndPaint(CQzEditView& view, Qt::Key key, Qt::KeyboardModifie
     const int paints = view.PaintCount();
     QTest::keyClick(&view, key, modifiers);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.PaintCount() > paints; }, kEditorWaitMs));
+}
+
+std::pair<int, int> DarkColumns(const QImage& image, const QRect& rect)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        if (DarkPixels(image, QRect(x, rect.top(), 1, rect.height())) == 0)
+            continue;
+        first = first < 0 ? x : first;
+        last = x;
+    }
+    return {first, last};
+}
+
+QImage GrabScreen(const QWidget& over)
+{
+    QApplication::processEvents();
+    return over.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect OnScreen(const QWidget& widget, const QImage& image)
+{
+    const double ratio = image.devicePixelRatio();
+    const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
+    return {QPoint(static_cast<int>(topLeft.x() * ratio), static_cast<int>(topLeft.y() * ratio)),
+            widget.size() * ratio};
 }

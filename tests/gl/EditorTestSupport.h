@@ -15,12 +15,14 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class C3dView;
 class CMainFrame;
 class CQzlSections;
 class QRect;
+class QWidget;
 
 // Pixels of image in the colour bgr (0x00BBGGRR, as the colour settings hold it).
 int CountColor(const QImage& image, std::uint32_t bgr);
@@ -30,6 +32,14 @@ int DarkPixels(const QImage& image, const QRect& area);
 int DistinctColors(const QImage& image, const QRect& rect);
 // Pixels inside rect where a and b (of one size) differ by more than threshold in some channel.
 int ChangedPixels(const QImage& a, const QImage& b, const QRect& rect, int threshold);
+// The first and the last column of rect in image that hold a pixel darker than grey 96 (the
+// text drawn there); (-1, -1) when none does.
+std::pair<int, int> DarkColumns(const QImage& image, const QRect& rect);
+
+// The screen that shows over as it shows now, once the events waiting are handled.
+QImage GrabScreen(const QWidget& over);
+// The rectangle of widget in the pixels of the screen picture image.
+QRect OnScreen(const QWidget& widget, const QImage& image);
 
 // Dresses box sector (tests/support/FixtureLevels.h) in materials of the game: its floor,
 // ceiling and walls (portals stay bare) take the named materials, laid out from each side's first

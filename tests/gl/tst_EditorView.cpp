@@ -281,7 +281,14 @@ TEST_F(EditorViewTest, NewLevelFillsTheWindowWithTexturedWallsAndNamesTheDevice)
     EXPECT_GE(engine.m_viewport.m_deviceMaxAnisotropy[0], 2u);
     QLabel* pane = frame.StatusPane(0);
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->text(), renderer);
+    EXPECT_EQ(frame.m_strDevicePane, renderer);
+    // Whole, or (in a window too narrow for it beside the other panes) cut with "…", the whole
+    // name in the pane's tool tip.
+    if (pane->text() != renderer) {
+        EXPECT_TRUE(pane->text().endsWith(QChar(0x2026))) << pane->text().toStdString();
+        EXPECT_TRUE(renderer.startsWith(pane->text().chopped(1)));
+        EXPECT_EQ(pane->toolTip(), renderer);
+    }
     EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(pane->isVisible());
 

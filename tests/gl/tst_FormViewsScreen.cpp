@@ -35,23 +35,6 @@ namespace {
 
 class FormViewsScreenTest : public EditorTest {
 protected:
-    // The screen as it shows now.
-    static QImage GrabScreen(const QWidget& over)
-    {
-        QApplication::processEvents();
-        return over.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    // The rectangle of widget in the pixels of the screen picture image.
-    static QRect OnScreen(const QWidget& widget, const QImage& image)
-    {
-        const double ratio = image.devicePixelRatio();
-        const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
-        return QRect(
-            QPoint(static_cast<int>(topLeft.x() * ratio), static_cast<int>(topLeft.y() * ratio)),
-            widget.size() * ratio);
-    }
-
     // Updates the document's views and waits for the next frame of the 3D view.
     void UpdateAndPaint()
     {
@@ -311,14 +294,7 @@ TEST_F(FormViewsUnderWindowManager, ModeListsShowTheirLongestEntriesWhole)
 
         // The text's dark pixels, column by column, inside the field.
         const QRect field = OnScreen(*list->lineEdit(), screen);
-        int first = -1;
-        int last = -1;
-        for (int x = field.left(); x <= field.right(); ++x) {
-            if (DarkPixels(screen, QRect(x, field.top(), 1, field.height())) == 0)
-                continue;
-            first = first < 0 ? x : first;
-            last = x;
-        }
+        const auto [first, last] = DarkColumns(screen, field);
         ASSERT_GE(first, 0) << "no text drawn";
         // The whole text is drawn: as wide as its entry in the list's font, and ending before
         // the field's last columns, which show the background.

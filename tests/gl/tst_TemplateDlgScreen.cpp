@@ -122,4 +122,39 @@ TEST_F(TemplateDlgScreenTest, PreviewShowsTheTurningModelAndTheMessage)
     dialog.reject();
 }
 
+// Add Template to level: the root "none" names no template, so no model or material is missing;
+// the preview frame shows its background only, not the message about a missing material.
+TEST_F(TemplateDlgScreenTest, TheRootNoneShowsNoMissingMaterialMessage)
+{
+    CTemplateDlg dialog(m_engine.m_view, m_settings, "", 1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* tree = Control<QTreeWidget>(dialog, Ctl::kTemplateTree);
+    QTreeWidgetItem* none = tree->topLevelItem(0);
+    ASSERT_NE(none, nullptr);
+    ASSERT_EQ(none->text(0), QStringLiteral("none"));
+    // Another template first, then the root clicked with the mouse.
+    ASSERT_TRUE(ClickTreeItem(*tree, tree->topLevelItem(0)->child(0)));
+    ASSERT_TRUE(ClickTreeItem(*tree, none));
+    ASSERT_EQ(tree->currentItem(), none);
+    EXPECT_EQ(dialog.Preview().m_kind, ETemplatePreview::kNothing);
+    QTest::qWait(300);
+
+    const QImage screen = dialog.screen()->grabWindow(dialog.winId()).toImage();
+    QWidget* message = Control<QWidget>(dialog, Ctl::kTemplateMessage);
+    ASSERT_TRUE(message->isVisible());
+    const QImage frame =
+        screen.copy(QRect(message->mapTo(&dialog, QPoint(0, 0)) * screen.devicePixelRatio(),
+                          message->size() * screen.devicePixelRatio()));
+    SavePictures({{"template_none_preview.png", &frame}, {"template_none_dialog.png", &screen}});
+    int green = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            green += NearColor(frame.pixel(x, y), qRgb(0, 255, 0)) ? 1 : 0;
+    EXPECT_EQ(green, 0);
+    // The frame shows the background, edge to edge.
+    EXPECT_EQ(Drawn(frame), 0);
+    dialog.reject();
+}
+
 }  // namespace

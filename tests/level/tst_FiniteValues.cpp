@@ -1,5 +1,5 @@
-// The count of a level's stored numbers that are not finite: each kind of record, and a level
-// large enough for the surfaces to be shared among threads.
+// The count and the list of a level's stored numbers that are not finite: each kind of record,
+// and a level large enough for the surfaces to be shared among threads.
 
 #include "level/FiniteValues.h"
 
@@ -46,7 +46,13 @@ TEST(FiniteValues, CountsEveryStoredNumberThatIsNotFinite)
         write(level);
         ++count;
         EXPECT_EQ(CountNonFiniteValues(level), count);
+        // Each write makes one more field hold such a number: the list names it.
+        EXPECT_EQ(ListNonFiniteFields(level).size(), count);
     }
+    // A field of several numbers is named once.
+    level.m_surfaces[3]->m_normal.y = nan;
+    EXPECT_EQ(CountNonFiniteValues(level), count + 1);
+    EXPECT_EQ(ListNonFiniteFields(level).size(), count);
 }
 
 TEST(FiniteValues, ALargeLevelIsCountedWhole)

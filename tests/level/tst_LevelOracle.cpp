@@ -203,6 +203,18 @@ TEST(LevelOracle, EachRuleCatchesItsBrokenLevel)
              return level;
          },
          {AdjoinOwned, Checker}},
+        // The room behind the portal is twice as high: its side of the portal is another
+        // polygon, which the checker names as well.
+        {"a portal whose twin is another polygon",
+         [] {
+             CQzlSections level = MakeEmptyLevel();
+             AddBoxSector(level, {0, 0, 0}, {1, 1, 1});
+             AddBoxSector(level, {1, 0, 0}, {2, 2, 1});
+             JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
+             Finish(level);
+             return level;
+         },
+         {Twin, Checker}},
         {"a surface of two corners",
          [] { return BoxWithFloorCopy(2, true); },
          {Corners, Closed, SharedEdge, Normal, Checker}},

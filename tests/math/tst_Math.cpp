@@ -109,6 +109,29 @@ TEST(Rounding, Table)
     }
 }
 
+// A length between float points keeps the decimals their coordinates hold and drops the digits
+// their rounding makes; a length or scale it cannot judge is left as it is.
+TEST(Rounding, LengthToThePrecisionOfItsPoints)
+{
+    const struct {
+        const char* what;
+        double length;
+        double scale;
+        double out;
+    } cases[] = {
+        {"2.3 - 2.2 in floats", static_cast<double>(2.3f - 2.2f), 2.3, 0.1},
+        {"1000.3 - 1000.2 in floats", static_cast<double>(1000.3f - 1000.2f), 1000.3, 0.1},
+        {"a small length near the origin", 0.0001234, 0.5, 0.000123},
+        {"digits the coordinates hold stay", 1.06554, 2.3, 1.06554},
+        {"scale 0", 0.0999999, 0.0, 0.0999999},
+        {"negative scale", 0.0999999, -1.0, 0.0999999},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(RoundToPrecisionOf(c.length, c.scale), c.out, 1e-12) << c.what;
+    EXPECT_TRUE(std::isnan(RoundToPrecisionOf(std::nan(""), 1.0)));
+    EXPECT_EQ(RoundToPrecisionOf(0.5, std::numeric_limits<double>::infinity()), 0.5);
+}
+
 TEST(Rounding, TwoValuesIndependently)
 {
     float u = 0.1234f;

@@ -459,7 +459,8 @@ TEST(SyntheticGame, TheStriderHasAHierarchyASharedMeshAndAWalk)
         EXPECT_EQ(named.size(), 4u);
 
         // Each mesh keeps its six faces, textured with its material at that material's size: the
-        // third corner of every face sits at texture coordinates (1, 1).
+        // second corner of every face (wound to face out of the box) sits at texture coordinates
+        // (1, 1).
         const C3doMesh& body = *model.m_nodes[0]->m_mesh;
         for (std::size_t m = 0; m < model.m_meshes.size(); ++m) {
             const C3doMesh& mesh = *model.m_meshes[m];
@@ -473,8 +474,8 @@ TEST(SyntheticGame, TheStriderHasAHierarchyASharedMeshAndAWalk)
                 EXPECT_EQ(texture->m_width, &mesh == &body ? 48 : 32);
                 EXPECT_EQ(texture->m_height, 32);
                 ASSERT_EQ(mesh.m_faces[f].m_vertices.size(), 4u);
-                EXPECT_FLOAT_EQ(mesh.m_faces[f].m_vertices[2].tu, 1.0f);
-                EXPECT_FLOAT_EQ(mesh.m_faces[f].m_vertices[2].tv, 1.0f);
+                EXPECT_FLOAT_EQ(mesh.m_faces[f].m_vertices[1].tu, 1.0f);
+                EXPECT_FLOAT_EQ(mesh.m_faces[f].m_vertices[1].tv, 1.0f);
             }
         }
 

@@ -181,9 +181,14 @@ private:
     {
         const std::size_t n = m_level.m_adjoins.size();
         std::vector<int> owners(n, 0);
-        for (const auto& surface : m_level.m_surfaces)
-            if (surface->m_adjoin >= 0)
-                ++owners[Index(surface->m_adjoin)];
+        std::vector<std::size_t> owner(n, 0);
+        for (std::size_t f = 0; f < m_level.m_surfaces.size(); ++f) {
+            const std::int32_t adjoin = m_level.m_surfaces[f]->m_adjoin;
+            if (adjoin >= 0) {
+                ++owners[Index(adjoin)];
+                owner[Index(adjoin)] = f;
+            }
+        }
         for (std::size_t a = 0; a < n; ++a) {
             const std::string where = "adjoin " + std::to_string(a);
             if (owners[a] != 1)
@@ -193,6 +198,44 @@ private:
             if (mirror < 0 || Index(mirror) == a)
                 Add(EOracleRule::AdjoinOwned,
                     where + " has mirror " + std::to_string(mirror) + ": no other adjoin");
+            else if (Index(mirror) > a && owners[a] == 1 && owners[Index(mirror)] == 1)
+                CheckTwins(owner[a], owner[Index(mirror)]);
+        }
+    }
+
+    // Whether p lies within kOnPlane of the outline of surface.
+    bool OnOutline(const CPoint& p, const CQzlSurface& surface) const
+    {
+        const auto& corners = surface.m_vertices;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const CPoint a = Position(corners[i].m_worldVertex);
+            const CPoint ab = Position(corners[(i + 1) % corners.size()].m_worldVertex) - a;
+            const CPoint ap = p - a;
+            const double length2 = Dot(ab, ab);
+            const double t = length2 > 0.0 ? std::clamp(Dot(ap, ab) / length2, 0.0, 1.0) : 0.0;
+            if (Length({ap.x - ab.x * t, ap.y - ab.y * t, ap.z - ab.z * t}) < kOnPlane)
+                return true;
+        }
+        return false;
+    }
+
+    // The two surfaces of an adjoin pair are one polygon seen from its two sides: every corner of
+    // either lies on the other's outline.
+    void CheckTwins(std::size_t f, std::size_t g)
+    {
+        const CQzlSurface& a = *m_level.m_surfaces[f];
+        const CQzlSurface& b = *m_level.m_surfaces[g];
+        for (const auto& [from, to, other] : {std::tuple{&a, &b, g}, std::tuple{&b, &a, f}}) {
+            for (std::size_t i = 0; i < from->m_vertices.size(); ++i) {
+                const CPoint p = Position(from->m_vertices[i].m_worldVertex);
+                if (!OnOutline(p, *to)) {
+                    Add(EOracleRule::Twin, "surfaces " + std::to_string(f) + " and " +
+                                               std::to_string(g) + " are joined, but the corner " +
+                                               Text(p) + " lies off the outline of surface " +
+                                               std::to_string(other));
+                    return;
+                }
+            }
         }
     }
 
@@ -378,16 +421,19 @@ private:
                 break;
             }
         }
-        bool front = false;
-        bool back = false;
+        double front = 0.0;
+        double back = 0.0;
         for (const std::int32_t v : points) {
             const double d = Dot(normal, Position(v) - middle);
-            front = front || d > kOnPlane;
-            back = back || d < -kOnPlane;
+            front = std::max(front, d);
+            back = std::max(back, -d);
         }
-        if (front && back)
+        if (front > kOnPlane && back > kOnPlane) {
+            char by[64];
+            std::snprintf(by, sizeof by, " (%.3g in front, %.3g behind)", front, back);
             Add(EOracleRule::Convex,
-                where + " is not convex: its corners lie on both sides of " + face);
+                where + " is not convex: its corners lie on both sides of " + face + by);
+        }
     }
 
     void CheckThings()
@@ -457,6 +503,8 @@ const char* OracleRuleName(EOracleRule rule)
         return "surface listed";
     case EOracleRule::AdjoinOwned:
         return "adjoin owned";
+    case EOracleRule::Twin:
+        return "twin";
     case EOracleRule::Corners:
         return "corners";
     case EOracleRule::Closed:

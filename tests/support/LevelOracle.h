@@ -5,6 +5,8 @@
 // - every surface is listed by exactly one sector, once;
 // - every adjoin is owned by exactly one surface, and its mirror is another adjoin that points
 //   back;
+// - the two surfaces of an adjoin pair are one polygon: every corner of either lies within 0.0001
+//   of the other's outline;
 // - every surface has at least three corners and no edge of length 0;
 // - every sector is closed: each edge of its surfaces, cut at the sector's corners that lie on it
 //   (a split surface leaves such T-junctions legally), is used exactly once in each direction;
@@ -41,6 +43,7 @@ enum class EOracleRule : std::uint8_t {
     Validator,
     SurfaceListed,
     AdjoinOwned,
+    Twin,
     Corners,
     Closed,
     SharedEdge,

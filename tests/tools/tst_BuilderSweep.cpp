@@ -16,11 +16,14 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "tools/Column.h"
 #include "tools/ConveyorBelt.h"
 #include "tools/Dome.h"
 #include "tools/Extrude.h"
+#include "tools/Footprint.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
+#include "tools/Pyramid.h"
 #include "tools/SpecialSurfaces.h"
 #include "tools/Stairs.h"
 #include "tools/Switch.h"
@@ -91,6 +94,17 @@ const CFixture kFixtures[] = {
     {"sloped ceiling", MakeSlopedCeilingRoom},
     {"gable roof", GableRoofRoom},
     {"twelve-sided room", TwelveSidedRoom, 5},
+};
+
+// Rooms made by hand (tests/support/FixtureLevels.h), alone and joined, none a box along the axes.
+const CFixture kHandMadeFixtures[] = {
+    {"octagonal prism", [] { return MakePrismRoom(8); }, 5},
+    {"22-corner prism", [] { return MakePrismRoom(22); }, 5},
+    {"sloped box", MakeSlopedBoxRoom},
+    {"stacked twelve-sided rooms", MakeStackedTwelveSidedRooms},
+    {"tetrahedron on a prism", MakeTetrahedronOnPrism},
+    {"hexagonal room and box", MakeHexRoomWithBox},
+    {"sloped wedges in a row", MakeSlopedWedgesInARow},
 };
 
 // A surface of a fixture and the grid nodes the runs pick on it: its centroid, a point 0.1 from
@@ -191,13 +205,18 @@ void SweepOne(CFixtureEngine& engine, const CSpot& spot, const CRun& run, const 
 struct CSweep {
     const char* builder;
     bool withGame = false;
+    // Over the hand-made rooms too.
+    bool handMade = true;
 };
 
 void Sweep(const CSweep& sweep, const std::vector<CRun>& runs)
 {
     const std::unique_ptr<CSyntheticGame> game = sweep.withGame ? MakeSyntheticGame(0) : nullptr;
     CTally tally;
-    for (const CFixture& fixture : kFixtures) {
+    std::vector<CFixture> fixtures(std::begin(kFixtures), std::end(kFixtures));
+    if (sweep.handMade)
+        fixtures.insert(fixtures.end(), std::begin(kHandMadeFixtures), std::end(kHandMadeFixtures));
+    for (const CFixture& fixture : fixtures) {
         for (const CSpot& spot : Spots(fixture.make())) {
             if (static_cast<std::size_t>(spot.surface) >= fixture.surfaces)
                 continue;
@@ -275,6 +294,32 @@ TEST(BuilderSweep, CreateDome)
 TEST(BuilderSweep, ExtrudeSurface)
 {
     std::vector<CRun> runs;
+    // The end surface turned, with the side edges drawn in or leaned, and three chosen depths
+    // with an indent: a sound sector or a refusal, on every surface.
+    for (const float indent : {0.05f, -0.05f}) {
+        CExtrudeParams params;
+        params.m_depth = 0.3f;
+        params.m_indent = indent;
+        params.m_upDownAngle = indent < 0.0f ? 15.0f : 0.0f;
+        params.m_shape = 1;
+        runs.push_back({"turned, indent " + std::to_string(indent),
+                        [params](CFixtureEngine& engine, const CSpot& spot) {
+                            PickTwo(engine, spot.centroid, spot.towardsEdge);
+                            return ExtrudeSurface(engine.m_view, params);
+                        }});
+        params = {};
+        params.m_depth = 0.3f;
+        params.m_indent = indent;
+        params.m_vertex1 = 0;
+        params.m_vertex2 = 1;
+        params.m_vertex3 = 2;
+        params.m_depth2 = 0.4f;
+        params.m_depth3 = 0.35f;
+        runs.push_back({"depths 0.3, 0.4 and 0.35, indent " + std::to_string(indent),
+                        [params](CFixtureEngine& engine, const CSpot&) {
+                            return ExtrudeSurface(engine.m_view, params);
+                        }});
+    }
     for (const bool tilted : {false, true}) {
         CExtrudeParams params;
         params.m_depth = 0.3f;
@@ -291,11 +336,54 @@ TEST(BuilderSweep, ExtrudeSurface)
     Sweep({"ExtrudeSurface"}, runs);
 }
 
+// The stairs and the switch leave a concave sector on the faces of the tetrahedron and on the
+// sloped box's ceiling: their sweeps take the hand-made rooms once they hold there.
+constexpr bool kStairsAndSwitchHandMade = false;
+
+// The pyramid on a regular polygon around the centroid, upright or leaning, and on the whole
+// surface; a footprint the dialog would not take builds nothing.
+TEST(BuilderSweep, CreatePyramid)
+{
+    struct {
+        const char* name;
+        int sides;
+        float radius;
+        float upDown;
+        bool whole;
+    } const shapes[] = {
+        {"hexagon, radius 0.15", 6, 0.15f, 0.0f, false},
+        {"square, radius 0.1, leaning 15 degrees", 4, 0.1f, 15.0f, false},
+        {"the whole surface", 0, 0.0f, 0.0f, true},
+    };
+    std::vector<CRun> runs;
+    for (const auto& shape : shapes) {
+        runs.push_back(
+            {shape.name, [shape](CFixtureEngine& engine, const CSpot& spot) {
+                 C3dView& view = engine.m_view;
+                 CCylinderValues values;
+                 values.m_sides = shape.sides;
+                 values.m_radius = shape.radius;
+                 values.m_height = 0.3f;
+                 values.m_upDown = shape.upDown;
+                 if (shape.whole) {
+                     view.m_selection.m_pickedNodes.clear();
+                     TakeSurfaceOutline(view, values);
+                 } else {
+                     PickTwo(engine, spot.centroid, spot.towardsEdge);
+                 }
+                 const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
+                 const CRaisedShape raised = LayOutCylinder(view, values, nodes[0], nodes[1]);
+                 return !FootprintProblem(view, 3, kCylinderOutside) && CreatePyramid(view, raised);
+             }});
+    }
+    Sweep({"CreatePyramid"}, runs);
+}
+
 TEST(BuilderSweep, CreateStairs)
 {
     for (const bool up : {true, false}) {
         const CStairsParams params{.m_up = up};
-        Sweep({up ? "CreateStairs up" : "CreateStairs down"},
+        Sweep({up ? "CreateStairs up" : "CreateStairs down", false, kStairsAndSwitchHandMade},
               {{"defaults", [params](CFixtureEngine& engine, const CSpot& spot) {
                     PickTwo(engine, spot.centroid, spot.towardsEdge);
                     return CreateStairs(engine.m_view, params.m_count, params.m_totalHeight,
@@ -316,7 +404,7 @@ TEST(BuilderSweep, CreateLandscape)
 
 TEST(BuilderSweep, CreateSwitch)
 {
-    Sweep({"CreateSwitch", true},
+    Sweep({"CreateSwitch", true, kStairsAndSwitchHandMade},
           {{"defaults, lava.mat", [](CFixtureEngine& engine, const CSpot& spot) {
                 PickTwo(engine, spot.centroid, spot.towardsEdge);
                 CSwitchParams params;

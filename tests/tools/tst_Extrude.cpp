@@ -472,6 +472,85 @@ TEST(ExtrudeSurface, RotatedEndSurfaceKeepsEachSideEdgeAsFarFromTheMiddleOfTheLo
     }
 }
 
+// An indent draws the side edges in towards the centroid; with the end surface turned, or with
+// chosen depths tilting it, the end surface and every side surface stay flat and the new sector
+// convex. Where the indent and the turn cannot give such a sector (the edges drawn in so far
+// that the turned end surface would cross them behind the surface) the extrusion is refused.
+TEST(ExtrudeSurface, AnIndentWithTheTurnedOrTiltedEndKeepsTheSectorSound)
+{
+    const auto turned = [](float depth, float indent, float upDown) {
+        CExtrudeParams params = Params(EExtrudeType::NewSector, depth);
+        params.m_indent = indent;
+        params.m_upDownAngle = upDown;
+        params.m_shape = 1;
+        return params;
+    };
+    const auto chosen = [](float d1, float d2, float d3, float indent) {
+        CExtrudeParams params = FirstThreeCornersAt(d1, d2, d3);
+        params.m_indent = indent;
+        return params;
+    };
+    const struct {
+        const char* name;
+        CQzlSections (*make)();
+        int surface;
+        CExtrudeParams params;
+        std::vector<CVector3> nodes;
+        bool built;
+    } cases[] = {
+        {"turned, indent 0.1", MakeBoxRoom, kBoxFloor, turned(1.0f, 0.1f, 0), kNodesAlongZ, true},
+        {"turned, tilted, indent 0.1", MakeBoxRoom, kBoxFloor, turned(1.0f, 0.1f, 20), kNodesAlongZ,
+         true},
+        {"turned, indent -0.1",
+         MakeSlopedBoxRoom,
+         1,
+         turned(0.5f, -0.1f, 10),
+         {{0.5f, 1.2f, 0.2f}, {0.5f, 1.5f, 1.0f}},
+         true},
+        {"chosen depths, indent 0.1",
+         MakeBoxRoom,
+         kBoxFloor,
+         chosen(1, 0.5f, 0.8f, 0.1f),
+         {},
+         true},
+        {"chosen depths, indent -0.1", MakeHexRoom, 0, chosen(0.5f, 0.6f, 0.55f, -0.1f), {}, true},
+        {"chosen depths, indent 0.1 on a slope",
+         MakeSlopedBoxRoom,
+         0,
+         chosen(0.4f, 0.2f, 0.6f, 0.1f),
+         {},
+         true},
+        // Without angles the turned end surface is the indented parallel one.
+        {"turned, indent twice the depth",
+         MakeBoxRoom,
+         kBoxCeiling,
+         turned(0.05f, 0.1f, 0),
+         {{0.5f, 1, 1}, {0.5f, 1, 0.3f}},
+         true},
+        // Leaned 45 degrees, the end surface turns square to F: the edges drawn in would cross
+        // it behind the surface.
+        {"turned, leaned 45 degrees, indent twice the depth",
+         MakeBoxRoom,
+         kBoxCeiling,
+         turned(0.05f, 0.1f, 45),
+         {{0.5f, 1, 1}, {0.5f, 1, 0.3f}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine engine(c.make());
+        const int surface =
+            engine.m_level.m_sectors[0]->m_surfaces[static_cast<std::size_t>(c.surface)];
+        if (c.built) {
+            ExtrudeChecked(engine, 0, surface, c.params, c.nodes);
+            EXPECT_EQ(engine.m_level.m_sectors.size(), 2u);
+        } else {
+            engine.m_view.m_selection.m_pickedNodes = c.nodes;
+            ExpectRefused(engine, 0, surface, c.params, kExtrudeShapeText);
+        }
+    }
+}
+
 // A box whose wall x = 0 stands in two pieces (z from 0 to 0.5 and from 0.5 to 1), neither
 // running along the whole floor edge, and beside it, touching its wall x = 1 but not joined, a
 // second box. The walls have materials: x = 0 "a" and "b", x = 1 "c", z = 0 "d", z = 1 "e"; the

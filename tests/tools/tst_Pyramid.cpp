@@ -12,6 +12,7 @@
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "tools/Column.h"
 #include "tools/FinishBuild.h"
 #include "tools/Footprint.h"
 #include "tools/Pyramid.h"
@@ -346,6 +347,45 @@ TEST(CreatePyramid, LeaningOutOfTheSectorIsRefusedForTheLean)
         EXPECT_TRUE(UndoGivesBackExactBytes(
             engine.m_view, [&] { return CreatePyramid(engine.m_view, ShapeOf(upright)); }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
+    }
+}
+
+// On a portal the base's fan and its twin's would be lifted together, the sector behind getting
+// a pocket; a pyramid on the whole sloped floor of a room would slice it along surfaces that are
+// not flat. Both are refused with their message, the level byte for byte as it was.
+TEST(CreatePyramid, APyramidThatWouldLeaveASectorUnsoundIsRefused)
+{
+    {
+        SCOPED_TRACE("on the floor of the room above, a portal");
+        const CPyramidCase c{"portal", MakeLowerRoom, {0.5f, 1, 0.5f}, 0.4f, 0.5f};
+        CFixtureEngine engine(c.make());
+        RebuildAll(engine.m_view, false, ERebuildAll::Restore);
+        SelectBase(engine, c);
+        ASSERT_GE(engine.m_level.m_surfaces[engine.m_view.m_selection.m_surface]->m_adjoin, 0);
+        const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
+        EXPECT_FALSE(CreatePyramid(engine.m_view, ShapeOf(c)));
+        EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
+        EXPECT_EQ(engine.m_host.Messages(),
+                  std::vector<std::string>{std::string(kPyramidOnPortalText)});
+    }
+    {
+        SCOPED_TRACE("on the whole sloped floor");
+        CFixtureEngine engine(MakeSlopedBoxRoom());
+        C3dView& view = engine.m_view;
+        RebuildAll(view, false, ERebuildAll::Restore);
+        view.m_selection.m_sector = 0;
+        view.m_selection.m_surface = 0;
+        CCylinderValues values;
+        values.m_height = 0.3f;
+        TakeSurfaceOutline(view, values);
+        const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
+        ASSERT_EQ(nodes.size(), 4u);
+        const CRaisedShape shape = LayOutCylinder(view, values, nodes[0], nodes[1]);
+        const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
+        EXPECT_FALSE(CreatePyramid(view, shape));
+        EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
+        EXPECT_EQ(engine.m_host.Messages(),
+                  std::vector<std::string>{std::string(kPyramidShapeText)});
     }
 }
 

@@ -85,9 +85,14 @@ public:
                 QStringLiteral("your level using the Files in Level"),
                 QStringLiteral("command.")};
     }
-    void SetForModel(bool model)
+    // The lines for what the selected template names; an item that names nothing (the root
+    // "none", or no item) leaves the frame empty: there is nothing missing to tell of.
+    void SetFor(ETemplatePreview kind)
     {
-        m_lines = LinesFor(model);
+        if (kind == ETemplatePreview::kNothing)
+            m_lines = {};
+        else
+            m_lines = LinesFor(kind == ETemplatePreview::kModel);
         update();
     }
     const std::array<QString, 6>& Lines() const { return m_lines; }
@@ -375,7 +380,7 @@ void CTemplateDlg::DrawPreview()
     m_x->setText(QString::number(m_extents.x, 'g', 6));
     m_y->setText(QString::number(m_extents.y, 'g', 6));
     m_z->setText(QString::number(m_extents.z, 'g', 6));
-    m_message->SetForModel(m_preview.m_kind == ETemplatePreview::kModel);
+    m_message->SetFor(m_preview.m_kind);
     m_previewStack->setCurrentWidget(drawn ? static_cast<QWidget*>(m_previewWidget)
                                            : static_cast<QWidget*>(m_message));
 }

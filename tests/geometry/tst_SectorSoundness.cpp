@@ -1,17 +1,17 @@
-// The builders' last look at what they made: a sector whose surface a build left bent beyond
-// kFlatness is not sound, however little it is bent, as the level checker and the level oracle
-// see it; one left flat is.
+// The last look of the cuts and the builders at what they made: a sector whose surface a build
+// left bent beyond kFlatness is not sound, however little it is bent, as the level checker and the
+// level oracle see it; one left flat is.
 
 #include "geometry/Predicates.h"
+#include "geometry/SectorSoundness.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
-#include "tools/BuiltShape.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
-TEST(BuiltShape, ASurfaceBentBeyondTheFlatnessIsNoSoundShape)
+TEST(SectorSoundness, ASurfaceBentBeyondTheFlatnessIsNoSoundShape)
 {
     struct CCase {
         const char* name;
