@@ -142,6 +142,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlReader.h"
 #include "level/QzlWriter.h"
+#include "level/UndoHistory.h"
 #include "level/UndoSnapshot.h"
 #include "level/VertexUses.h"
 #include "resources/GobArchive.h"
@@ -656,13 +657,14 @@ public:
     std::uint32_t Milliseconds() const override { return 0; }
 };
 
-// An engine over a level, with default settings and no game.
+// An engine over a level and its undo history, with default settings and no game.
 struct CBenchEngine {
     explicit CBenchEngine(CQzlSections level)
-        : m_level(std::move(level)),
-          m_view(m_level, m_settings, m_document, m_game, m_host, m_keys, m_clock, m_random)
+        : m_level(std::move(level)), m_view(m_level, m_history, m_settings, m_document, m_game,
+                                            m_host, m_keys, m_clock, m_random)
     {}
     CQzlSections m_level;
+    CUndoHistory m_history;
     CSettings m_settings;
     CDocumentState m_document;
     CGameResources m_game;
@@ -860,7 +862,7 @@ std::unique_ptr<CBenchEngine> OpenForEditing(CQzlSections level, CProductSetup& 
     engine->m_settings.m_removalLevel = removalLevel >= 0 ? removalLevel : defaults.m_removalLevel;
     engine->m_host.m_view = &engine->m_view;
     RebuildAll(engine->m_view, true);
-    PrepareReadySnapshot(engine->m_view.GetLevel());
+    PrepareReadySnapshot(engine->m_view.GetHistory(), engine->m_view.GetLevel());
     return engine;
 }
 
@@ -894,7 +896,7 @@ CApplyRun RunApplyLine(CBenchEngine& engine, CApplyLine& line)
     run.m_done = RunUndoable(view, [&] { return line.m_operation->m_run(view, line.m_words); });
     run.m_operationMs = MsSince(start);
     const auto idleStart = Clock::now();
-    PrepareReadySnapshot(view.GetLevel());
+    PrepareReadySnapshot(view.GetHistory(), view.GetLevel());
     run.m_idleMs = MsSince(idleStart);
     return run;
 }
@@ -1102,7 +1104,7 @@ void SaveScriptLevel(const std::string& path, CLevelFile& file, CBenchEngine& en
     for (auto& sector : level.m_sectors)
         if (sector)
             MarkSectorChanged(*sector);
-    PrepareReadySnapshot(level);
+    PrepareReadySnapshot(engine.m_history, level);
 }
 
 int Script(const std::vector<std::string>& args)
@@ -1127,7 +1129,7 @@ int Script(const std::vector<std::string>& args)
             const bool undo = line.m_kind == CScriptLine::EKind::undo;
             const bool done = undo ? UndoCommand(view) : RedoCommand(view);
             if (done)
-                PrepareReadySnapshot(view.GetLevel());
+                PrepareReadySnapshot(view.GetHistory(), view.GetLevel());
             std::printf("%s%s%s\n", where.c_str(), undo ? "undo" : "redo",
                         done   ? ""
                         : undo ? ": nothing to undo"

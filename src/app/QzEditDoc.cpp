@@ -340,6 +340,8 @@ void CQzEditDoc::ReplaceLevel(CQzlSections&& level)
     if (m_pEngine != nullptr)
         m_pEngine->ClearRenderObjects();
     *m_level = std::move(level);
+    // The history of the level before goes with it.
+    m_history.Clear();
     if (m_pEngine != nullptr) {
         C3dView& engine = *m_pEngine;
         engine.m_selection.m_sector = engine.m_selection.m_surface = engine.m_selection.m_thing =
@@ -915,7 +917,7 @@ void CQzEditDoc::RunIdleWork()
     if (m_pEngine == nullptr)
         return;
     try {
-        PrepareReadySnapshot(*m_level);
+        PrepareReadySnapshot(m_history, *m_level);
     } catch (const std::exception&) {
         // Without a ready snapshot the next edit serialises the level itself.
     }

@@ -12,6 +12,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
+#include "level/UndoHistory.h"
 
 #include <QObject>
 #include <QPointer>
@@ -231,6 +232,7 @@ public:
     int m_autosaveTicks = 0;
     CDocumentFields m_fields;  // episode title, level file name, message text, six words
     std::unique_ptr<CQzlSections> m_level;
+    CUndoHistory m_history;  // the level's undo history, given to its engines with it
     QString m_pendingTitle;
 
 signals:

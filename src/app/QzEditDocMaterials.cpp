@@ -16,10 +16,10 @@
 std::optional<CMaterialChoice> CQzEditDoc::PickMaterial(std::string_view initial, int mode)
 {
     // Before the 3D view has made its engine the dialog works on an engine of its own over the
-    // same level, settings and game (the undo lists are the level's).
+    // same level, undo history, settings and game.
     std::unique_ptr<C3dView> own;
     if (m_pEngine == nullptr)
-        own = std::make_unique<C3dView>(*m_level, m_app.m_settings, m_state,
+        own = std::make_unique<C3dView>(*m_level, m_history, m_app.m_settings, m_state,
                                         m_app.m_product.m_resources, *this, m_app.Keys(),
                                         m_app.GetClock(), m_app.GetRandom());
     C3dView& engine = m_pEngine != nullptr ? *m_pEngine : *own;

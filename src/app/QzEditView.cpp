@@ -324,9 +324,10 @@ bool CQzEditView::CreateEngine()
     }
 
     CQzEditApp& app = m_doc.m_app;
-    m_engine = std::make_unique<C3dView>(
-        *m_doc.m_level, app.m_settings, m_doc.m_state, app.m_product.m_resources, m_doc, app.Keys(),
-        app.GetClock(), app.GetRandom(), C3dView::kDocumentView, m_device.get(), app.Sound());
+    m_engine = std::make_unique<C3dView>(*m_doc.m_level, m_doc.m_history, app.m_settings,
+                                         m_doc.m_state, app.m_product.m_resources, m_doc,
+                                         app.Keys(), app.GetClock(), app.GetRandom(),
+                                         C3dView::kDocumentView, m_device.get(), app.Sound());
     m_doc.m_pEngine = m_engine.get();
     UpdateViewRect();
     m_setUpNeeded = true;

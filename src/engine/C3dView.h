@@ -7,8 +7,8 @@
 // the engine first; they read and write the state below directly. An engine without a render
 // device edits, picks and computes everything and draws nothing.
 //
-// The level, settings, document state, game resources and seams belong to the caller and must
-// outlive the engine.
+// The level, its undo history, the settings, document state, game resources and seams belong to
+// the caller and must outlive the engine.
 
 #include "engine/3doModel.h"
 #include "engine/FrameRender.h"
@@ -30,6 +30,7 @@
 #include <vector>
 
 class CQzlSections;
+class CUndoHistory;
 class CQzlSector;
 class CDsound;
 class CVisibilityCache;
@@ -54,10 +55,10 @@ public:
     // device (may be null, must outlive the engine) is what the engine draws with: the skip flag
     // is cleared only when there is one; input set-up plays no part in it. The sound wrapper is
     // always made, over sound (may be null: then every sound is silent).
-    C3dView(CQzlSections& level, const CSettings& settings, CDocumentState& document,
-            const CGameResources& game, CEngineHost& host, const KeyState& keys, Clock& clock,
-            Random& random, std::int32_t mode = kDocumentView, RenderDevice* device = nullptr,
-            SoundDevice* sound = nullptr);
+    C3dView(CQzlSections& level, CUndoHistory& history, const CSettings& settings,
+            CDocumentState& document, const CGameResources& game, CEngineHost& host,
+            const KeyState& keys, Clock& clock, Random& random, std::int32_t mode = kDocumentView,
+            RenderDevice* device = nullptr, SoundDevice* sound = nullptr);
     ~C3dView();
 
     C3dView(const C3dView&) = delete;
@@ -65,6 +66,9 @@ public:
 
     CQzlSections& GetLevel() { return m_level; }
     const CQzlSections& GetLevel() const { return m_level; }
+    // The level's undo history (level/UndoHistory.h), held by the caller beside the level.
+    CUndoHistory& GetHistory() { return m_history; }
+    const CUndoHistory& GetHistory() const { return m_history; }
     const CSettings& GetSettings() const { return m_settings; }
     CDocumentState& GetDocument() { return m_document; }
     const CDocumentState& GetDocument() const { return m_document; }
@@ -138,6 +142,7 @@ private:
     void DetachLevelFromRenderObjects();
 
     CQzlSections& m_level;
+    CUndoHistory& m_history;
     const CSettings& m_settings;
     CDocumentState& m_document;
     const CGameResources& m_game;

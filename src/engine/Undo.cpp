@@ -10,6 +10,7 @@
 #include "level/FiniteValues.h"
 #include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 #include "level/UndoSnapshot.h"
 #include "level/VertexUses.h"
 
@@ -17,14 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iterator>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-using SnapshotList = std::vector<std::unique_ptr<CUndoSnapshot>>;
+using SnapshotList = CUndoHistory::SnapshotList;
+using EList = CUndoHistory::EList;
 
 // "UndoRedo": the number of snapshots each list keeps; 0 or less switches undo off.
 std::size_t Depth(const C3dView& view)
@@ -81,24 +83,26 @@ void CheckTakenAhead(const CUndoSnapshot& snapshot, const CQzlSections& level, c
     }
 }
 
-// The ready snapshot, taken off the level for use, when it holds the level as it stands (no
+// The ready snapshot, taken off the history for use, when it holds the level as it stands (no
 // undo step is open and the change count is the one it was taken at); else null.
-std::unique_ptr<CUndoSnapshot> TakeReady(CQzlSections& level, const char* use)
+std::unique_ptr<CUndoSnapshot> TakeReady(CUndoHistory& history, const CQzlSections& level,
+                                         const char* use)
 {
-    if (level.m_openSteps > 0 || !level.m_readySnapshot || level.m_readyAt != level.m_changeCount)
+    const CUndoSnapshot* ready = history.ReadyFor(level);
+    if (history.OpenSteps() > 0 || ready == nullptr)
         return nullptr;
-    CheckTakenAhead(*level.m_readySnapshot, level, use);
-    return std::move(level.m_readySnapshot);
+    CheckTakenAhead(*ready, level, use);
+    return history.TakeReady();
 }
 
-// A copy of snapshot (every block shared) becomes the level's ready snapshot at its present
+// A copy of snapshot (every block shared) becomes the ready snapshot at the level's present
 // count: snapshot holds the level as it stands.
-void KeepAsReady(CQzlSections& level, const CUndoSnapshot& snapshot, const char* takenAt)
+void KeepAsReady(CUndoHistory& history, const CQzlSections& level, const CUndoSnapshot& snapshot,
+                 const char* takenAt)
 {
     auto ready = std::make_unique<CUndoSnapshot>(snapshot);
     ready->m_takenAt = takenAt;
-    level.m_readySnapshot = std::move(ready);
-    level.m_readyAt = level.m_changeCount;
+    history.KeepReady(std::move(ready), level);
 }
 
 // The snapshot of the level for use: the ready one when it is proven current, else one made now
@@ -106,7 +110,7 @@ void KeepAsReady(CQzlSections& level, const CUndoSnapshot& snapshot, const char*
 std::unique_ptr<CUndoSnapshot> TakeSnapshot(C3dView& view, const SnapshotList& reference,
                                             const char* use)
 {
-    std::unique_ptr<CUndoSnapshot> snapshot = TakeReady(view.GetLevel(), use);
+    std::unique_ptr<CUndoSnapshot> snapshot = TakeReady(view.GetHistory(), view.GetLevel(), use);
     if (!snapshot) {
         snapshot = std::make_unique<CUndoSnapshot>();
         snapshot->StoreLevel(view.GetLevel(), reference.empty() ? nullptr : reference.back().get());
@@ -156,20 +160,6 @@ void ApplySnapshot(C3dView& view, const CUndoSnapshot& snapshot,
     view.m_clipboard.m_thing.reset();
 }
 
-// Appends snapshot, then drops the oldest beyond depth; those dropped go to pushedOut, oldest
-// first, when it is given.
-void Append(SnapshotList& list, std::unique_ptr<CUndoSnapshot> snapshot, std::size_t depth,
-            SnapshotList* pushedOut = nullptr)
-{
-    list.push_back(std::move(snapshot));
-    if (list.size() <= depth)
-        return;
-    const auto end = list.begin() + static_cast<std::ptrdiff_t>(list.size() - depth);
-    if (pushedOut != nullptr)
-        pushedOut->assign(std::make_move_iterator(list.begin()), std::make_move_iterator(end));
-    list.erase(list.begin(), end);
-}
-
 // Shows a restored level: the Surface view, every sector rebuilt, every view updated.
 void ShowRestoredLevel(C3dView& view)
 {
@@ -190,20 +180,20 @@ struct CExchange {
 // current state goes onto to, then the newest snapshot of from is restored and taken off it; it
 // is the level's ready snapshot. With kept, what a PutBack needs is kept there. False, with
 // nothing changed, when from is empty.
-bool Exchange(C3dView& view, SnapshotList& from, SnapshotList& to, const char* name,
-              CExchange* kept = nullptr)
+bool Exchange(C3dView& view, EList from, EList to, const char* name, CExchange* kept = nullptr)
 {
+    CUndoHistory& history = view.GetHistory();
     const std::size_t depth = Depth(view);
-    if (depth == 0 || from.empty())
+    if (depth == 0 || history.List(from).empty())
         return false;
     // The current state is taken before anything changes and goes straight to the other list, so
     // the snapshot to restore is never pushed out of its list by it.
-    std::unique_ptr<CUndoSnapshot> current = TakeSnapshot(view, from, name);
-    ApplySnapshot(view, *from.back(), current.get());
-    KeepAsReady(view.GetLevel(), *from.back(), "by the restore of Undo or Redo");
-    std::unique_ptr<CUndoSnapshot> restored = std::move(from.back());
-    from.pop_back();
-    Append(to, std::move(current), depth, kept != nullptr ? &kept->pushedOut : nullptr);
+    std::unique_ptr<CUndoSnapshot> current = TakeSnapshot(view, history.List(from), name);
+    const CUndoSnapshot& newest = *history.List(from).back();
+    ApplySnapshot(view, newest, current.get());
+    KeepAsReady(history, view.GetLevel(), newest, "by the restore of Undo or Redo");
+    std::unique_ptr<CUndoSnapshot> restored = history.Pop(from);
+    history.Push(to, std::move(current), depth, kept != nullptr ? &kept->pushedOut : nullptr);
     if (kept != nullptr)
         kept->restored = std::move(restored);
     return true;
@@ -211,18 +201,17 @@ bool Exchange(C3dView& view, SnapshotList& from, SnapshotList& to, const char* n
 
 // Takes back an Exchange from from to to: the level, the selection and the camera as they were
 // before it, and both lists.
-void PutBack(C3dView& view, SnapshotList& from, SnapshotList& to, CExchange& kept)
+void PutBack(C3dView& view, EList from, EList to, CExchange& kept)
 {
-    ApplySnapshot(view, *to.back());
-    to.pop_back();
-    to.insert(to.begin(), std::make_move_iterator(kept.pushedOut.begin()),
-              std::make_move_iterator(kept.pushedOut.end()));
-    from.push_back(std::move(kept.restored));
+    CUndoHistory& history = view.GetHistory();
+    ApplySnapshot(view, *history.List(to).back());
+    history.Unpush(to, std::move(kept.pushedOut));
+    history.Push(from, std::move(kept.restored), std::numeric_limits<std::size_t>::max());
 }
 
 // Undo or Redo, then the restored level shown. When showing it throws, the Exchange is taken
 // back before the exception goes on: the level is the one the user saw before the command.
-bool ExchangeAndShow(C3dView& view, SnapshotList& from, SnapshotList& to, const char* name)
+bool ExchangeAndShow(C3dView& view, EList from, EList to, const char* name)
 {
     CExchange kept;
     if (!Exchange(view, from, to, name, &kept))
@@ -255,29 +244,31 @@ void NoteLevelChanged(CQzlSections& level)
     ++level.m_changeCount;
 }
 
-bool PrepareReadySnapshot(CQzlSections& level)
+bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level)
 {
-    if (level.m_openSteps > 0)
+    if (history.OpenSteps() > 0)
         return false;
     // The next edit appends to the large lists without moving them into fresh memory.
     KeepListHeadroom(level);
-    if (level.m_readySnapshot && level.m_readyAt == level.m_changeCount)
+    if (history.ReadyFor(level) != nullptr)
         return false;
+    const SnapshotList& undoList = history.UndoList();
     auto ready = std::make_unique<CUndoSnapshot>();
-    ready->StoreLevel(level, level.m_undoList.empty() ? nullptr : level.m_undoList.back().get());
+    ready->StoreLevel(level, undoList.empty() ? nullptr : undoList.back().get());
     ready->m_nonFinite = CountNonFiniteValues(level);
     ready->m_takenAt = "in idle time";
-    level.m_readySnapshot = std::move(ready);
-    level.m_readyAt = level.m_changeCount;
+    history.KeepReady(std::move(ready), level);
     return true;
 }
 
-const CUndoSnapshot* StepStartSnapshot(CQzlSections& level, const char* use)
+const CUndoSnapshot* StepStartSnapshot(const CUndoHistory& history, const CQzlSections& level,
+                                       const char* use)
 {
-    if (level.m_openSteps == 0 || !level.m_readySnapshot || level.m_readyAt != level.m_changeCount)
+    const CUndoSnapshot* ready = history.ReadyFor(level);
+    if (history.OpenSteps() == 0 || ready == nullptr)
         return nullptr;
-    CheckTakenAhead(*level.m_readySnapshot, level, use);
-    return level.m_readySnapshot.get();
+    CheckTakenAhead(*ready, level, use);
+    return ready;
 }
 
 void SaveUndoState(C3dView& view)
@@ -296,6 +287,7 @@ CUndoStep::CUndoStep(C3dView& view)
 {
     const std::size_t depth = Depth(view);
     CQzlSections& level = view.GetLevel();
+    CUndoHistory& history = view.GetHistory();
     if (depth == 0) {
         // No history is kept, but the edit can still be taken back.
         m_own = TakeSnapshot(view, {}, "an undo step");
@@ -303,22 +295,22 @@ CUndoStep::CUndoStep(C3dView& view)
     } else {
         // The newest undo step is the state the edit starts from: all it leaves alone is shared.
         std::unique_ptr<CUndoSnapshot> snapshot =
-            TakeSnapshot(view, level.m_undoList, "an undo step");
+            TakeSnapshot(view, history.UndoList(), "an undo step");
         m_snapshot = snapshot.get();
         // Nothing below throws but the copy for the step's start: the lists change only once
         // the snapshot is made.
-        Append(level.m_undoList, std::move(snapshot), depth, &m_pushedOut);
+        history.Push(EList::kUndo, std::move(snapshot), depth, &m_pushedOut);
         m_open = true;
     }
     // The edit begins: what was taken before no longer holds. Until the step ends the ready
     // place holds the step's own snapshot, for an edit that has changed nothing yet
     // (StepStartSnapshot); no other step takes it.
     NoteLevelChanged(level);
-    ++level.m_openSteps;
+    history.BeginStep();
     try {
-        KeepAsReady(level, *m_snapshot, "at the start of an undo step");
+        KeepAsReady(history, level, *m_snapshot, "at the start of an undo step");
     } catch (...) {
-        level.m_readySnapshot.reset();
+        history.DropReady();
     }
 }
 
@@ -326,13 +318,12 @@ void CUndoStep::End(bool idleWork)
 {
     CQzlSections& level = m_view.GetLevel();
     NoteLevelChanged(level);
-    --level.m_openSteps;
-    level.m_readySnapshot.reset();
+    m_view.GetHistory().EndStep();
     if (!idleWork)
         return;
     m_view.GetHost().RequestIdleWork();
     if (CheckingReadySnapshots())
-        PrepareReadySnapshot(level);
+        PrepareReadySnapshot(m_view.GetHistory(), level);
 }
 
 CUndoStep::~CUndoStep()
@@ -363,11 +354,7 @@ void CUndoStep::Drop()
         return;
     m_open = false;
     // Dropped: the lists as they were. The snapshot taken is the newest undo entry.
-    CQzlSections& level = m_view.GetLevel();
-    if (!level.m_undoList.empty())
-        level.m_undoList.pop_back();
-    level.m_undoList.insert(level.m_undoList.begin(), std::make_move_iterator(m_pushedOut.begin()),
-                            std::make_move_iterator(m_pushedOut.end()));
+    m_view.GetHistory().Unpush(EList::kUndo, std::move(m_pushedOut));
     m_pushedOut.clear();
 }
 
@@ -416,7 +403,8 @@ void CUndoStep::RollBack()
     Drop();
     m_ended = true;
     End(false);
-    KeepAsReady(m_view.GetLevel(), restored, "by the rollback of an undo step");
+    KeepAsReady(m_view.GetHistory(), m_view.GetLevel(), restored,
+                "by the rollback of an undo step");
     // The level shown again runs its own pass.
     m_visibility.Drop();
     ShowRolledBackLevel(m_view);
@@ -443,45 +431,42 @@ bool RunEdit(C3dView& view, const std::function<std::optional<CEditResult>()>& o
 
 bool RestoreState(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
-    if (Depth(view) == 0 || level.m_undoList.empty())
+    CUndoHistory& history = view.GetHistory();
+    if (Depth(view) == 0 || history.UndoList().empty())
         return false;
-    ApplySnapshot(view, *level.m_undoList.back());
-    KeepAsReady(level, *level.m_undoList.back(), "by RestoreState");
-    level.m_undoList.pop_back();
+    const CUndoSnapshot& newest = *history.UndoList().back();
+    ApplySnapshot(view, newest);
+    KeepAsReady(history, view.GetLevel(), newest, "by RestoreState");
+    history.Pop(EList::kUndo);
     return true;
 }
 
 bool Undo(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
-    return Exchange(view, level.m_undoList, level.m_redoList, "Undo");
+    return Exchange(view, EList::kUndo, EList::kRedo, "Undo");
 }
 
 bool Redo(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
-    return Exchange(view, level.m_redoList, level.m_undoList, "Redo");
+    return Exchange(view, EList::kRedo, EList::kUndo, "Redo");
 }
 
 bool UndoCommand(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
-    return ExchangeAndShow(view, level.m_undoList, level.m_redoList, "Undo");
+    return ExchangeAndShow(view, EList::kUndo, EList::kRedo, "Undo");
 }
 
 bool RedoCommand(C3dView& view)
 {
-    CQzlSections& level = view.GetLevel();
-    return ExchangeAndShow(view, level.m_redoList, level.m_undoList, "Redo");
+    return ExchangeAndShow(view, EList::kRedo, EList::kUndo, "Redo");
 }
 
 bool CanUndo(const C3dView& view)
 {
-    return Depth(view) > 0 && !view.GetLevel().m_undoList.empty();
+    return Depth(view) > 0 && !view.GetHistory().UndoList().empty();
 }
 
 bool CanRedo(const C3dView& view)
 {
-    return Depth(view) > 0 && !view.GetLevel().m_redoList.empty();
+    return Depth(view) > 0 && !view.GetHistory().RedoList().empty();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Whole-level undo and redo of the engine: every edit is preceded by a snapshot of the level's
 // records with the selection and the camera (CUndoSnapshot); Undo and Redo swap whole snapshots.
-// The undo and redo lists live in the level, oldest first, each holding at most "UndoRedo"
-// snapshots; with "UndoRedo" 0 (or below) the lists stay empty and an edit's snapshot lives only
-// as long as its step (CUndoStep), which can still take the edit back.
+// The undo and redo lists live in the level's undo history (level/UndoHistory.h), which the
+// engine is given beside the level, oldest first, each holding at most "UndoRedo" snapshots; with
+// "UndoRedo" 0 (or below) the lists stay empty and an edit's snapshot lives only as long as its
+// step (CUndoStep), which can still take the edit back.
 //
 // After Undo, Redo or RestoreState have restored a snapshot the level's use counts are current,
 // the clipboard surface and thing are empty (their indices may not fit the restored level) and
@@ -20,6 +21,7 @@
 
 class C3dView;
 class CQzlSections;
+class CUndoHistory;
 class CUndoSnapshot;
 
 // Takes a snapshot of the level, the selection and the camera onto the undo list, dropping the
@@ -143,8 +145,9 @@ bool RedoCommand(C3dView& view);
 // change count (CQzlSections::m_changeCount) is the one it was taken at; else they serialise
 // as before. The count goes up at the start and at the end of every undo step, at every restore,
 // and in the host at every SetModifiedFlag(true) (CEngineHost); a level read from a file starts
-// with a count of its own and no ready snapshot. A path that changes the level's undoable lists
-// outside an undo step, and does not mark the document modified, calls NoteLevelChanged.
+// with a count of its own and an empty history (CUndoHistory::Clear), so no ready snapshot. A
+// path that changes the level's undoable lists outside an undo step, and does not mark the
+// document modified, calls NoteLevelChanged.
 //
 // With the environment variable QZ_CHECK_READY_SNAPSHOT set (the test runs set it), every use of
 // a snapshot taken ahead of time is compared with a fresh serialisation of the level, a commit
@@ -158,10 +161,11 @@ void NoteLevelChanged(CQzlSections& level);
 // finite) when the level has none at its present count, sharing blocks with the newest undo
 // snapshot. It also gives the level's large lists spare room (KeepListHeadroom), so that the
 // next edit does not move them. Nothing while an undo step is open. True when it took one.
-bool PrepareReadySnapshot(CQzlSections& level);
+bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level);
 
 // The snapshot of the level taken at the start of the innermost open undo step, for an edit that
 // has changed nothing since (a builder's rollback made before its first change); null when no
 // step is open or the count moved since (a nested step began or ended). use names the caller
 // for the check's message.
-[[nodiscard]] const CUndoSnapshot* StepStartSnapshot(CQzlSections& level, const char* use);
+[[nodiscard]] const CUndoSnapshot* StepStartSnapshot(const CUndoHistory& history,
+                                                     const CQzlSections& level, const char* use);

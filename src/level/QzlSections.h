@@ -15,7 +15,6 @@
 #include "level/QzlSurface.h"
 #include "level/QzlTemplate.h"
 #include "level/QzlThing.h"
-#include "level/UndoSnapshot.h"
 #include "level/WorldVertex.h"
 #include "math/Vector3.h"
 #include "resources/Tree.h"
@@ -81,19 +80,11 @@ public:
     std::vector<std::unique_ptr<CQzlThing>> m_things;
     CTree m_levelFiles;
     std::vector<CWorldVertex> m_bookmarks;  // camera position, then two camera axes
-    // Undo and redo snapshots, oldest first; never part of a file.
-    std::vector<std::unique_ptr<CUndoSnapshot>> m_undoList;
-    std::vector<std::unique_ptr<CUndoSnapshot>> m_redoList;
     // Goes up with every change of what an undo snapshot holds, or before it (engine/Undo.h
     // says who raises it): a snapshot taken at one count holds the level for as long as the
-    // count stays.
+    // count stays. It belongs to the records, whose own writers raise it too (WriteQzl, the
+    // archive's store); the undo history (level/UndoHistory.h) is held beside the level.
     std::uint64_t m_changeCount = 0;
-    // The level part taken ahead of the next undo step (engine/Undo.h), with the count it was
-    // taken at; the step takes it only while the count is still that one.
-    std::unique_ptr<CUndoSnapshot> m_readySnapshot;
-    std::uint64_t m_readyAt = 0;
-    // Undo steps begun and not yet ended (engine/Undo.h).
-    int m_openSteps = 0;
 
 private:
     static void Prefetch(const void* address) { __builtin_prefetch(address); }

@@ -10,7 +10,9 @@ CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom fr
 {
     CQzlSections& level = view.GetLevel();
     const CUndoSnapshot* atStart =
-        from == EFrom::kStepStart ? StepStartSnapshot(level, "a builder's rollback") : nullptr;
+        from == EFrom::kStepStart
+            ? StepStartSnapshot(view.GetHistory(), level, "a builder's rollback")
+            : nullptr;
     if (atStart != nullptr) {
         // Blocks are never changed once made: the rollback shares them with the step.
         m_snapshot.m_sections = atStart->m_sections;

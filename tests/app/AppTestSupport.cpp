@@ -389,9 +389,10 @@ C3dView& AppTest::GiveDocumentEngine(CQzEditDoc& doc, CQzlSections level)
 {
     DropEngine();
     *doc.m_level = std::move(level);
-    m_engine = std::make_unique<C3dView>(*doc.m_level, m_app->m_settings, doc.m_state,
-                                         m_app->m_product.m_resources, doc, m_app->Keys(),
-                                         m_app->GetClock(), m_app->GetRandom());
+    doc.m_history.Clear();
+    m_engine = std::make_unique<C3dView>(*doc.m_level, doc.m_history, m_app->m_settings,
+                                         doc.m_state, m_app->m_product.m_resources, doc,
+                                         m_app->Keys(), m_app->GetClock(), m_app->GetRandom());
     doc.m_pEngine = m_engine.get();
     m_engineDoc = &doc;
     return *m_engine;

@@ -81,7 +81,7 @@ TEST_F(CarveCommandTest, TheAKeyCarvesWithTheDialogsValuesInOneUndoStep)
     QTest::keyClick(m_doc->Frame()->View3d(), Qt::Key_A);
     EXPECT_EQ(m_shown, 1);
     EXPECT_EQ(WriteLevelBytes(*m_doc->m_level), before);
-    EXPECT_TRUE(m_doc->m_level->m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
 
     // OK without the catwalk: the prism and four outer pieces. The view has the focus again.
     m_app->m_pMainFrame->activateWindow();
@@ -92,7 +92,7 @@ TEST_F(CarveCommandTest, TheAKeyCarvesWithTheDialogsValuesInOneUndoStep)
     QTest::keyClick(m_doc->Frame()->View3d(), Qt::Key_A);
     EXPECT_EQ(m_shown, 2);
     EXPECT_EQ(m_doc->m_level->m_sectors.size(), 5u);
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
     EXPECT_GE(engine.m_selection.m_sector, 0);
     EXPECT_TRUE(m_doc->IsModified());
 

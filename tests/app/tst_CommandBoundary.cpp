@@ -77,6 +77,7 @@ protected:
         m_second = m_app->NewDocument();
         ASSERT_NE(m_second, nullptr);
         *m_second->m_level = MakeBoxRoom();
+        m_second->m_history.Clear();
         m_secondBytes = LevelBytes(*m_second);
         C3dView& engine = GiveDocumentEngine(*m_first, MakeLCorridor());
         RebuildAll(engine, true);
@@ -173,7 +174,7 @@ TEST_F(CommandBoundaryTest, AnEditThatThrowsGivesItsLevelBackAndTheProgramGoesOn
         }));
         EXPECT_EQ(m_messages, QStringList{c.message});
         EXPECT_EQ(LevelBytes(*m_first), before);
-        EXPECT_TRUE(m_first->m_level->m_undoList.empty());
+        EXPECT_TRUE(m_first->m_history.UndoList().empty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         const auto progress = m_app->m_pMainFrame->findChildren<CParsingSectorsDlg*>();
         EXPECT_TRUE(
@@ -184,7 +185,7 @@ TEST_F(CommandBoundaryTest, AnEditThatThrowsGivesItsLevelBackAndTheProgramGoesOn
     m_messages.clear();
     EXPECT_TRUE(DeleteASurface());
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_EQ(m_first->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(m_first->m_history.UndoList().size(), 1u);
 }
 
 // Undo and Redo, whose restore is shown when the views are updated, and a view command, each with

@@ -181,7 +181,7 @@ TEST_F(CreateLightDlgTest, CancelAfterApplyKeepsTheLightAndOkAppliesAndCloses)
     }
     EXPECT_TRUE(AllAre(SectorLight(m_engine.m_level, 0), {1, 0, 0, 1}));
     EXPECT_EQ(m_settings.m_startColor, kBlue);
-    EXPECT_EQ(m_engine.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), 1u);
 
     // OK: the light of the dialog, then closed.
     CCreateLightDlg dialog(m_engine.m_view, m_settings);
@@ -190,7 +190,7 @@ TEST_F(CreateLightDlgTest, CancelAfterApplyKeepsTheLightAndOkAppliesAndCloses)
     Click(dialog, Ctl::kOk);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(AllAre(SectorLight(m_engine.m_level, 0), {1, 1, 1, 1}));
-    EXPECT_EQ(m_engine.m_level.m_undoList.size(), 2u);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), 2u);
 }
 
 TEST_F(CreateLightDlgTest, ApplyWritesTheSettingsAndARestartKeepsThem)
@@ -259,7 +259,7 @@ TEST_F(CreateLightDlgTest, TheLightCommandNeedsASectorAndIsOneUndoStep)
     EXPECT_EQ(corner.m_intensity[0], 1.0f);
     EXPECT_EQ(corner.m_intensity[1], 0.0f);
     EXPECT_EQ(doc->m_level->m_surfaces[0]->m_vertices[1].m_intensity[1], 1.0f);
-    EXPECT_EQ(doc->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(doc->m_history.UndoList().size(), 1u);
     EXPECT_TRUE(doc->IsModified());
     // Undo gives the corner its light back.
     TriggerCommand(frame, Cmd::kEditUndo);

@@ -93,7 +93,7 @@ protected:
     void ExpectExactUndo(const std::vector<std::uint8_t>& before)
     {
         EXPECT_TRUE(LevelIsSound(Level()));
-        EXPECT_EQ(Level().m_undoList.size(), 1u);
+        EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
         EXPECT_TRUE(m_doc->IsModified());
         const std::vector<std::uint8_t> built = SnapshotBytes(Level());
         EXPECT_NE(built, before);
@@ -145,7 +145,7 @@ TEST_F(CreateShapeCommandsTest, RectangleBuildsAColumnInOneUndoStep)
         Click(dialog, Ctl::kCancel);
     });
     EXPECT_EQ(SnapshotBytes(Level()), before);
-    EXPECT_TRUE(Level().m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_EQ(engine.m_selection.m_pickedNodes, (std::vector<CVector3>{kBase, kSecond}));
 
     Run<CCreateRectangleDlg>(Cmd::kCreateRectangle, [](CCreateRectangleDlg& dialog) {
@@ -214,7 +214,7 @@ TEST_F(CreateShapeCommandsTest, PyramidBuildsInOneUndoStepOrIsRefusedWithoutOne)
     });
     EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(kPyramidTooHigh.data())});
     EXPECT_EQ(SnapshotBytes(Level()), before);
-    EXPECT_TRUE(Level().m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_EQ(m_doc->IsModified(), modified);
 
     // Four sides of radius 1 around (2, 0, 2), 1.5 high: solid under its sloping faces.

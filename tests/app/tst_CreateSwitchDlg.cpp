@@ -157,6 +157,7 @@ TEST_F(CreateSwitchDlgTest, OkChecksTheRangesTheFitAndTheSwitchMaterial)
         AddBoxSector(level, {0, 0, 0}, {4, c.roomHeight, 4});
         FinishFixture(level);
         m_engine.m_level = std::move(level);
+        m_engine.m_history.Clear();
         CCreateSwitchDlg dialog(m_engine.m_view, List(c.groups));
         dialog.show();
         SetText(dialog, Ctl::kSwitchDepth, c.depth);

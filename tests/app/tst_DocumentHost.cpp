@@ -8,6 +8,7 @@
 #include "app/ParsingSectorsDlg.h"
 #include "app/QzEditDoc.h"
 #include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 #include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"
 
@@ -48,14 +49,15 @@ TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheR
     CQzEditDoc doc(*m_app);
     CEngineHost& host = doc;
     CQzlSections& level = *doc.m_level;
+    const CUndoHistory& history = doc.m_history;
     // Before the 3D view has made its engine the level is not taken: the engine's first build
     // would change it.
     host.RequestIdleWork();
     QApplication::processEvents();
-    EXPECT_EQ(level.m_readySnapshot, nullptr);
+    EXPECT_EQ(history.ReadySnapshot(), nullptr);
     GiveDocumentEngine(doc, MakeLCorridor());
-    const auto ready = [&level] {
-        return level.m_readySnapshot != nullptr && level.m_readyAt == level.m_changeCount;
+    const auto ready = [&level, &history] {
+        return history.ReadySnapshot() != nullptr && history.ReadyAt() == level.m_changeCount;
     };
     // Runs the event loop until the ready snapshot is taken (at most a second).
     const auto idle = [&ready] {
@@ -83,7 +85,7 @@ TEST_F(DocumentHostTest, TheModifiedFlagRaisesTheChangeCountAndIdleTimeTakesTheR
     ASSERT_TRUE(idle());
     CUndoSnapshot fresh;
     fresh.StoreLevel(level);
-    EXPECT_EQ(level.m_readySnapshot->Bytes(), fresh.Bytes());
+    EXPECT_EQ(history.ReadySnapshot()->Bytes(), fresh.Bytes());
     // A change marked modified: the next snapshot is taken once the event loop is idle again.
     host.SetModifiedFlag(true);
     EXPECT_FALSE(ready());

@@ -145,7 +145,7 @@ TEST_F(DocumentToolCommandsTest, LibrarySaveDeleteAndLoadGiveTheGroupBack)
         doc.m_level->m_surfaces[static_cast<std::size_t>(BoxSurface(*doc.m_level, 0, kBoxXHigh))]
             ->m_adjoin,
         0);
-    EXPECT_EQ(doc.m_level->m_undoList.size(), 2U);
+    EXPECT_EQ(doc.m_history.UndoList().size(), 2U);
 }
 
 TEST_F(DocumentToolCommandsTest, LibrarySaveCancelledAtTheGroupsMakesNoFile)
@@ -186,11 +186,11 @@ TEST_F(DocumentToolCommandsTest, LibraryRenameTakesTheDialogsNames)
     EXPECT_EQ(doc.m_level->m_sectors[0]->m_groupName, "Default");
 
     // Cancel changes nothing and takes no undo step.
-    const std::size_t steps = doc.m_level->m_undoList.size();
+    const std::size_t steps = doc.m_history.UndoList().size();
     OnModal<CLibraryRenameDlg>(m_app.get(),
                                [](CLibraryRenameDlg& dialog) { Click(dialog, Ctl::kCancel); });
     Run(Cmd::kLibraryRename);
-    EXPECT_EQ(doc.m_level->m_undoList.size(), steps);
+    EXPECT_EQ(doc.m_history.UndoList().size(), steps);
 }
 
 TEST_F(DocumentToolCommandsTest, SelectSoundThroughThePicker)
@@ -361,7 +361,7 @@ TEST_F(DocumentToolCommandsTest, CommandsWithoutTheirDialogOrBuilderAreGreyed)
     // Restore Surface and Update Vertices run on the engine with an undo step each.
     Run(Cmd::kRestoreSurface);
     Run(Cmd::kUpdateVertices);
-    EXPECT_EQ(doc.m_level->m_undoList.size(), 2U);
+    EXPECT_EQ(doc.m_history.UndoList().size(), 2U);
 }
 
 // ---- The surface effects and the conveyor belt ----
@@ -398,13 +398,13 @@ TEST_F(DocumentToolCommandsTest, TheEffectsAskThenBuildInOneUndoStep)
         Run(c.id);
         EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(c.question)});
         EXPECT_EQ(WriteLevelBytes(*doc.m_level), before);
-        EXPECT_EQ(doc.m_level->m_undoList.size(), undoSteps);
+        EXPECT_EQ(doc.m_history.UndoList().size(), undoSteps);
         EXPECT_FALSE(doc.IsModified());
 
         m_messages.clear();
         Run(c.id);  // Yes
         EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(c.question)});
-        EXPECT_EQ(doc.m_level->m_undoList.size(), ++undoSteps);
+        EXPECT_EQ(doc.m_history.UndoList().size(), ++undoSteps);
         EXPECT_TRUE(doc.IsModified());
         const CQzlSurface& front =
             *doc.m_level
@@ -419,7 +419,7 @@ TEST_F(DocumentToolCommandsTest, TheEffectsAskThenBuildInOneUndoStep)
     m_messages.clear();
     Run(Cmd::kCreateWater);
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_EQ(doc.m_level->m_undoList.size(), undoSteps + 1);
+    EXPECT_EQ(doc.m_history.UndoList().size(), undoSteps + 1);
 }
 
 TEST_F(DocumentToolCommandsTest, TheConveyorBeltNeedsTwoNodesAndTurnsTheGridOff)
@@ -468,7 +468,7 @@ TEST_F(DocumentToolCommandsTest, LoadingAGroupTheLevelHasReplacesItAndMarksTheDo
         EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_EQ(doc.m_level->m_sectors[1]->m_groupName, "Annex");
-    EXPECT_EQ(doc.m_level->m_undoList.size(), 2U);
+    EXPECT_EQ(doc.m_history.UndoList().size(), 2U);
     m_app->m_product.m_resources = std::move(kept);
 }
 

@@ -93,7 +93,7 @@ protected:
     void ExpectExactUndo(const Bytes& before)
     {
         CQzlSections& level = *m_doc->m_level;
-        ASSERT_EQ(level.m_undoList.size(), 1u);
+        ASSERT_EQ(m_doc->m_history.UndoList().size(), 1u);
         EXPECT_TRUE(LevelIsSound(level));
         const Bytes after = WriteLevelBytes(level);
         EXPECT_NE(after, before);
@@ -156,7 +156,7 @@ TEST_F(DoorElevatorCommandsTest, CreateDoorBuildsTheDoorInOneUndoStep)
     engine.m_selection.m_pickedNodes = {{0.01f, 0, 0}, {0.01f, 1, 0}};
     RunThroughDialog<CCreateDoorDlg>(Cmd::kCreateDoor, "door", Ctl::kOk);
     EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(kDoorExceedsText.data())});
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_TRUE(WriteLevelBytes(level) == before);
     EXPECT_FALSE(m_doc->IsModified());
 
@@ -180,7 +180,7 @@ TEST_F(DoorElevatorCommandsTest, CreateElevatorBuildsTheElevatorInOneUndoStep)
     const Bytes before = WriteLevelBytes(level);
 
     RunThroughDialog<CCreateElevatorDlg>(Cmd::kCreateElevator, "lift", Ctl::kCancel);
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_TRUE(WriteLevelBytes(level) == before);
 
     RunThroughDialog<CCreateElevatorDlg>(Cmd::kCreateElevator, "lift", Ctl::kOk);
@@ -202,7 +202,7 @@ TEST_F(DoorElevatorCommandsTest, CreateSwitchBuildsTheSwitchInOneUndoStep)
     const Bytes before = WriteLevelBytes(level);
 
     RunSwitch(Ctl::kCancel);
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_TRUE(WriteLevelBytes(level) == before);
 
     // The installed "materials.dat" lists floor.mat first; the default depth makes a recess.
@@ -241,7 +241,7 @@ TEST_F(DoorElevatorCommandsTest, ASwitchTakenBackLeavesNoStepAndTheDocumentUnmod
     RunSwitch(Ctl::kOk);
     EXPECT_EQ(m_messages, QStringList{QStringLiteral(
                               "Cannot create switch.\n\nThe surface is already adjoined.")});
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_TRUE(WriteLevelBytes(level) == before);
     EXPECT_FALSE(m_doc->IsModified());
 }

@@ -311,7 +311,7 @@ protected:
             EXPECT_EQ(WriteLevelBytes(level), before);
             EXPECT_EQ(CountsOf(level), counts);
             EXPECT_FALSE(m_doc->IsModified());
-            EXPECT_TRUE(level.m_undoList.empty());
+            EXPECT_TRUE(m_doc->m_history.UndoList().empty());
             EXPECT_FALSE(Enabled(Cmd::kEditUndo));
             return;
         }
@@ -319,7 +319,7 @@ protected:
         const Bytes after = WriteLevelBytes(level);
         EXPECT_NE(after, before);
         EXPECT_TRUE(m_doc->IsModified());
-        EXPECT_EQ(level.m_undoList.size(), 1u);
+        EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
 
         // Ctrl+Z gives back the level, Ctrl+Y the command's result.
         ASSERT_TRUE(Refocus());

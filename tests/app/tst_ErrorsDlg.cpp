@@ -186,7 +186,7 @@ TEST_F(ErrorsDlgTest, ClickedSurfaceLineIsShownWithoutChangingTheLevel)
     GetCameraAxes(*m_engineView, forward, up);
     EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
     EXPECT_EQ(SnapshotBytes(shown), stored);
-    EXPECT_TRUE(shown.m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_FALSE(m_doc->IsModified());
 }
 
@@ -216,7 +216,7 @@ TEST_F(ErrorsDlgTest, CleanUpAsksFirstAndNoChangesNothing)
     EXPECT_EQ(m_messages, QStringList{question});
     EXPECT_EQ(SnapshotBytes(*m_doc->m_level), stored);
     EXPECT_FALSE(m_doc->IsModified());
-    EXPECT_TRUE(m_doc->m_level->m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_EQ(Report(*window)->toPlainText(), report);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ErrorsDlgTest, CleanUpYesRepairsInOneStepAndChecksAgain)
     EXPECT_EQ(Report(*window)->toPlainText(),
               QStringLiteral("Cog few.cog contains too few parameters\n"));
     EXPECT_EQ(m_doc->m_level->m_things.size(), things - 1);
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1U);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1U);
     EXPECT_TRUE(m_doc->IsModified());
     TriggerCommand(*m_app->m_pMainFrame, Cmd::kEditUndo);
     EXPECT_EQ(SnapshotBytes(*m_doc->m_level), stored);

@@ -179,7 +179,7 @@ TEST_F(ExpandSurfaceCommandTest, TheDialogsShapeIsBuiltInOneUndoStep)
     EXPECT_TRUE(Frame().RouteCommand(Cmd::kExpandSurface));
     EXPECT_EQ(m_shown, 1);
     EXPECT_EQ(doc->m_level->m_sectors.size(), 1u);
-    EXPECT_TRUE(doc->m_level->m_undoList.empty());
+    EXPECT_TRUE(doc->m_history.UndoList().empty());
 
     OnDialog(
         [](CExpandSurfaceDlg& dialog) {
@@ -191,7 +191,7 @@ TEST_F(ExpandSurfaceCommandTest, TheDialogsShapeIsBuiltInOneUndoStep)
     EXPECT_EQ(m_shown, 2);
     ASSERT_EQ(doc->m_level->m_sectors.size(), 2u);
     EXPECT_EQ(doc->m_level->m_sectors[1]->m_surfaces.size(), 7u);
-    EXPECT_EQ(doc->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(doc->m_history.UndoList().size(), 1u);
     EXPECT_TRUE(doc->IsModified());
 }
 

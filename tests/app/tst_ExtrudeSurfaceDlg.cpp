@@ -320,14 +320,14 @@ TEST_F(ExtrudeCommandTest, TheEKeyRunsTheDialogAndExtrudesOnOk)
         SCOPED_TRACE("an adjoined surface: the builder's message, no undo step");
         engine.m_selection.m_sector = 0;
         engine.m_selection.m_surface = BoxSurface(*m_doc->m_level, 0, kBoxFloor);
-        const std::size_t steps = m_doc->m_level->m_undoList.size();
+        const std::size_t steps = m_doc->m_history.UndoList().size();
         Refocus();
         const CModalAnswer answer([](QWidget& dialog) { Click(dialog, Ctl::kOk); });
         QTest::keyClick(&view, Qt::Key_E);
         EXPECT_TRUE(answer.Answered());
         EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(kExtrudeAdjoinedText.data(),
                                                               kExtrudeAdjoinedText.size())});
-        EXPECT_EQ(m_doc->m_level->m_undoList.size(), steps);
+        EXPECT_EQ(m_doc->m_history.UndoList().size(), steps);
     }
     engine.m_selection.m_surface = -1;
     EXPECT_FALSE(Enabled(Cmd::kExtrudeSurface));

@@ -207,6 +207,7 @@ TEST_F(ImportExportTest, AnExportedProjectOpensAsTheSameLevel)
     CQzEditDoc* doc = m_app->NewDocument();
     ASSERT_NE(doc, nullptr);
     *doc->m_level = MakeTwoJoinedRooms();
+    doc->m_history.Clear();
     AddLevelFile(*doc->m_level, "wall.mat", "wall");
     doc->m_level->m_levelFiles.m_entries[0]->m_path = "mat\\wall.mat";
     doc->m_fields.m_messageText = "MSGS 0\r\nEND\r\n";

@@ -88,7 +88,7 @@ TEST_F(LandscapeCommandTest, OkBuildsInOneUndoStepCancelAndRefusalLeaveNone)
     const std::vector<std::uint8_t> before = SnapshotBytes(Level());
     Run([](CCreateLandscapeDlg& dialog) { Click(dialog, Ctl::kCancel); });
     EXPECT_EQ(SnapshotBytes(Level()), before);
-    EXPECT_TRUE(Level().m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
 
     Run([](CCreateLandscapeDlg& dialog) {
         Control<QLineEdit>(dialog, Ctl::kLandscapeMaxDepth)->setText(QStringLiteral("50"));
@@ -97,7 +97,7 @@ TEST_F(LandscapeCommandTest, OkBuildsInOneUndoStepCancelAndRefusalLeaveNone)
     EXPECT_EQ(m_messages,
               QStringList{QString::fromLatin1(kLandscapeTooHigh.data(), kLandscapeTooHigh.size())});
     EXPECT_EQ(SnapshotBytes(Level()), before);
-    EXPECT_TRUE(Level().m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_FALSE(m_doc->IsModified());
 
     m_messages.clear();
@@ -105,7 +105,7 @@ TEST_F(LandscapeCommandTest, OkBuildsInOneUndoStepCancelAndRefusalLeaveNone)
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(Level().m_sectors.size(), 12u);
     EXPECT_TRUE(LevelIsSound(Level()));
-    EXPECT_EQ(Level().m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
     EXPECT_TRUE(m_doc->IsModified());
     const std::vector<std::uint8_t> built = SnapshotBytes(Level());
     TriggerCommand(Frame(), Cmd::kEditUndo);

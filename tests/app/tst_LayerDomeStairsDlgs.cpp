@@ -421,7 +421,7 @@ TEST_F(LayerDomeStairsCommandsTest, StairsBuildInOneUndoStep)
     const std::vector<std::uint8_t> before = SnapshotBytes(Level());
     RunStairs([](CCreateStairsDlg& dialog) { Click(dialog, Ctl::kCancel); });
     EXPECT_EQ(SnapshotBytes(Level()), before);
-    EXPECT_TRUE(Level().m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
 
     RunStairs([](CCreateStairsDlg& dialog) {
         SetText(dialog, Ctl::kStairsCount, QStringLiteral("4"));
@@ -430,7 +430,7 @@ TEST_F(LayerDomeStairsCommandsTest, StairsBuildInOneUndoStep)
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_EQ(Level().m_sectors.size(), 2u + 4u);
     EXPECT_TRUE(LevelIsSound(Level()));
-    EXPECT_EQ(Level().m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
     EXPECT_TRUE(m_doc->IsModified());
     const std::vector<std::uint8_t> built = SnapshotBytes(Level());
     TriggerCommand(Frame(), Cmd::kEditUndo);
@@ -484,7 +484,7 @@ TEST_F(LayerDomeStairsCommandsTest, RefusedStairsLeaveNoUndoStep)
     });
     EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(kStairsNoOverlap)});
     EXPECT_EQ(SnapshotBytes(Level()), before);
-    EXPECT_TRUE(Level().m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
     EXPECT_EQ(m_doc->IsModified(), modified);
 }
 

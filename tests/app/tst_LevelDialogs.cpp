@@ -83,7 +83,7 @@ protected:
                 EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(field.message)});
                 EXPECT_TRUE(dialog->isVisible());
                 EXPECT_EQ(LevelBytes(), before);
-                EXPECT_TRUE(m_doc->m_level->m_undoList.empty());
+                EXPECT_TRUE(m_doc->m_history.UndoList().empty());
                 EXPECT_FALSE(m_doc->IsModified());
             }
         }
@@ -139,7 +139,7 @@ TEST_F(LevelDialogsTest, HeaderShowsTheFieldsAndOkWritesThemInOneUndoStep)
     EXPECT_EQ(header.m_gouraudDistance, original.m_gouraudDistance);
     EXPECT_EQ(header.m_version, original.m_version);
     EXPECT_TRUE(m_doc->IsModified());
-    ASSERT_EQ(m_doc->m_level->m_undoList.size(), 1U);
+    ASSERT_EQ(m_doc->m_history.UndoList().size(), 1U);
 
     ASSERT_TRUE(UndoCommand(*m_engine));
     EXPECT_EQ(LevelBytes(), before);
@@ -440,7 +440,7 @@ TEST_F(TextureCoordinatesTest, ApplyLaysTheTextureAndCancelKeepsItButNotTheValue
     EXPECT_EQ(Corners(m_wall), want);
     Click(*dialog, Ctl::kTexApply);
     EXPECT_EQ(Corners(m_wall), want);
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1U);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1U);
     EXPECT_TRUE(m_doc->IsModified());
 
     Click(*dialog, Ctl::kCancel);
@@ -488,7 +488,7 @@ TEST_F(TextureCoordinatesTest, OkThroughTheCommandStoresTheValuesInOneUndoStep)
         EXPECT_EQ(wall.m_vertices[i].m_v, copy.m_surfaces[m_wall]->m_vertices[i].m_v);
     }
     EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1U);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1U);
     EXPECT_TRUE(CheckLevelOracle(*m_doc->m_level).empty());
     ASSERT_TRUE(UndoCommand(*m_engine));
     EXPECT_EQ(LevelBytes(), before);
@@ -496,12 +496,12 @@ TEST_F(TextureCoordinatesTest, OkThroughTheCommandStoresTheValuesInOneUndoStep)
     // Cancel at once takes no snapshot and changes nothing.
     m_doc->SetModifiedFlag(false);
     const Bytes undone = LevelBytes();
-    const std::size_t redo = m_doc->m_level->m_redoList.size();
+    const std::size_t redo = m_doc->m_history.RedoList().size();
     const CModalAnswer cancel([](QWidget& dialog) { Click(dialog, Ctl::kCancel); });
     TriggerCommand(Frame(), Cmd::kTextureCoordinates);
     ASSERT_TRUE(cancel.Answered());
     EXPECT_EQ(LevelBytes(), undone);
-    EXPECT_EQ(m_doc->m_level->m_redoList.size(), redo);
+    EXPECT_EQ(m_doc->m_history.RedoList().size(), redo);
     EXPECT_FALSE(m_doc->IsModified());
 }
 
@@ -548,7 +548,7 @@ TEST_F(LevelDialogsTest, TheDocumentCommandsOpenTheirDialogs)
     }
     EXPECT_EQ(LevelBytes(), before);
     EXPECT_FALSE(m_doc->IsModified());
-    EXPECT_TRUE(m_doc->m_level->m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
 
     // Header's OK through the command: one undo step, the document modified.
     const CModalAnswer answer([](QWidget& dialog) {
@@ -559,7 +559,7 @@ TEST_F(LevelDialogsTest, TheDocumentCommandsOpenTheirDialogs)
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(m_doc->m_level->m_header.m_perspectiveDistance, 7.25f);
     EXPECT_TRUE(m_doc->IsModified());
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1U);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1U);
 
     // Without an engine the texture command is greyed.
     Select(0, 0);

@@ -105,14 +105,14 @@ TEST_F(MergeSplitCommandsTest, MergeSectorsThroughItsDialog)
     Trigger(Cmd::kMergeSectors);
     EXPECT_EQ(m_shown, 1);
     EXPECT_EQ(m_doc->m_level->m_sectors.size(), 2u);
-    EXPECT_TRUE(m_doc->m_level->m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
 
     OnDialog<CMergeDlg>(ChooseFirst, Ctl::kOk);
     Trigger(Cmd::kMergeSectors);
     EXPECT_EQ(m_shown, 2);
     EXPECT_EQ(m_doc->m_level->m_sectors.size(), 1u);
     EXPECT_EQ(m_doc->m_level->m_surfaces.size(), 10u);
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_TRUE(m_messages.isEmpty());
 }
@@ -125,7 +125,7 @@ TEST_F(MergeSplitCommandsTest, MergeSurfacesThroughItsDialogOrItsRefusal)
     Trigger(Cmd::kMergeSurfaces);
     EXPECT_EQ(m_messages, QStringList{QStringLiteral(
                               "Cannot merge surfaces, since no shared surface edge exist.")});
-    EXPECT_TRUE(m_doc->m_level->m_undoList.empty());
+    EXPECT_TRUE(m_doc->m_history.UndoList().empty());
 
     engine.m_selection.m_surface = 1;
     OnDialog<CMergeDlg>(ChooseFirst, Ctl::kOk);
@@ -133,7 +133,7 @@ TEST_F(MergeSplitCommandsTest, MergeSurfacesThroughItsDialogOrItsRefusal)
     EXPECT_EQ(m_shown, 1);
     EXPECT_EQ(m_doc->m_level->m_surfaces.size(), 6u);
     EXPECT_EQ(m_doc->m_level->m_surfaces[0]->m_vertices.size(), 4u);
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
     EXPECT_EQ(engine.m_selection.m_surface, 0);
 }
 
@@ -156,7 +156,7 @@ TEST_F(MergeSplitCommandsTest, SplitByPolygonThroughItsDialog)
     EXPECT_TRUE(m_messages.isEmpty());
     // The floor is cut to the square and the pieces around it; the grid is off.
     EXPECT_GT(m_doc->m_level->m_surfaces.size(), 6u);
-    EXPECT_EQ(m_doc->m_level->m_undoList.size(), 1u);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), 1u);
     EXPECT_EQ(engine.GetDocument().m_gridOn, 0);
     EXPECT_FALSE(Enabled(Cmd::kSplitByPolygon));
 }

@@ -101,8 +101,9 @@ TEST_F(PickersTest, DocumentPickersShowTheResourceDialogsOverTheLevelAndTheGame)
     EXPECT_EQ(host.PickSound("", kPickToAdd), std::nullopt);
 
     // A template of the product's list with its model's extents (the engine measures it).
-    C3dView engine(*doc.m_level, m_app->m_settings, doc.m_state, m_app->m_product.m_resources, doc,
-                   m_app->Keys(), m_app->GetClock(), m_app->GetRandom());
+    C3dView engine(*doc.m_level, doc.m_history, m_app->m_settings, doc.m_state,
+                   m_app->m_product.m_resources, doc, m_app->Keys(), m_app->GetClock(),
+                   m_app->GetRandom());
     doc.m_pEngine = &engine;
     OnTemplateDlg(&doc, TemplateChoose(QStringLiteral("lamp"), &caption));
     const std::optional<CTemplateChoice> lamp = host.PickTemplate("", kPickToAdd);
@@ -129,8 +130,9 @@ TEST_F(PickersTest, TextureButtonsAndInsertPickTheMaterialClicked)
         level.m_materials.push_back(std::make_unique<CQzlMaterial>(name));
     const int floor = BoxSurface(level, 0, kBoxFloor);
     level.m_surfaces[static_cast<std::size_t>(floor)]->m_material = 1;  // brick.mat
-    C3dView engine(level, m_app->m_settings, doc.m_state, m_app->m_product.m_resources, doc,
-                   m_app->Keys(), m_app->GetClock(), m_app->GetRandom());
+    C3dView engine(level, doc.m_history, m_app->m_settings, doc.m_state,
+                   m_app->m_product.m_resources, doc, m_app->Keys(), m_app->GetClock(),
+                   m_app->GetRandom());
     doc.m_pEngine = &engine;
     engine.m_selection.m_sector = 0;
     engine.m_selection.m_surface = floor;

@@ -861,6 +861,7 @@ TEST_F(QzEditDocTest, ATextExportWithoutAGameTagOpensAgain)
     MakeApp();
     CQzEditDoc* doc = m_app->NewDocument();
     *doc->m_level = MakeBoxRoom();
+    doc->m_history.Clear();
     doc->m_level->m_gameTag.clear();
     ASSERT_TRUE(doc->SaveAs(Q(Temp() / "untagged.qzl")));
     CQzEditDoc* back = Open(Temp() / "untagged.qzl");

@@ -228,12 +228,12 @@ TEST_F(TemplateDlgTest, DeleteRemovesALeafWithTheBasesOnlyItUsedAndRefusesAUsedO
 {
     CTemplateDlg dialog(m_engine.m_view, m_settings, "brute", 0);
     dialog.show();
-    const std::size_t undo = m_engine.m_level.m_undoList.size();
+    const std::size_t undo = m_engine.m_history.UndoList().size();
     Click(dialog, Ctl::kTemplateDelete);
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"_base", "_decor", "crate", "glowpanel", "phantom"}));
     EXPECT_TRUE(LevelIsSound(m_engine.m_level));
-    EXPECT_EQ(m_engine.m_level.m_undoList.size(), undo + 1);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), undo + 1);
     EXPECT_TRUE(Tree(dialog)
                     .findItems(QStringLiteral("warden"), Qt::MatchExactly | Qt::MatchRecursive)
                     .isEmpty());
@@ -244,7 +244,7 @@ TEST_F(TemplateDlgTest, DeleteRemovesALeafWithTheBasesOnlyItUsedAndRefusesAUsedO
     Click(dialog, Ctl::kTemplateDelete);
     EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(kTemplateUsedInLevel)});
     EXPECT_EQ(Names().size(), 5U);
-    EXPECT_EQ(m_engine.m_level.m_undoList.size(), undo + 1);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), undo + 1);
 
     ASSERT_TRUE(Undo(m_engine.m_view));
     EXPECT_EQ(Names().size(), 8U);
@@ -263,7 +263,7 @@ TEST_F(TemplateDlgTest, AddRunsTheAddModeAndAddsTheChosenTemplateWithItsReferenc
         Search(nested, "player");
         Click(nested, Ctl::kOk);
     });
-    const std::size_t undo = m_engine.m_level.m_undoList.size();
+    const std::size_t undo = m_engine.m_history.UndoList().size();
     Click(dialog, Ctl::kTemplateAdd);
     EXPECT_TRUE(answer.Answered());
     EXPECT_TRUE(sawAddMode);
@@ -271,7 +271,7 @@ TEST_F(TemplateDlgTest, AddRunsTheAddModeAndAddsTheChosenTemplateWithItsReferenc
     for (const char* name : {"player", "ranger", "_actor"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_TRUE(LevelIsSound(m_engine.m_level));
-    EXPECT_EQ(m_engine.m_level.m_undoList.size(), undo + 1);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), undo + 1);
     EXPECT_EQ(Current(dialog), QStringLiteral("player"));
     EXPECT_EQ(dialog.CurrentName(), "player");
     EXPECT_EQ(Params(dialog), QStringLiteral("type=player"));

@@ -106,7 +106,7 @@ protected:
     {
         return m_doc->m_level->m_worldVertices[static_cast<std::size_t>(Corner(at).m_worldVertex)];
     }
-    std::size_t UndoSteps() const { return m_doc->m_level->m_undoList.size(); }
+    std::size_t UndoSteps() const { return m_doc->m_history.UndoList().size(); }
 
     // The floor's corner at (1, 0, 0).
     static constexpr CCornerAt kMoved{0, 1};

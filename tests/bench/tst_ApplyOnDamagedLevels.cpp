@@ -133,7 +133,7 @@ TEST_P(ApplyOnDamagedLevels, EveryOperationRunsOrRefuses)
             // What the operation left is drawn again, as the editor does after every edit.
             RebuildAll(view, false);
             // A refusal leaves the level as it was; an edit is undone to it.
-            if (done && !engine.m_level.m_undoList.empty())
+            if (done && !engine.m_history.UndoList().empty())
                 Undo(view);
             else
                 EXPECT_FALSE(done) << "done without an undo step";

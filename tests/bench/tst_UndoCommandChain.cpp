@@ -227,7 +227,7 @@ TEST(UndoCommandChain, UndoAllThenRedoAllGiveBackTheExactBytes)
     }
     ASSERT_EQ(steps, kSteps);
     const Bytes made = SnapshotBytes(level);
-    const std::size_t undoSteps = level.m_undoList.size();
+    const std::size_t undoSteps = view.GetHistory().UndoList().size();
 
     std::size_t undone = 0;
     while (UndoCommand(view))

@@ -83,7 +83,7 @@ void ExpectRefused(CFixtureEngine& engine, const std::function<bool()>& carve,
     EXPECT_FALSE(RunUndoable(engine.m_view, carve));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_EQ(engine.m_level.m_useCounts, uses);
-    EXPECT_TRUE(engine.m_level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{message});
 }
 
@@ -521,14 +521,14 @@ TEST(Carve, TheCarveCommand)
     ASSERT_TRUE(RunCarveCommand(engine->m_view, choice));
     EXPECT_TRUE(LevelIsSound(engine->m_level));
     EXPECT_EQ(engine->m_level.m_sectors.size(), 4u);
-    EXPECT_EQ(engine->m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
     ASSERT_TRUE(UndoCommand(engine->m_view));
     EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
 
     // A refused carve drops its step; a disabled command does nothing.
     auto refused = Engine(MakeBigBox(), true, -1, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}});
     EXPECT_FALSE(RunCarveCommand(refused->m_view, choice));
-    EXPECT_TRUE(refused->m_level.m_undoList.empty());
+    EXPECT_TRUE(refused->m_history.UndoList().empty());
     auto disabled = Engine(MakeBigBox(), true, -1, {{0, 1, 1}});
     EXPECT_FALSE(RunCarveCommand(disabled->m_view, choice));
     EXPECT_TRUE(disabled->m_host.Messages().empty());

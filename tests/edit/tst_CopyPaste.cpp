@@ -433,7 +433,7 @@ TEST(Copy, TakesTheCurrentThingElseTheCurrentSurface)
 
     // Copy changes no level and takes no undo step.
     EXPECT_EQ(WriteLevelBytes(level), before);
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
 }
 
 TEST(PasteThing, TwiceMakesTwoThingsAtTheSnappedFocusEachWithItsModel)
@@ -536,7 +536,7 @@ TEST(PasteCommand, TheSelectionAndTheClipboardChooseWhatIsPasted)
         EXPECT_EQ(RunPasteCommand(view), changed);
         EXPECT_EQ(Surface(level, 2).m_surfaceFlags == 0x77u, c.surfacesChanged == 1);
         EXPECT_EQ(level.m_things.size(), 1u + static_cast<std::size_t>(c.thingsAdded));
-        EXPECT_EQ(level.m_undoList.size(), changed ? 1u : 0u);
+        EXPECT_EQ(engine->m_history.UndoList().size(), changed ? 1u : 0u);
         // Pasting does not use the clipboard up.
         EXPECT_EQ(view.m_clipboard.m_surface != nullptr, c.clipboardSurface);
         EXPECT_EQ(view.m_clipboard.m_thing != nullptr, c.clipboardThing);
@@ -628,7 +628,7 @@ TEST(CutCommand, DeletesWhatCopyCopied)
         if (!cut) {
             EXPECT_TRUE(deletes.calls.empty());
             EXPECT_TRUE(engine->m_host.Questions().empty());
-            EXPECT_TRUE(level.m_undoList.empty());
+            EXPECT_TRUE(engine->m_history.UndoList().empty());
             continue;
         }
         EXPECT_EQ(deletes.calls, std::vector<std::string>{c.deleted});
@@ -641,7 +641,7 @@ TEST(CutCommand, DeletesWhatCopyCopied)
         EXPECT_EQ(level.m_worldVertices.size(), thing ? vertices : vertices - 4);
         EXPECT_TRUE(LevelIsSound(level));
         // One undo step, and Undo gives back the level as it was before the Cut.
-        ASSERT_EQ(level.m_undoList.size(), 1u);
+        ASSERT_EQ(engine->m_history.UndoList().size(), 1u);
         ASSERT_TRUE(UndoCommand(view));
         EXPECT_EQ(WriteLevelBytes(level), before);
     }
@@ -660,7 +660,7 @@ TEST(CutCommand, AnsweredNoItCopiesAndDeletesNothing)
     EXPECT_FALSE(RunCutCommand(view, deletes.Deletes()));
     EXPECT_TRUE(deletes.calls.empty());
     EXPECT_EQ(WriteLevelBytes(level), before);
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
     // The copy has been made.
     EXPECT_NE(view.m_clipboard.m_thing, nullptr);
 

@@ -168,13 +168,13 @@ TEST(InsertVertex, ATriangleGrowsTo23CornersAndTheNextIsRefused)
 
     // The 21st: refused with its message, the level and the undo list untouched.
     const Bytes before = WriteLevelBytes(level);
-    const std::size_t undo = level.m_undoList.size();
+    const std::size_t undo = engine.m_history.UndoList().size();
     EXPECT_FALSE(RunInsertCommand(engine.m_view));
     EXPECT_EQ(engine.m_host.Messages(),
               std::vector<std::string>{
                   "Cannot insert Vertex.\n\nSurfaces must have less than 24 vertices."});
     EXPECT_EQ(WriteLevelBytes(level), before);
-    EXPECT_EQ(level.m_undoList.size(), undo);
+    EXPECT_EQ(engine.m_history.UndoList().size(), undo);
     EXPECT_EQ(engine.m_host.Count(ECall::BeginWaitCursor),
               engine.m_host.Count(ECall::EndWaitCursor));
 }
@@ -346,7 +346,7 @@ TEST(InsertOverlaySurface, CancelChangesNothing)
     const Bytes before = WriteLevelBytes(engine.m_level);
     EXPECT_FALSE(RunInsertCommand(engine.m_view));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
-    EXPECT_TRUE(engine.m_level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_view.m_selection.m_surface, 2);
     EXPECT_EQ(engine.m_host.Count(ECall::PickMaterial), 1u);
 }
@@ -480,7 +480,7 @@ TEST(InsertThing, CancelChangesNothing)
     const Bytes before = WriteLevelBytes(engine.m_level);
     EXPECT_FALSE(RunInsertCommand(engine.m_view));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
-    EXPECT_TRUE(engine.m_level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_view.m_selection.m_thing, -1);
     EXPECT_EQ(engine.m_view.m_camera.m_position, camera);
 }
@@ -532,7 +532,7 @@ TEST(InsertCommand, TheSelectionChoosesTheOperation)
         EXPECT_EQ(level.m_worldVertices.size(), vertices + static_cast<std::size_t>(c.vertices));
         EXPECT_EQ(level.m_things.size(), things + static_cast<std::size_t>(c.things));
         // One undo step for a change, none otherwise.
-        EXPECT_EQ(level.m_undoList.size(), changed ? 1u : 0u);
+        EXPECT_EQ(engine.m_history.UndoList().size(), changed ? 1u : 0u);
     }
 }
 

@@ -365,7 +365,7 @@ TEST(LinkSurface, MakesNoAdjoinWithoutAFreeTwin)
 
         EXPECT_FALSE(RunUndoable(view, [&] { return LinkSurface(view); }));
         EXPECT_EQ(WriteLevelBytes(level), bytes);
-        EXPECT_TRUE(level.m_undoList.empty());
+        EXPECT_TRUE(f.m_history.UndoList().empty());
         EXPECT_TRUE(f.m_host.Messages().empty());
         EXPECT_TRUE(LevelIsSound(level));
     }
@@ -676,7 +676,7 @@ TEST(LinkCommands, EnableRules)
     box.m_view.m_selection.m_vertex = 0;
     EXPECT_FALSE(CanUnlink(box.m_view));
     EXPECT_FALSE(RunUnlinkCommand(box.m_view));
-    EXPECT_EQ(box.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(box.m_history.UndoList().size(), 1u);
 }
 
 TEST(LinkCommands, EachTakesAnUndoStepOnlyWhenItLinks)
@@ -689,17 +689,17 @@ TEST(LinkCommands, EachTakesAnUndoStepOnlyWhenItLinks)
     // Nothing faces the floor.
     view.m_selection.m_surface = BoxSurface(f.m_level, 0, kBoxFloor);
     EXPECT_FALSE(RunLinkCommand(view));
-    EXPECT_TRUE(f.m_level.m_undoList.empty());
+    EXPECT_TRUE(f.m_history.UndoList().empty());
 
     view.m_selection.m_surface = BoxSurface(f.m_level, 0, kBoxXHigh);
     EXPECT_TRUE(RunLinkCommand(view));
-    EXPECT_EQ(f.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(f.m_history.UndoList().size(), 1u);
     EXPECT_EQ(f.m_level.m_adjoins.size(), 2u);
 
     // Unlink right after it takes the pair away again (no corner was left current).
     EXPECT_EQ(view.m_selection.m_vertex, -1);
     EXPECT_TRUE(RunUnlinkCommand(view));
-    EXPECT_EQ(f.m_level.m_undoList.size(), 2u);
+    EXPECT_EQ(f.m_history.UndoList().size(), 2u);
     EXPECT_TRUE(f.m_level.m_adjoins.empty());
     EXPECT_TRUE(LevelIsSound(f.m_level));
 }

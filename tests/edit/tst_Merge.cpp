@@ -96,7 +96,7 @@ void ExpectRefused(std::span<const CRefusalCase> cases, bool (*merge)(C3dView&, 
         EXPECT_FALSE(
             RunUndoable(engine->m_view, [&] { return merge(engine->m_view, c.first, c.second); }));
         EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
-        EXPECT_TRUE(engine->m_level.m_undoList.empty());
+        EXPECT_TRUE(engine->m_history.UndoList().empty());
         EXPECT_EQ(engine->m_host.Count(ECall::ShowMessage), 0u);
     }
 }
@@ -517,9 +517,9 @@ TEST(MergeCommand, RulesAndUndoSteps)
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = 1;
     EXPECT_FALSE(RunMergeCommand(view, EMergeMode::Surfaces, 2));
-    EXPECT_TRUE(engine->m_level.m_undoList.empty());
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
     EXPECT_TRUE(RunMergeCommand(view, EMergeMode::Surfaces, 0));
-    EXPECT_EQ(engine->m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
     EXPECT_EQ(engine->m_level.m_surfaces.size(), 6u);
 }
 

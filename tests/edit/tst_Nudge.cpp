@@ -189,10 +189,10 @@ void ExpectRefused(CFixtureEngine& engine, const std::function<bool()>& operatio
 {
     RebuildAll(engine.m_view, false, ERebuildAll::Restore);
     const Bytes before = WriteLevelBytes(engine.m_level);
-    const std::size_t steps = engine.m_level.m_undoList.size();
+    const std::size_t steps = engine.m_history.UndoList().size();
     EXPECT_FALSE(RunUndoable(engine.m_view, operation));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
-    EXPECT_EQ(engine.m_level.m_undoList.size(), steps);
+    EXPECT_EQ(engine.m_history.UndoList().size(), steps);
 }
 
 // A command as the view runs it: it takes its own undo step; the Undo command gives back the

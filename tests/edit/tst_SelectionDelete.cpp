@@ -167,7 +167,7 @@ TEST(DeleteSelectedVertex, RefusesWhenASurfaceWouldKeepFewerThanThreeCorners)
         EXPECT_EQ(f.m_host.Messages(), std::vector<std::string>{kTooFewCorners});
         EXPECT_EQ(f.m_level.m_worldVertices.size(), vertices);
         EXPECT_EQ(view.m_selection.m_vertex, vertex);
-        EXPECT_TRUE(f.m_level.m_undoList.empty());
+        EXPECT_TRUE(f.m_history.UndoList().empty());
         EXPECT_TRUE(LevelIsSound(f.m_level));
     }
 }
@@ -425,7 +425,7 @@ TEST(DeleteSelectedSector, TheLastSectorStays)
     EXPECT_EQ(view.m_selection.m_sector, 0);
     EXPECT_EQ(f.m_document.m_gridOn, 1);
     EXPECT_EQ(f.m_document.m_editMode, EEditMode::Sector);
-    EXPECT_TRUE(f.m_level.m_undoList.empty());
+    EXPECT_TRUE(f.m_history.UndoList().empty());
 }
 
 // The switch cogs of an elevator name their walls by number; a sector deleted before them moves
@@ -580,7 +580,7 @@ TEST(DeleteCommand, AsksAndDeletesTheFirstOfVertexSurfaceThingAndSector)
 
             EXPECT_EQ(RunDeleteCommand(view), yes);
             EXPECT_EQ(f.m_host.Questions(), std::vector<std::string>{c.question});
-            EXPECT_EQ(f.m_level.m_undoList.size(), yes ? 1u : 0u);
+            EXPECT_EQ(f.m_history.UndoList().size(), yes ? 1u : 0u);
             EXPECT_EQ(CornerCount(f.m_level, 0), yes ? c.corners : 5u);
             EXPECT_EQ(f.m_level.m_surfaces.size(), yes ? c.surfaces : 6u);
             EXPECT_EQ(f.m_level.m_things.size(), yes ? c.things : 1u);
@@ -598,7 +598,7 @@ TEST(DeleteCommand, TheSectorLastAndWithoutAQuestionWhenWarningIsOff)
     EXPECT_TRUE(RunDeleteCommand(view));
     EXPECT_TRUE(f.m_host.Questions().empty());
     EXPECT_EQ(f.m_level.m_sectors.size(), 1u);
-    EXPECT_EQ(f.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(f.m_history.UndoList().size(), 1u);
 
     // The last sector: the refusal leaves no undo step.
     f.m_settings.m_warning = 1;
@@ -606,7 +606,7 @@ TEST(DeleteCommand, TheSectorLastAndWithoutAQuestionWhenWarningIsOff)
     EXPECT_FALSE(RunDeleteCommand(view));
     EXPECT_EQ(f.m_host.Questions().back(), "Do you want to delete the current sector?");
     EXPECT_EQ(f.m_host.Messages(), std::vector<std::string>{kLastSector});
-    EXPECT_EQ(f.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(f.m_history.UndoList().size(), 1u);
 }
 
 // Cut deletes what its Copy took: the thing, even with a vertex current.

@@ -264,7 +264,7 @@ TEST(SplitByPolygon, CommandRuleAndRefusal)
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine->m_level);
     EXPECT_FALSE(RunSplitByPolygon(view));
     EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
-    EXPECT_TRUE(engine->m_level.m_undoList.empty());
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
     EXPECT_EQ(engine->m_document.m_gridOn, 1);
 }
 

@@ -355,7 +355,7 @@ TEST(SplitSector, RefusalsLeaveTheLevelAsItWas)
         EXPECT_FALSE(RunUndoable(view, [&view] { return SplitSector(view, true); }));
         EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
         EXPECT_EQ(engine->m_level.m_useCounts, uses);
-        EXPECT_TRUE(engine->m_level.m_undoList.empty());
+        EXPECT_TRUE(engine->m_history.UndoList().empty());
         EXPECT_EQ(engine->m_host.Messages(),
                   c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         // Without messages the same refusal is silent.
@@ -403,7 +403,7 @@ TEST(SplitSector, TheSplitCommandInSectorMode)
         EXPECT_EQ(engine->m_host.Questions(),
                   std::vector<std::string>{"Do you want to split the current sector?"});
         EXPECT_EQ(engine->m_level.m_sectors.size(), answer ? 2u : 1u);
-        EXPECT_EQ(engine->m_level.m_undoList.size(), answer ? 1u : 0u);
+        EXPECT_EQ(engine->m_history.UndoList().size(), answer ? 1u : 0u);
         if (answer) {
             ASSERT_TRUE(UndoCommand(engine->m_view));
             EXPECT_EQ(WriteLevelBytes(engine->m_level), before);

@@ -74,7 +74,7 @@ void ExpectRefused(CFixtureEngine& engine, const Points& nodes,
     EXPECT_FALSE(RunUndoable(engine.m_view, [&] { return SplitSurface(engine.m_view, true); }));
     EXPECT_EQ(WriteLevelBytes(level), before);
     EXPECT_EQ(level.m_useCounts, uses);
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_view.m_split.m_polygon, 0);
     EXPECT_EQ(engine.m_view.m_split.m_twin, 0);
 }
@@ -544,7 +544,7 @@ TEST(SplitSurface, TheSplitCommandAsksThenSplitsInOneUndoStep)
                   c.warning ? std::vector<std::string>{"Do you want to split the current surface?"}
                             : std::vector<std::string>{});
         EXPECT_EQ(engine->m_level.m_surfaces.size(), c.split ? 7u : 6u);
-        EXPECT_EQ(engine->m_level.m_undoList.size(), c.split ? 1u : 0u);
+        EXPECT_EQ(engine->m_history.UndoList().size(), c.split ? 1u : 0u);
         EXPECT_TRUE(LevelIsSound(engine->m_level));
         if (c.split) {
             ASSERT_TRUE(UndoCommand(engine->m_view));

@@ -2,6 +2,7 @@
 
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
+#include "level/UndoHistory.h"
 #include "support/FixtureLevels.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ struct CBookmarkEngine {
     CBookmarkEngine() { host.m_view = &view; }
 
     CQzlSections level = MakeRoomAboveRoom();
+    CUndoHistory history;
     CSettings settings;
     CDocumentState document;
     CGameResources game;
@@ -47,7 +49,7 @@ struct CBookmarkEngine {
     CScriptedKeyState keys;
     CScriptedClock clock;
     CScriptedRandom random;
-    C3dView view{level, settings, document, game, host, keys, clock, random};
+    C3dView view{level, history, settings, document, game, host, keys, clock, random};
 };
 
 TEST(Bookmarks, StoreGrowsTheListWithZeroEntries)

@@ -2,6 +2,7 @@
 
 #include "SyntheticGame.h"
 #include "engine/Texture.h"
+#include "level/UndoHistory.h"
 #include "support/FixtureLevels.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ TEST(C3dView, FreshEngineHasNoSelectionAndCameraAtOrigin)
     EXPECT_FLOAT_EQ(v.m_camera.m_farPlane, f.m_settings.m_horizonDistance);
 
     EXPECT_EQ(&v.GetLevel(), &f.m_level);
+    EXPECT_EQ(&v.GetHistory(), &f.m_history);
     EXPECT_EQ(&v.GetSettings(), &f.m_settings);
     EXPECT_EQ(&v.GetDocument(), &f.m_document);
     EXPECT_EQ(&v.GetGame(), &f.m_game);
@@ -50,6 +52,7 @@ TEST(C3dView, DestructionFreesTheClipboardAndLeavesNoPointersInTheLevel)
     CQzlSections level = MakeBoxRoom();
     level.m_things.push_back(std::make_unique<CQzlThing>());
     level.m_things.push_back(std::make_unique<CQzlThing>());
+    CUndoHistory history;
     CSettings settings;
     CDocumentState document;
     const auto synthetic = MakeSyntheticGame(0);
@@ -59,13 +62,13 @@ TEST(C3dView, DestructionFreesTheClipboardAndLeavesNoPointersInTheLevel)
     CScriptedRandom random;
 
     // A second engine on the same level (as a preview has) owns a model and a texture of its own.
-    C3dView other(level, settings, document, synthetic->m_resources, host, keys, clock, random,
-                  C3dView::kPreview);
+    C3dView other(level, history, settings, document, synthetic->m_resources, host, keys, clock,
+                  random, C3dView::kPreview);
     other.m_thingModels.push_back(std::make_unique<C3doModel>("lamp.3do", "dflt.cmp"));
     CTexture foreign("brick.mat", "dflt.cmp");
 
-    auto view = std::make_unique<C3dView>(level, settings, document, synthetic->m_resources, host,
-                                          keys, clock, random);
+    auto view = std::make_unique<C3dView>(level, history, settings, document,
+                                          synthetic->m_resources, host, keys, clock, random);
     view->m_clipboard.m_surface = std::make_unique<CQzlSurface>();
     view->m_clipboard.m_thing = std::make_unique<CQzlThing>();
     view->m_thingModels.push_back(std::make_unique<C3doModel>("crate.3do", "dflt.cmp"));
@@ -93,6 +96,7 @@ TEST(C3dView, DestructionFreesTheClipboardAndLeavesNoPointersInTheLevel)
 TEST(C3dView, PreviewModeIsKept)
 {
     CQzlSections level = MakeBoxRoom();
+    CUndoHistory history;
     CSettings settings;
     settings.m_horizonDistance = 42.0f;
     CDocumentState document;
@@ -101,7 +105,8 @@ TEST(C3dView, PreviewModeIsKept)
     CScriptedKeyState keys;
     CScriptedClock clock;
     CScriptedRandom random;
-    C3dView view(level, settings, document, game, host, keys, clock, random, C3dView::kPreview);
+    C3dView view(level, history, settings, document, game, host, keys, clock, random,
+                 C3dView::kPreview);
     EXPECT_EQ(view.m_mode, C3dView::kPreview);
     EXPECT_FLOAT_EQ(view.m_camera.m_farPlane, 42.0f);
 }

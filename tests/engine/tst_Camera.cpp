@@ -4,6 +4,7 @@
 #include "engine/Dsound.h"
 #include "engine/PointMarkers.h"
 #include "engine/Texture.h"
+#include "level/UndoHistory.h"
 #include "support/FixtureLevels.h"
 #include "support/RecordingRenderDevice.h"
 
@@ -401,6 +402,7 @@ TEST(DeviceSetUp, ResizeRemakesOnlyADocumentViewWithADevice)
 
 struct CEngineParts {
     CQzlSections level = MakeBoxRoom();
+    CUndoHistory history;
     CSettings settings;
     CDocumentState document;
     CGameResources game;
@@ -416,8 +418,8 @@ TEST(EngineLifetime, DrawingIsGatedOnTheDeviceAlone)
     CRecordingRenderDevice device;
     {
         // No input set-up exists to fail: a device is all that drawing needs.
-        C3dView view(p.level, p.settings, p.document, p.game, p.host, p.keys, p.clock, p.random,
-                     C3dView::kDocumentView, &device);
+        C3dView view(p.level, p.history, p.settings, p.document, p.game, p.host, p.keys, p.clock,
+                     p.random, C3dView::kDocumentView, &device);
         EXPECT_EQ(view.m_skip, 0);
         EXPECT_EQ(view.m_device, &device);
         EXPECT_EQ(view.m_textureCache->GetDevice(), &device);
@@ -425,7 +427,8 @@ TEST(EngineLifetime, DrawingIsGatedOnTheDeviceAlone)
     }
     {
         // Without a device the engine computes but draws nothing; its sounds are silent.
-        C3dView view(p.level, p.settings, p.document, p.game, p.host, p.keys, p.clock, p.random);
+        C3dView view(p.level, p.history, p.settings, p.document, p.game, p.host, p.keys, p.clock,
+                     p.random);
         EXPECT_EQ(view.m_skip, 1);
         EXPECT_EQ(view.m_device, nullptr);
         ASSERT_NE(view.m_sound, nullptr);
@@ -438,7 +441,8 @@ TEST(EngineLifetime, ClearRenderObjectsFreesModelsTexturesAndMarkers)
 {
     CEngineParts p;
     p.level.m_things.push_back(std::make_unique<CQzlThing>());
-    C3dView view(p.level, p.settings, p.document, p.game, p.host, p.keys, p.clock, p.random);
+    C3dView view(p.level, p.history, p.settings, p.document, p.game, p.host, p.keys, p.clock,
+                 p.random);
     view.m_thingModels.push_back(std::make_unique<C3doModel>("crate.3do", "dflt.cmp"));
     p.level.m_things[0]->m_model = view.m_thingModels[0].get();
     p.level.m_things[0]->m_modelReady = 1;

@@ -415,8 +415,8 @@ TEST(FrameRender, FramesPerSecondMeasuresTheDrawing)
 
     CSteppingClock clock;
     CFixtureEngine e(MakeBoxRoom());
-    C3dView stepping(e.m_level, e.m_settings, e.m_document, e.m_game, e.m_host, e.m_keys, clock,
-                     e.m_random, C3dView::kDocumentView, &f.m_device);
+    C3dView stepping(e.m_level, e.m_history, e.m_settings, e.m_document, e.m_game, e.m_host,
+                     e.m_keys, clock, e.m_random, C3dView::kDocumentView, &f.m_device);
     stepping.m_skip = 0;
     stepping.m_viewport.m_renderWidth = 10;
     stepping.m_viewport.m_renderHeight = 10;

@@ -10,6 +10,7 @@
 #include "engine/PointMarkers.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 #include "support/FixtureLevels.h"
 
 #include <gtest/gtest.h>
@@ -710,6 +711,7 @@ TEST(Picking, PansStepByScrollCode)
 struct CResetEngine {
     CResetEngine() { host.m_view = &view; }
     CQzlSections level = MakeTwoJoinedRooms();
+    CUndoHistory history;
     CSettings settings;
     CDocumentState document;
     CGameResources game;
@@ -717,7 +719,7 @@ struct CResetEngine {
     CScriptedKeyState keys;
     CScriptedClock clock;
     CScriptedRandom random;
-    C3dView view{level, settings, document, game, host, keys, clock, random};
+    C3dView view{level, history, settings, document, game, host, keys, clock, random};
 };
 
 TEST(Picking, MiddleResetsTheCameraToTheSector)

@@ -9,6 +9,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
+#include "level/UndoHistory.h"
 #include "level/UndoSnapshot.h"
 #include "operations/ApplyOperations.h"
 #include "support/FixtureLevels.h"
@@ -48,9 +49,10 @@ struct CReadyFixture {
     {
         engine.m_settings.m_undoRedo = 4;
         RebuildAll(engine.m_view, true);
-        EXPECT_TRUE(PrepareReadySnapshot(engine.m_level));
+        EXPECT_TRUE(PrepareReadySnapshot(engine.m_history, engine.m_level));
     }
     CQzlSections& Level() { return engine.m_level; }
+    CUndoHistory& History() { return engine.m_history; }
     CFixtureEngine engine;
 };
 
@@ -66,11 +68,11 @@ Bytes FreshBytes(const CQzlSections& level)
 // the ready snapshot when taken is true (it is then the newest undo snapshot), a fresh one else.
 bool DeleteEnd(CReadyFixture& f, bool taken)
 {
-    const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
+    const CUndoSnapshot* ready = f.History().ReadySnapshot();
     f.engine.m_view.m_selection.m_sector = 2;
     f.engine.m_view.m_selection.m_surface = -1;
     return RunUndoable(f.engine.m_view, [&] {
-        EXPECT_EQ(f.Level().m_undoList.back().get() == ready, taken);
+        EXPECT_EQ(f.History().UndoList().back().get() == ready, taken);
         return RunRow(f.engine.m_view, "delete-sector");
     });
 }
@@ -79,7 +81,7 @@ TEST(ReadySnapshot, TheNextStepTakesItAndUndoGivesBackTheLevel)
 {
     CReadyFixture f;
     C3dView& view = f.engine.m_view;
-    const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
+    const CUndoSnapshot* ready = f.History().ReadySnapshot();
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->Bytes(), FreshBytes(f.Level()));
     EXPECT_EQ(ready->m_nonFinite, std::optional<std::size_t>(0));
@@ -92,12 +94,12 @@ TEST(ReadySnapshot, TheNextStepTakesItAndUndoGivesBackTheLevel)
     ASSERT_TRUE(RedoCommand(view));
     EXPECT_EQ(SnapshotBytes(f.Level()), deleted);
     // The restore of Redo is the level's state again, ready for the next edit.
-    ASSERT_NE(f.Level().m_readySnapshot, nullptr);
-    EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
-    EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), FreshBytes(f.Level()));
+    ASSERT_NE(f.History().ReadySnapshot(), nullptr);
+    EXPECT_EQ(f.History().ReadyAt(), f.Level().m_changeCount);
+    EXPECT_EQ(f.History().ReadySnapshot()->Bytes(), FreshBytes(f.Level()));
     // A level built anew may store other values: what was ready no longer holds it.
     RebuildAll(view, false, ERebuildAll::Restore);
-    EXPECT_NE(f.Level().m_readyAt, f.Level().m_changeCount);
+    EXPECT_NE(f.History().ReadyAt(), f.Level().m_changeCount);
     view.m_selection.m_sector = 0;
     EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] { return RunRow(view, "delete-sector"); }));
     EXPECT_TRUE(LevelIsSound(f.Level()));
@@ -112,20 +114,20 @@ TEST(ReadySnapshot, AfterEachRestoreAndIdleTimeTheNextEditTakesItAndIsUndoneExac
     EXPECT_TRUE(LevelIsSound(f.Level()));
     const Bytes deleted = FreshBytes(f.Level());
     // The host's idle work after the edit (under the check the commit has done it already).
-    PrepareReadySnapshot(f.Level());
-    ASSERT_NE(f.Level().m_readySnapshot, nullptr);
-    EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
-    EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), deleted);
-    EXPECT_FALSE(PrepareReadySnapshot(f.Level()));  // already current
+    PrepareReadySnapshot(f.History(), f.Level());
+    ASSERT_NE(f.History().ReadySnapshot(), nullptr);
+    EXPECT_EQ(f.History().ReadyAt(), f.Level().m_changeCount);
+    EXPECT_EQ(f.History().ReadySnapshot()->Bytes(), deleted);
+    EXPECT_FALSE(PrepareReadySnapshot(f.History(), f.Level()));  // already current
 
     ASSERT_TRUE(UndoCommand(view));
     EXPECT_EQ(SnapshotBytes(f.Level()), opened);
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = -1;
-    const CUndoSnapshot* ready = f.Level().m_readySnapshot.get();
+    const CUndoSnapshot* ready = f.History().ReadySnapshot();
     ASSERT_NE(ready, nullptr);
     ASSERT_TRUE(RunUndoable(view, [&] {
-        EXPECT_EQ(f.Level().m_undoList.back().get(), ready);
+        EXPECT_EQ(f.History().UndoList().back().get(), ready);
         return RunRow(view, "delete-sector");
     }));
     EXPECT_TRUE(LevelIsSound(f.Level()));
@@ -155,7 +157,7 @@ TEST(ReadySnapshot, IdleTimeGivesTheLargeListsRoomSoThatTheNextEditDoesNotMoveTh
     expectRoom("surfaces", level.m_surfaces);
     expectRoom("sectors", level.m_sectors);
     expectRoom("things", level.m_things);
-    EXPECT_EQ(level.m_readySnapshot->Bytes(), FreshBytes(level));
+    EXPECT_EQ(f.History().ReadySnapshot()->Bytes(), FreshBytes(level));
     // Room enough: the idle work leaves the lists alone.
     EXPECT_FALSE(KeepListHeadroom(level));
 
@@ -206,7 +208,7 @@ TEST(ReadySnapshot, AChangeBeforeTheNextEditIsNotLostByItsUndo)
          [&](CReadyFixture& f) {
              SaveUndoState(f.engine.m_view);
              moveCorner(f.Level());
-             EXPECT_TRUE(PrepareReadySnapshot(f.Level()));
+             EXPECT_TRUE(PrepareReadySnapshot(f.History(), f.Level()));
              return true;
          }},
         // Writing a file rebuilds the level's texture vertex table.
@@ -214,7 +216,7 @@ TEST(ReadySnapshot, AChangeBeforeTheNextEditIsNotLostByItsUndo)
          [&](CReadyFixture& f) {
              f.Level().m_textureVertices.resize(1);
              NoteLevelChanged(f.Level());
-             EXPECT_TRUE(PrepareReadySnapshot(f.Level()));
+             EXPECT_TRUE(PrepareReadySnapshot(f.History(), f.Level()));
              WriteLevelBytes(f.Level());
              return false;
          }},
@@ -239,7 +241,7 @@ TEST(ReadySnapshot, AChangeBeforeTheNextEditIsNotLostByItsUndo)
                  return true;
              }));
              // The rolled-back level is the ready snapshot's again.
-             EXPECT_EQ(f.Level().m_readySnapshot->Bytes(), FreshBytes(f.Level()));
+             EXPECT_EQ(f.History().ReadySnapshot()->Bytes(), FreshBytes(f.Level()));
              moveCorner(f.Level());
              NoteLevelChanged(f.Level());
              return false;
@@ -263,27 +265,27 @@ TEST(ReadySnapshot, InsideAStepOnlyTheStepsStartIsKeptAndNoOtherStepTakesIt)
     CReadyFixture f;
     C3dView& view = f.engine.m_view;
     CQzlSections& level = f.Level();
-    EXPECT_EQ(StepStartSnapshot(level, "a test"), nullptr);  // no step open
+    EXPECT_EQ(StepStartSnapshot(f.History(), level, "a test"), nullptr);  // no step open
     const Bytes before = SnapshotBytes(level);
     {
         CUndoStep outer(view);
-        const CUndoSnapshot* start = StepStartSnapshot(level, "a test");
+        const CUndoSnapshot* start = StepStartSnapshot(f.History(), level, "a test");
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(start->Bytes(), FreshBytes(level));
-        EXPECT_FALSE(PrepareReadySnapshot(level));  // not while an edit is half done
+        EXPECT_FALSE(PrepareReadySnapshot(f.History(), level));  // not while an edit is half done
         level.m_surfaces[0]->m_uOffset += 0.25f;
         const Bytes changed = FreshBytes(level);
         {
             // A nested step serialises the level as the outer edit left it.
             CUndoStep inner(view);
-            EXPECT_NE(level.m_undoList.back().get(), start);
-            EXPECT_EQ(level.m_undoList.back()->Bytes(), changed);
+            EXPECT_NE(f.History().UndoList().back().get(), start);
+            EXPECT_EQ(f.History().UndoList().back()->Bytes(), changed);
             inner.Commit();
         }
-        EXPECT_EQ(StepStartSnapshot(level, "a test"), nullptr);  // the count moved
+        EXPECT_EQ(StepStartSnapshot(f.History(), level, "a test"), nullptr);  // the count moved
         outer.Commit();
     }
-    EXPECT_EQ(level.m_openSteps, 0);
+    EXPECT_EQ(f.History().OpenSteps(), 0);
     ASSERT_TRUE(Undo(view));
     ASSERT_TRUE(Undo(view));
     EXPECT_EQ(SnapshotBytes(level), before);
@@ -294,13 +296,14 @@ TEST(ReadySnapshot, TheCountOfNumbersThatAreNotFiniteTravelsWithIt)
     CReadyFixture f;
     f.Level().m_worldVertices[2].z = std::numeric_limits<float>::quiet_NaN();
     NoteLevelChanged(f.Level());
-    ASSERT_TRUE(PrepareReadySnapshot(f.Level()));
-    EXPECT_EQ(f.Level().m_readySnapshot->m_nonFinite, std::optional<std::size_t>(1));
+    ASSERT_TRUE(PrepareReadySnapshot(f.History(), f.Level()));
+    EXPECT_EQ(f.History().ReadySnapshot()->m_nonFinite, std::optional<std::size_t>(1));
     // A number the file brought does not refuse the edit; a new one does.
     EXPECT_TRUE(DeleteEnd(f, true));
-    PrepareReadySnapshot(f.Level());  // under the check the commit has taken it already
-    ASSERT_NE(f.Level().m_readySnapshot, nullptr);
-    EXPECT_EQ(f.Level().m_readyAt, f.Level().m_changeCount);
+    PrepareReadySnapshot(f.History(),
+                         f.Level());  // under the check the commit has taken it already
+    ASSERT_NE(f.History().ReadySnapshot(), nullptr);
+    EXPECT_EQ(f.History().ReadyAt(), f.Level().m_changeCount);
     const Bytes before = SnapshotBytes(f.Level());
     EXPECT_FALSE(RunUndoable(f.engine.m_view, [&] {
         f.Level().m_worldVertices[3].x = std::numeric_limits<float>::infinity();

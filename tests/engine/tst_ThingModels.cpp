@@ -15,6 +15,7 @@
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "level/TemplateList.h"
+#include "level/UndoHistory.h"
 #include "resources/GameArchive.h"
 #include "resources/GameIndex.h"
 #include "resources/Tree.h"
@@ -58,8 +59,8 @@ struct CGameEngine {
     CGameEngine()
         : m_synthetic(MakeSyntheticGame(0)), m_archive(*m_synthetic->m_archive),
           m_level(MakeTwoJoinedRooms()),
-          m_view(m_level, m_settings, m_document, m_synthetic->m_resources, m_host, m_keys, m_clock,
-                 m_random)
+          m_view(m_level, m_history, m_settings, m_document, m_synthetic->m_resources, m_host,
+                 m_keys, m_clock, m_random)
     {
         m_synthetic->m_resources.m_archive = &m_archive;
     }
@@ -93,6 +94,7 @@ struct CGameEngine {
     std::unique_ptr<CSyntheticGame> m_synthetic;
     CCountingArchive m_archive;
     CQzlSections m_level;
+    CUndoHistory m_history;
     CSettings m_settings;
     CDocumentState m_document;
     CRecordingEngineHost m_host;

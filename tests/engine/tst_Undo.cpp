@@ -10,6 +10,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
+#include "level/UndoHistory.h"
 #include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -137,8 +138,8 @@ TEST(Undo, AnEditThenUndoRestoresTheLevelTheSelectionAndTheCamera)
     EXPECT_FLOAT_EQ(level.m_header.m_worldGravity, 4.0f);
     level.m_bookmarks.clear();
     EXPECT_EQ(LevelBytes(level), before);
-    EXPECT_TRUE(level.m_undoList.empty());
-    EXPECT_EQ(level.m_redoList.size(), 1u);
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
+    EXPECT_EQ(engine->m_history.RedoList().size(), 1u);
     EXPECT_EQ(engine->m_host.Count(ECall::SetModifiedFlag), 2u);
     ExpectValid(level);
 }
@@ -216,8 +217,8 @@ TEST(Undo, ListsFollowTheUndoRedoDepth)
             }
             EXPECT_EQ(level.m_worldVertices[0].x, state);
         }
-        EXPECT_EQ(level.m_undoList.size(), c.undoAfter);
-        EXPECT_EQ(level.m_redoList.size(), c.redoAfter);
+        EXPECT_EQ(engine->m_history.UndoList().size(), c.undoAfter);
+        EXPECT_EQ(engine->m_history.RedoList().size(), c.redoAfter);
         ExpectValid(level);
     }
 }
@@ -264,8 +265,8 @@ TEST(Undo, RestoreStateTakesTheNewestSnapshotAndCountsTheCorners)
 
     ASSERT_TRUE(RestoreState(view));
     EXPECT_EQ(LevelBytes(level), middle);
-    EXPECT_EQ(level.m_undoList.size(), 1u);
-    EXPECT_TRUE(level.m_redoList.empty());
+    EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
+    EXPECT_TRUE(engine->m_history.RedoList().empty());
     ExpectValid(level);
 }
 
@@ -304,12 +305,12 @@ struct CLists {
     friend bool operator==(const CLists&, const CLists&) = default;
 };
 
-CLists Lists(const CQzlSections& level)
+CLists Lists(const CUndoHistory& history)
 {
     CLists lists;
-    for (const auto& snapshot : level.m_undoList)
+    for (const auto& snapshot : history.UndoList())
         lists.undo.push_back(snapshot.get());
-    for (const auto& snapshot : level.m_redoList)
+    for (const auto& snapshot : history.RedoList())
         lists.redo.push_back(snapshot.get());
     return lists;
 }
@@ -351,7 +352,7 @@ TEST(UndoStep, ARefusedEditLeavesBothListsAndTheModifiedFlag)
         for (int i = 0; i < c.undos; ++i)
             ASSERT_TRUE(Undo(view));
         engine->m_settings.m_undoRedo = c.depthAtEdit;
-        const CLists lists = Lists(engine->m_level);
+        const CLists lists = Lists(engine->m_history);
         const Bytes before = LevelBytes(engine->m_level);
         const CViewState state = ViewState(view);
         engine->m_host.Clear();
@@ -373,7 +374,7 @@ TEST(UndoStep, ARefusedEditLeavesBothListsAndTheModifiedFlag)
         else
             EXPECT_FALSE(RunUndoable(view, refuse));
 
-        EXPECT_EQ(Lists(engine->m_level), lists);
+        EXPECT_EQ(Lists(engine->m_history), lists);
         EXPECT_EQ(engine->m_host.Count(ECall::SetModifiedFlag), 0u);
         EXPECT_EQ(LevelBytes(engine->m_level), before);
         EXPECT_EQ(ViewState(view), state);
@@ -388,8 +389,8 @@ TEST(UndoStep, ACommittedEditIsOneUndoStepAndKeepsTheRedoList)
     Edit(*engine, 1.0f);
     Edit(*engine, 2.0f);
     ASSERT_TRUE(Undo(view));
-    const CUndoSnapshot* kept = engine->m_level.m_undoList.back().get();
-    const CUndoSnapshot* redone = engine->m_level.m_redoList.back().get();
+    const CUndoSnapshot* kept = engine->m_history.UndoList().back().get();
+    const CUndoSnapshot* redone = engine->m_history.RedoList().back().get();
     engine->m_host.Clear();
 
     EXPECT_TRUE(RunUndoable(view, [&] {
@@ -397,10 +398,10 @@ TEST(UndoStep, ACommittedEditIsOneUndoStepAndKeepsTheRedoList)
         return true;
     }));
     EXPECT_EQ(engine->m_host.Numbers(ECall::SetModifiedFlag), std::vector<int>{1});
-    ASSERT_EQ(engine->m_level.m_undoList.size(), 2u);
-    EXPECT_EQ(engine->m_level.m_undoList.front().get(), kept);
-    ASSERT_EQ(engine->m_level.m_redoList.size(), 1u);
-    EXPECT_EQ(engine->m_level.m_redoList.back().get(), redone);
+    ASSERT_EQ(engine->m_history.UndoList().size(), 2u);
+    EXPECT_EQ(engine->m_history.UndoList().front().get(), kept);
+    ASSERT_EQ(engine->m_history.RedoList().size(), 1u);
+    EXPECT_EQ(engine->m_history.RedoList().back().get(), redone);
     ASSERT_TRUE(Undo(view));
     EXPECT_EQ(engine->m_level.m_worldVertices[0].x, 1.0f);
     // The state undone before the edit is still there to redo, after the edit's own.
@@ -424,7 +425,7 @@ TEST(UndoStep, WithUndoOffAnEditStillMarksTheDocumentModified)
         return true;
     }));
     EXPECT_EQ(engine->m_host.Numbers(ECall::SetModifiedFlag), std::vector<int>{1});
-    EXPECT_TRUE(engine->m_level.m_undoList.empty());
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
     EXPECT_FALSE(CanUndo(view));
 }
 
@@ -469,7 +470,7 @@ TEST(UndoStep, AnEditThatStoresANumberThatIsNotFiniteIsRefused)
             C3dView& view = engine->m_view;
             Edit(*engine, 2.0f);
             RebuildAll(view, true);  // the level as the editor shows it
-            const CLists lists = Lists(engine->m_level);
+            const CLists lists = Lists(engine->m_history);
             const Bytes before = LevelBytes(engine->m_level);
             engine->m_host.Clear();
 
@@ -480,7 +481,7 @@ TEST(UndoStep, AnEditThatStoresANumberThatIsNotFiniteIsRefused)
             }));
             EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
             EXPECT_EQ(LevelBytes(engine->m_level), before);
-            EXPECT_EQ(Lists(engine->m_level), lists);
+            EXPECT_EQ(Lists(engine->m_history), lists);
             ExpectValid(engine->m_level);
         }
     }
@@ -501,7 +502,7 @@ TEST(UndoStep, NumbersThatWereNotFiniteBeforeTheEditDoNotRefuseIt)
         return true;
     }));
     EXPECT_TRUE(engine->m_host.Messages().empty());
-    EXPECT_EQ(level.m_undoList.size(), 1u);
+    EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
 
     const Bytes before = LevelBytes(level);
     EXPECT_FALSE(RunUndoable(view, [&] {
@@ -510,7 +511,7 @@ TEST(UndoStep, NumbersThatWereNotFiniteBeforeTheEditDoNotRefuseIt)
     }));
     EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
     EXPECT_EQ(LevelBytes(level), before);
-    EXPECT_EQ(level.m_undoList.size(), 1u);
+    EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
 }
 
 // An operation that says what it did is finished inside its undo step: the sectors it names are
@@ -528,7 +529,7 @@ TEST(UndoStep, RunEditFinishesWhatTheOperationDidInsideTheStep)
 
     EXPECT_FALSE(RunEdit(view, [] { return std::optional<CEditResult>(); }));
     EXPECT_TRUE(engine->m_host.m_calls.empty());
-    EXPECT_TRUE(level.m_undoList.empty());
+    EXPECT_TRUE(engine->m_history.UndoList().empty());
 
     const std::int32_t corner =
         level.m_surfaces[static_cast<std::size_t>(view.m_selection.m_surface)]
@@ -559,7 +560,7 @@ TEST(UndoStep, RunEditFinishesWhatTheOperationDidInsideTheStep)
 
     // A finished edit that stored a number that is not finite goes again.
     const Bytes before = LevelBytes(level);
-    const std::size_t steps = level.m_undoList.size();
+    const std::size_t steps = engine->m_history.UndoList().size();
     engine->m_host.Clear();
     EXPECT_FALSE(RunEdit(view, [&] {
         level.m_worldVertices[static_cast<std::size_t>(corner)].x =
@@ -568,7 +569,7 @@ TEST(UndoStep, RunEditFinishesWhatTheOperationDidInsideTheStep)
     }));
     EXPECT_EQ(engine->m_host.Messages(), Strings{kNonFiniteEditText});
     EXPECT_EQ(LevelBytes(level), before);
-    EXPECT_EQ(level.m_undoList.size(), steps);
+    EXPECT_EQ(engine->m_history.UndoList().size(), steps);
 }
 
 // ---- Undo gives back the exact stored bytes ----
@@ -733,14 +734,14 @@ TEST(Undo, TheCommandsPutEverythingBackWhenShowingTheLevelThrows)
         ASSERT_TRUE(Undo(view));  // one step on each list, the undo list full
         SetViewState(view, {1, 7, 0, 2, 7, {0.5f, 0.5f, 0.25f}, {1, 0, 0}, {0, 1, 0}});
         const CViewState state = ViewState(view);
-        const CLists lists = Lists(level);
+        const CLists lists = Lists(engine->m_history);
         const Bytes before = LevelBytes(level);
 
         engine->m_host.m_throwAt = ECall::UpdateAllViews;
         EXPECT_THROW(undo ? UndoCommand(view) : RedoCommand(view), std::runtime_error);
         EXPECT_EQ(LevelBytes(level), before);
         EXPECT_EQ(ViewState(view), state);
-        EXPECT_EQ(Lists(level), lists);
+        EXPECT_EQ(Lists(engine->m_history), lists);
 
         ASSERT_TRUE(undo ? UndoCommand(view) : RedoCommand(view));
         EXPECT_EQ(level.m_worldVertices[0].x, undo ? 1.0f : 3.0f);

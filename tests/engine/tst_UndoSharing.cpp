@@ -141,15 +141,15 @@ TEST(UndoSharing, TwentyStepsOfOneSectorEditsHoldLittleMoreThanOneLevel)
         level.m_sectors[(i * 997) % level.m_sectors.size()]->m_ambientLight += 0.5f;
     }
     const CReference last = Reference(level);
-    ASSERT_EQ(level.m_undoList.size(), kSteps);
+    ASSERT_EQ(engine.m_history.UndoList().size(), kSteps);
     const auto held = [](const auto& list) {
         std::vector<const CUndoSnapshot*> steps;
         for (const auto& step : list)
             steps.push_back(step.get());
         return HeldBytes(steps);
     };
-    const std::size_t one = level.m_undoList.front()->Size();
-    const std::size_t twenty = held(level.m_undoList);
+    const std::size_t one = engine.m_history.UndoList().front()->Size();
+    const std::size_t twenty = held(engine.m_history.UndoList());
     std::printf("one snapshot %zu bytes, %zu steps hold %zu bytes\n", one, kSteps, twenty);
     EXPECT_LT(twenty, 2 * one);
     // Each step past the first holds only the blocks its edit changed: a block of sectors here.
@@ -159,11 +159,13 @@ TEST(UndoSharing, TwentyStepsOfOneSectorEditsHoldLittleMoreThanOneLevel)
     for (std::size_t i = 0; i < kUndone; ++i)
         ASSERT_TRUE(Undo(engine.m_view));
     EXPECT_EQ(Reference(level), beforeUndone);
-    EXPECT_LT(held(level.m_redoList), one + kUndone * 2 * CUndoSnapshot::kRecordsPerBlock * 200);
+    EXPECT_LT(held(engine.m_history.RedoList()),
+              one + kUndone * 2 * CUndoSnapshot::kRecordsPerBlock * 200);
     for (std::size_t i = 0; i < kUndone; ++i)
         ASSERT_TRUE(Redo(engine.m_view));
     EXPECT_EQ(Reference(level), last);
-    EXPECT_LT(held(level.m_undoList), twenty + kUndone * 2 * CUndoSnapshot::kRecordsPerBlock * 200);
+    EXPECT_LT(held(engine.m_history.UndoList()),
+              twenty + kUndone * 2 * CUndoSnapshot::kRecordsPerBlock * 200);
 }
 
 // Damaged steps: each is refused with the archive's exception and the level stays as it was.

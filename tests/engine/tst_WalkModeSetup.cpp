@@ -17,6 +17,7 @@
 #include "level/QzlCog.h"
 #include "level/QzlSector.h"
 #include "level/QzlTemplate.h"
+#include "level/UndoHistory.h"
 #include "support/FixtureLevels.h"
 #include "support/RecordingEngineHost.h"
 #include "support/RecordingSoundDevice.h"
@@ -40,8 +41,8 @@ namespace {
 struct CWalkEngine {
     explicit CWalkEngine(CQzlSections level = MakeBoxRoom())
         : m_synthetic(MakeSyntheticGame(0)), m_level(std::move(level)),
-          m_view(m_level, m_settings, m_document, m_synthetic->m_resources, m_host, m_keys, m_clock,
-                 m_random, C3dView::kDocumentView, nullptr, &m_sound)
+          m_view(m_level, m_history, m_settings, m_document, m_synthetic->m_resources, m_host,
+                 m_keys, m_clock, m_random, C3dView::kDocumentView, nullptr, &m_sound)
     {}
 
     // A thing of template name with a model (frameCount key frames) at position.
@@ -93,6 +94,7 @@ struct CWalkEngine {
 
     std::unique_ptr<CSyntheticGame> m_synthetic;
     CQzlSections m_level;
+    CUndoHistory m_history;
     CSettings m_settings = [] {
         CSettings settings;
         settings.m_cdSound = 0;

@@ -19,6 +19,7 @@
 #include "level/QzlSections.h"
 #include "level/QzlSector.h"
 #include "level/QzlThing.h"
+#include "level/UndoHistory.h"
 #include "operations/ApplyOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -46,8 +47,8 @@ class CWalkLevel {
 public:
     CWalkLevel(CQzlSections level, int renderMethod)
         : m_synthetic(MakeSyntheticGame(0)), m_level(std::move(level)),
-          m_view(m_level, m_settings, m_document, m_synthetic->m_resources, m_host, m_keys, m_clock,
-                 m_random, C3dView::kDocumentView, nullptr, &m_sound)
+          m_view(m_level, m_history, m_settings, m_document, m_synthetic->m_resources, m_host,
+                 m_keys, m_clock, m_random, C3dView::kDocumentView, nullptr, &m_sound)
     {
         m_host.m_level = &m_level;
         m_settings.m_cdSound = 0;
@@ -154,6 +155,7 @@ public:
 
     std::unique_ptr<CSyntheticGame> m_synthetic;
     CQzlSections m_level;
+    CUndoHistory m_history;
     CSettings m_settings;
     CDocumentState m_document;
     CRecordingEngineHost m_host;

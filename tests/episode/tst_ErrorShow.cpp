@@ -130,7 +130,7 @@ TEST_F(ErrorShowTest, EachKindOfLinePlacesSelectionAndCamera)
         EXPECT_EQ(m_engine.m_host.Count(ECall::SetModifiedFlag), 0U) << c.name;
         EXPECT_EQ(view.m_camera.m_jump, 0) << c.name;
         EXPECT_EQ(SnapshotBytes(m_engine.m_level), stored) << c.name;
-        EXPECT_TRUE(m_engine.m_level.m_undoList.empty()) << c.name;
+        EXPECT_TRUE(m_engine.m_history.UndoList().empty()) << c.name;
     }
     // The vertex line marked its corner for display.
     view.m_selection = none;

@@ -353,6 +353,7 @@ TEST_F(EditorViewTest, DocumentWithoutLevelFillsTheBackground)
     CQzEditDoc* doc = app.NewDocument();
     ASSERT_NE(doc, nullptr);
     *doc->m_level = CQzlSections();  // no level: its tag is empty
+    doc->m_history.Clear();
     CQzEditView* view = View3d(*doc);
     ASSERT_NE(view, nullptr);
     ShowMainFrame();

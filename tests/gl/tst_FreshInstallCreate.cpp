@@ -131,7 +131,7 @@ protected:
         Select(c);
         CQzlSections& level = *m_doc->m_level;
         const Bytes before = LevelBytes();
-        const std::size_t steps = level.m_undoList.size();
+        const std::size_t steps = m_doc->m_history.UndoList().size();
         m_messages.clear();
         ASSERT_TRUE(Enabled(c.m_command));
 
@@ -155,7 +155,7 @@ protected:
         const Bytes after = LevelBytes();
         EXPECT_NE(after, before) << "nothing built";
         EXPECT_TRUE(LevelIsSound(level));
-        ASSERT_EQ(level.m_undoList.size(), steps + 1);
+        ASSERT_EQ(m_doc->m_history.UndoList().size(), steps + 1);
         TriggerCommand(Frame(), Cmd::kEditUndo);
         EXPECT_TRUE(LevelBytes() == before) << "after Undo";
         TriggerCommand(Frame(), Cmd::kEditRedo);

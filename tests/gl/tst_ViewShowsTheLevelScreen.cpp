@@ -102,7 +102,7 @@ TEST_F(ViewShowsTheLevelUnderWindowManager, ALandscapeRefusedHalfWayLeavesTheLev
     PlaceCamera({3.7f, 1.0f, -1.5f}, {0.8f, 0.5f, 3.5f});
     const QImage before = ScreenOfView();
     const Bytes bytes = SavedBytes(*m_doc);
-    const std::size_t undoSteps = level.m_undoList.size();
+    const std::size_t undoSteps = m_doc->m_history.UndoList().size();
     const std::size_t sectors = level.m_sectors.size();
 
     AnswerMessagesSlowly();
@@ -121,7 +121,7 @@ TEST_F(ViewShowsTheLevelUnderWindowManager, ALandscapeRefusedHalfWayLeavesTheLev
     EXPECT_EQ(SavedBytes(*m_doc), bytes);
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_EQ(level.m_sectors.size(), sectors);
-    EXPECT_EQ(level.m_undoList.size(), undoSteps);
+    EXPECT_EQ(m_doc->m_history.UndoList().size(), undoSteps);
     EXPECT_EQ(engine.m_selection.m_sector, 0);
     EXPECT_EQ(engine.m_selection.m_surface, BoxSurface(level, 0, kBoxFloor));
     auto* number = m_doc->Frame()->findChild<QLineEdit*>(Id(Ctl::kSectorNumber));

@@ -446,8 +446,9 @@ CQzlSections MakeTwoJoinedRoomsWithOwnCorners()
 }
 
 CFixtureEngine::CFixtureEngine(CQzlSections level, SoundDevice* sound)
-    : m_level(std::move(level)), m_view(m_level, m_settings, m_document, m_game, m_host, m_keys,
-                                        m_clock, m_random, C3dView::kDocumentView, nullptr, sound)
+    : m_level(std::move(level)),
+      m_view(m_level, m_history, m_settings, m_document, m_game, m_host, m_keys, m_clock, m_random,
+             C3dView::kDocumentView, nullptr, sound)
 {
     m_host.m_level = &m_level;
 }

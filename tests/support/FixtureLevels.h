@@ -10,14 +10,15 @@
 // have material 0 ("dflt.mat") and geometry mode 4; surfaces joined by an adjoin have no material
 // and geometry mode 0.
 //
-// CFixtureEngine bundles a level with default settings, document state, an empty game, the
-// recording host and the scripted inputs, and an engine object over them.
+// CFixtureEngine bundles a level and its undo history with default settings, document state, an
+// empty game, the recording host and the scripted inputs, and an engine object over them.
 
 #include "engine/C3dView.h"
 #include "framework/DocumentState.h"
 #include "framework/Settings.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 #include "support/RecordingEngineHost.h"
 #include "support/ScriptedInput.h"
 
@@ -158,6 +159,7 @@ public:
     CFixtureEngine& operator=(const CFixtureEngine&) = delete;
 
     CQzlSections m_level;
+    CUndoHistory m_history;
     CSettings m_settings;
     CDocumentState m_document;
     CGameResources m_game;

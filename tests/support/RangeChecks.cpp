@@ -28,7 +28,7 @@ std::string RangeMessage(const CFixtureEngine& engine)
                                        std::string_view message)
 {
     const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-    const std::size_t steps = engine.m_level.m_undoList.size();
+    const std::size_t steps = engine.m_history.UndoList().size();
     engine.m_host.Clear();
     if (command(engine.m_view))
         return ::testing::AssertionFailure() << "the operation went through";
@@ -42,7 +42,7 @@ std::string RangeMessage(const CFixtureEngine& engine)
     }
     if (SnapshotBytes(engine.m_level) != before)
         return ::testing::AssertionFailure() << "the level changed";
-    if (engine.m_level.m_undoList.size() != steps)
+    if (engine.m_history.UndoList().size() != steps)
         return ::testing::AssertionFailure() << "an undo step was left";
     return ::testing::AssertionSuccess();
 }

@@ -1,9 +1,9 @@
 #pragma once
-// A recording host that notes, with each message it is shown, how many undo steps are open on the
-// level then: what a command's steps said reaches the user once the command's undo step stands,
-// none open.
+// A recording host that notes, with each message it is shown, how many undo steps of a level's
+// history are open then: what a command's steps said reaches the user once the command's undo step
+// stands, none open.
 
-#include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 #include "support/RecordingEngineHost.h"
 
 #include <string_view>
@@ -11,11 +11,11 @@
 
 class CStepCountingHost final : public CRecordingEngineHost {
 public:
-    explicit CStepCountingHost(const CQzlSections& level) : m_counted(level) {}
+    explicit CStepCountingHost(const CUndoHistory& history) : m_counted(history) {}
 
     void ShowMessage(std::string_view text) override
     {
-        m_openStepsAtMessage.push_back(m_counted.m_openSteps);
+        m_openStepsAtMessage.push_back(m_counted.OpenSteps());
         CRecordingEngineHost::ShowMessage(text);
     }
 
@@ -23,5 +23,5 @@ public:
     std::vector<int> m_openStepsAtMessage;
 
 private:
-    const CQzlSections& m_counted;
+    const CUndoHistory& m_counted;
 };

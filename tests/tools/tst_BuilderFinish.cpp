@@ -317,7 +317,7 @@ TEST(BuilderFinish, OneStepThePickedNodesAndTheViewsOnceTheEditIsShown)
         ASSERT_TRUE(c.command(engine));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         EXPECT_TRUE(engine.m_host.Messages().empty());
-        EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+        EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
 
         const std::vector<CVector3>& picked = engine.m_view.m_selection.m_pickedNodes;
         ASSERT_EQ(picked.size(), c.picked);
@@ -397,7 +397,7 @@ TEST(BuilderFinish, WhatTheStepsSaidIsShownOnceTheUndoStepStands)
 {
     CFixtureEngine engine(MakeHall());
     SelectSurface(engine, kBoxFloor, {});
-    CStepCountingHost host(engine.m_level);
+    CStepCountingHost host(engine.m_history);
     engine.m_view.ExchangeHost(host);
     CDomeParams params = DomeParams(false);
     params.m_depth = 7.0f;
@@ -407,7 +407,7 @@ TEST(BuilderFinish, WhatTheStepsSaidIsShownOnceTheUndoStepStands)
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].rfind("Cannot create Layer.", 0), 0u) << host.Messages()[0];
     EXPECT_EQ(host.m_openStepsAtMessage, std::vector<int>{0});
-    EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
 }
 
 // The switches a builder leaves are its result's: its form without the finish leaves the

@@ -197,7 +197,7 @@ TEST(CreateDoor, AStepFailingHalfWayInsideTheCommandsUndoStepLeavesTheLevelAndTh
             engine.m_level.m_surfaces[static_cast<std::size_t>(wall)]->m_uOffset = 0.5f;
             return true;
         }));
-        PrepareReadySnapshot(engine.m_level);
+        PrepareReadySnapshot(engine.m_history, engine.m_level);
         if (changedFirst) {
             engine.m_level.m_surfaces[static_cast<std::size_t>(wall)]->m_vOffset = 0.25f;
             NoteLevelChanged(engine.m_level);
@@ -212,7 +212,7 @@ TEST(CreateDoor, AStepFailingHalfWayInsideTheCommandsUndoStepLeavesTheLevelAndTh
         EXPECT_FALSE(RunUndoable(view, [&] { return CreateDoor(view, p); }));
         EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
         EXPECT_TRUE(LevelIsSound(engine.m_level));
-        EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+        EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
         // The edit before the door is undone exactly.
         ASSERT_TRUE(Undo(view));
         EXPECT_EQ(engine.m_level.m_surfaces[static_cast<std::size_t>(wall)]->m_uOffset, 0.0f);

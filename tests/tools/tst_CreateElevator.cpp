@@ -482,7 +482,7 @@ TEST(CreateElevator, TheDroppedSubShaftIsSaidOnceTheUndoStepStands)
 {
     CFixtureEngine engine(MakeRoomOverSplitFloor());
     Select(engine, 1, {2, 2, 2});
-    CStepCountingHost host(engine.m_level);
+    CStepCountingHost host(engine.m_history);
     engine.m_view.ExchangeHost(host);
     EXPECT_TRUE(RunCreateElevatorCommand(engine.m_view, Params(false, 1, 0.5f, true)));
     engine.m_view.ExchangeHost(engine.m_host);

@@ -272,10 +272,10 @@ TEST_F(CreateLightTest, EachApplyIsOneUndoStepAndMarksTheDocumentModified)
     EXPECT_EQ(m_engine.m_host.Numbers(CRecordingEngineHost::ECall::SetModifiedFlag),
               (std::vector<int>{1, 1}));
     ASSERT_TRUE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, false}));
-    EXPECT_EQ(m_level.m_undoList.size(), 2u);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), 2u);
     // The same light again changes nothing: no third step.
     EXPECT_FALSE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, false}));
-    EXPECT_EQ(m_level.m_undoList.size(), 2u);
+    EXPECT_EQ(m_engine.m_history.UndoList().size(), 2u);
     ASSERT_TRUE(UndoCommand(m_engine.m_view));
     ExpectSectorLit(0, {1, 0, 0, 1});
 

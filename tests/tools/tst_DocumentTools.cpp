@@ -287,7 +287,7 @@ TEST(CreateMenu, TheQuestionGatesTheBuilderAndItsUndoStep)
         ASSERT_TRUE(RunUndoable(view, [] { return true; }));
         ASSERT_TRUE(RunUndoable(view, [] { return true; }));
         ASSERT_TRUE(Undo(view));
-        const std::size_t undo = fixture.m_level.m_undoList.size();
+        const std::size_t undo = fixture.m_history.UndoList().size();
         fixture.m_host.Clear();
         fixture.m_host.ScriptAnswers({c.answer});
         int runs = 0;
@@ -299,9 +299,9 @@ TEST(CreateMenu, TheQuestionGatesTheBuilderAndItsUndoStep)
         EXPECT_EQ(built, c.built);
         EXPECT_EQ(fixture.m_host.Count(ECall::AskYesNo), c.asked ? 1U : 0U);
         EXPECT_EQ(runs, c.asked && !c.answer ? 0 : 1);
-        EXPECT_EQ(fixture.m_level.m_undoList.size(), undo + (c.built ? 1 : 0));
+        EXPECT_EQ(fixture.m_history.UndoList().size(), undo + (c.built ? 1 : 0));
         // A new edit keeps the redo list, as a refused one does.
-        EXPECT_EQ(fixture.m_level.m_redoList.size(), 1U);
+        EXPECT_EQ(fixture.m_history.RedoList().size(), 1U);
         EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), c.built ? 1U : 0U);
     }
 }

@@ -154,7 +154,7 @@ TEST(CreateDome, OutsideAndInside)
                                             [&] { return CreateDome(engine.m_view, params); }));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_EQ(level.m_sectors.size(), c.sectors);
-        EXPECT_EQ(level.m_undoList.size(), 1u);
+        EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
         EXPECT_TRUE(engine.m_host.Messages().empty());
         double after = 0.0;
         for (int s = 0; s < static_cast<int>(level.m_sectors.size()); ++s)
@@ -239,7 +239,7 @@ TEST(CreateDome, RefusedFirstRingLeavesTheLevel)
     EXPECT_EQ(SnapshotBytes(engine.m_level), before);
     EXPECT_EQ(engine.m_host.Messages(),
               std::vector<std::string>{"Cannot create Dome.\n\nThe surface is already adjoined."});
-    EXPECT_TRUE(engine.m_level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
 }
 
 }  // namespace

@@ -507,11 +507,11 @@ TEST(ExpandSurface, UndefinedCasesAreRefusedWithTheLevelAsItWas)
         selection.m_surface = surface;
         selection.m_pickedNodes = c.nodes;
         const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-        const std::size_t undo = engine.m_level.m_undoList.size();
+        const std::size_t undo = engine.m_history.UndoList().size();
         EXPECT_FALSE(RunUndoable(engine.m_view, [&] { return c.build(engine.m_view); }));
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{c.message});
         EXPECT_TRUE(SnapshotBytes(engine.m_level) == before);
-        EXPECT_EQ(engine.m_level.m_undoList.size(), undo);
+        EXPECT_EQ(engine.m_history.UndoList().size(), undo);
         EXPECT_EQ(selection.m_sector, 0);
         EXPECT_EQ(selection.m_surface, surface);
     }
@@ -664,7 +664,7 @@ TEST(ExpandCommand, RunsTheChosenShapeInOneUndoStep)
         values.m_cylinderSides = 6;
         values.m_circleSides = 6;
         ASSERT_TRUE(RunExpandSurfaceCommand(engine.m_view, values));
-        EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+        EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
         ASSERT_EQ(engine.m_level.m_sectors.size(), 2u);
         EXPECT_EQ(engine.m_level.m_sectors[1]->m_surfaces.size(), c.faces);
         EXPECT_TRUE(LevelIsSound(engine.m_level));

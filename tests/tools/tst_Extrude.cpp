@@ -853,10 +853,10 @@ TEST(ExtrudeSurface, TheCommandLeavesNoUndoStepWhenRefused)
     view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxXHigh);
     EXPECT_TRUE(CanExtrudeSurface(view));
     EXPECT_FALSE(RunExtrudeSurfaceCommand(view, Params(EExtrudeType::NewSector)));
-    EXPECT_TRUE(engine.m_level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
     view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
     EXPECT_TRUE(RunExtrudeSurfaceCommand(view, Params(EExtrudeType::NewSector)));
-    EXPECT_EQ(engine.m_level.m_undoList.size(), 1u);
+    EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
     view.m_selection.m_surface = -1;
     EXPECT_FALSE(CanExtrudeSurface(view));
 }

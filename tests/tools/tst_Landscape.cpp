@@ -191,7 +191,7 @@ TEST(CreateLandscape, DepthBeyondTheSectorIsRefused)
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
         EXPECT_FALSE(RunCreateLandscapeCommand(engine.m_view, params));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
-        EXPECT_TRUE(engine.m_level.m_undoList.empty());
+        EXPECT_TRUE(engine.m_history.UndoList().empty());
         EXPECT_EQ(engine.m_view.m_selection.m_surface, BoxSurface(engine.m_level, 0, kBoxFloor));
         EXPECT_EQ(engine.m_host.Messages(),
                   std::vector<std::string>{std::string(kLandscapeTooHigh)});
@@ -324,7 +324,7 @@ TEST(CreateLandscape, SplitRefusedDeeperDownTakesEverythingBack)
     CRaisedCentres raised;
     EXPECT_FALSE(RunLandscape(engine, params, raised));
     EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
-    EXPECT_TRUE(engine.m_level.m_undoList.empty());
+    EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_view.m_selection.m_sector, before.m_sector);
     EXPECT_EQ(engine.m_view.m_selection.m_surface, before.m_surface);
     EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, before.m_pickedNodes);

@@ -262,7 +262,7 @@ TEST(CreateLayer, HeightLimit)
         EXPECT_FALSE(RunCreateLayerCommand(engine.m_view, Params(0.9995f, 0.1f)));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{refusal});
-        EXPECT_TRUE(engine.m_level.m_undoList.empty());
+        EXPECT_TRUE(engine.m_history.UndoList().empty());
         EXPECT_EQ(engine.m_view.m_unlink.m_material, -1);
     }
     {
@@ -296,7 +296,7 @@ TEST(CreateLayer, HeightLimit)
         EXPECT_FALSE(CreateLayer(engine.m_view, Params(0.005f, 0.1f)));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_TRUE(engine.m_host.Messages().empty());
-        EXPECT_TRUE(engine.m_level.m_undoList.empty());
+        EXPECT_TRUE(engine.m_history.UndoList().empty());
         EXPECT_EQ(engine.m_view.m_unlink.m_material, -1);
     }
 }
@@ -327,7 +327,7 @@ TEST(CreateLayer, RefusalsPutTheLevelBack)
         EXPECT_FALSE(RunCreateLayerCommand(engine.m_view, Params(c.height, c.indent)));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{c.message});
-        EXPECT_TRUE(engine.m_level.m_undoList.empty());
+        EXPECT_TRUE(engine.m_history.UndoList().empty());
         EXPECT_EQ(engine.m_view.m_unlink.m_material, -1);
         EXPECT_EQ(engine.m_document.m_gridOn, 1);
         EXPECT_EQ(engine.m_view.m_selection.m_sector, 0);

@@ -224,14 +224,14 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
         c.prepare(view);
         const CSelection selection = view.m_selection;
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        const std::size_t undoSteps = engine.m_level.m_undoList.size();
+        const std::size_t undoSteps = engine.m_history.UndoList().size();
         engine.m_host.Clear();
 
         EXPECT_FALSE(c.run(view));
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_TRUE(LevelIsSound(engine.m_level));
-        EXPECT_EQ(engine.m_level.m_undoList.size(), undoSteps) << "a refusal leaves no undo step";
+        EXPECT_EQ(engine.m_history.UndoList().size(), undoSteps) << "a refusal leaves no undo step";
         EXPECT_TRUE(SelectionFits(engine.m_level, view.m_selection));
         EXPECT_EQ(view.m_selection.m_sector, selection.m_sector);
         EXPECT_EQ(view.m_selection.m_surface, selection.m_surface);

@@ -19,10 +19,10 @@
 CPreviewWidget::CPreviewWidget(C3dView& source, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CPreviewWidget"));
-    m_engine =
-        std::make_unique<C3dView>(source.GetLevel(), source.GetSettings(), source.GetDocument(),
-                                  source.GetGame(), source.GetHost(), source.GetKeys(),
-                                  source.GetClock(), source.GetRandom(), C3dView::kPreview);
+    m_engine = std::make_unique<C3dView>(source.GetLevel(), source.GetHistory(),
+                                         source.GetSettings(), source.GetDocument(),
+                                         source.GetGame(), source.GetHost(), source.GetKeys(),
+                                         source.GetClock(), source.GetRandom(), C3dView::kPreview);
     if (GlSupport() == EGlSupport::kAvailable)
         m_surface = new CGlSurface(*this, QStringLiteral("CPreviewWidgetSurface"),
                                    {[this] { InitializeGl(); }, [this] { PaintGl(); },
