@@ -204,20 +204,6 @@ CQzlSections MakeTwoJoinedRooms()
     return level;
 }
 
-CQzlSections MakeTwoJoinedRoomsWithOwnCorners()
-{
-    CQzlSections level = MakeEmptyLevel();
-    AddBoxSector(level, {0, 0, 0}, {1, 1, 1});
-    // Built apart, so that it shares no world vertex, and moved into place.
-    const std::size_t first = level.m_worldVertices.size();
-    AddBoxSector(level, {1, 0, 5}, {2, 1, 6});
-    for (std::size_t v = first; v < level.m_worldVertices.size(); ++v)
-        level.m_worldVertices[v].z -= 5.0f;
-    JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
-    FinishFixture(level);
-    return level;
-}
-
 CQzlSections MakeLCorridor()
 {
     CQzlSections level = MakeEmptyLevel();
@@ -310,6 +296,20 @@ CQzlSections MakeTiltedColumn()
     AddFacingSurface(level, s, in, {h, g, f, e});
     AddFacingSurface(level, s, in, {g, h, d, c});
     AddFacingSurface(level, s, in, {d, h, e, a});
+    FinishFixture(level);
+    return level;
+}
+
+CQzlSections MakeTwoJoinedRoomsWithOwnCorners()
+{
+    CQzlSections level = MakeEmptyLevel();
+    AddBoxSector(level, {0, 0, 0}, {1, 1, 1});
+    // Built apart, so that it shares no world vertex, and moved into place.
+    const std::size_t first = level.m_worldVertices.size();
+    AddBoxSector(level, {1, 0, 5}, {2, 1, 6});
+    for (std::size_t v = first; v < level.m_worldVertices.size(); ++v)
+        level.m_worldVertices[v].z -= 5.0f;
+    JoinSurfaces(level, BoxSurface(level, 0, kBoxXHigh), BoxSurface(level, 1, kBoxXLow));
     FinishFixture(level);
     return level;
 }

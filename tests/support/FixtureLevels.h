@@ -92,10 +92,6 @@ CQzlSections MakeBoxRoom();
 // Sector 0 from (0, 0, 0) to (1, 1, 1) and sector 1 from (1, 0, 0) to (2, 1, 1), joined through
 // the wall x = 1 (sector 0's wall x high: adjoin 0; sector 1's wall x low: adjoin 1).
 CQzlSections MakeTwoJoinedRooms();
-// The two rooms of MakeTwoJoinedRooms, each with world vertices of its own: the joined walls
-// have their corners at the same places but share none (as rooms from the sector library come
-// in).
-CQzlSections MakeTwoJoinedRoomsWithOwnCorners();
 // Sector 0 (0..1, 0..1, 0..1), sector 1 (1..2, 0..1, 0..1), sector 2 (1..2, 0..1, 1..2): joined
 // 0-1 through x = 1 (adjoins 0, 1) and 1-2 through z = 1 (adjoins 2, 3).
 CQzlSections MakeLCorridor();
@@ -129,6 +125,11 @@ CQzlSections MakeSlopedCeilingRoom();
 // (corners as the carve left them in float). Surface 0 is its top, the edge from its corner 3 to
 // corner 0 lying, in float arithmetic only nearly, along a line of constant z in the top's plane.
 CQzlSections MakeTiltedColumn();
+
+// The two rooms of MakeTwoJoinedRooms, each with world vertices of its own: the joined walls
+// have their corners at the same places but share none (as rooms from the sector library come
+// in).
+CQzlSections MakeTwoJoinedRoomsWithOwnCorners();
 
 class CFixtureEngine {
 public:

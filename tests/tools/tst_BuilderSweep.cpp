@@ -80,16 +80,6 @@ CQzlSections TwelveSidedRoom()
     return MakePrismRoom(12);
 }
 
-CQzlSections SlopedBox()
-{
-    return MakeSlopedBox(kSlopedAlongTheAxes);
-}
-
-CQzlSections WideTetrahedron()
-{
-    return MakeTetrahedronOnPrism(kWideTetrahedron);
-}
-
 const CSweepShape kFixtures[] = {
     {"box room", MakeBoxRoom},
     {"two joined rooms", MakeTwoJoinedRooms},
@@ -103,9 +93,9 @@ const CSweepShape kFixtures[] = {
     // Made by hand (tests/support/HandMadeShapes.h), alone and joined, none a box along the axes.
     {"octagonal prism", MakeOctagonalPrism, 5},
     {"22-corner prism", MakeTwentyTwoCornerPrism, 5},
-    {"sloped box", SlopedBox},
+    {"sloped box", [] { return MakeSlopedBox(kSlopedAlongTheAxes); }},
     {"stacked twelve-sided rooms", MakeStackedTwelveSidedPrisms},
-    {"tetrahedron on a prism", WideTetrahedron},
+    {"tetrahedron on a prism", [] { return MakeTetrahedronOnPrism(kWideTetrahedron); }},
     {"hexagonal room and box", MakeHexRoomJoinedToBox},
     {"sloped rooms in a row", MakeSlopedRoomsInARow},
 };
