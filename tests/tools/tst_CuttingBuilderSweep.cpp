@@ -295,6 +295,19 @@ TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
          0,
          {"create-stairs", {}, "", CentreTowardsEdge},
          kStairsShapeText},
+        // Twelve steps cut each end 1/120 above its lowest corner, nearly along the edge beside
+        // it: the piece keeps a corner 0.0036 off the line between its neighbours, which the next
+        // step's front, cut to the outline the link matches, leaves out.
+        {"twelve low steps on a sloped floor",
+         SlopedBox,
+         0,
+         {"create-stairs",
+          {"count=12", "depth=0.2"},
+          "",
+          [](const CSweepSpot& s) {
+              return std::vector<CVector3>{s.centroid, s.towardsEdge};
+          }},
+         kStairsShapeText},
         {"a strip 1.5e-4 wide off a face of a tetrahedron",
          SteepTetrahedron,
          8,
