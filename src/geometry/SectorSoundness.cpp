@@ -49,6 +49,40 @@ private:
     std::vector<CPoint> m_points;
 };
 
+// The positions of surface's corners; none when an index is out of range.
+bool CornersOf(const CQzlSections& level, std::int32_t surface, std::vector<CPoint>& corners)
+{
+    if (!InRange(level.m_surfaces, surface))
+        return false;
+    corners.clear();
+    for (const CQzlVertex& corner : At(level.m_surfaces, surface)->m_vertices) {
+        if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+            return false;
+        const CWorldVertex& v = At(level.m_worldVertices, corner.m_worldVertex);
+        corners.push_back({v.x, v.y, v.z});
+    }
+    return true;
+}
+
+// The distance from p to the segment from a to b.
+double SegmentDistance(const CPoint& p, const CPoint& a, const CPoint& b)
+{
+    const CPoint ab = b - a;
+    const double length2 = Dot(ab, ab);
+    const double t = length2 > 0.0 ? std::clamp(Dot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    return Length(p - CPoint{a.x + ab.x * t, a.y + ab.y * t, a.z + ab.z * t});
+}
+
+// Whether p lies within kSolidSamePoint of an edge of the outline.
+bool OnOutline(const CPoint& p, const std::vector<CPoint>& outline)
+{
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (SegmentDistance(p, outline[i], outline[(i + 1) % n]) < kSolidSamePoint)
+            return true;
+    return false;
+}
+
 bool RecordIsSound(const CQzlSections& level, const CQzlSector& sector)
 {
     std::vector<std::vector<CVector3>> faces;
@@ -153,6 +187,33 @@ bool SectorIsSound(const CQzlSections& level, std::int32_t sector)
 {
     return InRange(level.m_sectors, sector) && At(level.m_sectors, sector) &&
            RecordIsSound(level, *At(level.m_sectors, sector));
+}
+
+bool JoinsAreOnePolygon(const CQzlSections& level, const std::vector<std::int32_t>& sectors)
+{
+    std::vector<CPoint> near;
+    std::vector<CPoint> far;
+    for (const std::int32_t s : sectors) {
+        if (!InRange(level.m_sectors, s))
+            return false;
+        for (const std::int32_t f : At(level.m_sectors, s)->m_surfaces) {
+            if (!InRange(level.m_surfaces, f))
+                return false;
+            const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+            if (a < 0)
+                continue;
+            if (!InRange(level.m_adjoins, a) ||
+                !CornersOf(level, At(level.m_adjoins, a)->m_otherSurface, far) ||
+                !CornersOf(level, f, near))
+                return false;
+            const auto onFar = [&](const CPoint& p) { return OnOutline(p, far); };
+            const auto onNear = [&](const CPoint& p) { return OnOutline(p, near); };
+            if (!std::all_of(near.begin(), near.end(), onFar) ||
+                !std::all_of(far.begin(), far.end(), onNear))
+                return false;
+        }
+    }
+    return true;
 }
 
 std::vector<std::int32_t> SectorsAndNeighbours(const CQzlSections& level,

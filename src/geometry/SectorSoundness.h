@@ -31,6 +31,14 @@ class CQzlSector;
 // index out of range.
 [[nodiscard]] bool SectorIsSound(const CQzlSections& level, std::int32_t sector);
 
+// Whether each adjoined surface of sectors and the surface across its adjoin are one polygon seen
+// from its two sides: every corner of either lies within kSolidSamePoint of the other's outline.
+// (The link's outline match passes over a corner whose edges turn by less than about 2.6
+// degrees, however far it stands off the line between its neighbours; a builder asks this of the
+// joins it made.) False when an index on the way is out of range.
+[[nodiscard]] bool JoinsAreOnePolygon(const CQzlSections& level,
+                                      const std::vector<std::int32_t>& sectors);
+
 // The sectors given and every sector one of their surfaces adjoins, once each, in ascending
 // order (indices out of range are dropped).
 [[nodiscard]] std::vector<std::int32_t>

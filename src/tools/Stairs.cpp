@@ -122,11 +122,14 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
             return std::nullopt;
         }
     }
-    // The steps are new sectors behind the start sector's surface.
-    std::vector<std::int32_t> steps{start};
+    // The steps are new sectors behind the start sector's surface, each joined to the one before.
+    std::vector<std::int32_t> flight;
     for (int s = sectorsBefore; s < static_cast<int>(level.m_sectors.size()); ++s)
-        steps.push_back(s);
-    if (!soundness.Holds(level, SectorsAndNeighbours(level, steps))) {
+        flight.push_back(s);
+    std::vector<std::int32_t> steps{start};
+    steps.insert(steps.end(), flight.begin(), flight.end());
+    if (!soundness.Holds(level, SectorsAndNeighbours(level, steps)) ||
+        !JoinsAreOnePolygon(level, flight)) {
         rollback.Refuse(kStairsShapeText);
         return std::nullopt;
     }

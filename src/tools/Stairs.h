@@ -58,7 +58,8 @@ inline constexpr const char* kStairsShapeText =
 // switches as they were) and one message is shown: the step's reason (kStairsNoOverlap's among
 // them) under the first sentence of kStairsFailedText; with kStairsShapeText, the steps taken
 // back as well, when the flight would leave a sector it made or changed, or one beside them, not
-// sound (CSoundnessCheck, geometry/SectorSoundness.h). True when the flight was built. Refused
+// sound (CSoundnessCheck, geometry/SectorSoundness.h), or a step joined through two surfaces
+// that are not one polygon (JoinsAreOnePolygon). True when the flight was built. Refused
 // first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
 // not take.
 bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);

@@ -82,6 +82,39 @@ int AddFacingSurface(CQzlSections& level, int sector, const CVector3& inside,
     return index;
 }
 
+int AddPrism(CQzlSections& level, const std::vector<CVector3>& base,
+             const std::vector<CVector3>& top)
+{
+    CVector3 inside;
+    for (std::size_t k = 0; k < base.size(); ++k)
+        inside = inside + base[k] + top[k];
+    inside = inside / static_cast<float>(2 * base.size());
+    const int s = AddEmptySector(level);
+    AddFacingSurface(level, s, inside, base);
+    AddFacingSurface(level, s, inside, top);
+    for (std::size_t k = 0; k < base.size(); ++k) {
+        const std::size_t next = (k + 1) % base.size();
+        AddFacingSurface(level, s, inside, {base[k], base[next], top[next], top[k]});
+    }
+    return s;
+}
+
+int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, float radius,
+                   float bottom, float top)
+{
+    std::vector<CVector3> low;
+    std::vector<CVector3> high;
+    for (int k = 0; k < corners; ++k) {
+        const double angle =
+            2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(corners);
+        const float x = centre.x + radius * static_cast<float>(std::cos(angle));
+        const float z = centre.z + radius * static_cast<float>(std::sin(angle));
+        low.push_back({x, bottom, z});
+        high.push_back({x, top, z});
+    }
+    return AddPrism(level, low, high);
+}
+
 int BoxSurface(const CQzlSections& level, int sector, EBoxSide side)
 {
     return level.m_sectors[static_cast<std::size_t>(sector)]
@@ -263,170 +296,6 @@ CQzlSections MakeTiltedColumn()
     AddFacingSurface(level, s, in, {h, g, f, e});
     AddFacingSurface(level, s, in, {g, h, d, c});
     AddFacingSurface(level, s, in, {d, h, e, a});
-    FinishFixture(level);
-    return level;
-}
-
-// ---- Hand-made shapes for the builder sweeps ----
-
-namespace {
-
-// The middle of the points: a point inside the convex room they bound.
-CVector3 Middle(const std::vector<CVector3>& points)
-{
-    CVector3 sum;
-    for (const CVector3& p : points)
-        sum = sum + p;
-    return sum / static_cast<float>(points.size());
-}
-
-// A sector of six faces over x0..x1 and z0..z1 whose floor and ceiling are the planes through
-// the given heights at its four corners (at (x0, z0), (x1, z0), (x1, z1), (x0, z1)): floor,
-// ceiling, walls x0, x1, z0, z1.
-struct CSlopedBox {
-    float x0, x1, z0, z1;
-    float floor[4];
-    float ceiling[4];
-};
-
-int AddSlopedBoxSector(CQzlSections& level, const CSlopedBox& b)
-{
-    const float xs[4] = {b.x0, b.x1, b.x1, b.x0};
-    const float zs[4] = {b.z0, b.z0, b.z1, b.z1};
-    std::vector<CVector3> f;
-    std::vector<CVector3> c;
-    for (std::size_t k = 0; k < 4; ++k) {
-        f.push_back({xs[k], b.floor[k], zs[k]});
-        c.push_back({xs[k], b.ceiling[k], zs[k]});
-    }
-    const int s = AddEmptySector(level);
-    std::vector<CVector3> all = f;
-    all.insert(all.end(), c.begin(), c.end());
-    const CVector3 in = Middle(all);
-    AddFacingSurface(level, s, in, f);
-    AddFacingSurface(level, s, in, c);
-    AddFacingSurface(level, s, in, {f[0], f[3], c[3], c[0]});
-    AddFacingSurface(level, s, in, {f[1], f[2], c[2], c[1]});
-    AddFacingSurface(level, s, in, {f[0], f[1], c[1], c[0]});
-    AddFacingSurface(level, s, in, {f[3], f[2], c[2], c[3]});
-    return s;
-}
-
-}  // namespace
-
-int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, float radius,
-                   float bottom, float top)
-{
-    const int s = AddEmptySector(level);
-    const CVector3 in{centre.x, (bottom + top) * 0.5f, centre.z};
-    std::vector<CVector3> low;
-    std::vector<CVector3> high;
-    for (int k = 0; k < corners; ++k) {
-        const double angle =
-            2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(corners);
-        const float x = centre.x + radius * static_cast<float>(std::cos(angle));
-        const float z = centre.z + radius * static_cast<float>(std::sin(angle));
-        low.push_back({x, bottom, z});
-        high.push_back({x, top, z});
-    }
-    AddFacingSurface(level, s, in, low);
-    AddFacingSurface(level, s, in, high);
-    for (std::size_t k = 0; k < low.size(); ++k) {
-        const std::size_t next = (k + 1) % low.size();
-        AddFacingSurface(level, s, in, {low[k], low[next], high[next], high[k]});
-    }
-    return s;
-}
-
-CQzlSections MakeSlopedBoxRoom()
-{
-    CQzlSections level = MakeEmptyLevel();
-    AddSlopedBoxSector(level, {0, 1, 0, 1, {0, 0.3f, 0.3f, 0}, {1.2f, 1.2f, 1.5f, 1.5f}});
-    FinishFixture(level);
-    return level;
-}
-
-CQzlSections MakeStackedTwelveSidedRooms()
-{
-    CQzlSections level = MakeEmptyLevel();
-    const int lower = AddPrismSector(level, 12, {1, 0, 1}, 1.0f, 0.0f, 1.0f);
-    const int upper = AddPrismSector(level, 12, {1, 0, 1}, 1.0f, 1.0f, 2.0f);
-    JoinSurfaces(level, level.m_sectors[static_cast<std::size_t>(lower)]->m_surfaces[1],
-                 level.m_sectors[static_cast<std::size_t>(upper)]->m_surfaces[0]);
-    FinishFixture(level);
-    return level;
-}
-
-CQzlSections MakeTetrahedronOnPrism()
-{
-    CQzlSections level = MakeEmptyLevel();
-    const std::vector<CVector3> base{{0, 0, 0}, {2, 0, 0}, {1, 0, 1.6f}};
-    std::vector<CVector3> top;
-    for (const CVector3& p : base)
-        top.push_back({p.x, 1.0f, p.z});
-    const CVector3 apex{1.0f, 2.2f, 0.5f};
-
-    const int prism = AddEmptySector(level);
-    std::vector<CVector3> all = base;
-    all.insert(all.end(), top.begin(), top.end());
-    const CVector3 inPrism = Middle(all);
-    AddFacingSurface(level, prism, inPrism, base);
-    const int ceiling = AddFacingSurface(level, prism, inPrism, top);
-    for (std::size_t k = 0; k < 3; ++k)
-        AddFacingSurface(level, prism, inPrism,
-                         {base[k], base[(k + 1) % 3], top[(k + 1) % 3], top[k]});
-
-    const int tetrahedron = AddEmptySector(level);
-    const CVector3 inTetrahedron = Middle({top[0], top[1], top[2], apex});
-    const int floor = AddFacingSurface(level, tetrahedron, inTetrahedron, top);
-    for (std::size_t k = 0; k < 3; ++k)
-        AddFacingSurface(level, tetrahedron, inTetrahedron, {top[k], top[(k + 1) % 3], apex});
-    JoinSurfaces(level, ceiling, floor);
-    FinishFixture(level);
-    return level;
-}
-
-CQzlSections MakeHexRoomWithBox()
-{
-    CQzlSections level = MakeEmptyLevel();
-    const int hex = AddPrismSector(level, 6, {1, 0, 1}, 1.0f, 0.0f, 1.0f);
-    // Wall 1 runs from the corner at 60 degrees to the one at 120 degrees, facing +z.
-    const int wall = level.m_sectors[static_cast<std::size_t>(hex)]->m_surfaces[3];
-    const CQzlSurface& w = *level.m_surfaces[static_cast<std::size_t>(wall)];
-    float lowX = 2.0f;
-    float highX = 0.0f;
-    float z = 0.0f;
-    for (const CQzlVertex& corner : w.m_vertices) {
-        const CVector3 p = WorldPosition(level, corner.m_worldVertex);
-        lowX = std::min(lowX, p.x);
-        highX = std::max(highX, p.x);
-        z = p.z;
-    }
-    const int box = AddBoxSector(level, {lowX, 0, z}, {highX, 1, z + 1});
-    JoinSurfaces(level, wall, BoxSurface(level, box, kBoxZLow));
-    FinishFixture(level);
-    return level;
-}
-
-CQzlSections MakeSlopedWedgesInARow()
-{
-    CQzlSections level = MakeEmptyLevel();
-    constexpr float floors[] = {0.0f, 0.3f, 0.1f, 0.4f, 0.2f};
-    constexpr float ceilings[] = {1.2f, 1.5f, 1.3f, 1.6f, 1.4f};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const float low = floors[i];
-        const float high = floors[i + 1];
-        const int s = AddSlopedBoxSector(
-            level, {static_cast<float>(i),
-                    static_cast<float>(i + 1),
-                    0,
-                    1,
-                    {low, high, high, low},
-                    {ceilings[i], ceilings[i + 1], ceilings[i + 1], ceilings[i]}});
-        if (i > 0)
-            JoinSurfaces(level, BoxSurface(level, s - 1, kBoxXHigh),
-                         BoxSurface(level, s, kBoxXLow));
-    }
     FinishFixture(level);
     return level;
 }

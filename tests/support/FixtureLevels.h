@@ -1,9 +1,9 @@
 #pragma once
-// Small levels built in code for the editing tests: a box room, two joined rooms, an L corridor
-// a room above a room, a hexagonal
-// room and a room with a sloped ceiling. Every builder gives a level that passes ValidateLevel with
-// use counts, with planes, surface and sector boxes, centres and radii computed and the adjoins
-// linked.
+// Small levels built in code for the editing tests: a box room, two joined rooms, an L corridor,
+// a room above a room, a hexagonal room, prisms of many corners and a room with a sloped ceiling
+// (the shapes the builder sweeps add are in tests/support/HandMadeShapes.h). Every builder gives a
+// level that passes ValidateLevel with use counts, with planes, surface and sector boxes, centres
+// and radii computed and the adjoins linked.
 //
 // Box sectors are axis-aligned with their surfaces in the order floor (y = lo), ceiling (y = hi),
 // wall x = lo, wall x = hi, wall z = lo, wall z = hi; every normal points into the sector. Walls
@@ -52,6 +52,17 @@ int AddBoxSector(CQzlSections& level, const CVector3& lo, const CVector3& hi);
 int AddEmptySector(CQzlSections& level);
 int AddFacingSurface(CQzlSections& level, int sector, const CVector3& inside,
                      const std::vector<CVector3>& corners);
+
+// A sector between base and top, polygons of as many corners, corner k of top facing corner k of
+// base: the base, the top, then wall k from corner k to corner k + 1, each wound towards the
+// middle of all the corners. Returns its index.
+int AddPrism(CQzlSections& level, const std::vector<CVector3>& base,
+             const std::vector<CVector3>& top);
+// The prism over the regular polygon of corners corners around centre (x, z) of the given radius,
+// corner k at the angle 360 k / corners, from y = bottom to y = top: the floor, the ceiling, then
+// the walls (wall k from corner k to corner k + 1). Returns its index.
+int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, float radius,
+                   float bottom, float top);
 
 // The surface index of side of sector.
 int BoxSurface(const CQzlSections& level, int sector, EBoxSide side);
@@ -116,36 +127,6 @@ CQzlSections MakeSlopedCeilingRoom();
 // corner 0 lying, in float arithmetic only nearly, along a line of constant z in the top's plane.
 CQzlSections MakeTiltedColumn();
 
-// ---- Hand-made shapes for the builder sweeps ----
-// Rooms that are no axis-aligned boxes, alone and joined, for the sweeps that run every builder
-// on every surface (with MakePrismRoom(8) and MakePrismRoom(22) for the octagonal and the
-// 22-corner prism).
-
-// Appends a prism over the regular polygon of corners corners around centre (x, z) of the given
-// radius, corner k at the angle 360 k / corners, from y = bottom to y = top: the floor, the
-// ceiling, then the walls (wall k from corner k to corner k + 1). World vertices are shared as
-// AddFacingSurface shares them. Returns its index.
-int AddPrismSector(CQzlSections& level, int corners, const CVector3& centre, float radius,
-                   float bottom, float top);
-// A room over (0..1, 0..1) in x and z whose floor slopes along x (y = 0.3 x) and whose ceiling
-// slopes along z (y = 1.2 + 0.3 z): every wall a different quadrilateral. Surfaces: floor,
-// ceiling, walls x = 0, x = 1, z = 0, z = 1.
-CQzlSections MakeSlopedBoxRoom();
-// Two prisms over the regular 12-gon of MakePrismRoom(12), y 0..1 and 1..2, joined through the
-// lower one's ceiling and the upper one's floor (surface 1 and surface 14).
-CQzlSections MakeStackedTwelveSidedRooms();
-// A triangular prism over (0, 0), (2, 0), (1, 1.6) in x and z from y = 0 to 1 (sector 0: floor,
-// ceiling, three walls) and a tetrahedron on its ceiling with its apex at (1, 2.2, 0.5) (sector 1:
-// base, three faces), joined through the prism's ceiling and the tetrahedron's base.
-CQzlSections MakeTetrahedronOnPrism();
-// The hexagonal room of MakeHexRoom (sector 0) and a box (sector 1) one deep beyond its wall 1
-// (surface 3, facing +z), joined through that wall and the box's wall z low.
-CQzlSections MakeHexRoomWithBox();
-// Four rooms in a row along x, each one wide (z 0..1) with a floor and a ceiling sloping along x,
-// their floor heights at x = 0..4 being 0, 0.3, 0.1, 0.4, 0.2 and their ceiling heights 1.2, 1.5,
-// 1.3, 1.6, 1.4; each joined to the next through their common wall. Surfaces of each: floor,
-// ceiling, wall x low, wall x high, wall z = 0, wall z = 1.
-CQzlSections MakeSlopedWedgesInARow();
 // The two rooms of MakeTwoJoinedRooms, each with world vertices of its own: the joined walls
 // have their corners at the same places but share none (as rooms from the sector library come
 // in).

@@ -1,9 +1,10 @@
-// Every construction builder on every surface of every sector of the fixture rooms, with a few
-// parameter sets each, run inside an undo step as the editor runs it. A run either refuses, and
-// then the stored level bytes are exactly as before and no undo step is left, or it builds, and
-// then the level oracle finds nothing and undo gives back the exact bytes. Rooms the builders'
-// own tests do not use (a hexagon, a split floor, a sloped ceiling, joined rooms, a gable roof,
-// a room of twelve sides) are where such faults show.
+// Every construction builder on every surface of every sector of the fixture rooms and the
+// hand-made shapes, with a few parameter sets each, run inside an undo step as the editor runs it
+// (tests/support/BuilderSweep.h): a run either refuses with its message, and then the stored
+// level bytes are exactly as before and no undo step is left, or it builds, and then the level
+// oracle finds nothing and undo gives back the exact bytes. Rooms the builders' own tests do not
+// use (a hexagon, a split floor, a sloped ceiling, joined rooms, a gable roof, a room of twelve
+// sides, prisms of many corners, sloped rooms, a tetrahedron) are where such faults show.
 
 #include "SyntheticGame.h"
 #include "engine/C3dView.h"
@@ -13,7 +14,9 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "support/BuilderSweep.h"
 #include "support/FixtureLevels.h"
+#include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
 #include "tools/Column.h"
@@ -42,13 +45,6 @@
 #include <vector>
 
 namespace {
-
-struct CFixture {
-    const char* name;
-    CQzlSections (*make)();
-    // The surfaces swept, the first ones of the level; the others are like them.
-    std::size_t surfaces = SIZE_MAX;
-};
 
 CQzlSections SplitFloorRoom()
 {
@@ -84,7 +80,7 @@ CQzlSections TwelveSidedRoom()
     return MakePrismRoom(12);
 }
 
-const CFixture kFixtures[] = {
+const CSweepShape kFixtures[] = {
     {"box room", MakeBoxRoom},
     {"two joined rooms", MakeTwoJoinedRooms},
     {"L corridor", MakeLCorridor},
@@ -94,147 +90,51 @@ const CFixture kFixtures[] = {
     {"sloped ceiling", MakeSlopedCeilingRoom},
     {"gable roof", GableRoofRoom},
     {"twelve-sided room", TwelveSidedRoom, 5},
+    // Made by hand (tests/support/HandMadeShapes.h), alone and joined, none a box along the axes.
+    {"octagonal prism", MakeOctagonalPrism, 5},
+    {"22-corner prism", MakeTwentyTwoCornerPrism, 5},
+    {"sloped box", [] { return MakeSlopedBox(kSlopedAlongTheAxes); }},
+    {"stacked twelve-sided rooms", MakeStackedTwelveSidedPrisms},
+    {"tetrahedron on a prism", [] { return MakeTetrahedronOnPrism(kWideTetrahedron); }},
+    {"hexagonal room and box", MakeHexRoomJoinedToBox},
+    {"sloped rooms in a row", MakeSlopedRoomsInARow},
 };
-
-// Rooms made by hand (tests/support/FixtureLevels.h), alone and joined, none a box along the axes.
-const CFixture kHandMadeFixtures[] = {
-    {"octagonal prism", [] { return MakePrismRoom(8); }, 5},
-    {"22-corner prism", [] { return MakePrismRoom(22); }, 5},
-    {"sloped box", MakeSlopedBoxRoom},
-    {"stacked twelve-sided rooms", MakeStackedTwelveSidedRooms},
-    {"tetrahedron on a prism", MakeTetrahedronOnPrism},
-    {"hexagonal room and box", MakeHexRoomWithBox},
-    {"sloped wedges in a row", MakeSlopedWedgesInARow},
-};
-
-// A surface of a fixture and the grid nodes the runs pick on it: its centroid, a point 0.1 from
-// it towards the middle of its first edge, and the middles of its first and its opposite edge.
-struct CSpot {
-    int sector = 0;
-    int surface = 0;
-    bool portal = false;
-    std::string name;
-    CVector3 centroid;
-    CVector3 towardsEdge;
-    CVector3 edgeMiddle;
-    CVector3 oppositeMiddle;
-};
-
-std::vector<CSpot> Spots(const CQzlSections& level)
-{
-    std::vector<CSpot> spots;
-    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-        for (const std::int32_t f : level.m_sectors[s]->m_surfaces) {
-            const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(f)];
-            std::vector<CVector3> corners;
-            for (const CQzlVertex& v : surface.m_vertices)
-                corners.push_back(WorldPosition(level, v.m_worldVertex));
-            CSpot spot;
-            spot.sector = static_cast<int>(s);
-            spot.surface = f;
-            spot.portal = surface.m_adjoin >= 0;
-            const char* kind = surface.m_normal.y > 0.5f    ? "floor"
-                               : surface.m_normal.y < -0.5f ? "ceiling"
-                                                            : "wall";
-            spot.name = "sector " + std::to_string(s) + ", surface " + std::to_string(f) + " (" +
-                        kind + (spot.portal ? " portal" : "") + ")";
-            for (const CVector3& c : corners)
-                spot.centroid = spot.centroid + c;
-            spot.centroid = spot.centroid * (1.0f / static_cast<float>(corners.size()));
-            const std::size_t n = corners.size();
-            spot.edgeMiddle = (corners[0] + corners[1]) * 0.5f;
-            spot.oppositeMiddle = (corners[n / 2] + corners[(n / 2 + 1) % n]) * 0.5f;
-            const CVector3 towards = spot.edgeMiddle - spot.centroid;
-            spot.towardsEdge = spot.centroid + towards * (0.1f / VectorLength(towards));
-            spots.push_back(std::move(spot));
-        }
-    }
-    return spots;
-}
 
 // One parameter set of a builder: its name for the failure texts and the build on the current
-// sector and surface (the selection is made before it runs).
+// sector and surface (the selection is made before it runs); the grid nodes it picks are the
+// spot's centroid, a point 0.1 from it towards the middle of its first edge, or the middles of
+// its first and its opposite edge.
 struct CRun {
     std::string params;
-    std::function<bool(CFixtureEngine&, const CSpot&)> build;
+    std::function<bool(CFixtureEngine&, const CSweepSpot&)> build;
+    // It refuses some surfaces without a message, as its command does.
+    bool silentRefusal = false;
 };
-
-struct CTally {
-    int built = 0;
-    int refused = 0;
-};
-
-// Runs run on spot of a fresh fixture and checks the outcome.
-void SweepOne(CFixtureEngine& engine, const CSpot& spot, const CRun& run, const std::string& where,
-              CTally& tally)
-{
-    C3dView& view = engine.m_view;
-    CQzlSections& level = engine.m_level;
-    RebuildAll(view, false, ERebuildAll::Restore);
-    const std::vector<std::uint8_t> before = WriteLevelBytes(level);
-    bool built = false;
-    std::string problems;
-    // The rebuild of the undo check empties the picked nodes: the selection is made inside.
-    const ::testing::AssertionResult undo = UndoGivesBackExactBytes(view, [&] {
-        view.m_selection.m_sector = spot.sector;
-        view.m_selection.m_surface = spot.surface;
-        view.m_selection.m_vertex = -1;
-        built = run.build(engine, spot);
-        if (built) {
-            const ::testing::AssertionResult sound = LevelIsSound(level);
-            if (!sound)
-                problems = sound.message();
-        }
-        return built;
-    });
-    if (!built) {
-        ++tally.refused;
-        if (WriteLevelBytes(level) != before)
-            ADD_FAILURE() << where << ": refused, but the level bytes changed";
-        if (CanUndo(view))
-            ADD_FAILURE() << where << ": refused, but an undo step was left";
-        return;
-    }
-    ++tally.built;
-    if (!problems.empty())
-        ADD_FAILURE() << where << ": the level oracle after the build:\n" << problems;
-    if (!undo)
-        ADD_FAILURE() << where << ": " << undo.message();
-}
 
 struct CSweep {
     const char* builder;
     bool withGame = false;
-    // Over the hand-made rooms too.
-    bool handMade = true;
 };
 
 void Sweep(const CSweep& sweep, const std::vector<CRun>& runs)
 {
     const std::unique_ptr<CSyntheticGame> game = sweep.withGame ? MakeSyntheticGame(0) : nullptr;
-    CTally tally;
-    std::vector<CFixture> fixtures(std::begin(kFixtures), std::end(kFixtures));
-    if (sweep.handMade)
-        fixtures.insert(fixtures.end(), std::begin(kHandMadeFixtures), std::end(kHandMadeFixtures));
-    for (const CFixture& fixture : fixtures) {
-        for (const CSpot& spot : Spots(fixture.make())) {
-            if (static_cast<std::size_t>(spot.surface) >= fixture.surfaces)
-                continue;
+    CSweepTally tally;
+    for (const CSweepShape& fixture : kFixtures) {
+        for (const CSweepSpot& spot : SweepSpots(fixture.make(), fixture.surfaces)) {
             for (const CRun& run : runs) {
-                CFixtureEngine engine(fixture.make());
-                if (game)
-                    std::swap(engine.m_game, game->m_resources);
-                const std::string where = std::string(sweep.builder) + " on " + fixture.name +
-                                          ", " + spot.name + ", " + run.params;
-                SweepOne(engine, spot, run, where, tally);
-                if (game)
-                    std::swap(engine.m_game, game->m_resources);
+                SweepRun(fixture, spot,
+                         {std::string(sweep.builder) + " (" + run.params + ")",
+                          [&](CFixtureEngine& engine) { return run.build(engine, spot); },
+                          run.silentRefusal, game.get()},
+                         tally);
             }
         }
     }
     // A sweep where everything refuses shows nothing.
     EXPECT_GT(tally.built, 0) << sweep.builder << " built nowhere";
-    std::printf("%s: %d built, %d refused\n", sweep.builder, tally.built, tally.refused);
+    std::printf("%s: %d built, %d refused, %d failed\n", sweep.builder, tally.built, tally.refused,
+                tally.failed);
 }
 
 // The engine's generator plays the sequence of the seeded generator from seed.
@@ -258,7 +158,7 @@ TEST(BuilderSweep, CreateLayer)
             params.m_indent = indent;
             runs.push_back(
                 {"height " + std::to_string(height) + ", indent " + std::to_string(indent),
-                 [params](CFixtureEngine& engine, const CSpot&) {
+                 [params](CFixtureEngine& engine, const CSweepSpot&) {
                      return CreateLayer(engine.m_view, params);
                  }});
         }
@@ -277,7 +177,7 @@ TEST(BuilderSweep, CreateDome)
                 params.m_splits = splits;
                 runs.push_back({std::string(outside ? "outside" : "inside") + ", splits " +
                                     std::to_string(splits) + (nodes ? ", two nodes" : ", no nodes"),
-                                [params, nodes](CFixtureEngine& engine, const CSpot& spot) {
+                                [params, nodes](CFixtureEngine& engine, const CSweepSpot& spot) {
                                     if (nodes)
                                         PickTwo(engine, spot.edgeMiddle, spot.oppositeMiddle);
                                     return CreateDome(engine.m_view, params);
@@ -303,7 +203,7 @@ TEST(BuilderSweep, ExtrudeSurface)
         params.m_upDownAngle = indent < 0.0f ? 15.0f : 0.0f;
         params.m_shape = 1;
         runs.push_back({"turned, indent " + std::to_string(indent),
-                        [params](CFixtureEngine& engine, const CSpot& spot) {
+                        [params](CFixtureEngine& engine, const CSweepSpot& spot) {
                             PickTwo(engine, spot.centroid, spot.towardsEdge);
                             return ExtrudeSurface(engine.m_view, params);
                         }});
@@ -316,7 +216,7 @@ TEST(BuilderSweep, ExtrudeSurface)
         params.m_depth2 = 0.4f;
         params.m_depth3 = 0.35f;
         runs.push_back({"depths 0.3, 0.4 and 0.35, indent " + std::to_string(indent),
-                        [params](CFixtureEngine& engine, const CSpot&) {
+                        [params](CFixtureEngine& engine, const CSweepSpot&) {
                             return ExtrudeSurface(engine.m_view, params);
                         }});
     }
@@ -327,7 +227,7 @@ TEST(BuilderSweep, ExtrudeSurface)
         params.m_upDownAngle = tilted ? 20.0f : 0.0f;
         params.m_leftRightAngle = tilted ? 10.0f : 0.0f;
         runs.push_back({tilted ? "indent -0.05, tilted 20 and 10 degrees" : "indent 0.05",
-                        [params, tilted](CFixtureEngine& engine, const CSpot& spot) {
+                        [params, tilted](CFixtureEngine& engine, const CSweepSpot& spot) {
                             if (tilted)
                                 PickTwo(engine, spot.centroid, spot.towardsEdge);
                             return ExtrudeSurface(engine.m_view, params);
@@ -335,10 +235,6 @@ TEST(BuilderSweep, ExtrudeSurface)
     }
     Sweep({"ExtrudeSurface"}, runs);
 }
-
-// The stairs and the switch leave a concave sector on the faces of the tetrahedron and on the
-// sloped box's ceiling: their sweeps take the hand-made rooms once they hold there.
-constexpr bool kStairsAndSwitchHandMade = false;
 
 // The pyramid on a regular polygon around the centroid, upright or leaning, and on the whole
 // surface; a footprint the dialog would not take builds nothing.
@@ -358,7 +254,7 @@ TEST(BuilderSweep, CreatePyramid)
     std::vector<CRun> runs;
     for (const auto& shape : shapes) {
         runs.push_back(
-            {shape.name, [shape](CFixtureEngine& engine, const CSpot& spot) {
+            {shape.name, [shape](CFixtureEngine& engine, const CSweepSpot& spot) {
                  C3dView& view = engine.m_view;
                  CCylinderValues values;
                  values.m_sides = shape.sides;
@@ -383,8 +279,8 @@ TEST(BuilderSweep, CreateStairs)
 {
     for (const bool up : {true, false}) {
         const CStairsParams params{.m_up = up};
-        Sweep({up ? "CreateStairs up" : "CreateStairs down", false, kStairsAndSwitchHandMade},
-              {{"defaults", [params](CFixtureEngine& engine, const CSpot& spot) {
+        Sweep({up ? "CreateStairs up" : "CreateStairs down"},
+              {{"defaults", [params](CFixtureEngine& engine, const CSweepSpot& spot) {
                     PickTwo(engine, spot.centroid, spot.towardsEdge);
                     return CreateStairs(engine.m_view, params.m_count, params.m_totalHeight,
                                         params.m_totalDepth, params.m_up);
@@ -394,18 +290,18 @@ TEST(BuilderSweep, CreateStairs)
 
 TEST(BuilderSweep, CreateLandscape)
 {
-    Sweep({"CreateLandscape"}, {{"defaults, seed 7", [](CFixtureEngine& engine, const CSpot& spot) {
-                                     Seed(engine, 7);
-                                     PickTwo(engine, spot.centroid, spot.towardsEdge);
-                                     return CreateLandscape(engine.m_view,
-                                                            LandscapeDefaults(engine.m_view));
-                                 }}});
+    Sweep({"CreateLandscape"},
+          {{"defaults, seed 7", [](CFixtureEngine& engine, const CSweepSpot& spot) {
+                Seed(engine, 7);
+                PickTwo(engine, spot.centroid, spot.towardsEdge);
+                return CreateLandscape(engine.m_view, LandscapeDefaults(engine.m_view));
+            }}});
 }
 
 TEST(BuilderSweep, CreateSwitch)
 {
-    Sweep({"CreateSwitch", true, kStairsAndSwitchHandMade},
-          {{"defaults, lava.mat", [](CFixtureEngine& engine, const CSpot& spot) {
+    Sweep({"CreateSwitch", true},
+          {{"defaults, lava.mat", [](CFixtureEngine& engine, const CSweepSpot& spot) {
                 PickTwo(engine, spot.centroid, spot.towardsEdge);
                 CSwitchParams params;
                 params.m_switchMaterial = "lava.mat";
@@ -415,7 +311,8 @@ TEST(BuilderSweep, CreateSwitch)
             }}});
 }
 
-// The effects need a portal and refuse elsewhere; the belt goes on any surface.
+// The effects need a portal and refuse elsewhere, as their greyed commands do, without a message;
+// the belt goes on any surface.
 TEST(BuilderSweep, SurfaceEffectsAndConveyor)
 {
     std::vector<CRun> runs;
@@ -423,11 +320,13 @@ TEST(BuilderSweep, SurfaceEffectsAndConveyor)
          {std::pair{"water", &kWaterEffect}, std::pair{"force field", &kForceFieldEffect},
           std::pair{"breaking glass", &kBreakingGlassEffect},
           std::pair{"slashable grate", &kSlashableGrateEffect}}) {
-        runs.push_back({name, [effect](CFixtureEngine& engine, const CSpot&) {
+        runs.push_back({name,
+                        [effect](CFixtureEngine& engine, const CSweepSpot&) {
                             return CreateSurfaceEffect(engine.m_view, *effect);
-                        }});
+                        },
+                        true});
     }
-    runs.push_back({"conveyor belt", [](CFixtureEngine& engine, const CSpot& spot) {
+    runs.push_back({"conveyor belt", [](CFixtureEngine& engine, const CSweepSpot& spot) {
                         PickTwo(engine, spot.centroid, spot.towardsEdge);
                         return CreateConveyorBelt(engine.m_view);
                     }});

@@ -9,16 +9,13 @@
 #include "SyntheticGame.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
-#include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "operations/ApplyOperations.h"
+#include "support/BuilderSweep.h"
 #include "support/FixtureLevels.h"
 #include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
-#include "support/UndoCheck.h"
 #include "tools/Column.h"
 #include "tools/Stairs.h"
 
@@ -37,78 +34,37 @@
 
 namespace {
 
-struct CShape {
-    const char* name;
-    CQzlSections (*make)();
-    // The surfaces swept: the first ones of each sector's list; the others are like them.
-    std::size_t surfaces = SIZE_MAX;
-};
+CQzlSections SlopedBox()
+{
+    return MakeSlopedBox(kSlopedAslant);
+}
+
+CQzlSections SteepTetrahedron()
+{
+    return MakeTetrahedronOnPrism(kSteepTetrahedron);
+}
 
 // The prisms' walls repeat their first ones at the same slants to the axes (mirrored): the
 // floor, the top and the walls up to the last new slant are swept.
-const CShape kShapes[] = {
+const CSweepShape kShapes[] = {
     {"box room", MakeBoxRoom},
     {"two joined rooms", MakeTwoJoinedRooms},
     {"hexagonal room", MakeHexRoom, 4},
     {"sloped ceiling", MakeSlopedCeilingRoom},
     {"octagonal prism", MakeOctagonalPrism, 4},
     {"22-corner prism", MakeTwentyTwoCornerPrism, 8},
-    {"sloped box", MakeSlopedBox},
+    {"sloped box", SlopedBox},
     {"stacked 12-sided prisms", MakeStackedTwelveSidedPrisms, 5},
-    {"tetrahedron on a prism", MakeSteepTetrahedronOnPrism},
+    {"tetrahedron on a prism", SteepTetrahedron},
     {"hexagon joined to a box", MakeHexRoomJoinedToBox},
     {"wedges in a row", MakeWedgesInARow},
 };
 
-// A surface and the points the node sets are made of: its corners, its centroid, its normal,
-// and for its first edge the middle and the unit direction into the surface.
-struct CSpot {
-    int sector = 0;
-    int surface = 0;
-    std::string name;
-    std::vector<CVector3> corners;
-    CVector3 centroid;
-    CVector3 normal;
-    CVector3 edgeMiddle;
-    CVector3 along;   // unit, corner 0 to corner 1
-    CVector3 inward;  // unit, from the first edge into the surface
-};
-
-std::vector<CSpot> Spots(const CQzlSections& level, std::size_t perSector)
-{
-    std::vector<CSpot> spots;
-    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-        const std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
-        for (std::size_t k = 0; k < list.size() && k < perSector; ++k) {
-            const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(list[k])];
-            CSpot spot;
-            spot.sector = static_cast<int>(s);
-            spot.surface = list[k];
-            spot.name = "sector " + std::to_string(s) + ", surface " + std::to_string(list[k]) +
-                        (surface.m_adjoin >= 0 ? " (portal)" : "");
-            for (const CQzlVertex& v : surface.m_vertices)
-                spot.corners.push_back(WorldPosition(level, v.m_worldVertex));
-            for (const CVector3& c : spot.corners)
-                spot.centroid = spot.centroid + c;
-            spot.centroid = spot.centroid * (1.0f / static_cast<float>(spot.corners.size()));
-            spot.normal = surface.m_normal;
-            const CVector3 edge = spot.corners[1] - spot.corners[0];
-            spot.along = edge / VectorLength(edge);
-            spot.edgeMiddle = (spot.corners[0] + spot.corners[1]) * 0.5f;
-            spot.inward = VectorCross(spot.normal, spot.along);
-            if (Dot(spot.inward, spot.centroid - spot.edgeMiddle) < 0.0f)
-                spot.inward = spot.inward * -1.0f;
-            spots.push_back(std::move(spot));
-        }
-    }
-    return spots;
-}
-
 // The picked grid nodes of a run.
-using CNodes = std::function<std::vector<CVector3>(const CSpot&)>;
+using CNodes = std::function<std::vector<CVector3>(const CSweepSpot&)>;
 
 // A square of side size around centre, its sides along and across the first edge.
-std::vector<CVector3> Square(const CSpot& spot, const CVector3& centre, float size)
+std::vector<CVector3> Square(const CSweepSpot& spot, const CVector3& centre, float size)
 {
     const CVector3 a = spot.along * (0.5f * size);
     const CVector3 b = spot.inward * (0.5f * size);
@@ -116,7 +72,7 @@ std::vector<CVector3> Square(const CSpot& spot, const CVector3& centre, float si
 }
 
 // The surface's own outline, each corner moved by inset towards the centroid.
-std::vector<CVector3> Inset(const CSpot& spot, float inset)
+std::vector<CVector3> Inset(const CSweepSpot& spot, float inset)
 {
     std::vector<CVector3> outline;
     for (const CVector3& c : spot.corners) {
@@ -127,14 +83,14 @@ std::vector<CVector3> Inset(const CSpot& spot, float inset)
 }
 
 // The line along the first edge, distance into the surface.
-std::vector<CVector3> AlongFirstEdge(const CSpot& spot, float distance)
+std::vector<CVector3> AlongFirstEdge(const CSweepSpot& spot, float distance)
 {
     const CVector3 shift = spot.inward * distance;
     return {spot.corners[0] + shift, spot.corners[1] + shift};
 }
 
 // A node 0.1 from the centroid towards the middle of the first edge, after the centroid.
-std::vector<CVector3> CentreTowardsEdge(const CSpot& spot)
+std::vector<CVector3> CentreTowardsEdge(const CSweepSpot& spot)
 {
     return {spot.centroid, spot.centroid - spot.inward * 0.1f};
 }
@@ -154,44 +110,44 @@ const std::vector<CRun>& Runs()
         {"split-surface",
          {},
          "centre to the first edge's middle",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              return std::vector<CVector3>{s.centroid, s.edgeMiddle};
          }},
         {"split-surface",
          {},
          "corner 0 to the opposite corner",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              return std::vector<CVector3>{s.corners[0], s.corners[s.corners.size() / 2]};
          }},
         {"split-surface",
          {},
          "corner 0 to the centre",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              return std::vector<CVector3>{s.corners[0], s.centroid};
          }},
         {"split-surface",
          {},
          "1.5e-4 beside corner 0 to the centre",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              return std::vector<CVector3>{s.corners[0] + s.along * 1.5e-4f, s.centroid};
          }},
         {"split-surface",
          {},
          "1.5e-4 inside the first edge",
-         [](const CSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
+         [](const CSweepSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
         {"split-surface",
          {},
          "2e-3 inside the first edge",
-         [](const CSpot& s) { return AlongFirstEdge(s, 2e-3f); }},
+         [](const CSweepSpot& s) { return AlongFirstEdge(s, 2e-3f); }},
         // Cut Surface to Polygon.
         {"cut-surface-to-polygon",
          {},
          "square 0.2 at the centre",
-         [](const CSpot& s) { return Square(s, s.centroid, 0.2f); }},
+         [](const CSweepSpot& s) { return Square(s, s.centroid, 0.2f); }},
         {"cut-surface-to-polygon",
          {},
          "triangle on corner 0",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              const CVector3& c = s.corners[0];
              return std::vector<CVector3>{c, c + (s.corners[1] - c) * 0.3f,
                                           c + (s.centroid - c) * 0.5f};
@@ -199,26 +155,26 @@ const std::vector<CRun>& Runs()
         {"cut-surface-to-polygon",
          {},
          "the outline inset 1.5e-4",
-         [](const CSpot& s) { return Inset(s, 1.5e-4f); }},
+         [](const CSweepSpot& s) { return Inset(s, 1.5e-4f); }},
         {"cut-surface-to-polygon",
          {},
          "the outline inset 2e-3",
-         [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         [](const CSweepSpot& s) { return Inset(s, 2e-3f); }},
         {"cut-surface-to-polygon",
          {},
          "square 0.2 on the first edge",
-         [](const CSpot& s) { return Square(s, s.edgeMiddle + s.inward * 0.1f, 0.2f); }},
+         [](const CSweepSpot& s) { return Square(s, s.edgeMiddle + s.inward * 0.1f, 0.2f); }},
         {"cut-surface-to-polygon",
          {},
          "square 0.2, 5e-4 inside the first edge",
-         [](const CSpot& s) { return Square(s, s.edgeMiddle + s.inward * 0.1005f, 0.2f); }},
+         [](const CSweepSpot& s) { return Square(s, s.edgeMiddle + s.inward * 0.1005f, 0.2f); }},
         // Split by Polygon.
         {"split-by-polygon", {"sides=8", "radius=0.3"}, "centre", CentreTowardsEdge},
         {"split-by-polygon", {"sides=24", "radius=0.9"}, "centre", CentreTowardsEdge},
         {"split-by-polygon",
          {"sides=5", "radius=0.2"},
          "0.15 inside the first edge",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              const CVector3 c = s.edgeMiddle + s.inward * 0.15f;
              return std::vector<CVector3>{c, c + s.along};
          }},
@@ -228,7 +184,7 @@ const std::vector<CRun>& Runs()
         {"create-column",
          {},
          "1.5e-4 inside the first edge",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              const CVector3 c = s.edgeMiddle + s.inward * (0.1f + 1.5e-4f);
              return std::vector<CVector3>{c, c + s.inward};
          }},
@@ -236,14 +192,14 @@ const std::vector<CRun>& Runs()
         {"create-cylinder",
          {"height=0.3"},
          "the surface's outline",
-         [](const CSpot&) { return std::vector<CVector3>{}; }},
+         [](const CSweepSpot&) { return std::vector<CVector3>{}; }},
         // Stairs and Switch.
         {"create-stairs", {}, "centre", CentreTowardsEdge},
         {"create-switch", {"switch=lava.mat"}, "centre", CentreTowardsEdge},
         {"create-switch",
          {"switch=lava.mat"},
          "1.5e-4 inside the first edge",
-         [](const CSpot& s) {
+         [](const CSweepSpot& s) {
              const CVector3 c = s.edgeMiddle + s.inward * 1.5e-4f;
              return std::vector<CVector3>{c, c + s.inward};
          }},
@@ -251,16 +207,10 @@ const std::vector<CRun>& Runs()
     return runs;
 }
 
-struct CTally {
-    int built = 0;
-    int refused = 0;
-    int failed = 0;
-};
-
 // Runs the operation's row on the spot of a fresh level, as `qzbench apply` runs it; the
 // messages it showed.
-std::vector<std::string> RunOne(const CShape& shape, const CSpot& spot, const CRun& run,
-                                CSyntheticGame& game, CTally& tally)
+std::vector<std::string> RunOne(const CSweepShape& shape, const CSweepSpot& spot, const CRun& run,
+                                CSyntheticGame& game, CSweepTally& tally)
 {
     const CApplyOperation* operation = FindApplyOperation(run.operation);
     CApplyArgs args;
@@ -270,61 +220,17 @@ std::vector<std::string> RunOne(const CShape& shape, const CSpot& spot, const CR
         ADD_FAILURE() << run.operation << ": " << error;
         return {};
     }
-
-    CFixtureEngine engine(shape.make());
-    std::swap(engine.m_game, game.m_resources);
-    C3dView& view = engine.m_view;
-    CQzlSections& level = engine.m_level;
-    RebuildAll(view, false, ERebuildAll::Restore);
-    const std::vector<std::uint8_t> before = WriteLevelBytes(level);
     const std::vector<CVector3> nodes = run.nodes(spot);
-    bool built = false;
-    std::string problems;
-    const ::testing::AssertionResult undo = UndoGivesBackExactBytes(view, [&] {
-        view.m_selection.m_sector = spot.sector;
-        view.m_selection.m_surface = spot.surface;
-        view.m_selection.m_vertex = -1;
-        view.m_selection.m_pickedNodes = nodes;
-        built = operation->m_run(view, args);
-        if (built) {
-            const ::testing::AssertionResult sound = LevelIsSound(level);
-            if (!sound)
-                problems = sound.message();
-        }
-        return built;
-    });
-    std::swap(engine.m_game, game.m_resources);
-    const std::string where =
-        std::string(run.operation) + " " + run.nodesName + " on " + shape.name + ", " + spot.name;
-    if (!built) {
-        ++tally.refused;
-        // Split Surface refuses a line that misses the surface or runs along an edge silently, as
-        // the Split command does; every other refusal says why.
-        if (std::string_view(run.operation) != "split-surface" &&
-            engine.m_host.Messages().empty()) {
-            ++tally.failed;
-            ADD_FAILURE() << where << ": refused without a message";
-        }
-        if (WriteLevelBytes(level) != before) {
-            ++tally.failed;
-            ADD_FAILURE() << where << ": refused, but the level bytes changed";
-        }
-        if (CanUndo(view)) {
-            ++tally.failed;
-            ADD_FAILURE() << where << ": refused, but an undo step was left";
-        }
-        return engine.m_host.Messages();
-    }
-    ++tally.built;
-    if (!problems.empty()) {
-        ++tally.failed;
-        ADD_FAILURE() << where << ": the level oracle after the build:\n" << problems;
-    }
-    if (!undo) {
-        ++tally.failed;
-        ADD_FAILURE() << where << ": " << undo.message();
-    }
-    return engine.m_host.Messages();
+    // Split Surface refuses a line that misses the surface or runs along an edge silently, as
+    // the Split command does; every other refusal says why.
+    return SweepRun(shape, spot,
+                    {std::string(run.operation) + " " + run.nodesName,
+                     [&](CFixtureEngine& engine) {
+                         engine.m_view.m_selection.m_pickedNodes = nodes;
+                         return operation->m_run(engine.m_view, args);
+                     },
+                     std::string_view(run.operation) == "split-surface", &game},
+                    tally);
 }
 
 // The faults the sweep found on the first of these shapes, each with the one run that showed it:
@@ -335,7 +241,7 @@ std::vector<std::string> RunOne(const CShape& shape, const CSpot& spot, const CR
 // message and the level as it was.
 TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
 {
-    const auto centreSquare = [](const CSpot& s) { return Square(s, s.centroid, 0.2f); };
+    const auto centreSquare = [](const CSweepSpot& s) { return Square(s, s.centroid, 0.2f); };
     const struct {
         const char* name;
         CQzlSections (*make)();
@@ -346,86 +252,99 @@ TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
         {"the sliver of a joined 12-corner face keeps its twin",
          MakeStackedTwelveSidedPrisms,
          1,
-         {"cut-surface-to-polygon", {}, "", [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         {"cut-surface-to-polygon", {}, "", [](const CSweepSpot& s) { return Inset(s, 2e-3f); }},
          ""},
         {"the same from the room above",
          MakeStackedTwelveSidedPrisms,
          14,
-         {"cut-surface-to-polygon", {}, "", [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         {"cut-surface-to-polygon", {}, "", [](const CSweepSpot& s) { return Inset(s, 2e-3f); }},
          ""},
         {"a strip 2e-3 wide off a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
-         {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 2e-3f); }},
+         {"split-surface", {}, "", [](const CSweepSpot& s) { return AlongFirstEdge(s, 2e-3f); }},
          ""},
         {"a square in a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"cut-surface-to-polygon", {}, "", centreSquare},
          ""},
         {"an octagon in a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"split-by-polygon", {"sides=8", "radius=0.3"}, "", CentreTowardsEdge},
          ""},
         {"a cylinder on a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"create-cylinder", {"sides=8", "radius=0.2"}, "", CentreTowardsEdge},
          ""},
         {"a switch on a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"create-switch", {"switch=lava.mat"}, "", CentreTowardsEdge},
          ""},
         // The walls' cuts through the sector round their corners off the floor's plane.
         {"a column on a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"create-column", {}, "", CentreTowardsEdge},
          std::string(kColumnShapeText)},
         {"stairs on a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"create-stairs", {}, "", CentreTowardsEdge},
          kStairsShapeText},
+        // Twelve steps cut each end 1/120 above its lowest corner, nearly along the edge beside
+        // it: the piece keeps a corner 0.0036 off the line between its neighbours, which the next
+        // step's front, cut to the outline the link matches, leaves out.
+        {"twelve low steps on a sloped floor",
+         SlopedBox,
+         0,
+         {"create-stairs",
+          {"count=12", "depth=0.2"},
+          "",
+          [](const CSweepSpot& s) {
+              return std::vector<CVector3>{s.centroid, s.towardsEdge};
+          }},
+         kStairsShapeText},
         {"a strip 1.5e-4 wide off a face of a tetrahedron",
-         MakeSteepTetrahedronOnPrism,
+         SteepTetrahedron,
          8,
-         {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
+         {"split-surface", {}, "", [](const CSweepSpot& s) { return AlongFirstEdge(s, 1.5e-4f); }},
          std::string(kSplitLeavesUnsoundText)},
         // The cut's crossings beside corners 0 and 1 go onto them: the line runs along the edge.
         {"a strip 1e-4 wide off a wall of a sloped box",
-         MakeSlopedBox,
-         2,
-         {"split-surface", {}, "", [](const CSpot& s) { return AlongFirstEdge(s, 1e-4f); }},
+         SlopedBox,
+         kBoxZLow,
+         {"split-surface", {}, "", [](const CSweepSpot& s) { return AlongFirstEdge(s, 1e-4f); }},
          std::string(kSplitLeavesUnsoundText)},
         // The crossing goes onto corner 0: the cut runs from it to the centroid.
         {"a cut from 1.5e-4 beside a corner of a sloped floor",
-         MakeSlopedBox,
+         SlopedBox,
          0,
          {"split-surface",
           {},
           "",
-          [](const CSpot& s) {
+          [](const CSweepSpot& s) {
               return std::vector<CVector3>{s.corners[0] + s.along * 1.5e-4f, s.centroid};
           }},
          ""},
         {"the outline of a wall of an octagonal prism, 2e-3 in",
          MakeOctagonalPrism,
          2,
-         {"cut-surface-to-polygon", {}, "", [](const CSpot& s) { return Inset(s, 2e-3f); }},
+         {"cut-surface-to-polygon", {}, "", [](const CSweepSpot& s) { return Inset(s, 2e-3f); }},
          std::string(kSplitLeavesUnsoundText)},
     };
     const std::unique_ptr<CSyntheticGame> game = MakeSyntheticGame(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CSpot spot;
-        for (const CSpot& s : Spots(c.make(), SIZE_MAX))
+        CSweepSpot spot;
+        for (const CSweepSpot& s : SweepSpots(c.make()))
             if (s.surface == c.surface)
                 spot = s;
-        const CShape shape{c.name, c.make};
-        CTally tally;
+        const CSweepShape shape{c.name, c.make};
+        CSweepTally tally;
         const std::vector<std::string> messages = RunOne(shape, spot, c.run, *game, tally);
         EXPECT_EQ(tally.failed, 0);
         EXPECT_EQ(tally.built, c.refusal.empty() ? 1 : 0);
@@ -434,10 +353,15 @@ TEST(CuttingBuilderSweep, TheFaultsFoundGiveASoundLevelOrARefusalWithItsMessage)
     }
 }
 
-// The shapes are sound as made: what the oracle finds after a run is the run's.
+// The shapes are sound as made, and so are the other forms of them the builder sweep takes: what
+// the oracle finds after a run is the run's.
 TEST(CuttingBuilderSweep, TheShapesAreSoundAsMade)
 {
-    for (const CShape& shape : kShapes) {
+    std::vector<CSweepShape> shapes(std::begin(kShapes), std::end(kShapes));
+    shapes.push_back({"sloped along the axes", [] { return MakeSlopedBox(kSlopedAlongTheAxes); }});
+    shapes.push_back({"wide tetrahedron", [] { return MakeTetrahedronOnPrism(kWideTetrahedron); }});
+    shapes.push_back({"sloped rooms in a row", MakeSlopedRoomsInARow});
+    for (const CSweepShape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         EXPECT_TRUE(LevelIsSound(shape.make()));
     }
@@ -446,9 +370,9 @@ TEST(CuttingBuilderSweep, TheShapesAreSoundAsMade)
 TEST(CuttingBuilderSweep, EveryRunRefusesOrLeavesSoundSectors)
 {
     const std::unique_ptr<CSyntheticGame> game = MakeSyntheticGame(0);
-    std::map<std::string, CTally> tallies;
-    for (const CShape& shape : kShapes) {
-        for (const CSpot& spot : Spots(shape.make(), shape.surfaces)) {
+    std::map<std::string, CSweepTally> tallies;
+    for (const CSweepShape& shape : kShapes) {
+        for (const CSweepSpot& spot : SweepSpots(shape.make(), shape.surfaces)) {
             for (const CRun& run : Runs())
                 RunOne(shape, spot, run, *game, tallies[run.operation]);
         }

@@ -12,6 +12,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
+#include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
 
@@ -502,7 +503,7 @@ TEST(ExtrudeSurface, AnIndentWithTheTurnedOrTiltedEndKeepsTheSectorSound)
         {"turned, tilted, indent 0.1", MakeBoxRoom, kBoxFloor, turned(1.0f, 0.1f, 20), kNodesAlongZ,
          true},
         {"turned, indent -0.1",
-         MakeSlopedBoxRoom,
+         [] { return MakeSlopedBox(kSlopedAlongTheAxes); },
          1,
          turned(0.5f, -0.1f, 10),
          {{0.5f, 1.2f, 0.2f}, {0.5f, 1.5f, 1.0f}},
@@ -515,7 +516,7 @@ TEST(ExtrudeSurface, AnIndentWithTheTurnedOrTiltedEndKeepsTheSectorSound)
          true},
         {"chosen depths, indent -0.1", MakeHexRoom, 0, chosen(0.5f, 0.6f, 0.55f, -0.1f), {}, true},
         {"chosen depths, indent 0.1 on a slope",
-         MakeSlopedBoxRoom,
+         [] { return MakeSlopedBox(kSlopedAlongTheAxes); },
          0,
          chosen(0.4f, 0.2f, 0.6f, 0.1f),
          {},

@@ -10,6 +10,7 @@
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"
+#include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
 #include "tools/Column.h"
@@ -370,7 +371,7 @@ TEST(CreatePyramid, APyramidThatWouldLeaveASectorUnsoundIsRefused)
     }
     {
         SCOPED_TRACE("on the whole sloped floor");
-        CFixtureEngine engine(MakeSlopedBoxRoom());
+        CFixtureEngine engine(MakeSlopedBox(kSlopedAlongTheAxes));
         C3dView& view = engine.m_view;
         RebuildAll(view, false, ERebuildAll::Restore);
         view.m_selection.m_sector = 0;
