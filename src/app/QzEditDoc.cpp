@@ -6,6 +6,7 @@
 #include "app/ConfigurationPage.h"
 #include "app/DocView.h"
 #include "app/FindItemDlg.h"
+#include "app/FormView.h"
 #include "app/GeneralPage.h"
 #include "app/HeaderDlg.h"
 #include "app/MainFrame.h"
@@ -52,6 +53,7 @@
 #include "tools/ui/LibraryRenameDlg.h"
 #include "tools/ui/LibrarySaveDlg.h"
 #include "ui/DialogIds.h"
+#include "ui/FormFields.h"
 #include "ui/OpenFailureText.h"
 #include "ui/SheetDlg.h"
 #include "ui/UiServices.h"
@@ -517,8 +519,18 @@ bool CQzEditDoc::OnSaveDocument(const QString& path)
     return true;
 }
 
+void CQzEditDoc::ApplyTypedFormText()
+{
+    // An apply updates the views; the list of them stays as it is.
+    const std::vector<CDocView*> views = m_views;
+    for (CDocView* view : views)
+        if (auto* form = dynamic_cast<CFormView*>(view))
+            ApplyTypedText(*form);
+}
+
 bool CQzEditDoc::DoFileSave()
 {
+    ApplyTypedFormText();
     if (m_pathName.isEmpty())
         return RunSaveAs();
     if (!OnSaveDocument(m_pathName)) {
@@ -535,6 +547,7 @@ void CQzEditDoc::OnFileSaveAs()
 
 bool CQzEditDoc::RunSaveAs()
 {
+    ApplyTypedFormText();
     // Starts in the document's own folder, else in the folder used last.
     const QString folder = m_pathName.isEmpty() ? QString() : QFileInfo(m_pathName).absolutePath();
     const QString path =
@@ -669,6 +682,7 @@ void CQzEditDoc::ConfirmClose()
 
 bool CQzEditDoc::SaveModified()
 {
+    ApplyTypedFormText();
     if (!m_modified)
         return true;
     const QMessageBox::StandardButton answer =

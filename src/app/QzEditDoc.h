@@ -107,6 +107,10 @@ public:
     // (the main frame asks every document first and closes them afterwards), so the question is
     // not asked twice.
     bool SaveModified();
+    // Hands the text typed into the form views' fields and not yet applied (the focus has not left
+    // the field) to the level, as leaving the field does: Save, Close and Test Level take the level
+    // as the user sees it.
+    void ApplyTypedFormText();
 
     // Makes the level's cogs agree with the start-cog and goals-cog switches of the episode
     // fields (the level's start and goals cogs).

@@ -119,6 +119,7 @@ void CQzEditDoc::OnTestLevel()
 {
     if (!m_level || IsGameRunning())
         return;
+    ApplyTypedFormText();
     if (m_app.m_settings.m_errorChecking != 0 && CheckInHiddenErrorsWindow() != 0) {
         QzMessageBox(QString::fromLatin1(kFatalErrorsText), QMessageBox::Ok, DialogParent());
         MakeErrorsWindow(true);

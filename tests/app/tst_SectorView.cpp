@@ -9,13 +9,16 @@
 #include "app/SectorView.h"
 #include "engine/Texture.h"
 #include "framework/FieldText.h"
+#include "level/LevelFile.h"
 #include "level/QzlSector.h"
 #include "resources/ui/ColorMapDlg.h"
 #include "resources/ui/SoundsDlg.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "support/TempFolder.h"
 #include "ui/ColorDialog.h"
 #include "ui/FlagDialogs.h"
+#include "ui/UiServices.h"
 #include "widgets/ItemInput.h"
 
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -332,6 +336,42 @@ TEST_F(SectorViewTest, TypedTextStaysThroughFillsAndGoesToItsSector)
     EXPECT_EQ(light.text().toStdString(), FloatFieldText(otherLight));
     EXPECT_TRUE(light.hasFocus());
     EXPECT_TRUE(m_doc->IsModified());
+}
+
+// Ctrl+S, or closing the window and answering Yes, while the focus is still in a field the user
+// typed into saves the value typed there: the file holds the level as the form shows it.
+TEST_F(SectorViewTest, SaveTakesTheTextTypedIntoTheFieldThatHasTheFocus)
+{
+    StartOnSector0();
+    const CTempFolder folder("qz_sector_view_save");
+    const std::filesystem::path path = folder / "typed.qze";
+    m_doc->SetPathName(QString::fromStdString(path.string()), false);
+    struct Case {
+        const char* text;
+        float value;
+        bool closing;
+    };
+    for (const Case& c : {Case{"0.25", 0.25f, false}, Case{"0.5", 0.5f, true}}) {
+        SCOPED_TRACE(c.closing ? "closing, Yes" : "Ctrl+S");
+        QLineEdit& light = Edit(View(), Ctl::kSectorAmbientLight);
+        light.setFocus();
+        TypeInto(light, QString::fromLatin1(c.text));
+        ASSERT_TRUE(light.hasFocus());
+        EXPECT_FALSE(m_doc->IsModified());
+        if (c.closing) {
+            const CMessageBoxHook old = SetMessageBoxHook(
+                [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; });
+            EXPECT_TRUE(m_doc->SaveModified());
+            SetMessageBoxHook(old);
+        } else {
+            QTest::keyClick(&light, Qt::Key_S, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(std::filesystem::exists(path));
+        const CQzlSections saved = LoadLevelFile(path, 0).m_contents.m_level;
+        EXPECT_EQ(saved.m_sectors[0]->m_ambientLight, c.value);
+        EXPECT_EQ(Sector(0).m_ambientLight, c.value);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
 }
 
 TEST_F(SectorViewTest, TintPacksEachComponentIntoItsOwnByte)
