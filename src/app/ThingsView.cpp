@@ -282,21 +282,13 @@ void CThingsView::OnSpin(int spin, int delta)
     PushToControls();
 
     C3dView& engine = *Document().m_pEngine;
-    CQzlThing& thing = *At(Document().m_level->m_things, m_thingIndex);
-    const CVector3 moved = CVector3{m_x, m_y, m_z} - thing.m_position;
-    // The record's path and the form's copy of it move alike, so that a later apply keeps the
+    const CVector3 position{m_x, m_y, m_z};
+    // The form's copy of the path moves as the record's does, so that a later apply keeps the
     // move.
-    for (std::vector<CWorldVertex>* path : {&thing.m_frames, &m_frames})
-        for (CWorldVertex& frame : *path) {
-            frame.x += moved.x;
-            frame.y += moved.y;
-            frame.z += moved.z;
-        }
-    {
-        const CQzEditView::CDeviceScope scope(Document().View3d());
-        SetThingOrientation(engine, m_thingIndex, m_x, m_y, m_z, m_yaw, m_roll, m_pitch);
-    }
-    Document().SetModifiedFlag(true);
+    const CVector3 moved = position - At(Document().m_level->m_things, m_thingIndex)->m_position;
+    MovePath(m_frames, moved);
+    const CQzEditView::CDeviceScope scope(Document().View3d());
+    NudgeThing(engine, m_thingIndex, position, m_yaw, m_roll, m_pitch);
 }
 
 void CThingsView::OnTemplate()

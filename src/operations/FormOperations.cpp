@@ -420,6 +420,15 @@ bool RunSetVertex(C3dView& view, const CApplyArgs& args)
 
 // ---- set-thing ----
 
+void MovePath(std::vector<CWorldVertex>& path, const CVector3& by)
+{
+    for (CWorldVertex& frame : path) {
+        frame.x += by.x;
+        frame.y += by.y;
+        frame.z += by.z;
+    }
+}
+
 std::optional<std::string> SetThingRefusal(const C3dView& view, const CSetThingParams& params)
 {
     const CQzlSections& level = view.GetLevel();
@@ -447,11 +456,7 @@ bool SetThing(C3dView& view, const CSetThingParams& params)
     CQzlThing& thing = *At(level.m_things, params.m_thing);
     const CVector3 moved = params.m_position - thing.m_position;
     std::vector<CWorldVertex> frames = params.m_frames;
-    for (CWorldVertex& frame : frames) {
-        frame.x += moved.x;
-        frame.y += moved.y;
-        frame.z += moved.z;
-    }
+    MovePath(frames, moved);
     thing.m_template = ToUpperAscii(params.m_template);
     thing.m_name = thing.m_template;
     thing.m_thingFlags = params.m_flags;
@@ -466,6 +471,19 @@ bool SetThing(C3dView& view, const CSetThingParams& params)
     // The record changed, whether or not its model could be made anew.
     view.GetHost().SetModifiedFlag(true);
     return true;
+}
+
+void NudgeThing(C3dView& view, int thing, const CVector3& position, float yaw, float roll,
+                float pitch)
+{
+    CQzlSections& level = view.GetLevel();
+    if (!InRange(level.m_things, thing))
+        return;
+    CQzlThing& record = *At(level.m_things, thing);
+    const CVector3 moved = position - record.m_position;
+    MovePath(record.m_frames, moved);
+    SetThingOrientation(view, thing, position.x, position.y, position.z, yaw, roll, pitch);
+    view.GetHost().SetModifiedFlag(true);
 }
 
 const CApplyWord kSetThingWords[9] = {

@@ -138,6 +138,9 @@ struct CSetThingParams {
     std::vector<CWorldVertex> m_frames;
 };
 
+// Each frame of path moved by by (the path of a thing that moves by by).
+void MovePath(std::vector<CWorldVertex>& path, const CVector3& by);
+
 // A thing the level does not hold; an angle outside -180..180, a sector neither the level's nor
 // -1 (the forms' range messages, in the form's order: pitch, roll, sector, yaw); a move that
 // would take a frame beyond the largest coordinate (kFramesTooFarText).
@@ -147,6 +150,11 @@ struct CSetThingParams {
 // with it, its model made anew when the game's archive is open, and the document modified;
 // false, with the refusal shown and nothing written, when refused.
 bool SetThing(C3dView& view, const CSetThingParams& params);
+// A step of the Things view's spin arrows: thing placed at position and turned
+// (SetThingOrientation), its path moved with it, and the document modified; its model is not made
+// anew. Nothing for a thing the level does not hold.
+void NudgeThing(C3dView& view, int thing, const CVector3& position, float yaw, float roll,
+                float pitch);
 
 // ---- The rows of the table of operations (operations/ApplyOperations.h) ----
 
