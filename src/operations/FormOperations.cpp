@@ -414,7 +414,9 @@ bool RunSetVertex(C3dView& view, const CApplyArgs& args)
         params.m_intensity = intensity;
     }
     if (!SetVertex(view, params))
-        return Refuse(view, "set-vertex changes nothing.");
+        return Refuse(view,
+                      "set-vertex changes nothing: each coordinate given is the vertex's own, "
+                      "or its move is refused.");
     return true;
 }
 
