@@ -186,8 +186,9 @@ TEST_F(QzbenchApplyFormsTest, ValuesTheFormsRefuseAreRefusedWithTheirMessages)
         {"set-sector sector=0 flags=zz", "\"zz\" holds none."},
         {"set-sector", "There is no current sector."},
         {"set-vertex " + Surface(m_floor), "There is no current vertex."},
-        // The corner's own coordinate: no move.
-        {"set-vertex " + Surface(m_floor) + " vertex=0 x=0", "set-vertex changes nothing."},
+        // The corner's own coordinate: no move; a move that would bend the walls: refused.
+        {"set-vertex " + Surface(m_floor) + " vertex=0 x=0", "set-vertex changes nothing: "},
+        {"set-vertex " + Surface(m_floor) + " vertex=0 y=0.5", "or its move is refused."},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(ApplyRefuses(In(), Out(), c.words, c.message)) << c.words;
