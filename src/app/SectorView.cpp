@@ -9,9 +9,9 @@
 #include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Indices.h"
-#include "framework/StringUtil.h"
 #include "level/GameResources.h"
 #include "level/QzlSector.h"
+#include "operations/FormOperations.h"
 #include "ui/ColorDialog.h"
 #include "ui/FlagDialogs.h"
 #include "ui/FormControls.h"
@@ -47,25 +47,6 @@ constexpr int kAppliedOnLeave[] = {
     Ctl::kSectorFlags,  Ctl::kSectorColorMap,   Ctl::kSectorAmbientLight, Ctl::kSectorSound,
     Ctl::kSectorVolume, Ctl::kSectorExtraLight, Ctl::kSectorGroupName,
 };
-
-// 256 x component as a byte: below 0 (and not a number) is 0, 256 and above is 255.
-std::uint32_t TintByte(float component)
-{
-    const float scaled = 256.0f * component;
-    if (!(scaled >= 0.0f))
-        return 0;
-    if (scaled >= 255.0f)
-        return 255;
-    return static_cast<std::uint32_t>(scaled);
-}
-
-// The position of the first name of names equal to name, letter case ignored; -1 for none.
-int FindName(const std::vector<std::string>& names, const std::string& name)
-{
-    const auto found = std::ranges::find_if(
-        names, [&name](const std::string& entry) { return EqualsNoCase(entry, name); });
-    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-}
 
 }  // namespace
 
@@ -110,14 +91,12 @@ CSectorView::CSectorView(CQzEditDoc& doc, QWidget* parent) : CFormView(doc, kId,
 
 std::uint32_t CSectorView::PackTint(const std::array<float, 3>& tint)
 {
-    return (TintByte(tint[0]) << 16) | (TintByte(tint[1]) << 8) | TintByte(tint[2]);
+    return PackSectorTint(tint);
 }
 
 std::array<float, 3> CSectorView::UnpackTint(std::uint32_t packed)
 {
-    return {static_cast<float>(((packed >> 16) & 255u) / 256.0),
-            static_cast<float>(((packed >> 8) & 255u) / 256.0),
-            static_cast<float>((packed & 255u) / 256.0)};
+    return UnpackSectorTint(packed);
 }
 
 void CSectorView::DoDataExchange(CFieldExchange& exchange)
@@ -155,20 +134,16 @@ void CSectorView::OnUpdate(CDocView*, long)
         return;
     m_shown = record;
     if (record != nullptr) {
-        const CQzlSector& sector = *record;
+        const CSetSectorParams fields = SectorFields(level, current);
         m_sectorIndex = current;
-        m_flags = sector.m_flags;
-        m_colorMap = InRange(level.m_colormaps, sector.m_colormap)
-                         ? ToLowerAscii(At(level.m_colormaps, sector.m_colormap))
-                         : std::string();
-        m_ambientLight = sector.m_ambientLight;
-        m_extraLight = sector.m_extraLight;
-        m_tint = PackTint({sector.m_tint[0], sector.m_tint[1], sector.m_tint[2]});
-        m_sound = InRange(level.m_sounds, sector.m_sound)
-                      ? ToLowerAscii(At(level.m_sounds, sector.m_sound))
-                      : std::string();
-        m_volume = sector.m_soundVolume;
-        m_groupName = sector.m_groupName;
+        m_flags = fields.m_flags;
+        m_colorMap = fields.m_colorMap;
+        m_ambientLight = fields.m_ambientLight;
+        m_extraLight = fields.m_extraLight;
+        m_tint = fields.m_tint;
+        m_sound = fields.m_sound;
+        m_volume = fields.m_volume;
+        m_groupName = fields.m_groupName;
     } else {
         m_sectorIndex = -1;
     }
@@ -193,30 +168,22 @@ bool CSectorView::UpdateSector()
         At(level.m_sectors, shown).get() != m_shown)
         return false;
 
-    CQzlSector& sector = *At(level.m_sectors, shown);
-    sector.m_flags = m_flags;
-    const int colorMap = FindName(level.m_colormaps, m_colorMap);
-    if (colorMap >= 0)
-        sector.m_colormap = colorMap;
-    sector.m_ambientLight = m_ambientLight;
-    sector.m_extraLight = m_extraLight;
-    // The form holds the tint in bytes: the record's components change only when the form's tint
-    // is another than theirs, so that an edit of another field keeps them exact.
-    if (m_tint != PackTint({sector.m_tint[0], sector.m_tint[1], sector.m_tint[2]}))
-        std::ranges::copy(UnpackTint(m_tint), sector.m_tint);
-    // A sound the list does not hold shows as none; it stays for Clean Up to repair unless the
-    // user names one.
-    const int sound = FindName(level.m_sounds, m_sound);
-    if (sound >= 0 || InRange(level.m_sounds, sector.m_sound))
-        sector.m_sound = sound;
-    sector.m_soundVolume = m_volume;
-    sector.m_groupName = m_groupName;
+    CSetSectorParams fields;
+    fields.m_sector = shown;
+    fields.m_flags = m_flags;
+    fields.m_colorMap = m_colorMap;
+    fields.m_ambientLight = m_ambientLight;
+    fields.m_extraLight = m_extraLight;
+    fields.m_tint = m_tint;
+    fields.m_sound = m_sound;
+    fields.m_volume = m_volume;
+    fields.m_groupName = m_groupName;
     {
         // The vertex colours go to the sector's buffers on the 3D view's device.
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        RefreshSector(*engine, shown);
+        if (!SetSector(*engine, fields))
+            return false;
     }
-    Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
     return true;
 }

@@ -3,7 +3,7 @@
 // the document's views fills the form from the sector record; leaving an edit box, or OK in a
 // dialog opened by one of the form's buttons, writes the form back into the record (no undo step:
 // form edits are not undoable), recolours the sector, marks the document modified and updates the
-// other views.
+// other views. The write is the operation set-sector (operations/FormOperations.h).
 
 #include "app/FormView.h"
 

@@ -2,19 +2,19 @@
 
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "edit/Link.h"
 #include "engine/C3dView.h"
 #include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Texture.h"
 #include "framework/CFormat.h"
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
 #include "level/QzlAdjoin.h"
-#include "level/QzlMaterial.h"
 #include "level/QzlSector.h"
+#include "operations/FormOperations.h"
 #include "ui/FlagDialogs.h"
 #include "ui/FormControls.h"
 #include "ui/FormFields.h"
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -235,64 +234,32 @@ bool CSurfaceView::UpdateSurface()
         At(level.m_surfaces, shown).get() != m_shown)
         return false;
 
-    const CQzEditView::CDeviceScope scope(Document().View3d());
-    CQzlSurface& surface = *At(level.m_surfaces, shown);
-    surface.m_surfaceFlags = m_surfaceFlags;
-    surface.m_faceFlags = m_faceFlags;
-    // A list the fill left without a selection keeps the record's mode; one the user cleared
-    // stores -1.
-    const auto store = [](int selected, bool cleared, std::int32_t& mode) {
-        if (selected >= 0 || cleared)
-            mode = selected;
-    };
-    store(m_geometry, m_geometryCleared, surface.m_geo);
-    store(m_lightMode, m_lightModeCleared, surface.m_light);
-    store(m_texture, m_textureCleared, surface.m_tex);
-    surface.m_extraLight = m_extraLight;
-    // A material the list does not hold shows as none; it stays for Clean Up to repair unless
-    // the user names one.
-    if (InRange(level.m_materials, surface.m_material))
-        surface.m_material = -1;
-    // The adjoin the form shows is the surface's own.
-    if (m_adjoinIndex >= 0 && m_adjoinIndex == surface.m_adjoin &&
-        InRange(level.m_adjoins, m_adjoinIndex))
-        At(level.m_adjoins, m_adjoinIndex)->m_flags = m_adjoinFlags;
-
-    if (!m_material.empty()) {
-        int material = -1;
-        for (std::size_t i = 0; i < level.m_materials.size() && material < 0; ++i)
-            if (EqualsNoCase(level.m_materials[i]->m_name, m_material))
-                material = static_cast<int>(i);
-        if (material < 0) {
-            // A name the level does not hold becomes a new material of the level.
-            material = static_cast<int>(level.m_materials.size());
-            level.m_materials.push_back(std::make_unique<CQzlMaterial>(ToUpperAscii(m_material)));
-        }
-        const CQzlMaterial& record = *At(level.m_materials, material);
-        surface.m_material = material;
-        surface.m_xTile = record.m_xTile;
-        surface.m_yTile = record.m_yTile;
-
-        const CGameResources& game = engine->GetGame();
-        if (game.m_archive != nullptr && engine->m_textureCache != nullptr) {
-            const std::string colorMap =
-                level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps[0]);
-            CTexture* texture = engine->m_textureCache->GetTexture(
-                CAssetSources{&game, &level.m_levelFiles}, m_material, colorMap);
-            if (texture != nullptr) {
-                surface.m_texture = texture;
-                surface.m_textureWidth = static_cast<float>(texture->m_width);
-                surface.m_textureHeight = static_cast<float>(texture->m_height);
-            }
-        }
-    }
-
+    CSetSurfaceParams fields;
+    fields.m_surface = shown;
     // The current sector, or the one that was current when the form took a surface that is no
     // longer current.
-    const int sector =
+    fields.m_sector =
         shown == engine->m_selection.m_surface ? engine->m_selection.m_sector : m_shownSector;
-    FinishEdit(*engine, CEditResult::OfSector(sector));
-    Document().SetModifiedFlag(true);
+    fields.m_surfaceFlags = m_surfaceFlags;
+    fields.m_faceFlags = m_faceFlags;
+    // A list the fill left without a selection keeps the record's mode; one the user cleared
+    // stores -1.
+    const auto mode = [](int selected, bool cleared) {
+        return selected >= 0 || cleared ? std::optional<int>(selected) : std::nullopt;
+    };
+    fields.m_geometry = mode(m_geometry, m_geometryCleared);
+    fields.m_lightMode = mode(m_lightMode, m_lightModeCleared);
+    fields.m_texture = mode(m_texture, m_textureCleared);
+    fields.m_extraLight = m_extraLight;
+    fields.m_material = m_material;
+    // The adjoin the form shows, written when it is the surface's own.
+    fields.m_adjoin = m_adjoinIndex;
+    fields.m_adjoinFlags = m_adjoinFlags;
+    {
+        const CQzEditView::CDeviceScope scope(Document().View3d());
+        if (!SetSurface(*engine, fields))
+            return false;
+    }
     Document().UpdateAllViews(this);
     return true;
 }
@@ -354,36 +321,7 @@ void CSurfaceView::OnCopyToOther()
         return;
     if (!UpdateSurface())
         return;
-    // The surface the apply wrote.
-    const int current = m_surfaceIndex;
-    CQzlSections& level = engine->GetLevel();
-    if (!InRange(level.m_surfaces, current))
-        return;
-    const CQzlSurface& surface = *At(level.m_surfaces, current);
-    if (!InRange(level.m_adjoins, surface.m_adjoin))
-        return;
-    // The surface on the other side: the first, in sector order, whose adjoin is the mirror.
-    const int mirror = At(level.m_adjoins, surface.m_adjoin)->m_mirror;
-    if (!InRange(level.m_adjoins, mirror))
-        return;
-    for (std::size_t sector = 0; sector < level.m_sectors.size(); ++sector) {
-        for (const std::int32_t index : level.m_sectors[sector]->m_surfaces) {
-            if (!InRange(level.m_surfaces, index) || index == current)
-                continue;
-            CQzlSurface& other = *At(level.m_surfaces, index);
-            if (other.m_adjoin != mirror)
-                continue;
-            other.m_surfaceFlags = surface.m_surfaceFlags;
-            other.m_faceFlags = surface.m_faceFlags;
-            other.m_geo = surface.m_geo;
-            other.m_light = surface.m_light;
-            other.m_tex = surface.m_tex;
-            other.m_extraLight = surface.m_extraLight;
-            other.m_material = surface.m_material;
-            At(level.m_adjoins, mirror)->m_flags = m_adjoinFlags;
-            const CQzEditView::CDeviceScope scope(Document().View3d());
-            FinishEdit(*engine, CEditResult::OfSector(static_cast<int>(sector)));
-            return;
-        }
-    }
+    // The look of the surface the apply wrote.
+    const CQzEditView::CDeviceScope scope(Document().View3d());
+    FinishEdit(*engine, CopyLookToTwin(*engine, m_surfaceIndex));
 }

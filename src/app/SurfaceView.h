@@ -4,7 +4,8 @@
 // a dialog opened by one of the form's buttons, writes the form back (no undo step: form edits
 // are not undoable), rebuilds the current sector, marks the document modified and updates the
 // other views. "Copy To Other" gives the surface's look to the surface on the other side of its
-// adjoin.
+// adjoin. The write is the operation set-surface (operations/FormOperations.h), the copy
+// CopyLookToTwin.
 
 #include "app/FormView.h"
 

@@ -8,8 +8,8 @@
 #include "engine/ThingModels.h"
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
-#include "level/GameResources.h"
 #include "math/Rounding.h"
+#include "operations/FormOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/FlagDialogs.h"
 #include "ui/FormControls.h"
@@ -58,7 +58,7 @@ constexpr int kAppliedOnLeave[] = {
 };
 
 // Angles of a thing, in degrees.
-constexpr float kAngleLimit = 180.0f;
+constexpr float kAngleLimit = kThingAngleRange.m_high;
 // A coordinate moves by this per step of its spin; the six values are rounded to it.
 constexpr float kSpinStep = 0.01f;
 constexpr float kSpinScale = 100.0f;
@@ -205,45 +205,32 @@ bool CThingsView::UpdateThing()
         return false;
 
     C3dView& engine = *Document().m_pEngine;
-    CQzlSections& level = *Document().m_level;
-    CQzlThing& thing = *At(level.m_things, m_thingIndex);
+    CSetThingParams fields;
+    fields.m_thing = m_thingIndex;
+    fields.m_template = m_template;
+    fields.m_flags = m_flags;
+    fields.m_position = {m_x, m_y, m_z};
+    fields.m_pitch = m_pitch;
+    fields.m_yaw = m_yaw;
+    fields.m_roll = m_roll;
+    fields.m_sector = m_sector;
+    fields.m_frames = m_frames;
     // The path moves with the thing; a frame that would go beyond the largest coordinate refuses
     // the whole apply.
-    const CVector3 moved = CVector3{m_x, m_y, m_z} - thing.m_position;
-    std::vector<CWorldVertex> frames = m_frames;
-    for (CWorldVertex& frame : frames) {
-        frame.x += moved.x;
-        frame.y += moved.y;
-        frame.z += moved.z;
-    }
-    if (std::ranges::any_of(frames, [](const CWorldVertex& frame) {
-            return !IsFinite(CVector3{frame.x, frame.y, frame.z});
-        })) {
-        QzMessageBox(QString::fromLatin1(kFramesTooFarText), QMessageBox::Ok, this);
+    if (const std::optional<std::string> refusal = SetThingRefusal(engine, fields)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
         OnUpdate(nullptr, 0);
         return false;
     }
-    m_template = ToUpperAscii(m_template);
-    thing.m_template = m_template;
-    thing.m_name = m_template;
-    thing.m_thingFlags = m_flags;
-    thing.m_yaw = m_yaw;
-    thing.m_roll = m_roll;
-    thing.m_pitch = m_pitch;
-    thing.m_position = {m_x, m_y, m_z};
-    thing.m_sector = m_sector;
-    thing.m_frames = frames;
-    // The form's copy follows the record: the next apply starts from the path as it now is.
-    m_frames = std::move(frames);
-
-    if (engine.GetGame().m_archive != nullptr) {
-        const std::string colorMap =
-            level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps[0]);
+    {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        CreateThingModel(engine, m_thingIndex, colorMap, false);
+        if (!SetThing(engine, fields))
+            return false;
     }
-    // The record changed, whether or not its model could be made anew.
-    Document().SetModifiedFlag(true);
+    const CQzlThing& thing = *At(Document().m_level->m_things, m_thingIndex);
+    m_template = thing.m_template;
+    // The form's copy follows the record: the next apply starts from the path as it now is.
+    m_frames = thing.m_frames;
     Document().UpdateAllViews(this);
     return true;
 }
@@ -295,21 +282,13 @@ void CThingsView::OnSpin(int spin, int delta)
     PushToControls();
 
     C3dView& engine = *Document().m_pEngine;
-    CQzlThing& thing = *At(Document().m_level->m_things, m_thingIndex);
-    const CVector3 moved = CVector3{m_x, m_y, m_z} - thing.m_position;
-    // The record's path and the form's copy of it move alike, so that a later apply keeps the
+    const CVector3 position{m_x, m_y, m_z};
+    // The form's copy of the path moves as the record's does, so that a later apply keeps the
     // move.
-    for (std::vector<CWorldVertex>* path : {&thing.m_frames, &m_frames})
-        for (CWorldVertex& frame : *path) {
-            frame.x += moved.x;
-            frame.y += moved.y;
-            frame.z += moved.z;
-        }
-    {
-        const CQzEditView::CDeviceScope scope(Document().View3d());
-        SetThingOrientation(engine, m_thingIndex, m_x, m_y, m_z, m_yaw, m_roll, m_pitch);
-    }
-    Document().SetModifiedFlag(true);
+    const CVector3 moved = position - At(Document().m_level->m_things, m_thingIndex)->m_position;
+    MovePath(m_frames, moved);
+    const CQzEditView::CDeviceScope scope(Document().View3d());
+    NudgeThing(engine, m_thingIndex, position, m_yaw, m_roll, m_pitch);
 }
 
 void CThingsView::OnTemplate()

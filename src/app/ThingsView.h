@@ -4,10 +4,12 @@
 // opened by one of the form's buttons, writes the form back into the record (no undo step: form
 // edits are not undoable), makes the thing's model anew, marks the document modified and updates
 // the other views. The spin arrows beside the position and the angles nudge the thing at once.
-// "Object Frames:" opens the document's one Object Frames window on the thing's path.
+// "Object Frames:" opens the document's one Object Frames window on the thing's path. The apply
+// is the operation set-thing (operations/FormOperations.h).
 
 #include "app/FormView.h"
 #include "level/WorldVertex.h"
+#include "operations/FormOperations.h"
 
 #include <cstdint>
 #include <string>
@@ -37,9 +39,7 @@ public:
     // coordinate is refused with kFramesTooFarText, the form filled again from the record. True
     // when the record was written; the document is then modified.
     bool UpdateThing();
-    static constexpr const char* kFramesTooFarText =
-        "The frames of the thing cannot be moved that far: a coordinate would go beyond what a "
-        "level can hold.";
+    static constexpr const char* kFramesTooFarText = ::kFramesTooFarText;
 
     // The Object Frames window's Apply: the form filled again from the current thing, the path
     // replaced by frames, then the apply.

@@ -4,8 +4,6 @@
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "framework/FieldText.h"
@@ -14,6 +12,7 @@
 #include "level/QzlSurface.h"
 #include "level/QzlVertex.h"
 #include "level/WorldVertex.h"
+#include "operations/FormOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/FormControls.h"
 #include "ui/FormFields.h"
@@ -78,6 +77,16 @@ constexpr int kColorControls[] = {
     Ctl::kIntensityRed,       Ctl::kIntensityRedSpin, Ctl::kIntensityGreen,
     Ctl::kIntensityGreenSpin, Ctl::kIntensityBlue,    Ctl::kIntensityBlueSpin,
 };
+
+// The apply of the corner corner of surface, whose sector is sector.
+CSetVertexParams CornerParams(int surface, int corner, int sector)
+{
+    CSetVertexParams params;
+    params.m_surface = surface;
+    params.m_corner = corner;
+    params.m_sector = sector;
+    return params;
+}
 
 float& Coordinate(CWorldVertex& vertex, EAxis axis)
 {
@@ -305,13 +314,13 @@ bool CVertexView::MoveAlong(EAxis axis)
     const CCorner current = ShownCorner();
     if (current.corner == nullptr)
         return false;
-    const float delta = FormCoordinate(axis) - Coordinate(*current.vertex, axis);
-    if (delta == 0.0f)
+    if (FormCoordinate(axis) == Coordinate(*current.vertex, axis))
         return false;
-    // The shown vertex moves with the corners marked beside it (a pick marks it; make sure).
-    current.corner->m_marked = 1;
+    CSetVertexParams move = CornerParams(m_surfaceIndex, m_cornerIndex, ShownSector());
+    move.m_position.at(static_cast<std::size_t>(axis)) = FormCoordinate(axis);
+    // Each move is an undo step of its own.
     return Document().RunOnEngine([&](C3dView& engine) {
-        return RunUndoable(engine, [&] { return MoveVertices(engine, axis, delta); });
+        return RunUndoable(engine, [&] { return SetVertex(engine, move); });
     });
 }
 
@@ -372,14 +381,12 @@ bool CVertexView::UpdateTexture()
     const CCorner current = ShownCorner();
     if (current.corner == nullptr)
         return false;
-    current.corner->m_u = m_u;
-    current.corner->m_v = m_v;
-    C3dView& engine = *Document().m_pEngine;
+    CSetVertexParams texture = CornerParams(m_surfaceIndex, m_cornerIndex, ShownSector());
+    texture.m_texture = {m_u, m_v};
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        FinishEdit(engine, CEditResult::OfSector(ShownSector()));
+        SetVertex(*Document().m_pEngine, texture);
     }
-    Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
     return true;
 }
@@ -389,36 +396,12 @@ bool CVertexView::UpdateLight()
     const CCorner current = ReadForm();
     if (current.corner == nullptr)
         return false;
-    C3dView& engine = *Document().m_pEngine;
-    CQzlSections& level = *Document().m_level;
-    std::ranges::copy(m_intensity, current.corner->m_intensity);
-
-    std::vector<int> sectors;
-    if (const int sector = ShownSector(); InRange(level.m_sectors, sector))
-        sectors.push_back(sector);
-    if (Document().m_app.m_settings.m_copyLight != 0) {
-        const std::int32_t shared = current.corner->m_worldVertex;
-        for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-            for (const std::int32_t surfaceIndex : level.m_sectors[s]->m_surfaces) {
-                if (!InRange(level.m_surfaces, surfaceIndex))
-                    continue;
-                for (CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices) {
-                    if (corner.m_worldVertex != shared)
-                        continue;
-                    std::ranges::copy(m_intensity, corner.m_intensity);
-                    if (std::ranges::find(sectors, static_cast<int>(s)) == sectors.end())
-                        sectors.push_back(static_cast<int>(s));
-                }
-            }
-        }
-    }
+    CSetVertexParams light = CornerParams(m_surfaceIndex, m_cornerIndex, ShownSector());
+    light.m_intensity = m_intensity;
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        for (const int sector : sectors)
-            RefreshSector(engine, sector);
+        SetVertex(*Document().m_pEngine, light);
     }
-    // The intensities are stored in the level.
-    Document().SetModifiedFlag(true);
     Document().UpdateAllViews(this);
     return true;
 }

@@ -5,7 +5,8 @@
 // vertex (or all marked corners) by the difference, as one undo step of its own; leaving a
 // texture field writes u and v and rebuilds the current sector; leaving an intensity field
 // relights the corner (with "CopyLight" on, every corner of the level on the same world vertex)
-// and recolours the sectors concerned. Each spin arrow steps its field and applies it.
+// and recolours the sectors concerned. Each spin arrow steps its field and applies it. The
+// writes are the operation set-vertex (operations/FormOperations.h).
 
 #include "app/FormView.h"
 #include "edit/Nudge.h"

@@ -349,8 +349,12 @@ bool CopySurfaceToTwin(C3dView& view)
 
 std::optional<CEditResult> CopyLookToTwin(C3dView& view)
 {
+    return CopyLookToTwin(view, view.m_selection.m_surface);
+}
+
+std::optional<CEditResult> CopyLookToTwin(C3dView& view, int surface)
+{
     CQzlSections& level = view.GetLevel();
-    const int surface = view.m_selection.m_surface;
     const CTwin twin = FindTwin(level, surface);
     if (twin.m_surface < 0)
         return std::nullopt;

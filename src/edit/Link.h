@@ -90,6 +90,8 @@ bool UnlinkVertex(C3dView& view, bool rebuild);
 bool CopySurfaceToTwin(C3dView& view);
 // CopySurfaceToTwin without the finish: the twin's sector; none when refused.
 [[nodiscard]] std::optional<CEditResult> CopyLookToTwin(C3dView& view);
+// CopyLookToTwin of surface, current or not.
+[[nodiscard]] std::optional<CEditResult> CopyLookToTwin(C3dView& view, int surface);
 
 // ---- The Link ("&Link Ctrl+L") and Unlink ("U&nlink Ctrl+U") commands ----
 

@@ -38,6 +38,7 @@
 #include "level/SectorGroupCopy.h"
 #include "level/SectorLists.h"
 #include "level/TemplateTree.h"
+#include "operations/FormOperations.h"
 #include "tools/Column.h"
 #include "tools/ConveyorBelt.h"
 #include "tools/CreateDoor.h"
@@ -1854,6 +1855,8 @@ constexpr CApplyOperation kOperations[] = {
      "their script's parameters are cut; indices naming nothing become none; refused when "
      "nothing changes", nullptr,
      RunCleanUp},
+    // The form views' applies (operations/FormOperations.h).
+    kFormOperations[0], kFormOperations[1], kFormOperations[2], kFormOperations[3],
 };
 // clang-format on
 
