@@ -173,7 +173,7 @@ std::optional<CMaterialChoice> ChooseMaterial(CQzlSections& level, const CGameRe
     choice.m_name = names[static_cast<std::size_t>(position)];
     // Add mode appends the material unless the level has one of that name already.
     choice.m_index =
-        mode == kPickInLevel ? position : level.FindMaterial(ToUpperAscii(choice.m_name));
+        mode == kPickInLevel ? position : level.FindOrAddMaterial(ToUpperAscii(choice.m_name));
     if (const CQzlMaterial* material =
             level.m_materials[static_cast<std::size_t>(choice.m_index)].get()) {
         choice.m_tileX = material->m_xTile;

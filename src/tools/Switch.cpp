@@ -109,12 +109,12 @@ bool ShapeSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes
             return false;
         MakeExtrusionCurrent(view, *made, EExtrudeType::NewSector);
         changed.push_back(selection.m_sector);
-        SetSiding(view, corners, axes.n, p.m_depth, level.FindMaterial(p.m_sidingMaterial));
+        SetSiding(view, corners, axes.n, p.m_depth, level.FindOrAddMaterial(p.m_sidingMaterial));
     }
     const int face = selection.m_surface;
     if (!InRange(level.m_surfaces, face))
         return false;
-    At(level.m_surfaces, face)->m_material = level.FindMaterial(p.m_switchMaterial);
+    At(level.m_surfaces, face)->m_material = level.FindOrAddMaterial(p.m_switchMaterial);
     FitSwitchTexture(level, face, corners, axes.n, p);
     return true;
 }

@@ -117,25 +117,25 @@ TEST(Sections, GetSurfacePoints)
     EXPECT_TRUE(points.empty());
 }
 
-TEST(Sections, FindMaterial)
+TEST(Sections, FindOrAddMaterial)
 {
     CQzlSections level;
     level.m_materials.push_back(Material("wall.mat"));
     level.m_materials.push_back(Material("dflt.mat"));
 
-    EXPECT_EQ(level.FindMaterial("DFLT.MAT"), 1);
-    EXPECT_EQ(level.FindDefaultMaterial(), 1);
+    EXPECT_EQ(level.FindOrAddMaterial("DFLT.MAT"), 1);
+    EXPECT_EQ(level.FindOrAddDefaultMaterial(), 1);
     EXPECT_EQ(level.m_materials.size(), 2u);
 
-    EXPECT_EQ(level.FindMaterial("Floor.mat"), 2);
+    EXPECT_EQ(level.FindOrAddMaterial("Floor.mat"), 2);
     ASSERT_EQ(level.m_materials.size(), 3u);
     EXPECT_EQ(level.m_materials[2]->m_name, "Floor.mat");
     EXPECT_EQ(level.m_materials[2]->m_xTile, 1.0f);
     EXPECT_EQ(level.m_materials[2]->m_yTile, 1.0f);
-    EXPECT_EQ(level.FindMaterial("floor.MAT"), 2);
+    EXPECT_EQ(level.FindOrAddMaterial("floor.MAT"), 2);
 
     CQzlSections empty;
-    EXPECT_EQ(empty.FindDefaultMaterial(), 0);
+    EXPECT_EQ(empty.FindOrAddDefaultMaterial(), 0);
     EXPECT_EQ(empty.m_materials[0]->m_name, "dflt.mat");
 }
 
