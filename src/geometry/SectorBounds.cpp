@@ -1,5 +1,6 @@
 #include "geometry/SectorBounds.h"
 
+#include "framework/Indices.h"
 #include "framework/Workers.h"
 #include "geometry/CollideBox.h"
 #include "geometry/Predicates.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr std::size_t kSectorsForThreads = 4096;
 constexpr std::size_t kSectorsPerRun = 1024;
 constexpr std::size_t kMaxThreads = 8;
-
-template <typename List>
-auto* At(List& list, int index)
-{
-    using Pointer = decltype(list[0].get());
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        return Pointer{};
-    return list[static_cast<std::size_t>(index)].get();
-}
 
 // Whether corner i of the surface lies straight between its neighbours. A corner next to a
 // zero-length edge has no direction there and counts as a real corner.
@@ -53,7 +45,7 @@ void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes)
     CQzlSector* sector = level.m_sectors[s].get();
     CBoundingBox box = EmptyBox();
     for (const std::int32_t f : sector->m_surfaces) {
-        CQzlSurface* surface = At(level.m_surfaces, f);
+        CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
         if (surface == nullptr)
             continue;
         CalcSurfacePlane(level, *surface);
@@ -98,7 +90,7 @@ bool FindCollinearVertex(const CQzlSections& level, int worldVertex)
 {
     for (const auto& sector : level.m_sectors) {
         for (const std::int32_t f : sector->m_surfaces) {
-            const CQzlSurface* surface = At(level.m_surfaces, f);
+            const CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
             if (surface == nullptr)
                 continue;
             for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
@@ -114,7 +106,7 @@ bool FindCollinearVertex(const CQzlSections& level, int worldVertex)
 void GetSurfaceCorners(const CQzlSections& level, int surface, std::vector<int>& corners)
 {
     corners.clear();
-    const CQzlSurface* s = At(level.m_surfaces, surface);
+    const CQzlSurface* s = ElementOrNull(level.m_surfaces, surface);
     if (s == nullptr)
         return;
     for (std::size_t i = 0; i < s->m_vertices.size(); ++i) {
@@ -128,7 +120,7 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
     polygon.clear();
     std::vector<int> corners;
     GetSurfaceCorners(level, surface, corners);
-    const CQzlSurface* s = At(level.m_surfaces, surface);
+    const CQzlSurface* s = ElementOrNull(level.m_surfaces, surface);
     for (const int i : corners)
         polygon.push_back(
             WorldPosition(level, s->m_vertices[static_cast<std::size_t>(i)].m_worldVertex));
@@ -137,8 +129,8 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
 std::vector<int> MatchReversedOutline(const CQzlSections& level, const std::vector<int>& cs, int s,
                                       int t, float tolerance)
 {
-    const CQzlSurface* first = At(level.m_surfaces, s);
-    const CQzlSurface* twin = At(level.m_surfaces, t);
+    const CQzlSurface* first = ElementOrNull(level.m_surfaces, s);
+    const CQzlSurface* twin = ElementOrNull(level.m_surfaces, t);
     if (first == nullptr || twin == nullptr)
         return {};
     std::vector<int> ct;
