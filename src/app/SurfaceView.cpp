@@ -15,6 +15,7 @@
 #include "level/QzlAdjoin.h"
 #include "level/QzlMaterial.h"
 #include "level/QzlSector.h"
+#include "level/SectorLists.h"
 #include "ui/FlagDialogs.h"
 #include "ui/FormControls.h"
 #include "ui/FormFields.h"
@@ -275,8 +276,7 @@ bool CSurfaceView::UpdateSurface()
 
         const CGameResources& game = engine->GetGame();
         if (game.m_archive != nullptr && engine->m_textureCache != nullptr) {
-            const std::string colorMap =
-                level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps[0]);
+            const std::string colorMap = ToLowerAscii(FirstColorMap(level));
             CTexture* texture = engine->m_textureCache->GetTexture(
                 CAssetSources{&game, &level.m_levelFiles}, m_material, colorMap);
             if (texture != nullptr) {

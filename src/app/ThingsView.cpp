@@ -9,6 +9,7 @@
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
+#include "level/SectorLists.h"
 #include "math/Rounding.h"
 #include "ui/DialogButtons.h"
 #include "ui/FlagDialogs.h"
@@ -237,8 +238,7 @@ bool CThingsView::UpdateThing()
     m_frames = std::move(frames);
 
     if (engine.GetGame().m_archive != nullptr) {
-        const std::string colorMap =
-            level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps[0]);
+        const std::string colorMap = ToLowerAscii(FirstColorMap(level));
         const CQzEditView::CDeviceScope scope(Document().View3d());
         CreateThingModel(engine, m_thingIndex, colorMap, false);
     }

@@ -10,6 +10,7 @@
 #include "geometry/Predicates.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "math/Matrix.h"
 
 #include <cstddef>
@@ -182,7 +183,7 @@ std::optional<CMaterialChoice> ChooseMaterial(CQzlSections& level, const CGameRe
     CAssetSources sources;
     sources.m_game = &game;
     sources.m_levelFiles = &level.m_levelFiles;
-    const std::string colorMap = level.m_colormaps.empty() ? std::string() : level.m_colormaps[0];
+    const std::string colorMap = FirstColorMap(level);
     if (const auto image = DecodeMaterial(sources, choice.m_name, colorMap)) {
         choice.m_width = image->GetWidth();
         choice.m_height = image->GetHeight();

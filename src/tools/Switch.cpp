@@ -13,6 +13,7 @@
 #include "geometry/SectorSoundness.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
 #include "tools/FinishBuild.h"
@@ -147,7 +148,7 @@ std::optional<CTextureSize> SwitchTextureSize(const C3dView& view, std::string_v
     CAssetSources sources;
     sources.m_game = &view.GetGame();
     sources.m_levelFiles = &level.m_levelFiles;
-    const std::string colorMap = level.m_colormaps.empty() ? std::string() : level.m_colormaps[0];
+    const std::string colorMap = FirstColorMap(level);
     const auto image = DecodeOwnMaterial(sources, material, colorMap);
     if (!image)
         return std::nullopt;
