@@ -3,6 +3,7 @@
 #include "framework/Indices.h"
 #include "framework/Workers.h"
 #include "geometry/CollideBox.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -25,9 +26,9 @@ constexpr std::size_t kMaxThreads = 8;
 bool OnStraightEdge(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
 {
     const std::size_t n = surface.m_vertices.size();
-    const CVector3 prev = WorldPosition(level, surface.m_vertices[(i + n - 1) % n].m_worldVertex);
-    const CVector3 here = WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-    const CVector3 next = WorldPosition(level, surface.m_vertices[(i + 1) % n].m_worldVertex);
+    const CVector3 prev = CornerPosition(level, surface, (i + n - 1) % n);
+    const CVector3 here = CornerPosition(level, surface, i);
+    const CVector3 next = CornerPosition(level, surface, (i + 1) % n);
     if (LengthSquared(here - prev) == 0.0f || LengthSquared(next - here) == 0.0f)
         return false;
     return DotProduct(NormalizeVector(here - prev), NormalizeVector(next - here)) >= 0.999;
@@ -122,8 +123,7 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
     GetSurfaceCorners(level, surface, corners);
     const CQzlSurface* s = ElementOrNull(level.m_surfaces, surface);
     for (const int i : corners)
-        polygon.push_back(
-            WorldPosition(level, s->m_vertices[static_cast<std::size_t>(i)].m_worldVertex));
+        polygon.push_back(CornerPosition(level, *s, static_cast<std::size_t>(i)));
 }
 
 std::vector<int> MatchReversedOutline(const CQzlSections& level, const std::vector<int>& cs, int s,
