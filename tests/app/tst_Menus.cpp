@@ -267,7 +267,7 @@ TEST(MenuTablesTest, ToolBarsWithTheirButtonsAndToolTips)
     };
     constexpr int S = 0;
     const std::vector<std::pair<int, std::vector<Button>>> bars = {
-        {Dlg::kStandardToolBar,
+        {Ctl::kStandardToolBar,
          {{Cmd::kFileNew, "New (Ctrl+N)"},
           {Cmd::kFileOpen, "Open (Ctrl+O)"},
           {Cmd::kFileSave, "Save (Ctrl+S)"},
@@ -303,7 +303,7 @@ TEST(MenuTablesTest, ToolBarsWithTheirButtonsAndToolTips)
           {S, nullptr},
           {Cmd::kCollision, "Collision Detection (Q)"},
           {Cmd::kLockSector, "Lock Current Sector (X)"}}},
-        {Dlg::kViewToolBar,
+        {Ctl::kViewToolBar,
          {{Cmd::kStepForward, "Forward"},
           {Cmd::kStepBackward, "Backward"},
           {Cmd::kResetCamera, "Middle"},
@@ -322,7 +322,7 @@ TEST(MenuTablesTest, ToolBarsWithTheirButtonsAndToolTips)
           {Cmd::kTextureCoordinates, "Change Texture Coordinates (T)"},
           {Cmd::kEnlargeView, "Enlarge View (W)"},
           {Cmd::kUpdateVertices, "Update Vertices"}}},
-        {Dlg::kPositionToolBar,
+        {Ctl::kPositionToolBar,
          {{Cmd::kMoveUpY, "Move Up"},
           {Cmd::kMoveDownY, "Move Down"},
           {Cmd::kMoveRightX, "Move Right"},
@@ -336,7 +336,7 @@ TEST(MenuTablesTest, ToolBarsWithTheirButtonsAndToolTips)
           {Cmd::kRotateRightX, "Rotate Right Around X"},
           {Cmd::kRotateLeftZ, "Rotate Left Around Z"},
           {Cmd::kRotateRightZ, "Rotate Right Around Z"}}},
-        {Dlg::kToolToolBar,
+        {Ctl::kToolToolBar,
          {{Cmd::kSplit, "Split Sector/Surface (S)"},
           {Cmd::kSplitByPolygon, "Split by Polygon (K)"},
           {S, nullptr},
