@@ -12,6 +12,7 @@
 #include "engine/ThingModels.h"
 #include "framework/StringUtil.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "level/TemplateList.h"
 #include "resources/ui/TemplateManagerDlg.h"
 
@@ -36,8 +37,7 @@ void CQzEditApp::RunTemplateManager(CQzEditDoc* doc, QWidget* parent)
             C3dView& engine = *each->m_pEngine;
             const CQzEditView::CDeviceScope device(each->View3d());
             const CQzlSections& level = engine.GetLevel();
-            const std::string colorMap =
-                level.m_colormaps.empty() ? std::string() : ToUpperAscii(level.m_colormaps.front());
+            const std::string colorMap = ToUpperAscii(FirstColorMap(level));
             for (std::size_t i = 0; i < level.m_things.size(); ++i)
                 CreateThingModel(engine, static_cast<int>(i), colorMap, false);
             engine.GetHost().RequestFrame(true);

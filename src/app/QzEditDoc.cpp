@@ -119,9 +119,6 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The message of a failed read or write of path: a file-system failure names the file itself;
-// for a fault of the content the file is named above the reason.
-
 // A title made fit to be a file name.
 QString FileNameOf(QString title)
 {

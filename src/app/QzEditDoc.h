@@ -258,7 +258,8 @@ private:
     };
     // The type of a file by its extension (letter case ignored).
     static EFileType FileType(const QString& path);
-    // The message of a failed open or save ("open", "save") of path.
+    // The message of a failed open or save ("open", "save") of path: a file-system failure names
+    // the file itself; for a fault of the content the file is named above the reason.
     static QString FailureText(const char* verb, const QString& path, const std::exception& e);
     // The autosave's name for this document: its path, or in the current folder its title, up
     // to the last "." of the file name and without it.

@@ -285,14 +285,6 @@ std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surf
                            leftRight, look, bounded);
 }
 
-bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVector3& u,
-                       const CVector3& c, float upDown, float leftRight, const CCarveLook& look,
-                       bool bounded)
-{
-    return FinishCarve(view,
-                       CutPieceByPlanes(view, catwalk, n, u, c, upDown, leftRight, look, bounded));
-}
-
 bool FinishCarve(C3dView& view, const std::optional<CCarveResult>& result)
 {
     if (!result)

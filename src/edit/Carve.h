@@ -4,7 +4,9 @@
 // outline edge along a carve direction; each side is one Split Sector (edit/SplitSector.h). With
 // "Create Catwalk" the piece is then deleted, so that it becomes solid, and the walls that faced it
 // take a chosen look. The Carve command reaches CarveSector in sector mode and CarveAlongLine in
-// surface mode; the builders cut with CutSectorsByPlane and CarveAlongLine directly.
+// surface mode; the builders cut without the finish and finish their build themselves: Create
+// Rectangle and Create Cylinder with CutPieceByPlanes, Create Pyramid with CarveByPlanesOf and
+// Create Elevator with CarveAlongLineOf.
 
 #include "engine/EditResult.h"
 #include "math/Vector3.h"
@@ -59,7 +61,8 @@ bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look);
                                                            const CCarveLook& look);
 
 // Carve along the line of the picked grid nodes g0 and g1: U = (g1 - g0) normalised, N = the
-// current surface's normal (none is needed when bounded), C = N x U; then CutSectorsByPlane.
+// current surface's normal (none is needed when bounded), C = N x U; then the cut below and its
+// finish.
 // Refused with "Cannot carve surface. You must select 2 different grid nodes." when g0 and g1
 // coincide, and silently with fewer than 2 nodes or, unbounded, without a current surface.
 bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
@@ -97,14 +100,10 @@ bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
 // the current surface the surface of T at the outline centre (both -1 after a catwalk); the grid
 // goes off (with any cut made) and the edit mode to 0 as Split Sector leaves them; the sector-mode
 // switch is neither read nor changed.
-// Refused (false) when there is no current sector, the outline has fewer than 3 points or D has
+// Refused (none) when there is no current sector, the outline has fewer than 3 points or D has
 // no direction; a split or the catwalk's delete that refuses with its message puts the whole
-// level back as it was before the carve and refuses too.
-bool CutSectorsByPlane(C3dView& view, bool catwalk, const CVector3& n, const CVector3& u,
-                       const CVector3& c, float upDown, float leftRight, const CCarveLook& look,
-                       bool bounded);
-// CutSectorsByPlane without the finish (the walls of a catwalk are dressed on rebuilt sectors);
-// none when refused.
+// level back as it was before the carve and refuses too. The finish (FinishCarve) is the
+// caller's; the walls of a catwalk are dressed on rebuilt sectors.
 [[nodiscard]] std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk,
                                                            const CVector3& n, const CVector3& u,
                                                            const CVector3& c, float upDown,

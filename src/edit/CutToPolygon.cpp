@@ -6,6 +6,7 @@
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -69,8 +70,8 @@ bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVecto
 {
     const std::size_t n = surface.m_vertices.size();
     for (std::size_t k = 0; k < n; ++k) {
-        const CVector3 a = WorldPosition(level, surface.m_vertices[k].m_worldVertex);
-        const CVector3 b = WorldPosition(level, surface.m_vertices[(k + 1) % n].m_worldVertex);
+        const CVector3 a = CornerPosition(level, surface, k);
+        const CVector3 b = CornerPosition(level, surface, (k + 1) % n);
         if (PointLineDistance(a, b, q0) < 0.001f && PointLineDistance(a, b, q1) < 0.001f)
             return true;
     }
@@ -92,8 +93,8 @@ void PutOntoOutline(const CQzlSections& level, const CQzlSurface& surface,
         float nearest = kOnOutline;
         CVector3 onto = q;
         for (std::size_t k = 0; k < n; ++k) {
-            const CVector3 a = WorldPosition(level, surface.m_vertices[k].m_worldVertex);
-            const CVector3 b = WorldPosition(level, surface.m_vertices[(k + 1) % n].m_worldVertex);
+            const CVector3 a = CornerPosition(level, surface, k);
+            const CVector3 b = CornerPosition(level, surface, (k + 1) % n);
             if (VectorLength(q - a) < kOnOutline) {
                 onto = a;
                 break;

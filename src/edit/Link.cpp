@@ -111,7 +111,7 @@ void GiveSolidLook(C3dView& view, CQzlSurface& surface)
         surface.m_yTile = look.m_yTile;
     } else {
         // A level without materials gets the default one rather than an index it does not have.
-        surface.m_material = level.m_materials.empty() ? level.FindDefaultMaterial() : 0;
+        surface.m_material = level.m_materials.empty() ? level.FindOrAddDefaultMaterial() : 0;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "math/BoundingBox.h"
 
 #include <string>
@@ -18,8 +19,7 @@ void ShowNewThing(C3dView& view, int thingIndex)
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_things, thingIndex))
         return;
-    const std::string colormap =
-        level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps.front());
+    const std::string colormap = ToLowerAscii(FirstColorMap(level));
     CreateThingModel(view, thingIndex, colormap, false);
 
     CQzlThing& thing = *At(level.m_things, thingIndex);

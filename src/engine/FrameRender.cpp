@@ -16,6 +16,7 @@
 #include "engine/ViewCulling.h"
 #include "engine/WalkMode.h"
 #include "framework/DocumentState.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "level/QzlSections.h"
 
@@ -450,9 +451,7 @@ bool UsesPortalWalk(const C3dView& view)
 
 const CQzlSector* SectorAt(const CQzlSections& level, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= level.m_sectors.size())
-        return nullptr;
-    return level.m_sectors[static_cast<std::size_t>(index)].get();
+    return ElementOrNull(level.m_sectors, index);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "geometry/Predicates.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "math/Matrix.h"
 
 #include <cstddef>
@@ -173,7 +174,7 @@ std::optional<CMaterialChoice> ChooseMaterial(CQzlSections& level, const CGameRe
     choice.m_name = names[static_cast<std::size_t>(position)];
     // Add mode appends the material unless the level has one of that name already.
     choice.m_index =
-        mode == kPickInLevel ? position : level.FindMaterial(ToUpperAscii(choice.m_name));
+        mode == kPickInLevel ? position : level.FindOrAddMaterial(ToUpperAscii(choice.m_name));
     if (const CQzlMaterial* material =
             level.m_materials[static_cast<std::size_t>(choice.m_index)].get()) {
         choice.m_tileX = material->m_xTile;
@@ -182,7 +183,7 @@ std::optional<CMaterialChoice> ChooseMaterial(CQzlSections& level, const CGameRe
     CAssetSources sources;
     sources.m_game = &game;
     sources.m_levelFiles = &level.m_levelFiles;
-    const std::string colorMap = level.m_colormaps.empty() ? std::string() : level.m_colormaps[0];
+    const std::string colorMap = FirstColorMap(level);
     if (const auto image = DecodeMaterial(sources, choice.m_name, colorMap)) {
         choice.m_width = image->GetWidth();
         choice.m_height = image->GetHeight();

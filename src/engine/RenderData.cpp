@@ -18,6 +18,7 @@
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
+#include "level/SectorLists.h"
 #include "level/VertexUses.h"
 #include "math/LitVertex.h"
 #include "math/Rounding.h"
@@ -398,8 +399,7 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     else if (kind != ERebuildAll::Resources)
         ProcessAllSectors(view);
 
-    const std::string colorMap =
-        level.m_colormaps.empty() ? std::string() : ToUpperAscii(level.m_colormaps.front());
+    const std::string colorMap = ToUpperAscii(FirstColorMap(level));
     host.EndProgress();
     host.BeginProgress("Parsing 3DO Definitions...", static_cast<int>(level.m_things.size()));
     bool placed = false;

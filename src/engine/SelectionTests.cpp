@@ -1,39 +1,28 @@
 #include "engine/SelectionTests.h"
 
 #include "engine/C3dView.h"
+#include "framework/Indices.h"
 #include "level/QzlSections.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-template <typename List>
-auto* At(List& list, int index)
-{
-    using Pointer = decltype(list[0].get());
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        return Pointer{};
-    return list[static_cast<std::size_t>(index)].get();
-}
-
-}  // namespace
-
 bool SurfaceHasAdjoin(const C3dView& view)
 {
-    const CQzlSurface* surface = At(view.GetLevel().m_surfaces, view.m_selection.m_surface);
+    const CQzlSurface* surface =
+        ElementOrNull(view.GetLevel().m_surfaces, view.m_selection.m_surface);
     return surface != nullptr && surface->m_adjoin >= 0;
 }
 
 bool SectorHasAdjoin(const C3dView& view)
 {
     const CQzlSections& level = view.GetLevel();
-    const CQzlSector* sector = At(level.m_sectors, view.m_selection.m_sector);
+    const CQzlSector* sector = ElementOrNull(level.m_sectors, view.m_selection.m_sector);
     if (sector == nullptr)
         return false;
     for (const std::int32_t f : sector->m_surfaces) {
-        const CQzlSurface* surface = At(level.m_surfaces, f);
+        const CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
         if (surface != nullptr && surface->m_adjoin >= 0)
             return true;
     }
@@ -42,7 +31,8 @@ bool SectorHasAdjoin(const C3dView& view)
 
 const CQzlVertex* CurrentCorner(const C3dView& view)
 {
-    const CQzlSurface* surface = At(view.GetLevel().m_surfaces, view.m_selection.m_vertexSurface);
+    const CQzlSurface* surface =
+        ElementOrNull(view.GetLevel().m_surfaces, view.m_selection.m_vertexSurface);
     const int corner = view.m_selection.m_vertex;
     if (surface == nullptr || corner < 0 ||
         static_cast<std::size_t>(corner) >= surface->m_vertices.size())

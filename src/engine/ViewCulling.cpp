@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/ClipPortal.h"
 #include "engine/RayCast.h"
+#include "framework/Indices.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -194,9 +195,7 @@ public:
 private:
     const CQzlSurface* Surface(std::int32_t index) const
     {
-        if (index < 0 || static_cast<std::size_t>(index) >= m_level.m_surfaces.size())
-            return nullptr;
-        return m_level.m_surfaces[static_cast<std::size_t>(index)].get();
+        return ElementOrNull(m_level.m_surfaces, index);
     }
 
     float Side(const CQzlSurface& s) const { return Dot(s.m_normal, m_eye) - s.m_plane[3]; }

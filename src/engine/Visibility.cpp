@@ -8,6 +8,7 @@
 #include "engine/VisibilityPassData.h"
 #include "engine/VisibilitySignatures.h"
 #include "framework/CFormat.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
 #include "framework/Workers.h"
@@ -174,12 +175,7 @@ public:
     }
 
     // The surface of the level when index names one.
-    const CQzlSurface* Surface(int index) const
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= m_level.m_surfaces.size())
-            return nullptr;
-        return m_level.m_surfaces[static_cast<std::size_t>(index)].get();
-    }
+    const CQzlSurface* Surface(int index) const { return ElementOrNull(m_level.m_surfaces, index); }
 
     // The sector on the other side of the adjoin; -1 when it is not linked or not valid.
     int OtherSector(int adjoin) const

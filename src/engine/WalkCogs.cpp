@@ -4,6 +4,7 @@
 #include "engine/Dsound.h"
 #include "engine/WalkMode.h"
 #include "framework/CFormat.h"
+#include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "level/CogSymbols.h"
 #include "level/GameResources.h"
@@ -60,9 +61,7 @@ bool ValidThing(const CQzlSections& level, int i)
 
 CQzlSurface* SurfaceAt(CQzlSections& level, int i)
 {
-    if (i < 0 || static_cast<std::size_t>(i) >= level.m_surfaces.size())
-        return nullptr;
-    return level.m_surfaces[static_cast<std::size_t>(i)].get();
+    return ElementOrNull(level.m_surfaces, i);
 }
 
 // "(a/b/c)" as three floats; the parts that cannot be read stay 0.

@@ -8,6 +8,7 @@
 #include "engine/Texture.h"
 #include "engine/ThingModels.h"
 #include "framework/DocumentState.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "geometry/Predicates.h"
 #include "level/QzlAdjoin.h"
@@ -78,14 +79,6 @@ const std::string& StopSound(const CQzlThing& thing)
     return thing.m_runtimeText[2];
 }
 
-template <class T>
-T* At(std::vector<std::unique_ptr<T>>& items, int i)
-{
-    if (i < 0 || static_cast<std::size_t>(i) >= items.size())
-        return nullptr;
-    return items[static_cast<std::size_t>(i)].get();
-}
-
 // v / |v| into out; false for a vector without a finite, non-zero length.
 bool Unit(const CVector3& v, CVector3& out)
 {
@@ -134,7 +127,7 @@ CRayHit CastProbe(C3dView& view, const CVector3& from, const CVector3& direction
 // once.
 void TouchSwitch(C3dView& view, const CRayHit& hit, const CVector3& at, CStepContacts& contacts)
 {
-    CQzlSurface* surface = At(view.GetLevel().m_surfaces, hit.m_surface);
+    CQzlSurface* surface = ElementOrNull(view.GetLevel().m_surfaces, hit.m_surface);
     if (surface == nullptr || surface->m_triggeredThing < 0)
         return;
     contacts.m_touched = surface->m_triggeredThing;
@@ -240,7 +233,7 @@ void Activate(C3dView& view, int touched)
     CQzlSections& level = view.GetLevel();
     int next = touched;
     for (int link = 0; link < 2 && next >= 0; ++link) {
-        CQzlThing* thing = At(level.m_things, next);
+        CQzlThing* thing = ElementOrNull(level.m_things, next);
         if (!view.m_walk.m_on || thing == nullptr || thing->m_frames.size() < 2 ||
             thing->m_model == nullptr || thing->m_model->m_moved)
             return;
@@ -323,8 +316,8 @@ void SectorSound(C3dView& view, int oldSector)
         return name.empty() ? nullptr : &name;
     };
     const int newSector = view.m_selection.m_sector;
-    const CQzlSector* before = At(level.m_sectors, oldSector);
-    const CQzlSector* now = At(level.m_sectors, newSector);
+    const CQzlSector* before = ElementOrNull(level.m_sectors, oldSector);
+    const CQzlSector* now = ElementOrNull(level.m_sectors, newSector);
     const bool entered = newSector != oldSector;
     if (entered && before != nullptr && now != nullptr && before->m_sound != now->m_sound) {
         int index = 0;
@@ -435,7 +428,7 @@ CVector3 AdvanceCycle(C3dView& view, CQzlThing& thing, C3doModel& model)
 void StepMovers(C3dView& view, const CStepContacts& contacts)
 {
     CQzlSections& level = view.GetLevel();
-    const CQzlSector* current = At(level.m_sectors, view.m_selection.m_sector);
+    const CQzlSector* current = ElementOrNull(level.m_sectors, view.m_selection.m_sector);
     const bool onlyVisible = view.GetSettings().m_collision != 0 && current != nullptr;
     for (std::size_t i = 0; i < level.m_things.size(); ++i) {
         CQzlThing* thing = level.m_things[i].get();
@@ -527,7 +520,8 @@ void UpdateCameraSector(C3dView& view, int sector)
     CQzlSections& level = view.GetLevel();
     const CVector3& camera = view.m_camera.m_position;
     auto holds = [&](int s) {
-        return At(level.m_sectors, s) != nullptr && PointInSector(level, s, camera, -0.01f);
+        return ElementOrNull(level.m_sectors, s) != nullptr &&
+               PointInSector(level, s, camera, -0.01f);
     };
     // The sector itself, else the first neighbour through one of its portals, that holds the
     // camera becomes current.
@@ -538,8 +532,9 @@ void UpdateCameraSector(C3dView& view, int sector)
         }
         for (const std::int32_t surfaceIndex :
              level.m_sectors[static_cast<std::size_t>(s)]->m_surfaces) {
-            const CQzlSurface* surface = At(level.m_surfaces, surfaceIndex);
-            const CQzlAdjoin* adjoin = surface ? At(level.m_adjoins, surface->m_adjoin) : nullptr;
+            const CQzlSurface* surface = ElementOrNull(level.m_surfaces, surfaceIndex);
+            const CQzlAdjoin* adjoin =
+                surface ? ElementOrNull(level.m_adjoins, surface->m_adjoin) : nullptr;
             if (adjoin != nullptr && holds(adjoin->m_otherSector)) {
                 view.m_selection.m_sector = adjoin->m_otherSector;
                 return true;
@@ -547,9 +542,9 @@ void UpdateCameraSector(C3dView& view, int sector)
         }
         return false;
     };
-    if (At(level.m_sectors, sector) != nullptr && searchFrom(sector))
+    if (ElementOrNull(level.m_sectors, sector) != nullptr && searchFrom(sector))
         return;
     const int current = view.m_selection.m_sector;
-    if (At(level.m_sectors, current) != nullptr)
+    if (ElementOrNull(level.m_sectors, current) != nullptr)
         searchFrom(current);
 }

@@ -29,6 +29,17 @@ constexpr CArchiveEntryKind kKinds[kArchiveKindCount] = {
     {".cmp", 7}, {".par", 8}, {".per", 9}, {".pup", 10}, {".snd", 11}, {".key", 2},
 };
 
+// A row of the project layout: a folder inside the project folder (backslashes, "\" for the
+// project folder itself) and the mask of its files.
+struct CProjectRow {
+    const char* m_folder;
+    const char* m_mask;
+};
+constexpr int kProjectRowCount = 16;
+constexpr int kProjectEpisodeRow = 0;
+constexpr int kProjectLevelRow = 5;
+constexpr int kProjectMessageRow = 7;
+
 constexpr CProjectRow kRows[kProjectRowCount] = {
     {"\\", "*.qz"},           {"3do\\", "*.3do"},       {"3do\\key\\", "*.key"},
     {"3do\\mat\\", "*.mat"},  {"cog\\", "*.cog"},       {"qzl\\", "*.qzl"},
@@ -139,11 +150,6 @@ std::optional<CImportedLevel> ImportArchiveLevel(const GameArchive& archive, int
 }
 
 // ---- The project ----
-
-std::span<const CProjectRow, kProjectRowCount> ProjectRows()
-{
-    return kRows;
-}
 
 std::filesystem::path ProjectFolder(const std::filesystem::path& projectFile)
 {

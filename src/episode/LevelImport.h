@@ -65,18 +65,6 @@ std::optional<CImportedLevel> ImportArchiveLevel(const GameArchive& archive, int
 
 // ---- The project ----
 
-// A row of the project layout: a folder inside the project folder (backslashes, "\" for the
-// project folder itself) and the mask of its files.
-struct CProjectRow {
-    const char* m_folder;
-    const char* m_mask;
-};
-inline constexpr int kProjectRowCount = 16;
-inline constexpr int kProjectEpisodeRow = 0;
-inline constexpr int kProjectLevelRow = 5;
-inline constexpr int kProjectMessageRow = 7;
-std::span<const CProjectRow, kProjectRowCount> ProjectRows();
-
 // The project folder of a ".qzp" path: the path up to the last "." of its file name (a file
 // name without one: the whole path), so "/my.levels/a.qzp" gives "/my.levels/a".
 std::filesystem::path ProjectFolder(const std::filesystem::path& projectFile);

@@ -19,23 +19,6 @@ static_assert(std::endian::native == std::endian::little,
 
 }  // namespace
 
-std::string ArchiveCauseText(CArchiveException::Cause cause)
-{
-    switch (cause) {
-    case CArchiveException::endOfFile:
-        return "unexpected end of file";
-    case CArchiveException::badClass:
-        return "unknown or unexpected class";
-    case CArchiveException::badSchema:
-        return "unsupported record version";
-    case CArchiveException::badIndex:
-        return "invalid reference";
-    case CArchiveException::badFormat:
-        return "invalid data";
-    }
-    return "invalid data";
-}
-
 CArchive::CArchive(const CClassRegistry& registry) : m_registry(registry), m_storing(true) {}
 
 CArchive::CArchive(const CClassRegistry& registry, std::span<const std::uint8_t> data)

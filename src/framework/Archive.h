@@ -204,8 +204,6 @@ private:
     std::uint16_t m_objectSchema = 0xFFFF;
 };
 
-std::string ArchiveCauseText(CArchiveException::Cause cause);
-
 // The stored schema of the record whose Serialize is loading. Must be called before any nested
 // object is read. A schema this program does not know (0, or newer than cls writes) is refused.
 inline std::uint16_t LoadedSchema(const CArchive& ar, const CRuntimeClass& cls)

@@ -3,6 +3,7 @@
 // index.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // Whether index names an element of list (no negative index does).
@@ -23,4 +24,17 @@ template <typename T>
 [[nodiscard]] constexpr const T& At(const std::vector<T>& list, int index)
 {
     return list[static_cast<std::size_t>(index)];
+}
+
+// The record at index of a list of owned records; null when index names no element of list.
+template <typename T>
+[[nodiscard]] T* ElementOrNull(const std::vector<std::unique_ptr<T>>& list, int index)
+{
+    return InRange(list, index) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+// An index as a position in a container; index must not be negative.
+[[nodiscard]] constexpr std::size_t ToSize(int index)
+{
+    return static_cast<std::size_t>(index);
 }

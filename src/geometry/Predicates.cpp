@@ -19,16 +19,12 @@ float Axis(const CVector3& v, int k)
 
 const CQzlSurface* SurfaceAt(const CQzlSections& level, int surface)
 {
-    if (surface < 0 || static_cast<std::size_t>(surface) >= level.m_surfaces.size())
-        return nullptr;
-    return level.m_surfaces[static_cast<std::size_t>(surface)].get();
+    return ElementOrNull(level.m_surfaces, surface);
 }
 
 const CQzlSector* SectorAt(const CQzlSections& level, int sector)
 {
-    if (sector < 0 || static_cast<std::size_t>(sector) >= level.m_sectors.size())
-        return nullptr;
-    return level.m_sectors[static_cast<std::size_t>(sector)].get();
+    return ElementOrNull(level.m_sectors, sector);
 }
 
 // The edge-side test shared by the three polygon tests: false as soon as an edge rejects.

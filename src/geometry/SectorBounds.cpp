@@ -1,7 +1,9 @@
 #include "geometry/SectorBounds.h"
 
+#include "framework/Indices.h"
 #include "framework/Workers.h"
 #include "geometry/CollideBox.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 
@@ -19,23 +21,14 @@ constexpr std::size_t kSectorsForThreads = 4096;
 constexpr std::size_t kSectorsPerRun = 1024;
 constexpr std::size_t kMaxThreads = 8;
 
-template <typename List>
-auto* At(List& list, int index)
-{
-    using Pointer = decltype(list[0].get());
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        return Pointer{};
-    return list[static_cast<std::size_t>(index)].get();
-}
-
 // Whether corner i of the surface lies straight between its neighbours. A corner next to a
 // zero-length edge has no direction there and counts as a real corner.
 bool OnStraightEdge(const CQzlSections& level, const CQzlSurface& surface, std::size_t i)
 {
     const std::size_t n = surface.m_vertices.size();
-    const CVector3 prev = WorldPosition(level, surface.m_vertices[(i + n - 1) % n].m_worldVertex);
-    const CVector3 here = WorldPosition(level, surface.m_vertices[i].m_worldVertex);
-    const CVector3 next = WorldPosition(level, surface.m_vertices[(i + 1) % n].m_worldVertex);
+    const CVector3 prev = CornerPosition(level, surface, (i + n - 1) % n);
+    const CVector3 here = CornerPosition(level, surface, i);
+    const CVector3 next = CornerPosition(level, surface, (i + 1) % n);
     if (LengthSquared(here - prev) == 0.0f || LengthSquared(next - here) == 0.0f)
         return false;
     return DotProduct(NormalizeVector(here - prev), NormalizeVector(next - here)) >= 0.999;
@@ -53,7 +46,7 @@ void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes)
     CQzlSector* sector = level.m_sectors[s].get();
     CBoundingBox box = EmptyBox();
     for (const std::int32_t f : sector->m_surfaces) {
-        CQzlSurface* surface = At(level.m_surfaces, f);
+        CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
         if (surface == nullptr)
             continue;
         CalcSurfacePlane(level, *surface);
@@ -98,7 +91,7 @@ bool FindCollinearVertex(const CQzlSections& level, int worldVertex)
 {
     for (const auto& sector : level.m_sectors) {
         for (const std::int32_t f : sector->m_surfaces) {
-            const CQzlSurface* surface = At(level.m_surfaces, f);
+            const CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
             if (surface == nullptr)
                 continue;
             for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
@@ -114,7 +107,7 @@ bool FindCollinearVertex(const CQzlSections& level, int worldVertex)
 void GetSurfaceCorners(const CQzlSections& level, int surface, std::vector<int>& corners)
 {
     corners.clear();
-    const CQzlSurface* s = At(level.m_surfaces, surface);
+    const CQzlSurface* s = ElementOrNull(level.m_surfaces, surface);
     if (s == nullptr)
         return;
     for (std::size_t i = 0; i < s->m_vertices.size(); ++i) {
@@ -128,17 +121,16 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface, std::vector
     polygon.clear();
     std::vector<int> corners;
     GetSurfaceCorners(level, surface, corners);
-    const CQzlSurface* s = At(level.m_surfaces, surface);
+    const CQzlSurface* s = ElementOrNull(level.m_surfaces, surface);
     for (const int i : corners)
-        polygon.push_back(
-            WorldPosition(level, s->m_vertices[static_cast<std::size_t>(i)].m_worldVertex));
+        polygon.push_back(CornerPosition(level, *s, static_cast<std::size_t>(i)));
 }
 
 std::vector<int> MatchReversedOutline(const CQzlSections& level, const std::vector<int>& cs, int s,
                                       int t, float tolerance)
 {
-    const CQzlSurface* first = At(level.m_surfaces, s);
-    const CQzlSurface* twin = At(level.m_surfaces, t);
+    const CQzlSurface* first = ElementOrNull(level.m_surfaces, s);
+    const CQzlSurface* twin = ElementOrNull(level.m_surfaces, t);
     if (first == nullptr || twin == nullptr)
         return {};
     std::vector<int> ct;

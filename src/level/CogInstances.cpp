@@ -1,5 +1,6 @@
 #include "level/CogInstances.h"
 
+#include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "level/NameLists.h"
 #include "level/QzlSections.h"
@@ -15,11 +16,6 @@ namespace {
 bool SameCog(const CQzlCog& a, const CQzlCog& b)
 {
     return a.m_script == b.m_script && a.m_values == b.m_values;
-}
-
-std::size_t At(int index)
-{
-    return static_cast<std::size_t>(index);
 }
 
 // Above this many cells the table of the best alignment is not made: the rest of the two lists
@@ -145,7 +141,7 @@ CCogWorkList LoadCogWorkList(const CQzlSections& level)
 int CogWorkEntryOfLevelCog(const CQzlSections& level, int index)
 {
     const auto& cogs = level.m_cogs;
-    if (index < 0 || At(index) >= cogs.size() || !cogs[At(index)])
+    if (index < 0 || ToSize(index) >= cogs.size() || !cogs[ToSize(index)])
         return -1;
     return static_cast<int>(std::count_if(cogs.begin(), cogs.begin() + index,
                                           [](const auto& cog) { return cog != nullptr; }));
@@ -153,9 +149,9 @@ int CogWorkEntryOfLevelCog(const CQzlSections& level, int index)
 
 int CogEntryOfRow(std::span<const std::string> rowTexts, int row, std::span<const CQzlCog> cogs)
 {
-    if (row < 0 || At(row) >= rowTexts.size())
+    if (row < 0 || ToSize(row) >= rowTexts.size())
         return -1;
-    const std::string& text = rowTexts[At(row)];
+    const std::string& text = rowTexts[ToSize(row)];
     const auto occurrence = std::count(rowTexts.begin(), rowTexts.begin() + row, text);
     std::ptrdiff_t seen = 0;
     for (std::size_t e = 0; e < cogs.size(); ++e) {
@@ -188,11 +184,11 @@ void SetCogValue(CQzlCog& cog, std::span<const std::string> defaults, int symbol
     if (symbol < 0)
         return;
     std::vector<std::string>& values = cog.m_values;
-    while (values.size() <= At(symbol)) {
+    while (values.size() <= ToSize(symbol)) {
         const std::size_t next = values.size();
         values.push_back(next < defaults.size() ? defaults[next] : std::string());
     }
-    values[At(symbol)] = ToUpperAscii(text);
+    values[ToSize(symbol)] = ToUpperAscii(text);
     while (!values.empty() && values.back().empty())
         values.pop_back();
 }
@@ -208,9 +204,9 @@ int AddCogToWorkList(CCogWorkList& list, CQzlSections& level, std::string_view s
 
 void DeleteCogFromWorkList(CCogWorkList& list, int entry)
 {
-    if (entry < 0 || At(entry) >= list.m_cogs.size())
+    if (entry < 0 || ToSize(entry) >= list.m_cogs.size())
         return;
-    list.m_released.push_back(list.m_cogs[At(entry)].m_script);
+    list.m_released.push_back(list.m_cogs[ToSize(entry)].m_script);
     list.m_cogs.erase(list.m_cogs.begin() + entry);
     list.m_origins.erase(list.m_origins.begin() + entry);
 }
@@ -233,14 +229,14 @@ std::vector<CQzlCog> MergeCogInstances(const CCogWorkList& list, std::span<const
     std::vector<int> entryOfLoaded(list.m_loaded.size(), -1);
     for (std::size_t e = 0; e < list.m_origins.size(); ++e) {
         const int origin = list.m_origins[e];
-        if (origin >= 0 && At(origin) < entryOfLoaded.size())
-            entryOfLoaded[At(origin)] = static_cast<int>(e);
+        if (origin >= 0 && ToSize(origin) < entryOfLoaded.size())
+            entryOfLoaded[ToSize(origin)] = static_cast<int>(e);
     }
     const std::vector<int> match = MatchLoaded(list.m_loaded, current);
     std::vector<int> loadedOfCurrent(current.size(), -1);
     for (std::size_t i = 0; i < match.size(); ++i)
         if (match[i] >= 0)
-            loadedOfCurrent[At(match[i])] = static_cast<int>(i);
+            loadedOfCurrent[ToSize(match[i])] = static_cast<int>(i);
 
     std::vector<CQzlCog> merged;
     for (std::size_t j = 0; j < current.size(); ++j) {
@@ -249,11 +245,11 @@ std::vector<CQzlCog> MergeCogInstances(const CCogWorkList& list, std::span<const
             merged.push_back(current[j]);
             continue;
         }
-        const int entry = entryOfLoaded[At(loaded)];
+        const int entry = entryOfLoaded[ToSize(loaded)];
         if (entry < 0)
             continue;
-        const CQzlCog& mine = list.m_cogs[At(entry)];
-        const CQzlCog& before = list.m_loaded[At(loaded)];
+        const CQzlCog& mine = list.m_cogs[ToSize(entry)];
+        const CQzlCog& before = list.m_loaded[ToSize(loaded)];
         merged.push_back(SameCog(mine, before) ? current[j]
                                                : MergeValues(mine, before, current[j]));
     }

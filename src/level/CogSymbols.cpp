@@ -287,7 +287,7 @@ void CollectCogSymbolResources(CQzlSections& level, const CGameResources& game,
 
         switch (symbol.m_typeIndex) {
         case kTypeMaterial:
-            level.FindMaterial(value);  // appended when the level has none of that name
+            level.FindOrAddMaterial(value);  // appended when the level has none of that name
             break;
         case kTypeTemplate:
             CollectTemplateRefs(level, game.m_templates, value);

@@ -111,7 +111,7 @@ void DeleteMaterial(CQzlSections& level, int material)
 {
     if (!InRange(level.m_materials, material))
         return;
-    const int dflt = level.FindDefaultMaterial();
+    const int dflt = level.FindOrAddDefaultMaterial();
 
     std::vector<std::size_t> orphans;  // surfaces that used "dflt.mat" when it is the one deleted
     const std::int32_t replacement = dflt > material ? dflt - 1 : dflt;
@@ -132,7 +132,7 @@ void DeleteMaterial(CQzlSections& level, int material)
     EraseAt(level.m_materials, material);
 
     if (!orphans.empty()) {
-        const int next = level.FindDefaultMaterial();
+        const int next = level.FindOrAddDefaultMaterial();
         for (const std::size_t s : orphans)
             level.m_surfaces[s]->m_material = next;
     }

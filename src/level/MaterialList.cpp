@@ -100,7 +100,7 @@ int RenumberMaterialItems(std::vector<CMaterialListItem>& items, int material)
 int AddLevelMaterial(CQzlSections& level, std::string_view name, bool& appended)
 {
     const std::size_t before = level.m_materials.size();
-    const int index = level.FindMaterial(ToUpperAscii(name));
+    const int index = level.FindOrAddMaterial(ToUpperAscii(name));
     appended = level.m_materials.size() != before;
     return index;
 }

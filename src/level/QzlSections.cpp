@@ -76,7 +76,7 @@ void CQzlSections::GetSurfacePoints(std::vector<CVector3>& points, const CQzlSur
     }
 }
 
-int CQzlSections::FindMaterial(std::string_view name)
+int CQzlSections::FindOrAddMaterial(std::string_view name)
 {
     for (std::size_t i = 0; i < m_materials.size(); ++i) {
         if (m_materials[i] && EqualsNoCase(m_materials[i]->m_name, name))
@@ -86,7 +86,7 @@ int CQzlSections::FindMaterial(std::string_view name)
     return static_cast<int>(m_materials.size() - 1);
 }
 
-int CQzlSections::FindDefaultMaterial()
+int CQzlSections::FindOrAddDefaultMaterial()
 {
-    return FindMaterial("dflt.mat");
+    return FindOrAddMaterial("dflt.mat");
 }

@@ -53,8 +53,8 @@ public:
                                  const std::vector<CWorldVertex>& worldVertices);
 
     // Index of the material of that name (letter case ignored), appended when absent.
-    int FindMaterial(std::string_view name);
-    int FindDefaultMaterial();
+    int FindOrAddMaterial(std::string_view name);
+    int FindOrAddDefaultMaterial();
 
     std::string m_gameTag;               // "QZ" after every archive load or store
     std::vector<std::string> m_notices;  // the "COPYRIGHT" lines

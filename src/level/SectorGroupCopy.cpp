@@ -1,6 +1,7 @@
 #include "level/SectorGroupCopy.h"
 
 #include "framework/CFormat.h"
+#include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "level/CogSymbols.h"
 #include "level/LevelValidator.h"
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr double kSameCorner = 0.001;  // corners of a surface and of its partner
-
-template <class T>
-std::size_t At(T index)
-{
-    return static_cast<std::size_t>(index);
-}
 
 // Old index -> new index of the copied records of one kind; the first copy of an old index wins.
 class CCopyTable {
@@ -67,7 +62,7 @@ std::int32_t FindOrAppendName(std::vector<std::string>& names, const std::string
 std::int32_t CopyNameIndex(std::int32_t index, const std::vector<std::string>& from,
                            std::vector<std::string>& to)
 {
-    return index < 0 ? -1 : FindOrAppendName(to, from[At(index)]);
+    return index < 0 ? -1 : FindOrAppendName(to, from[ToSize(index)]);
 }
 
 std::int32_t CopyMaterial(CQzlSections& destination, const CQzlSections& source,
@@ -75,7 +70,7 @@ std::int32_t CopyMaterial(CQzlSections& destination, const CQzlSections& source,
 {
     if (material < 0)
         return -1;
-    const CQzlMaterial& from = *source.m_materials[At(material)];
+    const CQzlMaterial& from = *source.m_materials[ToSize(material)];
     for (std::size_t i = 0; i < destination.m_materials.size(); ++i)
         if (EqualsNoCase(destination.m_materials[i]->m_name, from.m_name))
             return static_cast<std::int32_t>(i);
@@ -137,7 +132,7 @@ std::unique_ptr<CQzlSurface> CopySurfaceRecord(CQzlSections& destination,
     for (const CQzlVertex& corner : from.m_vertices) {
         CQzlVertex copy(corner);
         copy.m_worldVertex = CopyWorldVertex(
-            destination, source.m_worldVertices[At(corner.m_worldVertex)], firstShared);
+            destination, source.m_worldVertices[ToSize(corner.m_worldVertex)], firstShared);
         surface->m_vertices.push_back(std::move(copy));
     }
     return surface;
@@ -149,7 +144,7 @@ std::vector<CVector3> CornerPositions(const CQzlSurface& surface,
     std::vector<CVector3> points;
     points.reserve(surface.m_vertices.size());
     for (const CQzlVertex& corner : surface.m_vertices) {
-        const CWorldVertex& v = vertices[At(corner.m_worldVertex)];
+        const CWorldVertex& v = vertices[ToSize(corner.m_worldVertex)];
         points.push_back({v.x, v.y, v.z});
     }
     return points;
@@ -171,7 +166,7 @@ public:
     {
         for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
             for (const CQzlVertex& corner : level.m_surfaces[f]->m_vertices) {
-                const CWorldVertex& v = level.m_worldVertices[At(corner.m_worldVertex)];
+                const CWorldVertex& v = level.m_worldVertices[ToSize(corner.m_worldVertex)];
                 std::vector<std::int32_t>& cell = m_cells[Key(Cell(v.x), Cell(v.y), Cell(v.z))];
                 if (cell.empty() || cell.back() != static_cast<std::int32_t>(f))
                     cell.push_back(static_cast<std::int32_t>(f));
@@ -231,7 +226,7 @@ std::int32_t FindFacingSurface(const CQzlSections& level, const CCornerCells& ce
     if (n == 0)
         return -1;
     for (const std::int32_t f : cells.Around(corners[0])) {
-        const CQzlSurface& candidate = *level.m_surfaces[At(f)];
+        const CQzlSurface& candidate = *level.m_surfaces[ToSize(f)];
         if (f == skip || candidate.m_vertices.size() != n)
             continue;
         const std::vector<CVector3> points = CornerPositions(candidate, level.m_worldVertices);
@@ -263,10 +258,10 @@ void JoinCopies(CQzlSections& destination, std::int32_t surfaceA, const CQzlAdjo
         }
         destination.m_adjoins.push_back(std::move(adjoin));
     }
-    destination.m_adjoins[At(a)]->m_mirror = a + 1;
-    destination.m_adjoins[At(a + 1)]->m_mirror = a;
-    destination.m_surfaces[At(surfaceA)]->m_adjoin = a;
-    destination.m_surfaces[At(surfaceB)]->m_adjoin = a + 1;
+    destination.m_adjoins[ToSize(a)]->m_mirror = a + 1;
+    destination.m_adjoins[ToSize(a + 1)]->m_mirror = a;
+    destination.m_surfaces[ToSize(surfaceA)]->m_adjoin = a;
+    destination.m_surfaces[ToSize(surfaceB)]->m_adjoin = a + 1;
 }
 
 class CGroupCopier {
@@ -287,7 +282,7 @@ public:
             for (const std::int32_t f : from.m_surfaces) {
                 const auto copy = static_cast<std::int32_t>(m_to.m_surfaces.size());
                 m_to.m_surfaces.push_back(
-                    CopySurfaceRecord(m_to, m_from, *m_from.m_surfaces[At(f)], firstShared));
+                    CopySurfaceRecord(m_to, m_from, *m_from.m_surfaces[ToSize(f)], firstShared));
                 sector->m_surfaces.push_back(copy);
                 m_surfaces.Add(f, copy);
             }
@@ -316,29 +311,29 @@ public:
         std::vector<std::int32_t> owner(m_from.m_adjoins.size(), -1);
         for (std::size_t f = m_from.m_surfaces.size(); f-- > 0;)
             if (const std::int32_t a = m_from.m_surfaces[f]->m_adjoin;
-                a >= 0 && At(a) < owner.size())
-                owner[At(a)] = static_cast<std::int32_t>(f);
+                a >= 0 && ToSize(a) < owner.size())
+                owner[ToSize(a)] = static_cast<std::int32_t>(f);
 
         // Copying adds no surface from here on.
         const CCornerCells cells(m_to);
         for (const auto& [from, copy] : m_surfaces.Pairs()) {
-            const CQzlSurface& surface = *m_from.m_surfaces[At(from)];
+            const CQzlSurface& surface = *m_from.m_surfaces[ToSize(from)];
             // An adjoin or a mirror beyond the list is none.
-            if (surface.m_adjoin < 0 || At(surface.m_adjoin) >= m_from.m_adjoins.size())
+            if (surface.m_adjoin < 0 || ToSize(surface.m_adjoin) >= m_from.m_adjoins.size())
                 continue;
-            const CQzlAdjoin& near = *m_from.m_adjoins[At(surface.m_adjoin)];
-            const CQzlAdjoin* far = near.m_mirror >= 0 && At(near.m_mirror) < owner.size()
-                                        ? m_from.m_adjoins[At(near.m_mirror)].get()
+            const CQzlAdjoin& near = *m_from.m_adjoins[ToSize(surface.m_adjoin)];
+            const CQzlAdjoin* far = near.m_mirror >= 0 && ToSize(near.m_mirror) < owner.size()
+                                        ? m_from.m_adjoins[ToSize(near.m_mirror)].get()
                                         : nullptr;
-            const std::int32_t neighbour = far ? owner[At(near.m_mirror)] : -1;
+            const std::int32_t neighbour = far ? owner[ToSize(near.m_mirror)] : -1;
             const std::int32_t neighbourCopy = neighbour >= 0 ? m_surfaces.Find(neighbour) : -1;
             const std::int32_t partner =
                 neighbourCopy >= 0
                     ? neighbourCopy
                     : FindFacingSurface(m_to, cells,
                                         CornerPositions(surface, m_from.m_worldVertices), copy);
-            if (partner >= 0 && m_to.m_surfaces[At(copy)]->m_adjoin < 0 &&
-                m_to.m_surfaces[At(partner)]->m_adjoin < 0) {
+            if (partner >= 0 && m_to.m_surfaces[ToSize(copy)]->m_adjoin < 0 &&
+                m_to.m_surfaces[ToSize(partner)]->m_adjoin < 0) {
                 JoinCopies(m_to, copy, &near, partner, far);
                 ++m_result.m_adjoinPairs;
             }
@@ -393,7 +388,7 @@ public:
         }
         // Values naming a cog follow it once every copy has its index.
         for (const auto& [index, positions] : cogValues) {
-            std::vector<std::string>& values = m_to.m_cogs[At(index)]->m_values;
+            std::vector<std::string>& values = m_to.m_cogs[ToSize(index)]->m_values;
             for (const std::size_t i : positions)
                 values[i] = FormatC("%d", cogs.Find(values[i]));
         }

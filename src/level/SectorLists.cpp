@@ -29,6 +29,12 @@ int SectorColorMapOrFirst(const CQzlSections& level, int sector)
     return InRange(level.m_colormaps, colormap) ? colormap : 0;
 }
 
+const std::string& FirstColorMap(const CQzlSections& level)
+{
+    static const std::string kNone;
+    return level.m_colormaps.empty() ? kNone : level.m_colormaps.front();
+}
+
 int FindListName(std::span<const std::string> names, std::string_view name)
 {
     const auto found = std::ranges::find_if(

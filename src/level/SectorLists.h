@@ -21,6 +21,9 @@ int ListEntriesUsed(const CQzlSections& level, std::int32_t CQzlSector::*index);
 // one of the level's sectors and its index names an entry of the level's list, else 0.
 int SectorColorMapOrFirst(const CQzlSections& level, int sector);
 
+// The level's first colour map; empty when the level has none.
+[[nodiscard]] const std::string& FirstColorMap(const CQzlSections& level);
+
 // The position of the first of names equal to name (letter case ignored), -1 for none.
 int FindListName(std::span<const std::string> names, std::string_view name);
 

@@ -19,6 +19,7 @@
 #include "level/QzlSurface.h"
 #include "level/QzlThing.h"
 #include "level/QzlVertex.h"
+#include "level/SectorLists.h"
 #include "operations/ApplyArgs.h"
 
 #include <algorithm>
@@ -52,23 +53,10 @@ std::uint32_t TintByte(float component)
 }
 
 // The position of the first name of names equal to name, letter case ignored; -1 for none.
-int FindName(const std::vector<std::string>& names, const std::string& name)
-{
-    const auto found = std::ranges::find_if(
-        names, [&name](const std::string& entry) { return EqualsNoCase(entry, name); });
-    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-}
-
 // The name at index of names in lower case; empty where names does not hold index.
 std::string ListedName(const std::vector<std::string>& names, int index)
 {
     return InRange(names, index) ? ToLowerAscii(At(names, index)) : std::string();
-}
-
-// The level's first colour map in lower case, or none.
-std::string FirstColorMap(const CQzlSections& level)
-{
-    return level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps[0]);
 }
 
 // The flag word of key (ReadHexField) into value when the word is given; false with the refusal
@@ -129,14 +117,14 @@ bool SetSector(C3dView& view, const CSetSectorParams& params)
     CQzlSections& level = view.GetLevel();
     CQzlSector& sector = *At(level.m_sectors, params.m_sector);
     sector.m_flags = params.m_flags;
-    const int colorMap = FindName(level.m_colormaps, params.m_colorMap);
+    const int colorMap = FindListName(level.m_colormaps, params.m_colorMap);
     if (colorMap >= 0)
         sector.m_colormap = colorMap;
     sector.m_ambientLight = params.m_ambientLight;
     sector.m_extraLight = params.m_extraLight;
     if (params.m_tint != PackSectorTint({sector.m_tint[0], sector.m_tint[1], sector.m_tint[2]}))
         std::ranges::copy(UnpackSectorTint(params.m_tint), sector.m_tint);
-    const int sound = FindName(level.m_sounds, params.m_sound);
+    const int sound = FindListName(level.m_sounds, params.m_sound);
     if (sound >= 0 || InRange(level.m_sounds, sector.m_sound))
         sector.m_sound = sound;
     sector.m_soundVolume = params.m_volume;
@@ -469,7 +457,7 @@ bool SetThing(C3dView& view, const CSetThingParams& params)
     thing.m_sector = params.m_sector;
     thing.m_frames = std::move(frames);
     if (view.GetGame().m_archive != nullptr)
-        CreateThingModel(view, params.m_thing, FirstColorMap(level), false);
+        CreateThingModel(view, params.m_thing, ToLowerAscii(FirstColorMap(level)), false);
     // The record changed, whether or not its model could be made anew.
     view.GetHost().SetModifiedFlag(true);
     return true;

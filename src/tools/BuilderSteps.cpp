@@ -7,6 +7,7 @@
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
+#include "level/SectorLists.h"
 #include "tools/FitThingOrientation.h"
 #include "tools/NestedEdit.h"
 
@@ -85,8 +86,7 @@ int AddFramedThing(C3dView& view, const std::string& templateName, int sector,
     view.m_selection.m_thing = index;
     BuildResourceLists(level, view.GetGame());
     if (view.GetGame().m_archive != nullptr) {
-        const std::string colormap =
-            level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps.front());
+        const std::string colormap = ToLowerAscii(FirstColorMap(level));
         CreateThingModel(view, index, colormap, false);
     }
     return index;

@@ -51,7 +51,7 @@ inline constexpr std::string_view kElevatorFailedText =
 
 // Builds the elevator on the current surface of the current sector, its footprint (m_width by
 // m_depth) centred on grid node 0 and turned towards grid node 1:
-// 1. The footprint is carved into the current sector (CarveAlongLine); the column it leaves over
+// 1. The footprint is carved into the current sector (CarveAlongLineOf); the column it leaves over
 //    the footprint is K's sector, the footprint piece K's surface.
 // 2. The shaft (m_shaftHeight) is extruded as a new sector, or joined to the opposite surface
 //    with m_connect, from K's surface (Down) or from the wall of the column facing it (Up).

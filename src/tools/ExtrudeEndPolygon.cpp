@@ -2,6 +2,7 @@
 
 #include "engine/GridPoints.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
@@ -46,7 +47,7 @@ bool CalcExtrudeEndPolygon(const CQzlSections& level, int surface, const CVector
     const float leftRightStep = TanDegrees(leftRight) * kEndPolygonSweep;
 
     for (std::size_t i = 0; i < f.m_vertices.size(); ++i) {
-        const CVector3 v = WorldPosition(level, f.m_vertices[i].m_worldVertex);
+        const CVector3 v = CornerPosition(level, f, i);
         CVector3 e = againstNormal ? v - n * kEndPolygonSweep : v + n * kEndPolygonSweep;
         e = e + d * upDownStep;
         e = e - c * leftRightStep;

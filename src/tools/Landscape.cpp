@@ -10,6 +10,7 @@
 #include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
@@ -110,7 +111,7 @@ void LineInSector(const CQzlSections& level, std::int32_t sector, const CVector3
         if (!InRange(level.m_surfaces, f) || At(level.m_surfaces, f)->m_vertices.empty())
             continue;
         const CQzlSurface& surface = *At(level.m_surfaces, f);
-        const CVector3 corner = WorldPosition(level, surface.m_vertices.front().m_worldVertex);
+        const CVector3 corner = CornerPosition(level, surface, 0);
         const double a = static_cast<double>(Dot(p - corner, surface.m_normal));
         const double b = static_cast<double>(Dot(n, surface.m_normal));
         if (std::fabs(b) < kAlongPlaneDot) {

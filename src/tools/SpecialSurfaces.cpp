@@ -123,7 +123,7 @@ std::optional<CEditResult> MakeSurfaceEffect(C3dView& view, const CSurfaceEffect
     front.m_light = effect.m_light;
     front.m_tex = effect.m_tex;
     front.m_extraLight = effect.m_extraLight;
-    front.m_material = level.FindMaterial(effect.m_material);
+    front.m_material = level.FindOrAddMaterial(effect.m_material);
     CQzlAdjoin& adjoin = *At(level.m_adjoins, front.m_adjoin);
     adjoin.m_flags = effect.m_adjoinFlags;
     view.GetHost().SetModifiedFlag(true);

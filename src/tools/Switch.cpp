@@ -13,6 +13,7 @@
 #include "geometry/SectorSoundness.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "tools/BuilderSteps.h"
 #include "tools/DoorElevatorFit.h"
 #include "tools/FinishBuild.h"
@@ -109,12 +110,12 @@ bool ShapeSwitch(C3dView& view, const CSwitchParams& p, const CBuilderAxes& axes
             return false;
         MakeExtrusionCurrent(view, *made, EExtrudeType::NewSector);
         changed.push_back(selection.m_sector);
-        SetSiding(view, corners, axes.n, p.m_depth, level.FindMaterial(p.m_sidingMaterial));
+        SetSiding(view, corners, axes.n, p.m_depth, level.FindOrAddMaterial(p.m_sidingMaterial));
     }
     const int face = selection.m_surface;
     if (!InRange(level.m_surfaces, face))
         return false;
-    At(level.m_surfaces, face)->m_material = level.FindMaterial(p.m_switchMaterial);
+    At(level.m_surfaces, face)->m_material = level.FindOrAddMaterial(p.m_switchMaterial);
     FitSwitchTexture(level, face, corners, axes.n, p);
     return true;
 }
@@ -147,7 +148,7 @@ std::optional<CTextureSize> SwitchTextureSize(const C3dView& view, std::string_v
     CAssetSources sources;
     sources.m_game = &view.GetGame();
     sources.m_levelFiles = &level.m_levelFiles;
-    const std::string colorMap = level.m_colormaps.empty() ? std::string() : level.m_colormaps[0];
+    const std::string colorMap = FirstColorMap(level);
     const auto image = DecodeOwnMaterial(sources, material, colorMap);
     if (!image)
         return std::nullopt;

@@ -145,7 +145,7 @@ TEST_F(CreateLandscapeDlgTest, RangesKeepTheDialogOpen)
 // what was typed in the other fields stays.
 TEST_F(CreateLandscapeDlgTest, TextureButtonTakesTheMaterialPicked)
 {
-    m_engine.m_level.FindMaterial("stone.mat");
+    m_engine.m_level.FindOrAddMaterial("stone.mat");
     const CMaterialChoice stone{1, "stone.mat", 16, 8, 4.0f, 5.0f};
     m_engine.m_host.m_materialChoices = {std::nullopt, stone};
     CCreateLandscapeDlg dialog(m_engine.m_view);

@@ -365,7 +365,7 @@ TEST_F(CreateShapeDlgTest, OkRefusesWithItsMessage)
 
 TEST_F(CreateShapeDlgTest, TextureButtonTakesTheMaterialPicked)
 {
-    m_engine.m_level.FindMaterial("stone.mat");
+    m_engine.m_level.FindOrAddMaterial("stone.mat");
     const CMaterialChoice stone{1, "stone.mat", 64, 32, 2.0f, 3.0f};
     m_engine.m_host.m_materialChoices = {std::nullopt, stone};
     CCreateRectangleDlg dialog(m_engine.m_view);

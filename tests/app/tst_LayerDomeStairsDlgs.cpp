@@ -134,7 +134,7 @@ TEST_F(LayerDomeStairsDlgTest, ControlsAndDefaults)
 
 TEST_F(LayerDomeStairsDlgTest, TheLookComesFromTheCurrentSurface)
 {
-    m_engine.m_level.FindMaterial("stone.mat");
+    m_engine.m_level.FindOrAddMaterial("stone.mat");
     Floor().m_material = 1;
     Floor().m_textureWidth = 64.0f;
     Floor().m_textureHeight = 32.0f;
@@ -250,7 +250,7 @@ TEST_F(LayerDomeStairsDlgTest, OkHandsTheValuesOver)
 
 TEST_F(LayerDomeStairsDlgTest, TextureButtonTakesTheMaterialPicked)
 {
-    m_engine.m_level.FindMaterial("stone.mat");
+    m_engine.m_level.FindOrAddMaterial("stone.mat");
     const CMaterialChoice stone{1, "stone.mat", 64, 32, 2.0f, 3.0f};
     m_engine.m_host.m_materialChoices = {std::nullopt, stone};
     CCreateLayerDlg layer(m_engine.m_view, m_settings);

@@ -739,14 +739,14 @@ TEST_F(QzEditDocTest, ARecentFileThatNoLongerOpensLeavesTheList)
         m_app->AddToRecentFileList(path);
     ASSERT_EQ(m_app->RecentFiles(), (QStringList{nowAFolder, gone, good}));
 
-    EXPECT_TRUE(m_app->OnCommand(57616));  // the folder
+    EXPECT_TRUE(m_app->OnCommand(Cmd::kFileMru1));  // the folder
     EXPECT_EQ(m_app->RecentFiles(), (QStringList{gone, good}));
-    EXPECT_TRUE(m_app->OnCommand(57616));  // the missing file
+    EXPECT_TRUE(m_app->OnCommand(Cmd::kFileMru1));  // the missing file
     EXPECT_EQ(m_app->RecentFiles(), QStringList{good});
     EXPECT_EQ(m_messages.size(), 2);
     EXPECT_TRUE(m_app->Documents().empty());
     // One that opens stays.
-    EXPECT_TRUE(m_app->OnCommand(57616));
+    EXPECT_TRUE(m_app->OnCommand(Cmd::kFileMru1));
     EXPECT_EQ(m_app->RecentFiles(), QStringList{good});
     EXPECT_EQ(m_app->Documents().size(), 1u);
 }
@@ -769,7 +769,7 @@ TEST_F(QzEditDocTest, SavingThroughALinkWritesItsFileWithItsPermissions)
         ASSERT_NE(doc, nullptr);
         doc->m_level->m_sectors[0]->m_ambientLight = 0.5f;
         doc->SetModifiedFlag(true);
-        EXPECT_TRUE(doc->OnCommand(57603));
+        EXPECT_TRUE(doc->OnCommand(Cmd::kFileSave));
         EXPECT_TRUE(fs::is_symlink(Temp() / link));
         const fs::path target = fs::canonical(Temp() / link);
         EXPECT_EQ(target.parent_path(), fs::canonical(Temp() / "store"));
@@ -891,7 +891,7 @@ TEST_F(QzEditDocTest, FileDialogsStartInTheDocumentsFolder)
     // Save As of a document with a file: its folder. The text-level filter (the third) gives a
     // bare name ".qzl", the archive filter ".qze".
     answers.push_back({Q(Temp() / "a" / "bare"), 2});
-    doc->OnCommand(57604);
+    doc->OnCommand(Cmd::kFileSaveAs);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].folder, folderB);
@@ -903,7 +903,7 @@ TEST_F(QzEditDocTest, FileDialogsStartInTheDocumentsFolder)
     };
     expectTheLevel(LoadQzlFile(Temp() / "a" / "bare.qzl", 0));
     answers.push_back({Q(Temp() / "a" / "plain"), 0});
-    doc->OnCommand(57604);
+    doc->OnCommand(Cmd::kFileSaveAs);
     expectTheLevel(LoadQzeFile(Temp() / "a" / "plain.qze").m_level);
     EXPECT_FALSE(fs::exists(Temp() / "a" / "bare"));
     EXPECT_FALSE(fs::exists(Temp() / "a" / "plain"));
@@ -911,7 +911,7 @@ TEST_F(QzEditDocTest, FileDialogsStartInTheDocumentsFolder)
 
     // Open: the active document's folder, now "a".
     m_app->m_pMainFrame->MdiArea()->setActiveSubWindow(doc->Frame());
-    m_app->OnCommand(57601);
+    m_app->OnCommand(Cmd::kFileOpen);
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_FALSE(requests[2].save);
     EXPECT_EQ(requests[2].folder, Q(Temp() / "a"));
@@ -919,12 +919,12 @@ TEST_F(QzEditDocTest, FileDialogsStartInTheDocumentsFolder)
     // An untitled document: the folder of the file chosen last.
     CQzEditDoc* untitled = m_app->NewDocument();
     answers.push_back({Q(Temp() / "a" / "b" / "named.qze"), 0});
-    untitled->OnCommand(57604);
+    untitled->OnCommand(Cmd::kFileSaveAs);
     m_app->m_pMainFrame->MdiArea()->setActiveSubWindow(untitled->Frame());
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[3].folder, Q(Temp() / "a"));
     CQzEditDoc* another = m_app->NewDocument();
-    another->OnCommand(57604);
+    another->OnCommand(Cmd::kFileSaveAs);
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[4].folder, folderB);
     SetFileDialogHook(old);

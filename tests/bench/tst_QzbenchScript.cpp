@@ -31,7 +31,7 @@ protected:
         SaveIn(level);
         return OpenedLevelBytes(In());
     }
-    std::filesystem::path At(const std::string& name) const { return m_temp / name; }
+    std::filesystem::path TempFile(const std::string& name) const { return m_temp / name; }
     // The output of "qzbench script in.qze SCRIPT" for the script text, with the exit status.
     std::string RunScript(const std::string& text, int& status) const
     {
@@ -57,13 +57,13 @@ TEST_F(QzbenchScriptTest, RedoAfterANewEditGivesItsStateAndUndoReturnsThroughThe
     int status = -1;
     const std::string output =
         RunScript("# the Redo example\n" + kEditA + "\nundo\n\n" + kEditB + "\r\nredo\nsave " +
-                      At("s1.qze").string() + "\nundo\nsave " + At("s2.qze").string() +
-                      "\n  undo\nsave " + At("s0.qze").string() + "\nredo\nredo\nredo\n",
+                      TempFile("s1.qze").string() + "\nundo\nsave " + TempFile("s2.qze").string() +
+                      "\n  undo\nsave " + TempFile("s0.qze").string() + "\nredo\nredo\nredo\n",
                   status);
     ASSERT_EQ(status, 0) << output;
-    EXPECT_TRUE(ReadFileBytes(At("s1.qze")) == s1) << output;
-    EXPECT_TRUE(ReadFileBytes(At("s2.qze")) == s2) << output;
-    EXPECT_TRUE(ReadFileBytes(At("s0.qze")) == s0) << output;
+    EXPECT_TRUE(ReadFileBytes(TempFile("s1.qze")) == s1) << output;
+    EXPECT_TRUE(ReadFileBytes(TempFile("s2.qze")) == s2) << output;
+    EXPECT_TRUE(ReadFileBytes(TempFile("s0.qze")) == s0) << output;
     // Each line says what it did, by its number in the file.
     EXPECT_NE(output.find("line 2: split-surface operation_ms="), std::string::npos) << output;
     EXPECT_NE(output.find("line 6: redo\n"), std::string::npos) << output;
@@ -78,15 +78,16 @@ TEST_F(QzbenchScriptTest, ATextSaveInTheMiddleLeavesTheEngineGoingOn)
 {
     const Bytes s0 = SaveGridIn();
     int status = -1;
-    const std::string output =
-        RunScript(kEditA + "\nsave " + At("mid.qzl").string() + "\nsave " +
-                      At("after.qze").string() + "\nundo\nsave " + At("back.qze").string() +
-                      "\nredo\nsave " + At("again.qze").string() + "\n",
-                  status);
+    const std::string output = RunScript(
+        kEditA + "\nsave " + TempFile("mid.qzl").string() + "\nsave " +
+            TempFile("after.qze").string() + "\nundo\nsave " + TempFile("back.qze").string() +
+            "\nredo\nsave " + TempFile("again.qze").string() + "\n",
+        status);
     ASSERT_EQ(status, 0) << output;
-    EXPECT_TRUE(LevelIsSound(LoadLevelFile(At("mid.qzl"), 0).m_contents.m_level));
-    EXPECT_TRUE(ReadFileBytes(At("back.qze")) == s0) << output;
-    EXPECT_TRUE(ReadFileBytes(At("again.qze")) == ReadFileBytes(At("after.qze"))) << output;
+    EXPECT_TRUE(LevelIsSound(LoadLevelFile(TempFile("mid.qzl"), 0).m_contents.m_level));
+    EXPECT_TRUE(ReadFileBytes(TempFile("back.qze")) == s0) << output;
+    EXPECT_TRUE(ReadFileBytes(TempFile("again.qze")) == ReadFileBytes(TempFile("after.qze")))
+        << output;
 }
 
 TEST_F(QzbenchScriptTest, RefusalsAndEmptyListsAreSaidAndTheScriptGoesOn)
@@ -94,9 +95,10 @@ TEST_F(QzbenchScriptTest, RefusalsAndEmptyListsAreSaidAndTheScriptGoesOn)
     SaveGridIn();
     const Bytes s1 = Apply(kEditA);
     int status = -1;
-    const std::string output = RunScript("undo\nredo\ndelete-thing\ndelete-sector sector=9\n" +
-                                             kEditA + "\nsave " + At("out.qze").string() + "\n",
-                                         status);
+    const std::string output =
+        RunScript("undo\nredo\ndelete-thing\ndelete-sector sector=9\n" + kEditA + "\nsave " +
+                      TempFile("out.qze").string() + "\n",
+                  status);
     EXPECT_EQ(status, 2) << output;
     EXPECT_NE(output.find("line 1: undo: nothing to undo"), std::string::npos) << output;
     EXPECT_NE(output.find("line 2: redo: nothing to redo"), std::string::npos) << output;
@@ -107,7 +109,7 @@ TEST_F(QzbenchScriptTest, RefusalsAndEmptyListsAreSaidAndTheScriptGoesOn)
               std::string::npos)
         << output;
     // The refusals changed nothing: the edit after them is the edit alone.
-    EXPECT_TRUE(ReadFileBytes(At("out.qze")) == s1) << output;
+    EXPECT_TRUE(ReadFileBytes(TempFile("out.qze")) == s1) << output;
 }
 
 struct BadLine {
@@ -132,7 +134,7 @@ TEST_F(QzbenchScriptTest, ALineThatDoesNotReadStopsTheScriptBeforeAnythingRuns)
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::filesystem::path written = At("written.qze");
+        const std::filesystem::path written = TempFile("written.qze");
         std::filesystem::remove(written);
         int status = -1;
         const std::string output = RunScript("save " + written.string() + "\n" + c.script, status);

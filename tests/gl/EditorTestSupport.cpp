@@ -259,7 +259,7 @@ void DressBoxSector(CQzlSections& level, int sector, const char* floor, const ch
         if (surface.m_adjoin >= 0)
             continue;
         const char* material = side == kBoxFloor ? floor : side == kBoxCeiling ? ceiling : walls;
-        surface.m_material = level.FindMaterial(material);
+        surface.m_material = level.FindOrAddMaterial(material);
         ComputeTextureCoords(level, index, 0, 0.0f, kTexelsPerUnit, kTexelsPerUnit, 0.0f, 0.0f, 0);
     }
 }

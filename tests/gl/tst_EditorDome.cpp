@@ -79,7 +79,7 @@ TEST_F(EditorDomeTest, LitRingsRiseWhereTheFlatCeilingWas)
     CDomeParams params;
     params.m_depth = 2.0f;
     params.m_splits = 4;
-    params.m_look = {m_doc->m_level->FindMaterial("08tgrate.mat"), 32.0f, 32.0f, 1.0f, 1.0f};
+    params.m_look = {m_doc->m_level->FindOrAddMaterial("08tgrate.mat"), 32.0f, 32.0f, 1.0f, 1.0f};
     // The material added to the level, as the picker marks it (the document's modified flag).
     m_doc->SetModifiedFlag(true);
     {

@@ -34,7 +34,8 @@ TEST_F(EditorExtrudeTest, TheEKeyExtrudesTheFarWallAndThePictureShowsTheNewSecto
     for (std::size_t s = 0; s < level.m_surfaces.size(); ++s)
         GiveDefaultTextureCoords(level, static_cast<int>(s));
     const int wall = BoxSurface(level, 0, kBoxZHigh);
-    level.m_surfaces[static_cast<std::size_t>(wall)]->m_material = level.FindMaterial("red.mat");
+    level.m_surfaces[static_cast<std::size_t>(wall)]->m_material =
+        level.FindOrAddMaterial("red.mat");
     Open(std::move(level), 0);
     CQzEditDoc* doc = m_doc;
     CQzEditView* view = m_view;

@@ -130,7 +130,7 @@ TEST(MaterialsDamaged, AMissingRecordIsPassedOver)
         c.damage(level);
         EXPECT_EQ(LevelMaterialItems(level, game), c.levelItems);
         EXPECT_EQ(AddMaterialItems(level, game, groups, kAllMaterialGroups), c.addItems);
-        const int lava = level.FindMaterial("LAVA.MAT");
+        const int lava = level.FindOrAddMaterial("LAVA.MAT");
         EXPECT_EQ(SectorsUsingMaterial(level, lava), c.lava);
         // Adding finds the record that is there, or appends one after the missing one.
         bool appended = true;
@@ -142,7 +142,7 @@ TEST(MaterialsDamaged, AMissingRecordIsPassedOver)
         // Deleting the record after "DFLT.MAT" renumbers what is there.
         DeleteMaterial(level, 1);
         EXPECT_EQ(level.m_materials.size(), count);
-        EXPECT_EQ(level.FindMaterial("LAVA.MAT"), lava - 1);
+        EXPECT_EQ(level.FindOrAddMaterial("LAVA.MAT"), lava - 1);
     }
     // The tiles of a missing record: nothing to change.
     CQzlSections level = ThreeMaterials();

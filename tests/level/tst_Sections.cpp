@@ -11,7 +11,7 @@ struct Point {
     float x, y, z;
 };
 
-CWorldVertex At(float x, float y, float z)
+CWorldVertex WorldVertexAt(float x, float y, float z)
 {
     CWorldVertex v;
     v.x = x;
@@ -78,17 +78,17 @@ TEST(Sections, AddVertexReuse)
 TEST(Sections, AddVertexWithoutUseCounts)
 {
     CQzlSections level;
-    level.m_worldVertices = {At(0, 0, 0), At(1, 0, 0)};
-    EXPECT_EQ(level.AddVertex(At(1, 0, 0)), 1);
+    level.m_worldVertices = {WorldVertexAt(0, 0, 0), WorldVertexAt(1, 0, 0)};
+    EXPECT_EQ(level.AddVertex(WorldVertexAt(1, 0, 0)), 1);
     EXPECT_EQ(level.m_useCounts, (std::vector<std::int32_t>{0, 1}));
-    EXPECT_EQ(level.AddVertex(At(2, 0, 0)), 2);
+    EXPECT_EQ(level.AddVertex(WorldVertexAt(2, 0, 0)), 2);
     EXPECT_EQ(level.m_useCounts, (std::vector<std::int32_t>{0, 1, 1}));
 }
 
 TEST(Sections, AddVertexKeepsTheWholeRecord)
 {
     CQzlSections level;
-    CWorldVertex v = At(1, 2, 3);
+    CWorldVertex v = WorldVertexAt(1, 2, 3);
     v.extra[4] = 5.0f;
     EXPECT_EQ(level.AddVertex(v), 0);
     EXPECT_EQ(level.m_worldVertices[0], v);
@@ -97,7 +97,8 @@ TEST(Sections, AddVertexKeepsTheWholeRecord)
 TEST(Sections, GetSurfacePoints)
 {
     const std::vector<CWorldVertex> world = {
-        At(0, 0, 0), At(1, 0, 0), At(2, 0, 0), At(2, 0, 2), At(0, 0, 2),
+        WorldVertexAt(0, 0, 0), WorldVertexAt(1, 0, 0), WorldVertexAt(2, 0, 0),
+        WorldVertexAt(2, 0, 2), WorldVertexAt(0, 0, 2),
     };
     std::vector<CVector3> points = {CVector3(9, 9, 9)};
 
@@ -117,25 +118,25 @@ TEST(Sections, GetSurfacePoints)
     EXPECT_TRUE(points.empty());
 }
 
-TEST(Sections, FindMaterial)
+TEST(Sections, FindOrAddMaterial)
 {
     CQzlSections level;
     level.m_materials.push_back(Material("wall.mat"));
     level.m_materials.push_back(Material("dflt.mat"));
 
-    EXPECT_EQ(level.FindMaterial("DFLT.MAT"), 1);
-    EXPECT_EQ(level.FindDefaultMaterial(), 1);
+    EXPECT_EQ(level.FindOrAddMaterial("DFLT.MAT"), 1);
+    EXPECT_EQ(level.FindOrAddDefaultMaterial(), 1);
     EXPECT_EQ(level.m_materials.size(), 2u);
 
-    EXPECT_EQ(level.FindMaterial("Floor.mat"), 2);
+    EXPECT_EQ(level.FindOrAddMaterial("Floor.mat"), 2);
     ASSERT_EQ(level.m_materials.size(), 3u);
     EXPECT_EQ(level.m_materials[2]->m_name, "Floor.mat");
     EXPECT_EQ(level.m_materials[2]->m_xTile, 1.0f);
     EXPECT_EQ(level.m_materials[2]->m_yTile, 1.0f);
-    EXPECT_EQ(level.FindMaterial("floor.MAT"), 2);
+    EXPECT_EQ(level.FindOrAddMaterial("floor.MAT"), 2);
 
     CQzlSections empty;
-    EXPECT_EQ(empty.FindDefaultMaterial(), 0);
+    EXPECT_EQ(empty.FindOrAddDefaultMaterial(), 0);
     EXPECT_EQ(empty.m_materials[0]->m_name, "dflt.mat");
 }
 

@@ -25,7 +25,7 @@ CQzlSections MakeHall()
     CQzlSections level = MakeEmptyLevel();
     AddBoxSector(level, {0, 0, 0}, {4, 3, 4});
     FinishFixture(level);
-    level.FindMaterial("column.mat");
+    level.FindOrAddMaterial("column.mat");
     return level;
 }
 constexpr int kColumnMaterial = 1;

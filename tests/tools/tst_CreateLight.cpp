@@ -75,7 +75,7 @@ protected:
         m_engine.m_host.Clear();
     }
 
-    CIntensities At(int surface, std::size_t corner) const
+    CIntensities Intensities(int surface, std::size_t corner) const
     {
         const float* i =
             m_level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices[corner].m_intensity;
@@ -117,7 +117,8 @@ protected:
     }
     void ExpectSectorLit(int sector, const CIntensities& expected) const
     {
-        ForEachCorner(sector, [&](int f, std::size_t k) { EXPECT_EQ(At(f, k), expected); });
+        ForEachCorner(sector,
+                      [&](int f, std::size_t k) { EXPECT_EQ(Intensities(f, k), expected); });
     }
 
     // What a corner of sector holds after a light at light: the blend by its distance; kDark
@@ -129,11 +130,11 @@ protected:
         ForEachCorner(sector, [&](int f, std::size_t k) {
             const float t = VectorLength(Position(f, k) - light) / distance;
             if (kept(f) || t > 1.0f) {
-                EXPECT_EQ(At(f, k), kDark);
+                EXPECT_EQ(Intensities(f, k), kDark);
                 return;
             }
             for (std::size_t i = 0; i < 4; ++i)
-                EXPECT_FLOAT_EQ(At(f, k)[i], t * end[i] + (1.0f - t) * start[i]);
+                EXPECT_FLOAT_EQ(Intensities(f, k)[i], t * end[i] + (1.0f - t) * start[i]);
         });
     }
 
@@ -162,7 +163,7 @@ TEST_F(CreateLightTest, FlatModePaintsTheSectorTheSurfaceOrTheCorner)
     ForEachCorner(0, [&](int f, std::size_t k) {
         const CIntensities expected =
             f == floor ? CIntensities{0, 1, 0, 0} : CIntensities{1, 0, 0, 1};
-        EXPECT_EQ(At(f, k), expected);
+        EXPECT_EQ(Intensities(f, k), expected);
     });
 
     // A corner: that corner alone.
@@ -172,7 +173,7 @@ TEST_F(CreateLightTest, FlatModePaintsTheSectorTheSurfaceOrTheCorner)
         const CIntensities expected = f != floor ? CIntensities{1, 0, 0, 1}
                                       : k == 2   ? CIntensities{1, 1, 1, 1}
                                                  : CIntensities{0, 1, 0, 0};
-        EXPECT_EQ(At(f, k), expected);
+        EXPECT_EQ(Intensities(f, k), expected);
     });
     EXPECT_TRUE(LevelIsSound(m_level));
 }
@@ -191,13 +192,13 @@ TEST_F(CreateLightTest, DistanceModeFromACorner)
         ForEachCorner(sector, [&](int f, std::size_t k) {
             const float d = VectorLength(Position(f, k));
             if (f == floor && k == c)
-                EXPECT_EQ(At(f, k), kDark);  // the light's own corner
+                EXPECT_EQ(Intensities(f, k), kDark);  // the light's own corner
             else if (d == 0.0f)
-                EXPECT_EQ(At(f, k), start);  // the same point in another surface
+                EXPECT_EQ(Intensities(f, k), start);  // the same point in another surface
             else if (d == 1.0f)
-                EXPECT_EQ(At(f, k), end);  // exactly at the distance, in either sector
+                EXPECT_EQ(Intensities(f, k), end);  // exactly at the distance, in either sector
             else if (d > 1.0f)
-                EXPECT_EQ(At(f, k), kDark);  // beyond it
+                EXPECT_EQ(Intensities(f, k), kDark);  // beyond it
             else
                 ADD_FAILURE() << "a corner between";
         });
@@ -207,7 +208,7 @@ TEST_F(CreateLightTest, DistanceModeFromACorner)
     // Halfway: the two colours mixed evenly.
     ASSERT_TRUE(ApplyLight(m_engine.m_view, {kWhite, 0x000000, 2.0f, true}));
     const int far = BoxSurface(m_level, 1, kBoxFloor);
-    EXPECT_EQ(At(far, CornerAt(far, {1, 0, 0})), (CIntensities{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(Intensities(far, CornerAt(far, {1, 0, 0})), (CIntensities{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
 TEST_F(CreateLightTest, DistanceModeFromASector)

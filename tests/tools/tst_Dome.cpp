@@ -91,7 +91,7 @@ CQzlSections MakeRoom()
     CQzlSections level = MakeEmptyLevel();
     AddBoxSector(level, {0, 0, 0}, {2, 1, 2});
     FinishFixture(level);
-    level.FindMaterial("dome.mat");
+    level.FindOrAddMaterial("dome.mat");
     return level;
 }
 

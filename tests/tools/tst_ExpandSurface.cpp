@@ -61,8 +61,8 @@ CQzlSections MakeFurnishedRoom()
     CQzlSections level = MakeBoxRoom();
     for (int f = 0; f < static_cast<int>(level.m_surfaces.size()); ++f)
         GiveDefaultTextureCoords(level, f);
-    level.FindMaterial("floor.mat");
-    level.FindMaterial("ceiling.mat");
+    level.FindOrAddMaterial("floor.mat");
+    level.FindOrAddMaterial("ceiling.mat");
     level.m_surfaces[static_cast<std::size_t>(BoxSurface(level, 0, kBoxFloor))]->m_material = 1;
     level.m_surfaces[static_cast<std::size_t>(BoxSurface(level, 0, kBoxCeiling))]->m_material = 2;
     return level;

@@ -564,7 +564,8 @@ CQzlSections MakeBoxWithSplitWall()
     const CVector3 inside{0.5f, 0.5f, 0.5f};
     const auto add = [&](const std::vector<CVector3>& corners, const char* material) {
         const int s = AddFacingSurface(level, sector, inside, corners);
-        SurfaceOf(level, s).m_material = material != nullptr ? level.FindMaterial(material) : 0;
+        SurfaceOf(level, s).m_material =
+            material != nullptr ? level.FindOrAddMaterial(material) : 0;
         return s;
     };
     add({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, nullptr);
@@ -575,7 +576,8 @@ CQzlSections MakeBoxWithSplitWall()
     add({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, "d.mat");
     add({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, "e.mat");
     const int beside = AddBoxSector(level, {1, 0, 0}, {2, 1, 1});
-    SurfaceOf(level, BoxSurface(level, beside, kBoxFloor)).m_material = level.FindMaterial("f.mat");
+    SurfaceOf(level, BoxSurface(level, beside, kBoxFloor)).m_material =
+        level.FindOrAddMaterial("f.mat");
     FinishFixture(level);
     return level;
 }

@@ -88,7 +88,7 @@ double PlatformVolume(const std::vector<CVector3>& base, float height, float ind
 // A level with a second material for the platform top.
 CQzlSections WithTopMaterial(CQzlSections level)
 {
-    level.FindMaterial("top.mat");
+    level.FindOrAddMaterial("top.mat");
     return level;
 }
 

@@ -41,7 +41,7 @@ constexpr int kSlopeMaterial = 1;
 // The fixture with a second material for the slopes and its floors flagged as floors.
 CQzlSections Dressed(CQzlSections level)
 {
-    level.FindMaterial("slope.mat");
+    level.FindOrAddMaterial("slope.mat");
     for (const auto& surface : level.m_surfaces)
         UpdateFloorFlag(*surface);
     return level;

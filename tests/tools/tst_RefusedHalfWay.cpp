@@ -196,10 +196,10 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
          [](C3dView& view) {
              Select(view, BoxSurface(view.GetLevel(), 0, kBoxFloor), {});
              view.GetDocument().m_gridOn = 1;
-             view.GetLevel().FindMaterial("top.mat");  // the platform top's, in the level
+             view.GetLevel().FindOrAddMaterial("top.mat");  // the platform top's, in the level
          },
          [](C3dView& view) {
-             const int top = view.GetLevel().FindMaterial("top.mat");
+             const int top = view.GetLevel().FindOrAddMaterial("top.mat");
              return RunCreateLayerCommand(view, {1.0f, 0.1f, {top, 64.0f, 32.0f, 2.0f, 1.0f}});
          },
          "Cannot create Layer.\n\nYou must select 3 grid nodes not on the same surface."},

@@ -39,7 +39,7 @@ struct CGrownRoom {
         const int grown = AddBoxSector(level, {0, 0, -1}, {1, 1, 0});
         const EBoxSide sides[] = {kBoxFloor, kBoxCeiling, kBoxXLow, kBoxXHigh};
         for (int k = 0; k < 4; ++k) {
-            const int material = level.FindMaterial("wall" + std::to_string(k + 1) + ".mat");
+            const int material = level.FindOrAddMaterial("wall" + std::to_string(k + 1) + ".mat");
             SurfaceOf(level, BoxSurface(level, room, sides[k])).m_material = material;
         }
         JoinSurfaces(level, BoxSurface(level, room, kBoxZLow), BoxSurface(level, grown, kBoxZHigh));

@@ -197,7 +197,7 @@ TEST(CreateSwitch, WithDepthARecessWithSidingWallsGoesBehindIt)
         SCOPED_TRACE(sidingListed ? "siding listed" : "siding appended");
         CFixtureEngine engine(MakeRoom());
         if (sidingListed)
-            engine.m_level.FindMaterial("00RED.MAT");
+            engine.m_level.FindOrAddMaterial("00RED.MAT");
         C3dView& view = engine.m_view;
         const double volume = LevelVolume(engine.m_level);
         EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {

@@ -1,6 +1,7 @@
 #include "resources/ui/CogsInLevelDlg.h"
 
 #include "framework/Exceptions.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
 #include "level/CogSymbols.h"
@@ -35,11 +36,6 @@ namespace {
 using DialogText::Id;
 using DialogText::Latin1;
 using DialogText::Text;
-
-std::size_t At(int index)
-{
-    return static_cast<std::size_t>(index);
-}
 
 // The help of the dialog's own page; the script editor shows resource help 142.
 constexpr unsigned int kHelpContext = HelpContext(Dlg::kCogsInLevel);
@@ -99,8 +95,8 @@ CCogsInLevelDlg::CCogsInLevelDlg(CCogsInLevelContext context, int mode, QWidget*
                 [value](const QString& text) { value->setToolTip(text.left(kTipLength)); });
         rows->addWidget(name, r, 0);
         rows->addWidget(value, r, 1);
-        m_names[At(r)] = name;
-        m_values[At(r)] = value;
+        m_names[ToSize(r)] = name;
+        m_values[ToSize(r)] = value;
     }
     m_scroll = new QScrollBar(Qt::Vertical, m_rows);
     m_scroll->setObjectName(Id(Ctl::kCogsScroll));
@@ -244,9 +240,9 @@ void CCogsInLevelDlg::ClearRows()
 {
     m_filling = true;
     for (int r = 0; r < kCogSymbolRows; ++r) {
-        SetField(m_names[At(r)], QString());
-        SetField(m_values[At(r)], QString());
-        m_values[At(r)]->setEnabled(false);
+        SetField(m_names[ToSize(r)], QString());
+        SetField(m_values[ToSize(r)], QString());
+        m_values[ToSize(r)]->setEnabled(false);
     }
     m_scroll->hide();
     m_filling = false;
@@ -263,7 +259,7 @@ void CCogsInLevelDlg::ShowSelected()
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    const CQzlCog& cog = m_list.m_cogs[At(entry)];
+    const CQzlCog& cog = m_list.m_cogs[ToSize(entry)];
     std::vector<std::string> labels;
     std::vector<std::string> defaults;
     std::vector<std::string> types;
@@ -273,8 +269,8 @@ void CCogsInLevelDlg::ShowSelected()
 
     m_filling = true;
     for (int r = 0; r < kCogSymbolRows; ++r) {
-        QLineEdit* name = m_names[At(r)];
-        QLineEdit* value = m_values[At(r)];
+        QLineEdit* name = m_names[ToSize(r)];
+        QLineEdit* value = m_values[ToSize(r)];
         const int symbol = m_first + r;
         if (r >= count - m_first) {
             SetField(name, QString());
@@ -283,9 +279,9 @@ void CCogsInLevelDlg::ShowSelected()
             continue;
         }
         value->setEnabled(true);
-        SetField(name, Text(labels[At(symbol)]));
-        SetField(value, At(symbol) < cog.m_values.size()
-                            ? Text(ToLowerAscii(cog.m_values[At(symbol)]))
+        SetField(name, Text(labels[ToSize(symbol)]));
+        SetField(value, ToSize(symbol) < cog.m_values.size()
+                            ? Text(ToLowerAscii(cog.m_values[ToSize(symbol)]))
                             : QString());
     }
     m_scroll->setVisible(CogScrollShown(count));
@@ -305,20 +301,21 @@ void CCogsInLevelDlg::ShowSelected()
 void CCogsInLevelDlg::CommitValues()
 {
     for (int r = 0; r < kCogSymbolRows; ++r)
-        if (m_values[At(r)]->isModified())
+        if (m_values[ToSize(r)]->isModified())
             CommitValue(r);
 }
 
 void CCogsInLevelDlg::CommitValue(int row)
 {
-    QLineEdit* field = m_values[At(row)];
+    QLineEdit* field = m_values[ToSize(row)];
     field->setModified(false);
-    if (m_filling || m_mode != 0 || m_shownEntry < 0 || At(m_shownEntry) >= m_list.m_cogs.size())
+    if (m_filling || m_mode != 0 || m_shownEntry < 0 ||
+        ToSize(m_shownEntry) >= m_list.m_cogs.size())
         return;
     const int symbol = m_first + row;
     if (symbol >= m_shownCount)
         return;
-    CQzlCog& cog = m_list.m_cogs[At(m_shownEntry)];
+    CQzlCog& cog = m_list.m_cogs[ToSize(m_shownEntry)];
     std::vector<std::string> labels;
     std::vector<std::string> defaults;
     std::vector<std::string> types;
@@ -404,7 +401,7 @@ void CCogsInLevelDlg::OnView()
         const int entry = SelectedEntry();
         if (entry < 0)
             return;
-        script = m_list.m_cogs[At(entry)].m_script;
+        script = m_list.m_cogs[ToSize(entry)].m_script;
     } else {
         script = Latin1(m_listBox->currentItem()->text());
     }
@@ -412,7 +409,7 @@ void CCogsInLevelDlg::OnView()
     int position = 0;
     std::vector<std::uint8_t> bytes;
     if (game.m_treeCogs.Find(script, position) != 0) {
-        if (ReadIndexedEntry(game.m_archive, *game.m_treeCogs.m_entries[At(position)], bytes))
+        if (ReadIndexedEntry(game.m_archive, *game.m_treeCogs.m_entries[ToSize(position)], bytes))
             ShowText(bytes, *m_context.m_settings, this);
         return;
     }
@@ -420,7 +417,7 @@ void CCogsInLevelDlg::OnView()
     if (file < 0)
         return;
     try {
-        ShowText(LevelFileBytes(*m_context.m_level->m_levelFiles.m_entries[At(file)]),
+        ShowText(LevelFileBytes(*m_context.m_level->m_levelFiles.m_entries[ToSize(file)]),
                  *m_context.m_settings, this);
     } catch (const CArchiveException& e) {
         QzMessageBox(Text(e.what()), QMessageBox::Ok, this);

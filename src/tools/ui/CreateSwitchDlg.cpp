@@ -6,6 +6,7 @@
 #include "framework/DataFolders.h"
 #include "framework/StringUtil.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "operations/ApplyOperations.h"
 #include "resources/MaterialGroups.h"
 #include "tools/ui/TemplateModelPane.h"
@@ -156,8 +157,7 @@ void CCreateSwitchDlg::OnSelchangeSwitch()
     m_params.m_textureHeight = 0;
     if (!m_params.m_switchMaterial.empty()) {
         const CQzlSections& level = m_engine.GetLevel();
-        const std::string colormap =
-            level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps.front());
+        const std::string colormap = ToLowerAscii(FirstColorMap(level));
         m_preview->ShowMaterial(m_params.m_switchMaterial, colormap);
         // A material found nowhere keeps the size 0 x 0: OK then says so instead of fitting a
         // texture of no size.

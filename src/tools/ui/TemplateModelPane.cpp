@@ -6,6 +6,7 @@
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "level/SectorLists.h"
 #include "level/TemplateList.h"
 #include "tools/DoorDialogRules.h"
 #include "ui/DialogButtons.h"
@@ -170,8 +171,7 @@ void CTemplateModelPane::OnSelectionChange()
         const CQzlTemplate& chosen = *game.m_templates[static_cast<std::size_t>(entry)];
         m_templateName = chosen.m_name;
         const CQzlSections& level = m_engine.GetLevel();
-        const std::string colormap =
-            level.m_colormaps.empty() ? std::string() : ToLowerAscii(level.m_colormaps.front());
+        const std::string colormap = ToLowerAscii(FirstColorMap(level));
         m_preview->ShowModel(TemplatePreviewModel(chosen.m_params), colormap, 0);
         const CBoundingBox& box = m_preview->Engine().m_levelBox;
         m_extents = box.max - box.min;
