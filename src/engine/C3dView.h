@@ -14,6 +14,7 @@
 #include "engine/FrameRender.h"
 #include "engine/PointMarkers.h"
 #include "engine/RenderDevice.h"
+#include "engine/SectorIndex.h"
 #include "engine/TextureCache.h"
 #include "engine/ViewState.h"
 #include "engine/WalkMouse.h"
@@ -101,6 +102,10 @@ public:
     CClipboard m_clipboard;
     CUnlinkDefaults m_unlink;
     CSectorBuffers m_sectorBuffers;
+    CFrameMarks m_frameMarks;
+    // The index of the sector boxes that the frame and the ray cast search (SectorIndex.h); it
+    // keeps itself up to the level, also from the searches of a const engine.
+    mutable CSectorIndex m_sectorIndex;
     CSplitState m_split;
     CWalkState m_walk;
 
