@@ -16,6 +16,7 @@
 #include "engine/RenderDevice.h"
 #include "engine/SectorIndex.h"
 #include "engine/TextureCache.h"
+#include "engine/ThingIndex.h"
 #include "engine/ViewState.h"
 #include "engine/WalkMouse.h"
 #include "level/QzlSurface.h"
@@ -93,6 +94,8 @@ public:
     // again while the engine is destroyed.
     bool m_skip = true;
     std::int32_t m_framesPerSecond = 0;
+    // The frames the frame routine has drawn (not those it skipped for the cap or the skip flag).
+    std::uint64_t m_framesDrawn = 0;
 
     // The parts of the engine's state (ViewState.h).
     CSelection m_selection;
@@ -106,6 +109,9 @@ public:
     // The index of the sector boxes that the frame and the ray cast search (SectorIndex.h); it
     // keeps itself up to the level, also from the searches of a const engine.
     mutable CSectorIndex m_sectorIndex;
+    // The index of the boxes of the things' models that the frame and the ray cast search
+    // (ThingIndex.h).
+    mutable CThingIndex m_thingIndex;
     CSplitState m_split;
     CWalkState m_walk;
 

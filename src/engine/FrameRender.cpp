@@ -34,9 +34,6 @@ constexpr float kFocusDistance = 0.05f;
 // door or a sector sound is silent a tenth of its fading range past its minimum distance.
 constexpr float kListenerRollOff = 10.0f;
 
-// Start of a box grown over points.
-constexpr float kFarDistance = 1e11f;
-
 // Smallest depth the sky coordinates divide by.
 constexpr float kMinSkyDepth = 1e-4f;
 
@@ -226,21 +223,15 @@ public:
     void DrawThings(const std::vector<std::int32_t>& walked)
     {
         const float limit = m_settings.m_threeDoDistance * m_settings.m_threeDoDistance;
-        for (std::size_t t = 0; t < m_level.m_things.size(); ++t) {
+        const auto draw = [&](std::size_t t) {
             CQzlThing& thing = *m_level.m_things[t];
             C3doModel* model = thing.m_model;
             if (model == nullptr || !ThingDrawable(m_view, static_cast<int>(t), walked))
-                continue;
-            if (!model->m_boundsValid) {
-                CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
-                                 {-kFarDistance, -kFarDistance, -kFarDistance}};
-                model->NodeBounds(0, box, model->m_placement);
-                model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-                model->m_boundsValid = true;
-            }
-            if (!(PointBoxDistance(model->m_bounds, m_view.m_camera.m_focusPoint) < limit) ||
-                !BoxInFrustum(m_view, model->m_bounds))
-                continue;
+                return;
+            const CBoundingBox& bounds = model->PlacedBounds();
+            if (!(PointBoxDistance(bounds, m_view.m_camera.m_focusPoint) < limit) ||
+                !BoxInFrustum(m_view, bounds))
+                return;
             // A spinning thing is drawn at its current turn, which then goes on by one step.
             const bool spins = thing.m_runtimeWord != 0;
             const D3DMATRIX world = spins ? model->m_spinPlacement : model->m_placement;
@@ -249,7 +240,14 @@ public:
             if (spins)
                 model->m_spinPlacement =
                     MatrixMultiply(model->m_stepRotation, model->m_spinPlacement);
+        };
+        if (!NearThings(m_candidates, walked)) {
+            for (std::size_t t = 0; t < m_level.m_things.size(); ++t)
+                draw(t);
+            return;
         }
+        for (const std::int32_t t : m_candidates)
+            draw(static_cast<std::size_t>(t));
     }
 
     void DrawTransparent()
@@ -485,6 +483,47 @@ private:
                 !std::binary_search(known.begin(), known.end(), i))
                 SectorIndexMismatch("a sector left out of the pass has a surface drawn other than "
                                     "from its buffer");
+    }
+
+    // The things that can be drawn this frame, in index order (false: every thing): only a
+    // model whose box lies nearer the focus point than "3DO Distance" is drawn, and the thing
+    // index gives those whose box reaches that far on every axis (and those whose box is not
+    // computed yet).
+    bool NearThings(std::vector<std::int32_t>& out, const std::vector<std::int32_t>& walked)
+    {
+        const CVector3& focus = m_view.m_camera.m_focusPoint;
+        const float distance = std::fabs(m_settings.m_threeDoDistance);
+        if (!std::isfinite(distance) || !IsFinite(focus) || !m_view.m_thingIndex.Ready(m_view))
+            return false;
+        // Wide enough for the rounding of PointBoxDistance's sums.
+        const float reach =
+            distance * 1.0001f + 1e-6f +
+            1e-4f * std::max({std::fabs(focus.x), std::fabs(focus.y), std::fabs(focus.z)});
+        const CVector3 around{reach, reach, reach};
+        m_view.m_thingIndex.Near({focus - around, focus + around}, out);
+        if (CheckingSectorIndex())
+            CheckNearThings(out, walked);
+        return true;
+    }
+
+    // QZ_CHECK_SECTOR_INDEX: every thing the full pass would draw is among the candidates (those
+    // left out have their box computed).
+    void CheckNearThings(const std::vector<std::int32_t>& candidates,
+                         const std::vector<std::int32_t>& walked) const
+    {
+        const float limit = m_settings.m_threeDoDistance * m_settings.m_threeDoDistance;
+        for (std::size_t t = 0; t < m_level.m_things.size(); ++t) {
+            const C3doModel* model = m_level.m_things[t]->m_model;
+            if (model == nullptr || std::binary_search(candidates.begin(), candidates.end(),
+                                                       static_cast<std::int32_t>(t)))
+                continue;
+            if (!model->m_boundsValid)
+                SectorIndexMismatch("the thing index left out a model whose box is unknown");
+            if (ThingDrawable(m_view, static_cast<int>(t), walked) &&
+                PointBoxDistance(model->m_bounds, m_view.m_camera.m_focusPoint) < limit &&
+                BoxInFrustum(m_view, model->m_bounds))
+                SectorIndexMismatch("the frame's things leave out one it draws");
+        }
     }
 
     // When the camera stands inside a closed room of opaque walls (or a few joined through open
@@ -873,6 +912,7 @@ int RenderFrame(C3dView& view, int force)
         t0 - LastFrameTick() < 1000u / static_cast<std::uint32_t>(settings.m_frameRate))
         return 1;
 
+    ++view.m_framesDrawn;
     RenderDevice* device = view.m_viewport.m_renderWidth > 0 && view.m_viewport.m_renderHeight > 0
                                ? view.m_device
                                : nullptr;

@@ -180,6 +180,29 @@ bool SameHit(const CRayHit& a, const CRayHit& b)
            a.m_marker == b.m_marker;
 }
 
+// A pass over the candidates index gives for the segment of ray (every element when the index
+// cannot answer); with QZ_CHECK_SECTOR_INDEX also over every element, which must hit the same.
+template <typename Index, typename Pass>
+void CastThroughIndex(const C3dView& view, const CRayCast& ray, CRayHit& hit, Index& index,
+                      Pass&& pass, const char* mismatch)
+{
+    if (!index.Ready(view)) {
+        pass(view, ray, hit, nullptr);
+        return;
+    }
+    std::vector<std::int32_t> candidates;
+    index.Along(ray.m_origin, SegmentEnd(ray), candidates);
+    if (!CheckingSectorIndex()) {
+        pass(view, ray, hit, &candidates);
+        return;
+    }
+    CRayHit everyOne = hit;
+    pass(view, ray, hit, &candidates);
+    pass(view, ray, everyOne, nullptr);
+    if (!SameHit(hit, everyOne))
+        SectorIndexMismatch(mismatch);
+}
+
 }  // namespace
 
 void CastRaySectors(const C3dView& view, const CRayCast& ray, CRayHit& hit)
@@ -195,43 +218,24 @@ void CastRaySectors(const C3dView& view, const CRayCast& ray, CRayHit& hit)
     }
     // Only the sectors whose box the segment may meet can be hit: the index gives them, in level
     // order, and the pass tests them as it tests every sector.
-    if (!view.m_sectorIndex.Ready(view)) {
-        CastRayThroughSectors(view, ray, hit, nullptr);
-        return;
-    }
-    std::vector<std::int32_t> candidates;
-    view.m_sectorIndex.Along(ray.m_origin, SegmentEnd(ray), candidates);
-    if (!CheckingSectorIndex()) {
-        CastRayThroughSectors(view, ray, hit, &candidates);
-        return;
-    }
-    CRayHit everySector = hit;
-    CastRayThroughSectors(view, ray, everySector, nullptr);
-    CastRayThroughSectors(view, ray, hit, &candidates);
-    if (!SameHit(hit, everySector))
-        SectorIndexMismatch("a ray cast through the sector index hit other than through every "
-                            "sector");
+    CastThroughIndex(view, ray, hit, view.m_sectorIndex, CastRayThroughSectors,
+                     "a ray cast through the sector index hit other than through every sector");
 }
 
-void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
+namespace {
+
+// The thing pass over the things of list in its order (every thing when list is null).
+void CastRayThroughThings(const C3dView& view, const CRayCast& ray, CRayHit& hit,
+                          const std::vector<std::int32_t>* list)
 {
     const CQzlSections& level = view.GetLevel();
     const CVector3 end = SegmentEnd(ray);
     const CVector3& direction = ray.m_direction;
-    const int thingCount = static_cast<int>(level.m_things.size());
-    for (int i = 0; i < thingCount; ++i) {
+    const auto test = [&](int i) {
         const CQzlThing& t = *level.m_things[static_cast<std::size_t>(i)];
         C3doModel* model = t.m_model;
-        if (model == nullptr)
-            continue;
-        if (!model->m_boundsValid) {
-            CBoundingBox box = EmptyBox();
-            model->NodeBounds(0, box, model->m_placement);
-            model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-            model->m_boundsValid = true;
-        }
-        if (!Gate(ray, end, hit, model->m_bounds))
-            continue;
+        if (model == nullptr || !Gate(ray, end, hit, model->PlacedBounds()))
+            return;
         for (const auto& node : model->m_nodes) {
             C3doMesh* mesh = node->m_mesh;
             if (mesh == nullptr)
@@ -270,7 +274,26 @@ void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
                 }
             }
         }
+    };
+    if (list != nullptr) {
+        for (const std::int32_t i : *list)
+            test(i);
+        return;
     }
+    const int thingCount = static_cast<int>(level.m_things.size());
+    for (int i = 0; i < thingCount; ++i)
+        test(i);
+}
+
+}  // namespace
+
+void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
+{
+    // Only the things whose model's box the segment may meet can be hit: the index gives them in
+    // level order (with those whose box is not computed yet), and the pass tests them as it tests
+    // every thing.
+    CastThroughIndex(view, ray, hit, view.m_thingIndex, CastRayThroughThings,
+                     "a ray cast through the thing index hit other than through every thing");
 }
 
 void CastRayMarkers(const C3dView& view, const CRayCast& ray, CRayHit& hit)

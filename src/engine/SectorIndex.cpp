@@ -12,20 +12,8 @@
 
 namespace {
 
-// Boxes that changed since the grid was made, at most, before it is made again: each is handed
-// to every search.
-std::size_t MostMoved(std::size_t sectors)
-{
-    return 64 + sectors / 1024;
-}
-
 // Face flag of a translucent surface.
 constexpr std::uint32_t kFaceTransparent = 0x2;
-
-bool SameBox(const CBoundingBox& a, const CBoundingBox& b)
-{
-    return std::memcmp(&a, &b, sizeof(CBoundingBox)) == 0;
-}
 
 }  // namespace
 
@@ -74,50 +62,17 @@ bool CSectorIndex::Ready(const C3dView& view)
         return false;
     const CKey key = KeyOf(view);
     if (key != m_key) {
-        Refresh(level);
+        FindSpecial(level);
+        m_boxes.Sync(
+            level.m_sectors.size(),
+            [&level](std::size_t s) -> const CBoundingBox* {
+                const CQzlSector* sector = level.m_sectors[s].get();
+                return sector != nullptr ? &sector->m_boundBox : nullptr;
+            },
+            m_key.m_level != &level);
         m_key = key;
     }
     return true;
-}
-
-void CSectorIndex::Refresh(const CQzlSections& level)
-{
-    const std::size_t n = level.m_sectors.size();
-    FindSpecial(level);
-    if (m_grid == nullptr || m_key.m_level != &level) {
-        Rebuild(level);
-        return;
-    }
-    // Sectors past the grid's are new; every other one keeps its place while its box is the one
-    // the grid was made with.
-    m_moved.clear();
-    const std::size_t limit = MostMoved(n);
-    for (std::size_t s = 0; s < n; ++s) {
-        const CQzlSector* sector = level.m_sectors[s].get();
-        if (s < m_boxes.size() && sector != nullptr && SameBox(sector->m_boundBox, m_boxes[s]))
-            continue;
-        if (sector == nullptr && s < m_boxes.size())
-            continue;  // a missing sector meets nothing
-        if (m_moved.size() == limit) {
-            Rebuild(level);
-            return;
-        }
-        m_moved.push_back(static_cast<std::int32_t>(s));
-    }
-    m_sectorCount = n;
-}
-
-void CSectorIndex::Rebuild(const CQzlSections& level)
-{
-    const std::size_t n = level.m_sectors.size();
-    m_boxes.resize(n);
-    for (std::size_t s = 0; s < n; ++s) {
-        const CQzlSector* sector = level.m_sectors[s].get();
-        m_boxes[s] = sector != nullptr ? sector->m_boundBox : CBoundingBox{};
-    }
-    m_grid = std::make_unique<CSectorGrid>(level);
-    m_moved.clear();
-    m_sectorCount = n;
 }
 
 void CSectorIndex::FindSpecial(const CQzlSections& level)
@@ -145,24 +100,15 @@ void CSectorIndex::FindSpecial(const CQzlSections& level)
 
 void CSectorIndex::Along(const CVector3& p0, const CVector3& p1, std::vector<std::int32_t>& out)
 {
-    m_set.Reset(m_sectorCount);
-    m_grid->AddAlong(p0, p1, m_set);
-    m_set.AddAll(m_moved);
-    m_set.Take(out);
+    m_boxes.Along(p0, p1, out);
 }
 
 void CSectorIndex::Near(const CBoundingBox& region, std::vector<std::int32_t>& out)
 {
-    m_set.Reset(m_sectorCount);
-    m_grid->AddNear(region, m_set);
-    m_set.AddAll(m_moved);
-    m_set.Take(out);
+    m_boxes.Near(region, out);
 }
 
 void CSectorIndex::InView(const D3DMATRIX& viewProjection, std::vector<std::int32_t>& out)
 {
-    m_set.Reset(m_sectorCount);
-    m_grid->AddInView(viewProjection, m_set);
-    m_set.AddAll(m_moved);
-    m_set.Take(out);
+    m_boxes.InView(viewProjection, out);
 }

@@ -11,15 +11,14 @@
 // engine/Undo.h), the render stamps (every build of a sector's render data, RenderData.h), the
 // sizes and places of the sector and surface lists, and walk mode (whose set-up and tear-down give
 // and take the surfaces' scroll speeds). It then compares every sector's box with the one it
-// holds: a box that changed is handed to every search until there are enough of them to make the
-// grid again. While an undo step is open (an edit halfway) the index answers nothing and the
-// callers ask every sector.
+// holds (BoxIndex.h). While an undo step is open (an edit halfway) the index answers nothing and
+// the callers ask every sector.
 //
 // With the environment variable QZ_CHECK_SECTOR_INDEX set (the test runs set it), the frame and
 // the ray cast compare what they found through the index with what asking every sector finds, and
 // a difference aborts the program naming it.
 
-#include "geometry/SectorGrid.h"
+#include "engine/BoxIndex.h"
 #include "math/BoundingBox.h"
 #include "math/Matrix.h"
 #include "math/Vector3.h"
@@ -75,20 +74,12 @@ private:
         bool operator==(const CKey&) const = default;
     };
     CKey KeyOf(const C3dView& view) const;
-    void Refresh(const CQzlSections& level);
-    void Rebuild(const CQzlSections& level);
     void FindSpecial(const CQzlSections& level);
 
     CKey m_key;
-    // The grid over the boxes the sectors had when it was made (m_boxes), and the sectors whose
-    // box is another one now or that came since, which every search hands out.
-    std::unique_ptr<CSectorGrid> m_grid;
-    std::vector<CBoundingBox> m_boxes;
-    std::vector<std::int32_t> m_moved;
-    std::size_t m_sectorCount = 0;
+    CBoxIndex m_boxes;
     std::vector<std::int32_t> m_special;
     bool m_sharedSurfaces = false;
-    CSectorSet m_set;                    // the searches' gathering
     std::vector<std::uint8_t> m_listed;  // FindSpecial's count of lists naming each surface
 };
 

@@ -202,9 +202,10 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
     });
 }
 
-CSectorGrid::CSectorGrid(std::span<const CBoundingBox> boxes)
+CSectorGrid::CSectorGrid(std::size_t count,
+                         const std::function<const CBoundingBox*(std::size_t)>& boxAt)
 {
-    Build(boxes.size(), [boxes](std::size_t s) { return &boxes[s]; });
+    Build(count, boxAt);
 }
 
 template <typename BoxAt>

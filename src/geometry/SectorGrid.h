@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -43,8 +44,9 @@ private:
 class CSectorGrid {
 public:
     explicit CSectorGrid(const CQzlSections& level);
-    // Over boxes[s] as the box of sector s.
-    explicit CSectorGrid(std::span<const CBoundingBox> boxes);
+    // Over boxAt(s) as the box of sector s, for s below count; a null box is no sector's (never
+    // handed out).
+    CSectorGrid(std::size_t count, const std::function<const CBoundingBox*(std::size_t)>& boxAt);
 
     // Every sector whose bounding box may hold p, in ascending index order (a superset of those
     // PointInBox accepts). out is replaced.
