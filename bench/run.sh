@@ -41,8 +41,8 @@ mbps() { awk -v bytes="$1" -v ms="$2" 'BEGIN { if (ms > 0) printf "%.0f", bytes 
 [ -f "$dir/boxes20k.qzl" ] || "$bin/qzbench" generate-boxes 20000 "$dir/boxes20k.qzl" >/dev/null
 [ -f "$dir/grid20k.qze" ] || "$bin/qzbench" generate 20000 "$dir/grid20k.qze" >/dev/null
 [ -f "$dir/grid5k.qze" ] || "$bin/qzbench" generate 5000 "$dir/grid5k.qze" >/dev/null
-qzl_bytes=$(stat -c %s "$dir/boxes20k.qzl")
-qze_bytes=$(stat -c %s "$dir/grid20k.qze")
+qzl_bytes=$(stat -L -c %s "$dir/boxes20k.qzl")
+qze_bytes=$(stat -L -c %s "$dir/grid20k.qze")
 
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
@@ -180,7 +180,7 @@ row "a frame as above, the camera outside the level (${renderer:-no OpenGL})" \
 # beside the same frame at 20,000 sectors, the engine's own part of it (its draws dropped), and the
 # archive's store and load beside dd and cat of the same bytes (each pair in turn, medians).
 [ -f "$dir/grid80k.qze" ] || "$bin/qzbench" generate 80000 "$dir/grid80k.qze" >/dev/null
-qze80_bytes=$(stat -c %s "$dir/grid80k.qze")
+qze80_bytes=$(stat -L -c %s "$dir/grid80k.qze")
 frames20=(); frames80=(); engines80=()
 for ((i = 0; i < runs; ++i)); do
     out=$(run_display "$bin/qzbench" frame "$dir/grid20k.qze" 1280 720 30 2>/dev/null || true)
