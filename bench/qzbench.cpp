@@ -18,7 +18,7 @@
 //   qzbench visibility FILE [METHOD]   load and rebuild a level, then time the visibility pass
 //                                      (ProcessAllSectors) with "RenderMethod" METHOD (2 portal
 //                                      walk, 0 neighbour walk); both methods when none is given
-//   qzbench frame [--varnok] [--camera=WHERE] FILE W H N [GAME]
+//   qzbench frame [--varnok] [--camera=WHERE] [--dump=PREFIX] FILE W H N [GAME]
 //                                      load a level and draw N frames of W x H pixels offscreen
 //                                      as the editor draws them: the OpenGL device, textures of
 //                                      the game in folder GAME (default: the build's synthetic
@@ -28,7 +28,12 @@
 //                                      (in a build with the OpenGL device, which needs Qt).
 //                                      WHERE moves the camera: "outside" (beyond a corner of the
 //                                      level box and above it, looking at its centre) or
-//                                      X,Y,Z,FX,FY,FZ (a position and a forward direction)
+//                                      X,Y,Z,FX,FY,FZ (a position and a forward direction).
+//                                      PREFIX: after the timed frames one more frame is drawn
+//                                      and its pixels written to PREFIX.ppm, its draw calls (one
+//                                      line each: kind, texture, vertex count and the vertices'
+//                                      hash or the buffer ranges) to PREFIX.draws, to compare
+//                                      the pictures and draws of two builds
 //   qzbench apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...]
 //                                      load a level as read does and open it as the editor does
 //                                      (all render data built), set the selection from the words
@@ -185,6 +190,8 @@ using Clock = std::chrono::steady_clock;
 int g_product = 0;
 // The camera of the frame bench ("--camera="): none for where the editor puts it.
 std::optional<std::string> g_frameCamera;
+// Where the frame bench writes its last frame's pixels and draw calls ("--dump="): none for not.
+std::optional<std::string> g_frameDump;
 // The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
 // when cogs' values cannot be renumbered (No without the word).
 bool g_keepCogValues = false;
@@ -1250,6 +1257,10 @@ public:
     {
         Count(vertices.size(), texture);
         ++m_streamed;
+        if (m_log != nullptr)
+            m_log->push_back(FormatC("streamed type=%d texture=%u vertices=%zu hash=%016llx",
+                                     static_cast<int>(type), texture, vertices.size(),
+                                     static_cast<unsigned long long>(HashBytes(vertices))));
         if (!m_drawNothing)
             m_target.DrawPrimitive(type, vertices, texture);
     }
@@ -1268,6 +1279,9 @@ public:
                           TextureId texture) override
     {
         Count(count, texture);
+        if (m_log != nullptr)
+            m_log->push_back(FormatC("buffer type=%d texture=%u buffer=%u first=%zu count=%zu",
+                                     static_cast<int>(type), texture, buffer, first, count));
         if (!m_drawNothing)
             m_target.DrawVertexBuffer(buffer, type, first, count, texture);
     }
@@ -1278,6 +1292,13 @@ public:
         for (const CBufferRange& range : ranges)
             vertices += range.m_count;
         Count(vertices, texture);
+        if (m_log != nullptr) {
+            std::string line = FormatC("ranges type=%d texture=%u vertices=%zu",
+                                       static_cast<int>(type), texture, vertices);
+            for (const CBufferRange& range : ranges)
+                line += FormatC(" %u:%zu:%zu", range.m_buffer, range.m_first, range.m_count);
+            m_log->push_back(line);
+        }
         if (!m_drawNothing)
             m_target.DrawVertexBufferRanges(type, ranges, texture);
     }
@@ -1293,8 +1314,19 @@ public:
     std::size_t m_buffers = 0;
     std::size_t m_bufferUploads = 0;
     bool m_drawNothing = false;
+    // When set, every draw call is noted here as one line.
+    std::vector<std::string>* m_log = nullptr;
 
 private:
+    // FNV-1a over the vertices' bytes.
+    static std::uint64_t HashBytes(std::span<const D3DLVERTEX> vertices)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const std::byte b : std::as_bytes(vertices))
+            hash = (hash ^ static_cast<std::uint64_t>(b)) * 1099511628211ull;
+        return hash;
+    }
+
     void Count(std::size_t vertices, TextureId texture)
     {
         ++m_draws;
@@ -1335,6 +1367,48 @@ bool PlaceBenchCamera(C3dView& view, const std::string& where)
     view.m_camera.m_forwardAxis = forward;
     view.m_camera.m_upAxis = up;
     SetCameraPosition(view, eye.x, eye.y, eye.z);
+    return true;
+}
+
+// Draws one more frame, noting its draw calls, and writes them to PREFIX.draws and its pixels to
+// PREFIX.ppm (binary, 8 bits a channel, top row first). False, with the message, when a file
+// cannot be written.
+bool DumpFrame(C3dView& view, CCountingDevice& counter, QOpenGLFunctions& gl, RenderDevice& device,
+               const std::string& prefix)
+{
+    std::vector<std::string> draws;
+    counter.m_log = &draws;
+    RenderFrame(view, 1);
+    counter.m_log = nullptr;
+    gl.glFinish();
+    std::vector<std::uint32_t> argb;
+    int width = 0;
+    int height = 0;
+    if (!device.ReadPixels(argb, width, height)) {
+        std::fprintf(stderr, "qzbench: the frame's pixels cannot be read back\n");
+        return false;
+    }
+    std::string text;
+    for (const std::string& line : draws)
+        text += line + "\n";
+    std::string image = FormatC("P6\n%d %d\n255\n", width, height);
+    for (const std::uint32_t pixel : argb) {
+        image += static_cast<char>((pixel >> 16) & 0xFFu);
+        image += static_cast<char>((pixel >> 8) & 0xFFu);
+        image += static_cast<char>(pixel & 0xFFu);
+    }
+    const auto bytes = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()),
+                                             s.size());
+    };
+    try {
+        WriteFileAtomic(prefix + ".draws", bytes(text));
+        WriteFileAtomic(prefix + ".ppm", bytes(image));
+    } catch (const CFileException& e) {
+        std::fprintf(stderr, "qzbench: %s\n", e.what());
+        return false;
+    }
+    std::printf("dump=%s draws=%zu pixels=%dx%d\n", prefix.c_str(), draws.size(), width, height);
     return true;
 }
 
@@ -1466,6 +1540,8 @@ int FrameBench(const std::vector<std::string>& args)
         engineTimes.push_back(MsSince(start));
     }
     counter.m_drawNothing = false;
+    if (g_frameDump && !DumpFrame(view, counter, *gl, *device, *g_frameDump))
+        return 3;
     const auto median = [](std::vector<double>& values) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
@@ -1685,7 +1761,8 @@ const Command kCommands[] = {
     {"rebuild", 1, "rebuild FILE", RebuildBench},
     {"visibility", 1, "visibility FILE [METHOD [LEVEL]]", VisibilityBench, 2},
 #if QZ_BENCH_FRAME
-    {"frame", 4, "frame [--varnok] [--camera=WHERE] FILE W H N [GAME]", FrameBench, 1},
+    {"frame", 4, "frame [--varnok] [--camera=WHERE] [--dump=PREFIX] FILE W H N [GAME]", FrameBench,
+     1},
 #endif
     {"apply", 3,
      "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
@@ -1730,15 +1807,19 @@ int main(int argc, char** argv)
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
-        // Options: "--varnok" and "--camera=" where the usage names them, first, in any order,
-        // each at most once; any other "--" word is unknown.
+        // Options: "--varnok", "--camera=" and "--dump=" where the usage names them, first, in any
+        // order, each at most once; any other "--" word is unknown.
         constexpr std::string_view kCameraOption = "--camera=";
+        constexpr std::string_view kDumpOption = "--dump=";
         while (!args.empty()) {
             if (std::strstr(c.usage, "[--varnok]") && args[0] == "--varnok" && g_product == 0)
                 g_product = 1;
             else if (std::strstr(c.usage, "[--camera=WHERE]") &&
                      args[0].starts_with(kCameraOption) && !g_frameCamera)
                 g_frameCamera = args[0].substr(kCameraOption.size());
+            else if (std::strstr(c.usage, "[--dump=PREFIX]") && args[0].starts_with(kDumpOption) &&
+                     !g_frameDump)
+                g_frameDump = args[0].substr(kDumpOption.size());
             else
                 break;
             args.erase(args.begin());

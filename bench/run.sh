@@ -9,14 +9,21 @@
 #   QZ_BENCH_DIR=DIR bench/run.sh  keeps the generated levels in DIR (reused by the next run)
 #   QZ_BENCH_RUNS=N bench/run.sh   runs each measurement N times (default 5) and prints the
 #                                  medians; a figure and its yardstick run in turn
+#   QZ_BENCH_BIN=DIR bench/run.sh  times qzbench, qzopen and qzscan of DIR instead of building
+#                                  them (to put the tables of two builds side by side)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # The programs print numbers in the user's locale; the figures are read in the C locale.
 export LC_ALL=C
 
-cmake --preset release >/dev/null
-cmake --build --preset release --parallel "${QZ_BENCH_JOBS:-$(nproc)}" --target qzbench qzscan qzopen >/dev/null
-bin=build/release/bench
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+if [ -n "${QZ_BENCH_BIN:-}" ]; then
+    bin=$QZ_BENCH_BIN
+else
+    cmake --preset release >/dev/null
+    cmake --build --preset release --parallel "${QZ_BENCH_JOBS:-$(nproc)}" --target qzbench qzscan qzopen >/dev/null
+    bin=build/release/bench
+fi
 
 dir=${QZ_BENCH_DIR:-$(mktemp -d)}
 mkdir -p "$dir"
@@ -34,8 +41,8 @@ mbps() { awk -v bytes="$1" -v ms="$2" 'BEGIN { if (ms > 0) printf "%.0f", bytes 
 [ -f "$dir/boxes20k.qzl" ] || "$bin/qzbench" generate-boxes 20000 "$dir/boxes20k.qzl" >/dev/null
 [ -f "$dir/grid20k.qze" ] || "$bin/qzbench" generate 20000 "$dir/grid20k.qze" >/dev/null
 [ -f "$dir/grid5k.qze" ] || "$bin/qzbench" generate 5000 "$dir/grid5k.qze" >/dev/null
-qzl_bytes=$(stat -c %s "$dir/boxes20k.qzl")
-qze_bytes=$(stat -c %s "$dir/grid20k.qze")
+qzl_bytes=$(stat -L -c %s "$dir/boxes20k.qzl")
+qze_bytes=$(stat -L -c %s "$dir/grid20k.qze")
 
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
@@ -58,27 +65,30 @@ row "\`.qzl\` read, 20,000 box sectors, $((qzl_bytes / 1000000)) MB" "${qzl_ms} 
 # its yardstick writes the same bytes from memory with write(2) and syncs them as well (dd; cp
 # would copy inside the kernel). Its buffer of 1 MiB is reused block after block: a buffer the size
 # of the file would time the fresh pages it takes as much as the write.
-cat "$dir/grid20k.qze" >/dev/null
-cats=(); loads=(); stores=(); copies=()
-for ((i = 0; i < runs; ++i)); do
-    t0=$(now_ms); cat "$dir/grid20k.qze" >/dev/null; t1=$(now_ms)
-    cats+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
-    out=$("$bin/qzbench" roundtrip "$dir/grid20k.qze" "$dir/out.qze")
-    loads+=("$(echo "$out" | value load_ms)")
-    stores+=("$(echo "$out" | value store_ms)")
-    t0=$(now_ms); dd if="$dir/grid20k.qze" of="$dir/copy.qze" bs=1M conv=fsync status=none; t1=$(now_ms)
-    copies+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
-done
-cat_ms=$(printf '%s\n' "${cats[@]}" | median)
-load_ms=$(printf '%s\n' "${loads[@]}" | median)
-store_ms=$(printf '%s\n' "${stores[@]}" | median)
-copy_ms=$(printf '%s\n' "${copies[@]}" | median)
+# archive_rows FILE: the medians cat_ms, load_ms, store_ms and copy_ms of FILE's runs, in turn.
+archive_rows() {
+    local file=$1 cats=() loads=() stores=() copies=() t0 t1 out
+    cat "$file" >/dev/null
+    for ((i = 0; i < runs; ++i)); do
+        t0=$(now_ms); cat "$file" >/dev/null; t1=$(now_ms)
+        cats+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
+        out=$("$bin/qzbench" roundtrip "$file" "$dir/out.qze")
+        loads+=("$(echo "$out" | value load_ms)")
+        stores+=("$(echo "$out" | value store_ms)")
+        t0=$(now_ms); dd if="$file" of="$dir/copy.qze" bs=1M conv=fsync status=none; t1=$(now_ms)
+        copies+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
+    done
+    cat_ms=$(printf '%s\n' "${cats[@]}" | median)
+    load_ms=$(printf '%s\n' "${loads[@]}" | median)
+    store_ms=$(printf '%s\n' "${stores[@]}" | median)
+    copy_ms=$(printf '%s\n' "${copies[@]}" | median)
+    rm -f "$dir/out.qze" "$dir/copy.qze"
+}
+archive_rows "$dir/grid20k.qze"
 row "\`.qze\` load, $((qze_bytes / 1000000)) MB" "${load_ms} ms = $(mbps "$qze_bytes" "$load_ms") MB/s" \
     "cat ${cat_ms} ms = $(mbps "$qze_bytes" "$cat_ms") MB/s" "$(ratio "$load_ms" "$cat_ms")x cat" ">= 300 MB/s"
 row "\`.qze\` store, $((qze_bytes / 1000000)) MB" "${store_ms} ms = $(mbps "$qze_bytes" "$store_ms") MB/s" \
     "dd with fsync ${copy_ms} ms = $(mbps "$qze_bytes" "$copy_ms") MB/s" "$(ratio "$store_ms" "$copy_ms")x dd" ">= 300 MB/s"
-rm -f "$dir/out.qze" "$dir/copy.qze"
-
 # Undo: a snapshot and a restore of the whole level, and what 20 of them hold.
 snaps=(); restores=()
 for ((i = 0; i < runs; ++i)); do
@@ -166,6 +176,38 @@ engine_ms=$(printf '%s\n' "${engines[@]}" | median)
 row "a frame as above, the camera outside the level (${renderer:-no OpenGL})" \
     "${frame_ms:--} ms median" "the engine's part ${engine_ms:--} ms" "-" "< 8 ms median"
 
+# An 80,000-sector level, in a block of its own: the frame from where the editor puts the camera
+# beside the same frame at 20,000 sectors, the engine's own part of it (its draws dropped), and the
+# archive's store and load beside dd and cat of the same bytes (each pair in turn, medians).
+[ -f "$dir/grid80k.qze" ] || "$bin/qzbench" generate 80000 "$dir/grid80k.qze" >/dev/null
+qze80_bytes=$(stat -L -c %s "$dir/grid80k.qze")
+frames20=(); frames80=(); engines80=()
+for ((i = 0; i < runs; ++i)); do
+    out=$(run_display "$bin/qzbench" frame "$dir/grid20k.qze" 1280 720 30 2>/dev/null || true)
+    frames20+=("$(echo "$out" | value median_frame_ms)")
+    out=$(run_display "$bin/qzbench" frame "$dir/grid80k.qze" 1280 720 30 2>/dev/null || true)
+    frames80+=("$(echo "$out" | value median_frame_ms)")
+    engines80+=("$(echo "$out" | value median_engine_ms)")
+done
+frame20_ms=$(printf '%s\n' "${frames20[@]}" | median)
+frame80_ms=$(printf '%s\n' "${frames80[@]}" | median)
+engine80_ms=$(printf '%s\n' "${engines80[@]}" | median)
+row "a frame, \"Horizon Distance\" 200, 80,000 sectors, 1280x720 (${renderer:-no OpenGL})" \
+    "${frame80_ms:--} ms median" "the same frame at 20,000 sectors ${frame20_ms:--} ms" \
+    "$(ratio "${frame80_ms:-0}" "${frame20_ms:-0}")x the 20,000" "<= 1.3x the 20,000"
+row "the engine's part of that frame, 80,000 sectors" "${engine80_ms:--} ms median" "-" "-" \
+    "<= 1 ms"
+archive_rows "$dir/grid80k.qze"
+row "\`.qze\` load, 80,000 sectors, $((qze80_bytes / 1000000)) MB" \
+    "${load_ms} ms = $(mbps "$qze80_bytes" "$load_ms") MB/s" \
+    "cat ${cat_ms} ms = $(mbps "$qze80_bytes" "$cat_ms") MB/s" "$(ratio "$load_ms" "$cat_ms")x cat" \
+    ">= 1000 MB/s"
+row "\`.qze\` store, 80,000 sectors, $((qze80_bytes / 1000000)) MB" \
+    "${store_ms} ms = $(mbps "$qze80_bytes" "$store_ms") MB/s" \
+    "dd with fsync ${copy_ms} ms = $(mbps "$qze80_bytes" "$copy_ms") MB/s" \
+    "$(ratio "$store_ms" "$copy_ms")x dd" "<= 2x dd"
+
+echo "machine load (1, 5, 15 minutes): at the start ${load_start}, at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "| path | measured | yardstick | ratio | goal |"
 echo "|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"

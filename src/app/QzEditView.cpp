@@ -535,6 +535,7 @@ int CQzEditView::IdleFrame()
     m_surface->makeCurrent();
     m_painting = true;
     int answer = 0;
+    const std::uint64_t drawn = m_engine->m_framesDrawn;
     try {
         answer = RenderFrame(*m_engine, 0);
     } catch (...) {
@@ -542,7 +543,8 @@ int CQzEditView::IdleFrame()
     }
     m_painting = false;
     m_surface->doneCurrent();
-    if (answer != 0) {
+    // Only a frame drawn is shown: a call the frame cap turned away leaves the picture as it is.
+    if (answer != 0 && m_engine && m_engine->m_framesDrawn != drawn) {
         m_frameReady = true;
         m_surface->update();
     }
@@ -554,6 +556,13 @@ void CQzEditView::RequestFrame(bool forced)
     if (m_painting)
         return;
     ResumeFrames();
+    // In walk mode the idle loop draws a frame in every period of the frame cap, and the camera
+    // keys step once a period: the next of those frames shows what changed, where a frame of its
+    // own would draw and show the picture twice in the period.
+    if (m_engine && m_engine->m_walk.m_on && m_doc.m_app.IsIdleLoopRunning()) {
+        m_doc.m_app.WakeIdle();
+        return;
+    }
     m_frameReady = false;
     RequestPaint();
     if (!forced)

@@ -28,7 +28,7 @@ void ShowNewThing(C3dView& view, int thingIndex)
         return;
     if (model->m_nodes.empty()) {
         model->BuildGhost(view.GetSettings().m_colorGhost);
-        model->m_boundsValid = false;
+        model->InvalidateBounds();
         ComputeThingBounds(view, thing);
     }
 

@@ -142,7 +142,7 @@ void PlaceModel(CQzlThing& thing)
     thing.m_model->m_placement.m[3][0] = thing.m_position.x;
     thing.m_model->m_placement.m[3][1] = thing.m_position.y;
     thing.m_model->m_placement.m[3][2] = thing.m_position.z;
-    thing.m_model->m_boundsValid = false;
+    thing.m_model->InvalidateBounds();
 }
 
 D3DMATRIX Rotation(EAxis axis, float degrees)

@@ -7,10 +7,12 @@
 #include "framework/Exceptions.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
+#include "geometry/Predicates.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "math/LitVertex.h"
 
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -182,4 +184,33 @@ void C3doModel::DrawNode(RenderDevice& device, float cx, float cy, float cz, int
             }
         }
     });
+}
+
+namespace {
+
+std::atomic<std::uint64_t> g_boundsGeneration{0};
+
+}  // namespace
+
+const CBoundingBox& C3doModel::PlacedBounds()
+{
+    if (!m_boundsValid) {
+        CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
+                         {-kFarDistance, -kFarDistance, -kFarDistance}};
+        NodeBounds(0, box, m_placement);
+        m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
+        m_boundsValid = true;
+    }
+    return m_bounds;
+}
+
+void C3doModel::InvalidateBounds()
+{
+    m_boundsValid = false;
+    ++g_boundsGeneration;
+}
+
+std::uint64_t C3doModel::BoundsGeneration()
+{
+    return g_boundsGeneration.load();
 }

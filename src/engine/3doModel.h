@@ -76,6 +76,16 @@ public:
     // parent, and stores each node's world transform in it.
     void NodeBounds(int node, CBoundingBox& box, const D3DMATRIX& parent);
 
+    // The box of the placed model: computed first when m_boundsValid is false (NodeBounds from
+    // the root under m_placement, which also gives every node its world transform, then each
+    // axis put in order), then kept.
+    const CBoundingBox& PlacedBounds();
+    // The model or its nodes moved: the box is computed again when next asked for.
+    void InvalidateBounds();
+    // Goes up with every InvalidateBounds of any model: an index of the models' boxes made at one
+    // count holds them while the count stays (ThingIndex.h).
+    static std::uint64_t BoundsGeneration();
+
     // Draws the subtree of node: world is the transform the node's parent left (the model's
     // placement, or spinning placement, for the root). Each node's transform is its local matrix
     // of the current frame applied before its parent's; a sibling takes its parent's transform,
@@ -105,7 +115,8 @@ public:
     std::vector<std::unique_ptr<C3doNode>> m_nodes;
     // Every mesh a node names.
     std::vector<std::unique_ptr<C3doMesh>> m_meshes;
-    // Box of the placed model, computed on demand while m_boundsValid is false.
+    // Box of the placed model, computed on demand while m_boundsValid is false (PlacedBounds).
+    // Whoever moves the model or its nodes clears the flag with InvalidateBounds.
     CBoundingBox m_bounds;
     CVector3 m_position;
     bool m_boundsValid = false;

@@ -14,7 +14,9 @@
 #include "engine/FrameRender.h"
 #include "engine/PointMarkers.h"
 #include "engine/RenderDevice.h"
+#include "engine/SectorIndex.h"
 #include "engine/TextureCache.h"
+#include "engine/ThingIndex.h"
 #include "engine/ViewState.h"
 #include "engine/WalkMouse.h"
 #include "level/QzlSurface.h"
@@ -96,6 +98,8 @@ public:
     // again while the engine is destroyed.
     bool m_skip = true;
     std::int32_t m_framesPerSecond = 0;
+    // The frames the frame routine has drawn (not those it skipped for the cap or the skip flag).
+    std::uint64_t m_framesDrawn = 0;
 
     // The parts of the engine's state (ViewState.h).
     CSelection m_selection;
@@ -105,6 +109,13 @@ public:
     CClipboard m_clipboard;
     CUnlinkDefaults m_unlink;
     CSectorBuffers m_sectorBuffers;
+    CFrameMarks m_frameMarks;
+    // The index of the sector boxes that the frame and the ray cast search (SectorIndex.h); it
+    // keeps itself up to the level, also from the searches of a const engine.
+    mutable CSectorIndex m_sectorIndex;
+    // The index of the boxes of the things' models that the frame and the ray cast search
+    // (ThingIndex.h).
+    mutable CThingIndex m_thingIndex;
     CSplitState m_split;
     CWalkState m_walk;
 

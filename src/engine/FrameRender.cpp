@@ -12,6 +12,7 @@
 #include "engine/RayCast.h"
 #include "engine/RenderData.h"
 #include "engine/RenderDevice.h"
+#include "engine/SectorIndex.h"
 #include "engine/Texture.h"
 #include "engine/ViewCulling.h"
 #include "engine/WalkMode.h"
@@ -23,21 +24,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 
 namespace {
-
-// The sector's visible flag of the current frame, set by the sector pass and read by the thing
-// pass.
-constexpr std::size_t kVisibleFlag = 0;
 
 // Distance of the focus point ahead of the camera.
 constexpr float kFocusDistance = 0.05f;
 // How fast the walking player's sounds fade with their distance (SoundDevice::SetListener): a
 // door or a sector sound is silent a tenth of its fading range past its minimum distance.
 constexpr float kListenerRollOff = 10.0f;
-
-// Start of a box grown over points.
-constexpr float kFarDistance = 1e11f;
 
 // Smallest depth the sky coordinates divide by.
 constexpr float kMinSkyDepth = 1e-4f;
@@ -104,6 +100,98 @@ void SetDiffuse(CQzlSurface& surface, std::uint32_t color)
         v.color = color;
 }
 
+bool UsesPortalWalk(const C3dView& view)
+{
+    const CSettings& settings = view.GetSettings();
+    return settings.m_collision != 0 && view.m_selection.m_sector >= 0 &&
+           settings.m_renderMethod == 1 && settings.m_lock == 0;
+}
+
+const CQzlSector* SectorAt(const CQzlSections& level, int index)
+{
+    return ElementOrNull(level.m_sectors, index);
+}
+
+// What a frame's sector pass goes through: every sector in index order, or the sectors of m_list
+// in its order.
+struct CFrameSectors {
+    bool m_all = false;
+    std::vector<std::int32_t> m_list;
+};
+
+CFrameSectors FrameSectors(C3dView& view)
+{
+    const CQzlSections& level = view.GetLevel();
+    const CSettings& settings = view.GetSettings();
+    const CQzlSector* current = SectorAt(level, view.m_selection.m_sector);
+    CFrameSectors sectors;
+    if (settings.m_collision != 0 && current != nullptr) {
+        if (UsesPortalWalk(view))
+            FindVisibleSectors(view, {}, sectors.m_list, view.m_selection.m_sector);
+        else
+            sectors.m_list = current->m_visible;
+        return sectors;
+    }
+    sectors.m_all = true;
+    return sectors;
+}
+
+// The sector's box lies at least partly in the view volume and its centre within the horizon
+// (with the other rules of SectorVisibleThisFrame): the sector pass draws it.
+bool SectorDrawnThisFrame(const C3dView& view, int sector)
+{
+    const CQzlSector* s = SectorAt(view.GetLevel(), sector);
+    return s != nullptr && SectorVisibleThisFrame(view, sector) &&
+           BoxInView(view, s->m_boundBox) != EInView::Outside;
+}
+
+// Whether a solid sector's pass, for a sector whose box lies inView, draws the surface as an
+// opaque fan (DrawSolidSurface and DrawFan): in view and facing the camera, without an adjoin or
+// an adjoin drawn as a wall.
+bool DrawnAsOpaqueFan(const C3dView& view, EInView inView, const CQzlSurface& surface)
+{
+    if (!FrontFacing(surface, view.m_camera.m_position))
+        return false;
+    if (inView != EInView::Inside && !SurfaceInFrustum(view, surface))
+        return false;
+    if (surface.m_adjoin < 0)
+        return true;
+    const CSettings& settings = view.GetSettings();
+    if (settings.m_adjoin == 2)
+        return settings.m_adjoinTransparent == 0;
+    return (surface.m_faceFlags & kFaceTransparent) == 0 && surface.m_material >= 0 &&
+           surface.m_geo > 0;
+}
+
+// The marks the sector pass of this frame sets when every sector is drawn solid, worked out for
+// the sectors and surfaces the enclosure asks about, before the pass (render mode 0).
+class CPredictedMarks : public CDrawnMarks {
+public:
+    explicit CPredictedMarks(const C3dView& view) : m_view(view), m_level(view.GetLevel()) {}
+
+    bool SectorDrawn(int sector) const override { return SectorDrawnThisFrame(m_view, sector); }
+
+    bool OpaqueDrawn(int sector, int surface) const override
+    {
+        const CQzlSector* s = SectorAt(m_level, sector);
+        if (s == nullptr || surface < 0 ||
+            static_cast<std::size_t>(surface) >= m_level.m_surfaces.size())
+            return false;
+        if (sector != m_sector) {
+            m_sector = sector;
+            m_inView = BoxInView(m_view, s->m_boundBox);
+        }
+        return DrawnAsOpaqueFan(m_view, m_inView,
+                                *m_level.m_surfaces[static_cast<std::size_t>(surface)]);
+    }
+
+private:
+    const C3dView& m_view;
+    const CQzlSections& m_level;
+    mutable int m_sector = -1;  // the sector whose box m_inView is
+    mutable EInView m_inView = EInView::Outside;
+};
+
 // One frame's drawing of the level: the sector pass, the thing pass and the translucent list.
 class CFramePainter {
 public:
@@ -112,48 +200,20 @@ public:
           m_camera(view.m_camera.m_position)
     {}
 
-    void DrawSectors(const std::vector<std::int32_t>& list)
+    void DrawSectors(const CFrameSectors& sectors)
     {
-        const std::int32_t mode = m_view.GetDocument().m_renderMode;
-        m_opaqueDrawn.assign(m_level.m_surfaces.size(), 0);
-        m_sectorDrawn.assign(m_level.m_sectors.size(), 0);
-        for (std::int32_t index : list) {
-            if (index < 0 || static_cast<std::size_t>(index) >= m_level.m_sectors.size())
-                continue;
-            CQzlSector& sector = *m_level.m_sectors[static_cast<std::size_t>(index)];
-            const bool visible = SectorVisibleThisFrame(m_view, index);
-            sector.m_runtime[kVisibleFlag] = visible ? 1 : 0;
-            if (!visible)
-                continue;
-            // The sector's box holds its surfaces (its render data builds it from them): a box
-            // wholly in view spares the test of each surface.
-            const EInView inView = BoxInView(m_view, sector.m_boundBox);
-            if (inView == EInView::Outside)
-                continue;
-            const bool solid =
-                mode == kAllRendered || (index == m_view.m_selection.m_sector &&
-                                         mode != kAllWireframe && mode != kSectorWireframe);
-            const CSectorBuffers::CEntry* buffer = solid ? SectorBuffer(index, sector) : nullptr;
-            m_sectorDrawn[static_cast<std::size_t>(index)] = 1;
-            m_currentSector = index;
-            for (std::size_t i = 0; i < sector.m_surfaces.size(); ++i) {
-                const std::int32_t s = sector.m_surfaces[i];
-                if (s < 0 || static_cast<std::size_t>(s) >= m_level.m_surfaces.size())
-                    continue;
-                CQzlSurface& surface = *m_level.m_surfaces[static_cast<std::size_t>(s)];
-                // A surface of a solid sector that would only be drawn as an opaque fan, and
-                // faces away, is not drawn and changes nothing, in view or not: the cheaper test
-                // first.
-                if (solid && OnlyAnOpaqueFan(surface) && !FrontFacing(surface, m_camera))
-                    continue;
-                if (inView != EInView::Inside && !SurfaceInFrustum(m_view, surface))
-                    continue;
-                m_currentSurface = s;
-                if (solid)
-                    DrawSolidSurface(surface, s, buffer, i);
-                else
-                    DrawWireframe(sector, surface);
-            }
+        ClearMarks();
+        if (!sectors.m_all) {
+            for (const std::int32_t index : sectors.m_list)
+                DrawSector(index);
+        } else if (DrawEnclosureAlone()) {
+            return;
+        } else if (CandidateSectors(m_candidates)) {
+            for (const std::int32_t index : m_candidates)
+                DrawSector(index);
+        } else {
+            for (std::size_t index = 0; index < m_level.m_sectors.size(); ++index)
+                DrawSector(static_cast<std::int32_t>(index));
         }
         LeaveOutHidden();
         DrawBatched();
@@ -162,21 +222,15 @@ public:
     void DrawThings(const std::vector<std::int32_t>& walked)
     {
         const float limit = m_settings.m_threeDoDistance * m_settings.m_threeDoDistance;
-        for (std::size_t t = 0; t < m_level.m_things.size(); ++t) {
+        const auto draw = [&](std::size_t t) {
             CQzlThing& thing = *m_level.m_things[t];
             C3doModel* model = thing.m_model;
             if (model == nullptr || !ThingDrawable(m_view, static_cast<int>(t), walked))
-                continue;
-            if (!model->m_boundsValid) {
-                CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
-                                 {-kFarDistance, -kFarDistance, -kFarDistance}};
-                model->NodeBounds(0, box, model->m_placement);
-                model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-                model->m_boundsValid = true;
-            }
-            if (!(PointBoxDistance(model->m_bounds, m_view.m_camera.m_focusPoint) < limit) ||
-                !BoxInFrustum(m_view, model->m_bounds))
-                continue;
+                return;
+            const CBoundingBox& bounds = model->PlacedBounds();
+            if (!(PointBoxDistance(bounds, m_view.m_camera.m_focusPoint) < limit) ||
+                !BoxInFrustum(m_view, bounds))
+                return;
             // A spinning thing is drawn at its current turn, which then goes on by one step.
             const bool spins = thing.m_runtimeWord != 0;
             const D3DMATRIX world = spins ? model->m_spinPlacement : model->m_placement;
@@ -185,7 +239,14 @@ public:
             if (spins)
                 model->m_spinPlacement =
                     MatrixMultiply(model->m_stepRotation, model->m_spinPlacement);
+        };
+        if (!NearThings(m_candidates, walked)) {
+            for (std::size_t t = 0; t < m_level.m_things.size(); ++t)
+                draw(t);
+            return;
         }
+        for (const std::int32_t t : m_candidates)
+            draw(static_cast<std::size_t>(t));
     }
 
     void DrawTransparent()
@@ -220,15 +281,262 @@ private:
         std::int32_t m_sector;
     };
 
+    // The sector's part of the pass: nothing unless it is visible this frame and its box in view;
+    // then each of its surfaces, drawn solid or as a wireframe.
+    void DrawSector(std::int32_t index)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_level.m_sectors.size())
+            return;
+        CQzlSector& sector = *m_level.m_sectors[static_cast<std::size_t>(index)];
+        if (!SectorVisibleThisFrame(m_view, index))
+            return;
+        // The sector's box holds its surfaces (its render data builds it from them): a box
+        // wholly in view spares the test of each surface.
+        const EInView inView = BoxInView(m_view, sector.m_boundBox);
+        if (inView == EInView::Outside)
+            return;
+        const std::int32_t mode = m_view.GetDocument().m_renderMode;
+        const bool solid =
+            mode == kAllRendered || (index == m_view.m_selection.m_sector &&
+                                     mode != kAllWireframe && mode != kSectorWireframe);
+        const CSectorBuffers::CEntry* buffer = solid ? SectorBuffer(index, sector) : nullptr;
+        MarkSector(index);
+        m_currentSector = index;
+        for (std::size_t i = 0; i < sector.m_surfaces.size(); ++i) {
+            const std::int32_t s = sector.m_surfaces[i];
+            if (s < 0 || static_cast<std::size_t>(s) >= m_level.m_surfaces.size())
+                continue;
+            CQzlSurface& surface = *m_level.m_surfaces[static_cast<std::size_t>(s)];
+            // A surface of a solid sector that would only be drawn as an opaque fan, and faces
+            // away, is not drawn and changes nothing, in view or not: the cheaper test first.
+            if (solid && OnlyAnOpaqueFan(surface) && !FrontFacing(surface, m_camera))
+                continue;
+            if (inView != EInView::Inside && !SurfaceInFrustum(m_view, surface))
+                continue;
+            m_currentSurface = s;
+            if (solid)
+                DrawSolidSurface(surface, s, buffer, i);
+            else
+                DrawWireframe(sector, surface);
+        }
+    }
+
+    // Empties the marks of the last frame: only those it set, while the level's lists keep their
+    // sizes.
+    void ClearMarks()
+    {
+        CFrameMarks& marks = m_view.m_frameMarks;
+        if (marks.m_sectorDrawn.size() != m_level.m_sectors.size() ||
+            marks.m_opaqueDrawn.size() != m_level.m_surfaces.size()) {
+            marks.m_sectorDrawn.assign(m_level.m_sectors.size(), 0);
+            marks.m_opaqueDrawn.assign(m_level.m_surfaces.size(), 0);
+        } else {
+            for (const std::int32_t s : marks.m_sectorsMarked)
+                marks.m_sectorDrawn[static_cast<std::size_t>(s)] = 0;
+            for (const std::int32_t s : marks.m_surfacesMarked)
+                marks.m_opaqueDrawn[static_cast<std::size_t>(s)] = 0;
+        }
+        marks.m_sectorsMarked.clear();
+        marks.m_surfacesMarked.clear();
+    }
+
+    // Sets the mark of index in marks, noting it in marked when it was not set.
+    static void Mark(std::vector<char>& marks, std::vector<std::int32_t>& marked,
+                     std::int32_t index)
+    {
+        char& mark = marks[static_cast<std::size_t>(index)];
+        if (mark == 0)
+            marked.push_back(index);
+        mark = 1;
+    }
+    void MarkSector(std::int32_t sector)
+    {
+        Mark(m_view.m_frameMarks.m_sectorDrawn, m_view.m_frameMarks.m_sectorsMarked, sector);
+    }
+    void MarkOpaque(std::int32_t surface)
+    {
+        Mark(m_view.m_frameMarks.m_opaqueDrawn, m_view.m_frameMarks.m_surfacesMarked, surface);
+    }
+
+    // The sectors that can be drawn this frame when the pass would go through every sector, in
+    // index order (false: every sector): in render modes 3 and 4 the current sector; with "Lock"
+    // on (and "RenderMethod" not 1) those of the current sector's visible set and the walk-mode
+    // sectors' sets; otherwise those whose box the sector index finds may be in view.
+    bool CandidateSectors(std::vector<std::int32_t>& out)
+    {
+        const std::int32_t mode = m_view.GetDocument().m_renderMode;
+        const std::int32_t current = m_view.m_selection.m_sector;
+        const CQzlSector* currentSector = SectorAt(m_level, current);
+        if (mode == kSectorRendered || mode == kSectorWireframe) {
+            out.clear();
+            if (currentSector != nullptr)
+                out.push_back(current);
+        } else if (m_settings.m_renderMethod != 1 && m_settings.m_lock != 0 &&
+                   currentSector != nullptr) {
+            // The lists are searched as sorted (SectorVisibleThisFrame): whatever the search
+            // finds is one of their entries.
+            m_set.Reset(m_level.m_sectors.size());
+            m_set.AddAll(currentSector->m_visible);
+            for (const std::int32_t moving : m_view.m_walk.m_movingSectors)
+                if (const CQzlSector* m = SectorAt(m_level, moving))
+                    m_set.AddAll(m->m_visible);
+            m_set.Take(out);
+        } else if (m_view.m_sectorIndex.Ready(m_view)) {
+            m_view.m_sectorIndex.InView(m_view.m_camera.m_viewProjectionMatrix, out);
+        } else {
+            return false;
+        }
+        if (CheckingSectorIndex())
+            CheckCandidates(out);
+        return true;
+    }
+
+    // QZ_CHECK_SECTOR_INDEX: every sector the pass draws is among the candidates.
+    void CheckCandidates(const std::vector<std::int32_t>& candidates) const
+    {
+        for (std::size_t i = 0; i < m_level.m_sectors.size(); ++i)
+            if (SectorDrawnThisFrame(m_view, static_cast<int>(i)) &&
+                !std::binary_search(candidates.begin(), candidates.end(),
+                                    static_cast<std::int32_t>(i)))
+                SectorIndexMismatch("the frame's candidates leave out a sector it draws");
+    }
+
+    // When every sector is drawn solid and the camera stands inside a closed room of opaque walls
+    // (or a few joined through open portals), the pass is that of the full pass with the sectors
+    // outside the rooms left out, when all they would add is buffered surfaces that the enclosure
+    // leaves out anyway (LeaveOutHidden): the rooms are found first, from what the pass would
+    // mark (CPredictedMarks), and only they and the sectors with other surfaces (the index's
+    // special sectors: sky, scrolling, translucent) are gone through, in index order. The
+    // buffers of sectors left out are uploaded when a frame draws them. False, having drawn
+    // nothing, when this does not hold: another render mode, "Adjoin" 2, a device that keeps no
+    // buffers (the rooms' are not current) or refused one, a surface listed twice, no enclosure.
+    bool DrawEnclosureAlone()
+    {
+        if (m_view.GetDocument().m_renderMode != kAllRendered || m_settings.m_adjoin == 2 ||
+            m_view.m_sectorBuffers.m_refused || !m_view.m_sectorIndex.Ready(m_view) ||
+            m_view.m_sectorIndex.SharedSurfaces())
+            return false;
+        std::vector<char>& enclosed = m_view.m_frameMarks.m_enclosed;
+        if (!FindEnclosure(m_view, CPredictedMarks(m_view), enclosed, &m_enclosure))
+            return false;
+        const std::vector<CSectorBuffers::CEntry>& buffers = m_view.m_sectorBuffers.m_entries;
+        for (const std::int32_t index : m_enclosure)
+            if (static_cast<std::size_t>(index) >= buffers.size() ||
+                !BufferCurrent(buffers[static_cast<std::size_t>(index)],
+                               *m_level.m_sectors[static_cast<std::size_t>(index)]))
+                return false;
+        if (CheckingSectorIndex())
+            CheckEnclosure();
+        const std::vector<std::int32_t>& special = m_view.m_sectorIndex.Special();
+        m_candidates.clear();
+        std::set_union(m_enclosure.begin(), m_enclosure.end(), special.begin(), special.end(),
+                       std::back_inserter(m_candidates));
+        for (const std::int32_t index : m_candidates)
+            DrawSector(index);
+        std::erase_if(m_batched, [&enclosed](const CBatched& b) {
+            return enclosed[static_cast<std::size_t>(b.m_sector)] == 0;
+        });
+        DrawBatched();
+        return true;
+    }
+
+    // QZ_CHECK_SECTOR_INDEX: the enclosure found before the pass is the one the full pass's marks
+    // give, found by asking every sector; no surface is listed twice; and every sector the full
+    // pass would draw outside the enclosure with a surface other than a plain buffered one is
+    // among the index's special sectors.
+    void CheckEnclosure() const
+    {
+        std::vector<char> sectorDrawn(m_level.m_sectors.size(), 0);
+        std::vector<char> opaqueDrawn(m_level.m_surfaces.size(), 0);
+        std::vector<char> listed(m_level.m_surfaces.size(), 0);
+        std::vector<std::int32_t> special;
+        for (std::size_t i = 0; i < m_level.m_sectors.size(); ++i) {
+            const CQzlSector& sector = *m_level.m_sectors[i];
+            const bool drawn = SectorDrawnThisFrame(m_view, static_cast<int>(i));
+            const EInView inView = BoxInView(m_view, sector.m_boundBox);
+            sectorDrawn[i] = drawn ? 1 : 0;
+            bool anySpecial = false;
+            for (const std::int32_t s : sector.m_surfaces) {
+                if (s < 0 || static_cast<std::size_t>(s) >= m_level.m_surfaces.size())
+                    continue;
+                const CQzlSurface& surface = *m_level.m_surfaces[static_cast<std::size_t>(s)];
+                if (listed[static_cast<std::size_t>(s)] != 0)
+                    SectorIndexMismatch("a surface is listed twice, which the index did not see");
+                listed[static_cast<std::size_t>(s)] = 1;
+                anySpecial = anySpecial || SpecialSurface(surface);
+                if (drawn && DrawnAsOpaqueFan(m_view, inView, surface))
+                    opaqueDrawn[static_cast<std::size_t>(s)] = 1;
+            }
+            if (drawn && anySpecial)
+                special.push_back(static_cast<std::int32_t>(i));
+        }
+        std::vector<char> enclosed;
+        std::vector<std::int32_t> list;
+        if (!FindEnclosure(m_view, CMarkArrays(sectorDrawn, opaqueDrawn), enclosed, &list,
+                           EEnclosureSearch::EverySector) ||
+            list != m_enclosure)
+            SectorIndexMismatch("the enclosure found before the pass is not that of its marks");
+        const std::vector<std::int32_t>& known = m_view.m_sectorIndex.Special();
+        for (const std::int32_t i : special)
+            if (enclosed[static_cast<std::size_t>(i)] == 0 &&
+                !std::binary_search(known.begin(), known.end(), i))
+                SectorIndexMismatch("a sector left out of the pass has a surface drawn other than "
+                                    "from its buffer");
+    }
+
+    // The things that can be drawn this frame, in index order (false: every thing): only a
+    // model whose box lies nearer the focus point than "3DO Distance" is drawn, and the thing
+    // index gives those whose box reaches that far on every axis (and those whose box is not
+    // computed yet).
+    bool NearThings(std::vector<std::int32_t>& out, const std::vector<std::int32_t>& walked)
+    {
+        const CVector3& focus = m_view.m_camera.m_focusPoint;
+        const float distance = std::fabs(m_settings.m_threeDoDistance);
+        if (!std::isfinite(distance) || !IsFinite(focus) || !m_view.m_thingIndex.Ready(m_view))
+            return false;
+        // Wide enough for the rounding of PointBoxDistance's sums.
+        const float reach =
+            distance * 1.0001f + 1e-6f +
+            1e-4f * std::max({std::fabs(focus.x), std::fabs(focus.y), std::fabs(focus.z)});
+        const CVector3 around{reach, reach, reach};
+        m_view.m_thingIndex.Near({focus - around, focus + around}, out);
+        if (CheckingSectorIndex())
+            CheckNearThings(out, walked);
+        return true;
+    }
+
+    // QZ_CHECK_SECTOR_INDEX: every thing the full pass would draw is among the candidates (those
+    // left out have their box computed).
+    void CheckNearThings(const std::vector<std::int32_t>& candidates,
+                         const std::vector<std::int32_t>& walked) const
+    {
+        const float limit = m_settings.m_threeDoDistance * m_settings.m_threeDoDistance;
+        for (std::size_t t = 0; t < m_level.m_things.size(); ++t) {
+            const C3doModel* model = m_level.m_things[t]->m_model;
+            if (model == nullptr || std::binary_search(candidates.begin(), candidates.end(),
+                                                       static_cast<std::int32_t>(t)))
+                continue;
+            if (!model->m_boundsValid)
+                SectorIndexMismatch("the thing index left out a model whose box is unknown");
+            if (ThingDrawable(m_view, static_cast<int>(t), walked) &&
+                PointBoxDistance(model->m_bounds, m_view.m_camera.m_focusPoint) < limit &&
+                BoxInFrustum(m_view, model->m_bounds))
+                SectorIndexMismatch("the frame's things leave out one it draws");
+        }
+    }
+
     // When the camera stands inside a closed room of opaque walls (or a few joined through open
     // portals), nothing outside it reaches the screen: the depth test would reject every fragment
     // of the other sectors' buffered surfaces, so they are not handed to the device at all.
     void LeaveOutHidden()
     {
-        if (m_batched.empty() || !FindEnclosure(m_view, m_opaqueDrawn, m_sectorDrawn, m_enclosed))
+        const CFrameMarks& marks = m_view.m_frameMarks;
+        std::vector<char>& enclosed = m_view.m_frameMarks.m_enclosed;
+        if (m_batched.empty() ||
+            !FindEnclosure(m_view, CMarkArrays(marks.m_sectorDrawn, marks.m_opaqueDrawn), enclosed))
             return;
-        std::erase_if(m_batched, [this](const CBatched& b) {
-            return m_enclosed[static_cast<std::size_t>(b.m_sector)] == 0;
+        std::erase_if(m_batched, [&enclosed](const CBatched& b) {
+            return enclosed[static_cast<std::size_t>(b.m_sector)] == 0;
         });
     }
 
@@ -266,8 +574,10 @@ private:
             return &entry;
         if (entry.m_buffer == kNoBuffer)
             entry.m_buffer = m_device.CreateVertexBuffer();
-        if (entry.m_buffer == kNoBuffer)
+        if (entry.m_buffer == kNoBuffer) {
+            m_view.m_sectorBuffers.m_refused = true;
             return nullptr;
+        }
         m_staging.clear();
         entry.m_ranges.clear();
         for (const std::int32_t s : sector.m_surfaces) {
@@ -285,6 +595,8 @@ private:
         entry.m_sector = &sector;
         entry.m_version = sector.m_renderVersion;
         entry.m_uploaded = m_device.UploadVertexBuffer(entry.m_buffer, m_staging);
+        if (!entry.m_uploaded)
+            m_view.m_sectorBuffers.m_refused = true;
         return entry.m_uploaded ? &entry : nullptr;
     }
 
@@ -317,7 +629,7 @@ private:
     {
         if (!FrontFacing(surface, m_camera))
             return;
-        m_opaqueDrawn[static_cast<std::size_t>(m_currentSurface)] = 1;
+        MarkOpaque(m_currentSurface);
         if (buffer != nullptr && !CoordinatesChangeEachFrame(surface)) {
             const CSectorBuffers::CSurfaceRange& range = buffer->m_ranges[slot];
             m_batched.push_back(
@@ -420,9 +732,9 @@ private:
     std::vector<D3DLVERTEX> m_staging;   // a sector's vertices on their way to its buffer
     std::int32_t m_currentSector = -1;
     std::int32_t m_currentSurface = -1;
-    std::vector<char> m_opaqueDrawn;  // per surface: drawn as an opaque fan this frame
-    std::vector<char> m_sectorDrawn;  // per sector: drawn this frame (solid or wireframe)
-    std::vector<char> m_enclosed;     // per sector: inside the camera's enclosure
+    std::vector<std::int32_t> m_candidates;  // the sectors the pass goes through
+    std::vector<std::int32_t> m_enclosure;   // the camera's enclosure, ascending
+    CSectorSet m_set;
 };
 
 // Keeps the engine's sector buffers to the device and the level: buffers of another device are
@@ -432,6 +744,7 @@ void PrepareSectorBuffers(C3dView& view, RenderDevice& device)
     if (view.m_sectorBuffers.m_device != &device) {
         view.m_sectorBuffers.m_entries.clear();
         view.m_sectorBuffers.m_device = &device;
+        view.m_sectorBuffers.m_refused = false;
     }
     const std::size_t sectors = view.GetLevel().m_sectors.size();
     if (view.m_sectorBuffers.m_entries.size() <= sectors)
@@ -440,18 +753,6 @@ void PrepareSectorBuffers(C3dView& view, RenderDevice& device)
         if (view.m_sectorBuffers.m_entries[i].m_buffer != kNoBuffer)
             device.ReleaseVertexBuffer(view.m_sectorBuffers.m_entries[i].m_buffer);
     view.m_sectorBuffers.m_entries.resize(sectors);
-}
-
-bool UsesPortalWalk(const C3dView& view)
-{
-    const CSettings& settings = view.GetSettings();
-    return settings.m_collision != 0 && view.m_selection.m_sector >= 0 &&
-           settings.m_renderMethod == 1 && settings.m_lock == 0;
-}
-
-const CQzlSector* SectorAt(const CQzlSections& level, int index)
-{
-    return ElementOrNull(level.m_sectors, index);
 }
 
 }  // namespace
@@ -525,21 +826,13 @@ bool IsSkySurface(const CQzlSurface& surface)
 
 std::vector<std::int32_t> FrameSectorList(C3dView& view)
 {
-    const CQzlSections& level = view.GetLevel();
-    const CSettings& settings = view.GetSettings();
-    const CQzlSector* current = SectorAt(level, view.m_selection.m_sector);
-    std::vector<std::int32_t> list;
-    if (settings.m_collision != 0 && current != nullptr) {
-        if (UsesPortalWalk(view))
-            FindVisibleSectors(view, {}, list, view.m_selection.m_sector);
-        else
-            list = current->m_visible;
-        return list;
+    CFrameSectors sectors = FrameSectors(view);
+    if (sectors.m_all) {
+        sectors.m_list.resize(view.GetLevel().m_sectors.size());
+        for (std::size_t i = 0; i < sectors.m_list.size(); ++i)
+            sectors.m_list[i] = static_cast<std::int32_t>(i);
     }
-    list.resize(level.m_sectors.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i] = static_cast<std::int32_t>(i);
-    return list;
+    return std::move(sectors.m_list);
 }
 
 bool SectorVisibleThisFrame(const C3dView& view, int sector)
@@ -583,7 +876,7 @@ bool ThingDrawable(const C3dView& view, int thing, const std::vector<std::int32_
     if (own == nullptr)
         return false;
     if (view.GetSettings().m_collision == 0 || current == nullptr)
-        return own->m_runtime[kVisibleFlag] != 0;
+        return SectorVisibleThisFrame(view, sector);
     if (UsesPortalWalk(view))
         return InSortedList(walked, sector);
     return InSortedList(current->m_visible, sector);
@@ -618,6 +911,7 @@ int RenderFrame(C3dView& view, int force)
         t0 - LastFrameTick() < 1000u / static_cast<std::uint32_t>(settings.m_frameRate))
         return 1;
 
+    ++view.m_framesDrawn;
     RenderDevice* device = view.m_viewport.m_renderWidth > 0 && view.m_viewport.m_renderHeight > 0
                                ? view.m_device
                                : nullptr;
@@ -665,10 +959,10 @@ int RenderFrame(C3dView& view, int force)
         DrawPointMarkers(view,
                          [&view](const CBoundingBox& box) { return BoxInFrustum(view, box); });
         if (!preview) {
-            const std::vector<std::int32_t> list = FrameSectorList(view);
-            painter.DrawSectors(list);
+            const CFrameSectors sectors = FrameSectors(view);
+            painter.DrawSectors(sectors);
             static const std::vector<std::int32_t> kNone;
-            painter.DrawThings(UsesPortalWalk(view) ? list : kNone);
+            painter.DrawThings(UsesPortalWalk(view) ? sectors.m_list : kNone);
             painter.DrawTransparent();
         }
         device->EndFrame();

@@ -18,6 +18,16 @@
 // left out, as the rooms' opaque walls hide them on every pixel. Wireframes,
 // translucent and recoloured portals and sky surfaces stream their vertices each frame, as do all
 // surfaces on a device that keeps no buffers.
+//
+// A frame does not go through every sector or thing to find those it draws: where it would go
+// through every sector it takes those the sector index finds in view (SectorIndex.h; the current
+// sector alone in render modes 3 and 4, the sectors of the visible sets with "Lock"), and when
+// every sector is drawn solid and the camera stands inside closed rooms whose buffers are current,
+// it finds the rooms first and goes through them and the sectors with surfaces drawn apart only
+// (a sector left out would add nothing but buffered surfaces the rooms hide; its buffer is
+// uploaded when a frame draws it). Things come from the thing index (ThingIndex.h): those whose
+// model's box lies within "3DO Distance" of the focus point. The draws, their order and the
+// texture scrolls are those of going through everything.
 
 #include "math/Matrix.h"
 #include "math/Vector3.h"
@@ -80,11 +90,11 @@ bool IsSkySurface(const CQzlSurface& surface);
 // sector list; in render modes 3 and 4 only the current sector is drawn.
 [[nodiscard]] bool SectorVisibleThisFrame(const C3dView& view, int sector);
 
-// Whether a thing may be drawn, after the sectors of this frame have their visible flags:
-// a thing outside every sector is drawn unless render mode 3 shows a current sector; a thing in a
-// sector follows that sector's flag (with "Collision" off or no current sector), the portal walk
-// (with "RenderMethod" 1 and "Lock" off) or the current sector's visible set. walked is the
-// frame's portal-walk set, sorted.
+// Whether a thing may be drawn: a thing outside every sector is drawn unless render mode 3 shows
+// a current sector; a thing in a sector follows whether that sector is visible this frame
+// (SectorVisibleThisFrame, with "Collision" off or no current sector), the portal walk (with
+// "RenderMethod" 1 and "Lock" off) or the current sector's visible set. walked is the frame's
+// portal-walk set, sorted.
 [[nodiscard]] bool ThingDrawable(const C3dView& view, int thing,
                                  const std::vector<std::int32_t>& walked);
 

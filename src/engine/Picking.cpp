@@ -277,7 +277,7 @@ void DragThing(C3dView& view, CQzlThing& thing, int dx, int dy)
         thing.m_model->m_placement.m[3][0] = thing.m_position.x;
         thing.m_model->m_placement.m[3][1] = thing.m_position.y;
         thing.m_model->m_placement.m[3][2] = thing.m_position.z;
-        thing.m_model->m_boundsValid = false;
+        thing.m_model->InvalidateBounds();
     }
     // The thing moved: the document must ask to be saved.
     view.GetHost().SetModifiedFlag(true);

@@ -136,7 +136,7 @@ bool RenderModelPreview(C3dView& view, const std::string& modelName,
     if (model != nullptr) {
         model->m_placement = MatrixMultiply(
             model->m_placement, MatrixScale(fit.m_scale.x, fit.m_scale.y, fit.m_scale.z));
-        model->m_boundsValid = false;
+        model->InvalidateBounds();
         model->m_stepRotation = MatrixRotationYawPitchRoll(kPreviewYawStep, 0.0f, 0.0f);
         model->m_spinPlacement = model->m_placement;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
+#include "engine/SectorIndex.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "framework/Settings.h"
@@ -9,7 +10,10 @@
 #include "level/QzlSections.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -113,20 +117,19 @@ CVector3 SegmentEnd(const CRayCast& ray)
 
 }  // namespace
 
-void CastRaySectors(const C3dView& view, const CRayCast& ray, CRayHit& hit)
+namespace {
+
+// The sector pass over the sectors of list in its order (every sector when list is null).
+void CastRayThroughSectors(const C3dView& view, const CRayCast& ray, CRayHit& hit,
+                           const std::vector<std::int32_t>* list)
 {
     const CQzlSections& level = view.GetLevel();
     const CSettings& settings = view.GetSettings();
     const CVector3 end = SegmentEnd(ray);
-    const int renderMode = view.GetDocument().m_renderMode;
-    const bool currentOnly = renderMode == 3 || renderMode == 4;
-    const int sectorCount = static_cast<int>(level.m_sectors.size());
-    for (int i = 0; i < sectorCount; ++i) {
-        if (currentOnly && i != view.m_selection.m_sector)
-            continue;
+    const auto test = [&](int i) {
         const CQzlSector& s = *level.m_sectors[static_cast<std::size_t>(i)];
         if (!Gate(ray, end, hit, s.m_boundBox))
-            continue;
+            return;
         for (const std::int32_t f : s.m_surfaces) {
             if (f < 0 || static_cast<std::size_t>(f) >= level.m_surfaces.size())
                 continue;
@@ -153,28 +156,86 @@ void CastRaySectors(const C3dView& view, const CRayCast& ray, CRayHit& hit)
                 hit.m_found = true;
             }
         }
+    };
+    if (list != nullptr) {
+        for (const std::int32_t i : *list)
+            test(i);
+        return;
     }
+    const int sectorCount = static_cast<int>(level.m_sectors.size());
+    for (int i = 0; i < sectorCount; ++i)
+        test(i);
 }
 
-void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
+bool SameHit(const CRayHit& a, const CRayHit& b)
+{
+    const auto same = [](const CVector3& u, const CVector3& v) {
+        return std::bit_cast<std::array<std::uint32_t, 3>>(std::array{u.x, u.y, u.z}) ==
+               std::bit_cast<std::array<std::uint32_t, 3>>(std::array{v.x, v.y, v.z});
+    };
+    return a.m_found == b.m_found && same(a.m_point, b.m_point) && same(a.m_normal, b.m_normal) &&
+           std::bit_cast<std::uint32_t>(a.m_distanceSquared) ==
+               std::bit_cast<std::uint32_t>(b.m_distanceSquared) &&
+           a.m_sector == b.m_sector && a.m_surface == b.m_surface && a.m_thing == b.m_thing &&
+           a.m_marker == b.m_marker;
+}
+
+// A pass over the candidates index gives for the segment of ray (every element when the index
+// cannot answer); with QZ_CHECK_SECTOR_INDEX also over every element, which must hit the same.
+template <typename Index, typename Pass>
+void CastThroughIndex(const C3dView& view, const CRayCast& ray, CRayHit& hit, Index& index,
+                      Pass&& pass, const char* mismatch)
+{
+    if (!index.Ready(view)) {
+        pass(view, ray, hit, nullptr);
+        return;
+    }
+    std::vector<std::int32_t> candidates;
+    index.Along(ray.m_origin, SegmentEnd(ray), candidates);
+    if (!CheckingSectorIndex()) {
+        pass(view, ray, hit, &candidates);
+        return;
+    }
+    CRayHit everyOne = hit;
+    pass(view, ray, hit, &candidates);
+    pass(view, ray, everyOne, nullptr);
+    if (!SameHit(hit, everyOne))
+        SectorIndexMismatch(mismatch);
+}
+
+}  // namespace
+
+void CastRaySectors(const C3dView& view, const CRayCast& ray, CRayHit& hit)
+{
+    const CQzlSections& level = view.GetLevel();
+    // Render modes 3 and 4 look only at the current sector.
+    const int renderMode = view.GetDocument().m_renderMode;
+    if (renderMode == 3 || renderMode == 4) {
+        const std::vector<std::int32_t> current{view.m_selection.m_sector};
+        if (InRange(level.m_sectors, view.m_selection.m_sector))
+            CastRayThroughSectors(view, ray, hit, &current);
+        return;
+    }
+    // Only the sectors whose box the segment may meet can be hit: the index gives them, in level
+    // order, and the pass tests them as it tests every sector.
+    CastThroughIndex(view, ray, hit, view.m_sectorIndex, CastRayThroughSectors,
+                     "a ray cast through the sector index hit other than through every sector");
+}
+
+namespace {
+
+// The thing pass over the things of list in its order (every thing when list is null).
+void CastRayThroughThings(const C3dView& view, const CRayCast& ray, CRayHit& hit,
+                          const std::vector<std::int32_t>* list)
 {
     const CQzlSections& level = view.GetLevel();
     const CVector3 end = SegmentEnd(ray);
     const CVector3& direction = ray.m_direction;
-    const int thingCount = static_cast<int>(level.m_things.size());
-    for (int i = 0; i < thingCount; ++i) {
+    const auto test = [&](int i) {
         const CQzlThing& t = *level.m_things[static_cast<std::size_t>(i)];
         C3doModel* model = t.m_model;
-        if (model == nullptr)
-            continue;
-        if (!model->m_boundsValid) {
-            CBoundingBox box = EmptyBox();
-            model->NodeBounds(0, box, model->m_placement);
-            model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-            model->m_boundsValid = true;
-        }
-        if (!Gate(ray, end, hit, model->m_bounds))
-            continue;
+        if (model == nullptr || !Gate(ray, end, hit, model->PlacedBounds()))
+            return;
         for (const auto& node : model->m_nodes) {
             C3doMesh* mesh = node->m_mesh;
             if (mesh == nullptr)
@@ -213,7 +274,26 @@ void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
                 }
             }
         }
+    };
+    if (list != nullptr) {
+        for (const std::int32_t i : *list)
+            test(i);
+        return;
     }
+    const int thingCount = static_cast<int>(level.m_things.size());
+    for (int i = 0; i < thingCount; ++i)
+        test(i);
+}
+
+}  // namespace
+
+void CastRayThings(const C3dView& view, const CRayCast& ray, CRayHit& hit)
+{
+    // Only the things whose model's box the segment may meet can be hit: the index gives them in
+    // level order (with those whose box is not computed yet), and the pass tests them as it tests
+    // every thing.
+    CastThroughIndex(view, ray, hit, view.m_thingIndex, CastRayThroughThings,
+                     "a ray cast through the thing index hit other than through every thing");
 }
 
 void CastRayMarkers(const C3dView& view, const CRayCast& ray, CRayHit& hit)

@@ -159,12 +159,22 @@ std::vector<std::uint32_t> StoredSectorValues(const CQzlSections& level, int sec
 
 }  // namespace
 
+namespace {
+
+// One counter for every level and engine: a stamp names one state of one sector, so a sector
+// replaced by another (undo, delete) never matches a buffer made for the old one.
+std::atomic<std::uint64_t> g_lastRenderStamp{0};
+
+}  // namespace
+
 void MarkSectorChanged(CQzlSector& sector)
 {
-    // One counter for every level and engine: a stamp names one state of one sector, so a
-    // sector replaced by another (undo, delete) never matches a buffer made for the old one.
-    static std::atomic<std::uint64_t> next{0};
-    sector.m_renderVersion = ++next;
+    sector.m_renderVersion = ++g_lastRenderStamp;
+}
+
+std::uint64_t LastRenderStamp()
+{
+    return g_lastRenderStamp.load();
 }
 
 float SnapValue(const C3dView& view, float v)

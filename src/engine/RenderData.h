@@ -42,6 +42,8 @@ void SnapPoint(const C3dView& view, CVector3& out, float x, float y, float z);
 // frame routine uploads the sector's vertex buffer again. Everything that changes the render
 // vertices of a sector's surfaces calls it; the builders below do.
 void MarkSectorChanged(CQzlSector& sector);
+// The last render stamp given (0 before the first): it changes with every MarkSectorChanged.
+[[nodiscard]] std::uint64_t LastRenderStamp();
 
 // Builds one sector's render data: first every corner's world vertex rounded to 5 decimals in the
 // level, then for each of its surfaces the plane (from the rounded corners), tiling, texture

@@ -88,7 +88,7 @@ std::unique_ptr<C3doModel> CloneModel(const C3doModel& source, const std::string
     model->m_frameCount = source.m_frameCount;
     model->m_frameTime = source.m_frameTime;
     model->m_animClock = source.m_animClock;
-    model->m_boundsValid = false;
+    model->InvalidateBounds();
     return model;
 }
 
@@ -197,7 +197,7 @@ int CreateThingModel(C3dView& view, int i, const std::string& colormapName, bool
     }
 
     model->m_placement = ThingPlacement(thing.m_yaw, thing.m_pitch, thing.m_roll, position);
-    model->m_boundsValid = false;
+    model->InvalidateBounds();
     model->m_position = position;
     thing.m_model = model.get();
     models.push_back(std::move(model));
@@ -230,7 +230,7 @@ void SetThingOrientation(C3dView& view, int i, float x, float y, float z, float 
 
     if (thing.m_model != nullptr) {
         thing.m_model->m_placement = ThingPlacement(yaw, pitch, roll, position);
-        thing.m_model->m_boundsValid = false;
+        thing.m_model->InvalidateBounds();
         thing.m_model->m_position = position;
     }
     thing.m_yaw = yaw;
@@ -243,14 +243,8 @@ void SetThingOrientation(C3dView& view, int i, float x, float y, float z, float 
 
 void ComputeThingBounds(C3dView& view, CQzlThing& thing, const CSectorGrid* grid)
 {
-    C3doModel* model = thing.m_model;
-    if (model != nullptr && !model->m_boundsValid) {
-        CBoundingBox box{{kFarDistance, kFarDistance, kFarDistance},
-                         {-kFarDistance, -kFarDistance, -kFarDistance}};
-        model->NodeBounds(0, box, model->m_placement);
-        model->m_bounds = {VectorMin(box.min, box.max), VectorMax(box.min, box.max)};
-        model->m_boundsValid = true;
-    }
+    if (thing.m_model != nullptr)
+        thing.m_model->PlacedBounds();
 
     const CQzlSections& level = view.GetLevel();
     if (grid != nullptr) {

@@ -161,10 +161,10 @@ bool NearReach(const D3DMATRIX& p, float& reach)
 
 class CEnclosure {
 public:
-    CEnclosure(const C3dView& view, std::span<const char> opaqueDrawn,
-               std::span<const char> sectorDrawn, std::vector<char>& enclosed)
-        : m_view(view), m_level(view.GetLevel()), m_opaqueDrawn(opaqueDrawn),
-          m_sectorDrawn(sectorDrawn), m_enclosed(enclosed)
+    CEnclosure(const C3dView& view, const CDrawnMarks& marks, std::vector<char>& enclosed,
+               EEnclosureSearch search)
+        : m_view(view), m_level(view.GetLevel()), m_marks(marks), m_enclosed(enclosed),
+          m_useIndex(search == EEnclosureSearch::Index && view.m_sectorIndex.Ready(view))
     {}
 
     bool Find()
@@ -175,14 +175,21 @@ public:
             !NearReach(camera.m_projectionMatrix, m_reach))
             return false;
         m_eye = camera.m_position;  // the camera the back-face test of the frame uses
-        if (m_opaqueDrawn.size() != m_level.m_surfaces.size() ||
-            m_sectorDrawn.size() != m_level.m_sectors.size())
-            return false;
         m_enclosed.assign(m_level.m_sectors.size(), 0);
         m_list.clear();
-        for (std::size_t i = 0; i < m_level.m_sectors.size(); ++i)
+        // Only a sector whose box reaches the camera can hold it.
+        const float around =
+            2.0f * kOnPlane +
+            1e-5f * std::max({std::fabs(m_eye.x), std::fabs(m_eye.y), std::fabs(m_eye.z)});
+        const CVector3 reach{around, around, around};
+        bool found = true;
+        ForEachSectorNear({m_eye - reach, m_eye + reach}, [&](std::size_t i) {
             if (HoldsCamera(*m_level.m_sectors[i]) && !Add(static_cast<std::int32_t>(i)))
-                return false;
+                found = false;
+            return found;
+        });
+        if (!found)
+            return false;
         m_seeds = m_list.size();
         if (m_seeds == 0)
             return false;
@@ -190,6 +197,13 @@ public:
             if (!Walk(next))
                 return false;
         return NothingReachesIn();
+    }
+
+    // The enclosure found, ascending.
+    void List(std::vector<std::int32_t>& list) const
+    {
+        list = m_list;
+        std::sort(list.begin(), list.end());
     }
 
 private:
@@ -226,7 +240,7 @@ private:
         const CQzlSector& record = *m_level.m_sectors[static_cast<std::size_t>(sector)];
         // A sector out of view and beyond the near plane's reach holds no part of a ray through
         // the screen.
-        if (m_sectorDrawn[static_cast<std::size_t>(sector)] == 0)
+        if (!m_marks.SectorDrawn(sector))
             return !BoxInFrustum(m_view, record.m_boundBox) &&
                    PointBoxDistance(record.m_boundBox, m_eye) > m_reach * m_reach;
         if (m_list.size() >= kMostEnclosed || !ClosedAndConvex(record))
@@ -307,7 +321,7 @@ private:
             if (side <= kEdgeOn && position >= m_seeds)
                 continue;
             if (side > kEdgeOn) {
-                if (m_opaqueDrawn[static_cast<std::size_t>(surfaceIndex)] != 0) {
+                if (m_marks.OpaqueDrawn(index, surfaceIndex)) {
                     if (side <= m_reach)
                         return false;
                     continue;
@@ -337,7 +351,7 @@ private:
     }
 
     // No other drawn sector's box reaches into one of the enclosure's.
-    bool NothingReachesIn() const
+    bool NothingReachesIn()
     {
         std::vector<CBoundingBox> boxes;
         CBoundingBox all{{kHuge, kHuge, kHuge}, {-kHuge, -kHuge, -kHuge}};
@@ -357,27 +371,48 @@ private:
                    a.min.y < b.max.y - kOnPlane && b.min.y < a.max.y - kOnPlane &&
                    a.min.z < b.max.z - kOnPlane && b.min.z < a.max.z - kOnPlane;
         };
-        for (std::size_t i = 0; i < m_level.m_sectors.size(); ++i) {
-            if (m_enclosed[i] != 0 || m_sectorDrawn[i] == 0)
-                continue;
+        // Only a sector whose box reaches the enclosure's can reach into one of its sectors.
+        bool nothing = true;
+        ForEachSectorNear(all, [&](std::size_t i) {
+            if (m_enclosed[i] != 0)
+                return true;
             const CBoundingBox& box = m_level.m_sectors[i]->m_boundBox;
-            if (!overlap(box, all))
-                continue;
+            if (!overlap(box, all) || !m_marks.SectorDrawn(static_cast<int>(i)))
+                return true;
             for (const CBoundingBox& inside : boxes)
                 if (overlap(box, inside))
-                    return false;
+                    nothing = false;
+            return nothing;
+        });
+        return nothing;
+    }
+
+    // visit(sector) for each sector, ascending, whose box may reach region (every sector when
+    // the index is not used), until visit answers false.
+    template <typename Visit>
+    void ForEachSectorNear(const CBoundingBox& region, Visit&& visit)
+    {
+        if (!m_useIndex) {
+            for (std::size_t i = 0; i < m_level.m_sectors.size(); ++i)
+                if (!visit(i))
+                    return;
+            return;
         }
-        return true;
+        m_view.m_sectorIndex.Near(region, m_near);
+        for (const std::int32_t i : m_near)
+            if (!visit(static_cast<std::size_t>(i)))
+                return;
     }
 
     static constexpr float kHuge = 1e30f;
 
     const C3dView& m_view;
     const CQzlSections& m_level;
-    std::span<const char> m_opaqueDrawn;
-    std::span<const char> m_sectorDrawn;
+    const CDrawnMarks& m_marks;
     std::vector<char>& m_enclosed;
+    bool m_useIndex;
     std::vector<std::int32_t> m_list;  // the enclosure, those that hold the camera first
+    std::vector<std::int32_t> m_near;  // the index's answer
     std::size_t m_seeds = 0;
     CVector3 m_eye;
     float m_reach = 0.0f;
@@ -514,8 +549,23 @@ void ScrollSurfaceTexture(CQzlSurface& surface, float du, float dv)
     }
 }
 
+bool FindEnclosure(const C3dView& view, const CDrawnMarks& marks, std::vector<char>& enclosed,
+                   std::vector<std::int32_t>* list, EEnclosureSearch search)
+{
+    CEnclosure enclosure(view, marks, enclosed, search);
+    if (!enclosure.Find())
+        return false;
+    if (list != nullptr)
+        enclosure.List(*list);
+    return true;
+}
+
 bool FindEnclosure(const C3dView& view, std::span<const char> opaqueDrawn,
                    std::span<const char> sectorDrawn, std::vector<char>& enclosed)
 {
-    return CEnclosure(view, opaqueDrawn, sectorDrawn, enclosed).Find();
+    const CQzlSections& level = view.GetLevel();
+    if (opaqueDrawn.size() != level.m_surfaces.size() ||
+        sectorDrawn.size() != level.m_sectors.size())
+        return false;
+    return FindEnclosure(view, CMarkArrays(sectorDrawn, opaqueDrawn), enclosed);
 }

@@ -65,16 +65,61 @@ bool FindSectorId(std::span<const std::int32_t> sorted, std::int32_t value, int&
 int FindVisibleSectors(C3dView& view, std::span<const CVector3> clip,
                        std::vector<std::int32_t>& visited, int sector);
 
+// What the frame's sector pass marked, as the enclosure reads it: whether it drew the sector
+// (solid or as a wireframe), and whether it drew the surface, of the list of that drawn sector,
+// as an opaque fan.
+class CDrawnMarks {
+public:
+    virtual ~CDrawnMarks() = default;
+    virtual bool SectorDrawn(int sector) const = 0;
+    virtual bool OpaqueDrawn(int sector, int surface) const = 0;
+};
+
+// The marks as arrays: by sector (sectorDrawn) and by surface (opaqueDrawn), which must hold every
+// sector and surface asked about.
+class CMarkArrays : public CDrawnMarks {
+public:
+    CMarkArrays(std::span<const char> sectorDrawn, std::span<const char> opaqueDrawn)
+        : m_sectorDrawn(sectorDrawn), m_opaqueDrawn(opaqueDrawn)
+    {}
+    bool SectorDrawn(int sector) const override
+    {
+        return m_sectorDrawn[static_cast<std::size_t>(sector)] != 0;
+    }
+    bool OpaqueDrawn(int, int surface) const override
+    {
+        return m_opaqueDrawn[static_cast<std::size_t>(surface)] != 0;
+    }
+
+private:
+    std::span<const char> m_sectorDrawn;
+    std::span<const char> m_opaqueDrawn;
+};
+
+// How FindEnclosure finds the sectors that hold the camera and those that reach into the
+// enclosure: through the engine's sector index (SectorIndex.h) when it can answer, or by asking
+// every sector.
+enum class EEnclosureSearch {
+    Index,
+    EverySector,
+};
+
 // The sectors whose surfaces may reach the screen when the camera stands inside the level's
 // closed rooms. Every ray from the camera starts in a sector that holds the camera and runs
 // through convex, closed sectors until it meets a surface drawn as an opaque fan this frame
-// (opaqueDrawn, by surface); on the way it only crosses portals whose other side matches. Those
-// sectors are marked in enclosed (by sector) and true is returned; nothing else can be seen
-// there, as the opaque walls lie nearer on every ray. False, with enclosed unspecified, whenever
-// this cannot be shown: the camera outside every sector or near a wall (the near plane would open
-// it), a room that is not closed or not convex, a sector on the way that was not drawn
-// (sectorDrawn), another sector's box reaching into one of them, too many sectors on the way, a
-// view transform that is not a camera's.
+// (marks); on the way it only crosses portals whose other side matches. Those sectors are marked
+// in enclosed (by sector) and, when list is given, listed there ascending, and true is returned;
+// nothing else can be seen there, as the opaque walls lie nearer on every ray. False, with
+// enclosed and list unspecified, whenever this cannot be shown: the camera outside every sector
+// or near a wall (the near plane would open it), a room that is not closed or not convex, a
+// sector on the way that was not drawn, another drawn sector's box reaching into one of them, too
+// many sectors on the way, a view transform that is not a camera's.
+[[nodiscard]] bool FindEnclosure(const C3dView& view, const CDrawnMarks& marks,
+                                 std::vector<char>& enclosed,
+                                 std::vector<std::int32_t>* list = nullptr,
+                                 EEnclosureSearch search = EEnclosureSearch::Index);
+// The same with the marks by surface (opaqueDrawn) and by sector (sectorDrawn); false when their
+// sizes are not those of the level's lists.
 [[nodiscard]] bool FindEnclosure(const C3dView& view, std::span<const char> opaqueDrawn,
                                  std::span<const char> sectorDrawn, std::vector<char>& enclosed);
 

@@ -131,6 +131,18 @@ struct CSectorBuffers {
     // the engine). Buffers of an earlier device are forgotten, not released, when the frame
     // routine meets another one.
     RenderDevice* m_device = nullptr;
+    // Set when that device refused to make or fill a buffer.
+    bool m_refused = false;
+};
+
+// What the frame's sector pass marked, kept from frame to frame so that a frame clears only the
+// marks it set instead of every sector's and surface's (FrameRender.cpp).
+struct CFrameMarks {
+    std::vector<char> m_sectorDrawn;             // by sector: drawn, solid or as a wireframe
+    std::vector<char> m_opaqueDrawn;             // by surface: drawn as an opaque fan
+    std::vector<std::int32_t> m_sectorsMarked;   // the sectors whose mark is set
+    std::vector<std::int32_t> m_surfacesMarked;  // the surfaces whose mark is set
+    std::vector<char> m_enclosed;                // by sector: in the camera's enclosure
 };
 
 // Re-entry flags of Split Surface, all false at rest: m_polygon while a split cuts the surface to

@@ -64,7 +64,7 @@ void StartSpin(CQzlThing& thing, C3doModel& model, const D3DMATRIX& step)
 {
     model.m_stepRotation = step;
     model.m_spinPlacement = model.m_placement;
-    model.m_boundsValid = false;
+    model.InvalidateBounds();
     thing.m_runtimeWord = 1;
 }
 
@@ -122,7 +122,7 @@ void ReturnToRest(C3dView& view, CQzlThing& thing, C3doModel& model)
     model.m_placement.m[3][0] = rest.x;
     model.m_placement.m[3][1] = rest.y;
     model.m_placement.m[3][2] = rest.z;
-    model.m_boundsValid = false;
+    model.InvalidateBounds();
     model.m_currentFrame = 0;
     if (model.m_moved) {
         model.m_moved = false;

@@ -445,7 +445,7 @@ void StepMovers(C3dView& view, const CStepContacts& contacts)
             model.m_placement.m[3][0] = p.x;
             model.m_placement.m[3][1] = p.y;
             model.m_placement.m[3][2] = p.z;
-            model.m_boundsValid = false;
+            model.InvalidateBounds();
             if (static_cast<int>(i) == contacts.m_standing) {
                 CVector3& camera = view.m_camera.m_position;
                 camera.x += p.x - model.m_previousPosition.x;

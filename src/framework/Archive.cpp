@@ -21,6 +21,12 @@ static_assert(std::endian::native == std::endian::little,
 
 CArchive::CArchive(const CClassRegistry& registry) : m_registry(registry), m_storing(true) {}
 
+CArchive::CArchive(const CClassRegistry& registry, CFileSink& sink)
+    : m_registry(registry), m_storing(true), m_sink(&sink), m_flushAt(kBlockBytes)
+{
+    m_out.reserve(kBlockBytes);
+}
+
 CArchive::CArchive(const CClassRegistry& registry, std::span<const std::uint8_t> data)
     : m_registry(registry), m_storing(false), m_in(data)
 {}
@@ -42,7 +48,23 @@ void CArchive::Need(std::size_t size) const
 void CArchive::Write(const void* data, std::size_t size)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
+    if (m_out.size() + size > m_flushAt) {
+        Flush();
+        // A run larger than a block goes to the sink as it is.
+        if (size > m_flushAt) {
+            m_sink->Write({p, size});
+            return;
+        }
+    }
     m_out.insert(m_out.end(), p, p + size);
+}
+
+void CArchive::Flush()
+{
+    if (m_sink == nullptr || m_out.empty())
+        return;
+    m_sink->Write(m_out);
+    m_out.clear();
 }
 
 void CArchive::Read(void* data, std::size_t size)

@@ -1,10 +1,12 @@
 #pragma once
 // Binary archive in the framework's object format (little-endian primitives, length-prefixed
-// strings, escaped counts, tagged objects). A storing archive writes into its own buffer; a loading
+// strings, escaped counts, tagged objects). A storing archive writes into its own buffer, or
+// through a buffer of one block that it hands to a file sink whenever it is full; a loading
 // archive reads from a byte span and checks every size, count and reference against the bytes that
 // are really there, throwing CArchiveException on any fault.
 
 #include "framework/Exceptions.h"
+#include "framework/FileIO.h"
 #include "framework/Object.h"
 
 #include <cstddef>
@@ -22,6 +24,10 @@ class CArchive {
 public:
     // Storing archive: writes into Buffer().
     explicit CArchive(const CClassRegistry& registry);
+    // Storing archive that hands its bytes to sink in blocks of kBlockBytes (the last one at
+    // Flush), reusing one buffer: a large store takes no fresh memory for an image of itself.
+    CArchive(const CClassRegistry& registry, CFileSink& sink);
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
     // Loading archive over data, which must outlive the archive.
     CArchive(const CClassRegistry& registry, std::span<const std::uint8_t> data);
 
@@ -33,9 +39,16 @@ public:
 
     const std::vector<std::uint8_t>& Buffer() const { return m_out; }
     // Storing: makes room for bytes more, so that a large store grows its buffer once, not by
-    // many reallocations and copies of everything written so far.
-    void Reserve(std::size_t bytes) { m_out.reserve(m_out.size() + bytes); }
+    // many reallocations and copies of everything written so far. Storing through a sink, whose
+    // buffer holds one block, it does nothing.
+    void Reserve(std::size_t bytes)
+    {
+        if (m_sink == nullptr)
+            m_out.reserve(m_out.size() + bytes);
+    }
     std::vector<std::uint8_t> TakeBuffer() { return std::move(m_out); }
+    // Storing through a sink: hands the bytes not yet handed over to it.
+    void Flush();
 
     std::size_t Position() const { return m_pos; }  // loading: bytes consumed
     std::size_t Remaining() const { return m_in.size() - m_pos; }
@@ -43,7 +56,7 @@ public:
 
     // ---- primitives (little-endian) ----
     // The fixed-size primitives are inline: records are read and written field by field.
-    void WriteByte(std::uint8_t v) { m_out.push_back(v); }
+    void WriteByte(std::uint8_t v) { WriteValue(v); }
     void WriteWord(std::uint16_t v) { WriteValue(v); }
     void WriteDWord(std::uint32_t v) { WriteValue(v); }
     void WriteInt(std::int32_t v) { WriteValue(v); }
@@ -161,6 +174,8 @@ private:
     template <class T>
     void WriteValue(T v)
     {
+        if (m_out.size() + sizeof(T) > m_flushAt)
+            Flush();
         const std::size_t at = m_out.size();
         m_out.resize(at + sizeof(T));
         std::memcpy(m_out.data() + at, &v, sizeof(T));
@@ -192,6 +207,9 @@ private:
     bool m_storing;
 
     std::vector<std::uint8_t> m_out;
+    CFileSink* m_sink = nullptr;
+    // Storing through a sink, the buffer is handed over before it grows past this.
+    std::size_t m_flushAt = static_cast<std::size_t>(-1);
     std::span<const std::uint8_t> m_in;
     std::size_t m_pos = 0;
 

@@ -6,12 +6,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -148,13 +152,39 @@ std::string RefusalOf(const std::filesystem::path& file, const struct stat& st)
     return {};
 }
 
-// One write of data to path (replacing what is there when replace is set, else only into a free
-// name): the file is made unnamed when unnamed is set and the file system allows it, else under a
-// temporary name. Nullopt when the name is taken (not replacing); when the unnamed file cannot
-// be given a name for a reason of the system's, unnamedFailed is set and nothing is left.
+// The sink of a streamed write: each block straight to the file.
+class CDescriptorSink : public CFileSink {
+public:
+    using CFailure = std::function<CFileException(const std::string&)>;
+    CDescriptorSink(int fd, CFailure fail) : m_fd(fd), m_fail(std::move(fail)) {}
+
+    void Write(std::span<const std::uint8_t> bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw m_fail(ErrnoText());
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    int m_fd;
+    CFailure m_fail;
+};
+
+// One write of writer's bytes to path (replacing what is there when replace is set, else only
+// into a free name): the file is made unnamed when unnamed is set and the file system allows it,
+// else under a temporary name. Nullopt when the name is taken (not replacing); when the unnamed
+// file cannot be given a name for a reason of the system's, unnamedFailed is set and nothing is
+// left.
 std::optional<CFileStamp> WriteOnce(const std::filesystem::path& path,
                                     const std::filesystem::path& file, const struct stat* old,
-                                    std::span<const std::uint8_t> data, bool replace, bool unnamed,
+                                    const CFileWriter& writer, bool replace, bool unnamed,
                                     bool& unnamedFailed)
 {
     std::filesystem::path folder = file.parent_path();
@@ -193,15 +223,15 @@ std::optional<CFileStamp> WriteOnce(const std::filesystem::path& path,
         if (::fchmod(f.fd, old->st_mode & 07777) != 0)
             throw fail(ErrnoText());
     }
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(f.fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fail(ErrnoText());
-        }
-        done += static_cast<std::size_t>(n);
+    // A failure of the sink or of the writer leaves nothing behind.
+    CDescriptorSink sink(f.fd, [&path](const std::string& why) {
+        return CFileException("Cannot write " + Quoted(path.string()) + ": " + why + ".");
+    });
+    try {
+        writer(sink);
+    } catch (...) {
+        dropName();
+        throw;
     }
     struct stat st {};
     if (::fsync(f.fd) != 0 || ::fstat(f.fd, &st) != 0)
@@ -260,8 +290,8 @@ std::optional<CFileStamp> WriteOnce(const std::filesystem::path& path,
 }
 
 // WriteFileAtomic (replace set) and WriteNewFileAtomic.
-std::optional<CFileStamp> WriteFile(const std::filesystem::path& path,
-                                    std::span<const std::uint8_t> data, bool replace)
+std::optional<CFileStamp> WriteFile(const std::filesystem::path& path, const CFileWriter& data,
+                                    bool replace)
 {
     std::filesystem::path file = path;
     struct stat old {};
@@ -295,19 +325,25 @@ CWriteAccessCheck SetWriteAccessCheck(CWriteAccessCheck check)
     return g_writeAccessCheck.exchange(check != nullptr ? check : &MayWriteByAccess);
 }
 
-CFileBytes ReadFileBuffer(const std::filesystem::path& path)
+namespace {
+
+// Opens a regular file for reading and gives its status; throws CFileException when it cannot be
+// opened or is no regular file.
+void OpenForReading(const std::filesystem::path& path, CFd& f, struct stat& st)
 {
     // Without blocking: opening a named pipe must not wait for a writer before it is refused.
-    CFd f;
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f.fd < 0)
         throw CFileException("Cannot open " + Quoted(path.string()) + ": " + ErrnoText() + ".");
-    struct stat st {};
     if (::fstat(f.fd, &st) != 0)
         throw CFileException("Cannot read " + Quoted(path.string()) + ": " + ErrnoText() + ".");
     if (const char* kind = NotAFile(st))
         throw CFileException("Cannot open " + Quoted(path.string()) + ": " + kind + ".");
+}
 
+// Reads the opened file (of status st) to its end.
+CFileBytes ReadOpened(const std::filesystem::path& path, const CFd& f, const struct stat& st)
+{
     // Read into a buffer of the file's size (plus room to notice growth); a file that grows
     // meanwhile moves to a buffer twice as large, as often as it keeps growing.
     std::size_t capacity = static_cast<std::size_t>(st.st_size) + 4096;
@@ -333,6 +369,148 @@ CFileBytes ReadFileBuffer(const std::filesystem::path& path)
     return CFileBytes(std::move(data), used);
 }
 
+// ---- the bus-error handler of mapped files ----
+//
+// Reading a page of a mapped file past its end raises SIGBUS: so does a file that another program
+// cuts short while it is mapped. The handler puts zero pages in place of the mapping from the
+// faulting page on and notes it for the mapping, and the reading goes on; a fault outside the
+// mappings goes to the handler there was before (the default one ends the program as before). The
+// mappings are kept in a fixed table of atomics, which the handler may read at any moment.
+
+constexpr int kMappingSlots = 64;
+
+struct CMappingSlot {
+    std::atomic<std::uintptr_t> m_start{0};  // 0 free, 1 taken while being filled in
+    std::atomic<std::size_t> m_length{0};
+    std::atomic<bool> m_changed{false};
+};
+
+CMappingSlot g_mappings[kMappingSlots];
+struct sigaction g_previousBusHandler {};
+std::uintptr_t g_pageSize = 4096;
+
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (CMappingSlot& slot : g_mappings) {
+        const std::uintptr_t start = slot.m_start.load(std::memory_order_acquire);
+        const std::size_t length = slot.m_length.load(std::memory_order_acquire);
+        if (start <= 1 || address < start || address - start >= length)
+            continue;
+        const std::uintptr_t from = address & ~(g_pageSize - 1);
+        void* zeros = ::mmap(reinterpret_cast<void*>(from), start + length - from, PROT_READ,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros == MAP_FAILED)
+            break;
+        slot.m_changed.store(true, std::memory_order_release);
+        return;
+    }
+    if ((g_previousBusHandler.sa_flags & SA_SIGINFO) != 0 &&
+        g_previousBusHandler.sa_sigaction != nullptr) {
+        g_previousBusHandler.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_previousBusHandler.sa_handler == SIG_DFL || g_previousBusHandler.sa_handler == SIG_IGN) {
+        // The faulting access runs again under the default action, which ends the program.
+        ::signal(SIGBUS, SIG_DFL);
+        return;
+    }
+    g_previousBusHandler.sa_handler(signal);
+}
+
+void InstallBusErrorHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (page > 0)
+            g_pageSize = static_cast<std::uintptr_t>(page);
+        struct sigaction action {};
+        action.sa_sigaction = &OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &g_previousBusHandler);
+    });
+}
+
+// Enters a mapping into the table; -1 when the table is full.
+int EnterMapping(const void* start, std::size_t length)
+{
+    for (int i = 0; i < kMappingSlots; ++i) {
+        CMappingSlot& slot = g_mappings[i];
+        std::uintptr_t free = 0;
+        if (!slot.m_start.compare_exchange_strong(free, 1))
+            continue;
+        slot.m_changed.store(false);
+        slot.m_length.store(0);
+        slot.m_start.store(reinterpret_cast<std::uintptr_t>(start), std::memory_order_release);
+        slot.m_length.store(length, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void LeaveMapping(int i)
+{
+    g_mappings[i].m_length.store(0, std::memory_order_release);
+    g_mappings[i].m_start.store(0, std::memory_order_release);
+}
+
+}  // namespace
+
+CFileBytes ReadFileBuffer(const std::filesystem::path& path)
+{
+    CFd f;
+    struct stat st {};
+    OpenForReading(path, f, st);
+    return ReadOpened(path, f, st);
+}
+
+CMappedFile::CMappedFile(const std::filesystem::path& path) : m_path(path)
+{
+    CFd f;
+    struct stat st {};
+    OpenForReading(path, f, st);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+        InstallBusErrorHandler();
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, f.fd, 0);
+        if (map != MAP_FAILED) {
+            m_slot = EnterMapping(map, size);
+            if (m_slot >= 0) {
+                m_map = map;
+                m_size = size;
+                m_bytes = {static_cast<const std::uint8_t*>(map), size};
+                return;
+            }
+            ::munmap(map, size);
+        }
+    }
+    // Nothing to map, or a file or a system that maps no files: read.
+    m_read = ReadOpened(path, f, st);
+    m_bytes = m_read;
+}
+
+CMappedFile::~CMappedFile()
+{
+    if (m_map == nullptr)
+        return;
+    LeaveMapping(m_slot);
+    ::munmap(m_map, m_size);
+}
+
+bool CMappedFile::Changed() const
+{
+    return m_slot >= 0 && g_mappings[m_slot].m_changed.load(std::memory_order_acquire);
+}
+
+void CMappedFile::ThrowIfChanged() const
+{
+    if (Changed())
+        throw CFileException("Cannot read " + Quoted(m_path.string()) +
+                             ": the file changed while it was read.");
+}
+
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
 {
     const CFileBytes bytes = ReadFileBuffer(path);
@@ -347,16 +525,36 @@ std::optional<CFileStamp> FileStampOf(const std::filesystem::path& path)
     return StampOf(st);
 }
 
+namespace {
+
+CFileWriter WriterOf(std::span<const std::uint8_t> data)
+{
+    return [data](CFileSink& sink) { sink.Write(data); };
+}
+
+}  // namespace
+
 CFileStamp WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> data)
 {
-    // Replacing, the write gives a stamp or throws.
-    return *WriteFile(path, data, true);
+    return WriteFileStreamed(path, WriterOf(data));
 }
 
 std::optional<CFileStamp> WriteNewFileAtomic(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> data)
 {
-    return WriteFile(path, data, false);
+    return WriteNewFileStreamed(path, WriterOf(data));
+}
+
+CFileStamp WriteFileStreamed(const std::filesystem::path& path, const CFileWriter& writer)
+{
+    // Replacing, the write gives a stamp or throws.
+    return *WriteFile(path, writer, true);
+}
+
+std::optional<CFileStamp> WriteNewFileStreamed(const std::filesystem::path& path,
+                                               const CFileWriter& writer)
+{
+    return WriteFile(path, writer, false);
 }
 
 bool SetUnnamedTemporaryFiles(bool allowed)

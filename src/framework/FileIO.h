@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,35 @@ private:
 CFileBytes ReadFileBuffer(const std::filesystem::path& path);
 // ReadFileBuffer into a vector.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+// The bytes of a whole regular file for reading, mapped into memory where the system allows it
+// (no copy of them is made: a large level is read from the system's own pages), else read as
+// ReadFileBuffer reads them. The bytes are those of the file's size when it was opened. A file that
+// another program cuts short while it is mapped reads as zeros from the cut on instead of ending
+// this program, and Changed() tells: what was read from it then counts for nothing. Throws
+// CFileException as ReadFileBuffer does.
+class CMappedFile {
+public:
+    explicit CMappedFile(const std::filesystem::path& path);
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    // Whether the file was cut short while it was mapped.
+    bool Changed() const;
+    // Throws CFileException ("Cannot read "<path>": the file changed while it was read.") when
+    // Changed().
+    void ThrowIfChanged() const;
+
+private:
+    std::filesystem::path m_path;
+    std::span<const std::uint8_t> m_bytes;
+    void* m_map = nullptr;   // the mapping, when the bytes are mapped
+    std::size_t m_size = 0;  // its length
+    int m_slot = -1;         // its entry among the mappings the bus-error handler knows
+    CFileBytes m_read;       // the bytes, when they were read instead
+};
 // The identity of a file as the file system holds it: its device and inode, its size and the
 // time its bytes last changed. A file whose stamp is the one taken earlier is that same file,
 // unchanged since.
@@ -73,6 +103,25 @@ CFileStamp WriteFileAtomic(const std::filesystem::path& path, std::span<const st
 // followed. Nullopt, with nothing written, when the name is taken.
 std::optional<CFileStamp> WriteNewFileAtomic(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> data);
+
+// Where a streamed write's bytes go, block by block, in order. Write throws CFileException when
+// the file cannot take them.
+class CFileSink {
+public:
+    virtual ~CFileSink() = default;
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+};
+// The maker of a streamed file's bytes: hands them to the sink in order. The write may call it
+// more than once (a file system without unnamed files is found out only once one is complete),
+// and each call must hand the same bytes. What it throws ends the write as a failed one: the old
+// file stays and nothing is left behind.
+using CFileWriter = std::function<void(CFileSink&)>;
+// WriteFileAtomic and WriteNewFileAtomic with the bytes handed over by writer as it makes them,
+// so that a large file needs no image of itself in memory; the same checks, refusals, rename,
+// sync and stamp.
+CFileStamp WriteFileStreamed(const std::filesystem::path& path, const CFileWriter& writer);
+std::optional<CFileStamp> WriteNewFileStreamed(const std::filesystem::path& path,
+                                               const CFileWriter& writer);
 
 // Whether the process may write the existing file at path: by default access(2) with W_OK (the
 // file's permissions for the user, as the system decides them).

@@ -38,6 +38,12 @@ void StoreLevel(CQzlSections& level, CArchive& ar, int& version)
 {
     version = kLevelArchiveVersion;
     ar.Reserve(StoredSizeEstimate(level));
+    // The tag reads "QZ" afterwards, as after every store, also when the store fails halfway (a
+    // file that cannot take the bytes).
+    struct CTagBack {
+        CQzlSections& m_level;
+        ~CTagBack() { m_level.m_gameTag = "QZ"; }
+    } tagBack{level};
     level.m_gameTag = "QZ5";
     ar.WriteString(level.m_gameTag);
 
@@ -69,8 +75,6 @@ void StoreLevel(CQzlSections& level, CArchive& ar, int& version)
     ar.WriteStringList(level.m_cogScripts);
     level.m_levelFiles.Serialize(ar);
     ar.WriteRawArray(level.m_bookmarks);
-
-    level.m_gameTag = "QZ";
 }
 
 // Older files kept texture coordinates in a shared table; give every corner its own u and v.

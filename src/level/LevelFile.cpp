@@ -31,6 +31,16 @@ ELevelForm LevelFormOf(std::span<const std::uint8_t> bytes)
 
 CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
 {
+    // The archive form is read from the file's mapped pages: its reader checks every byte it
+    // takes, once, so bytes that change meanwhile give at worst a refused file. Text is read from
+    // a copy of its own.
+    const CMappedFile mapped(path);
+    if (HasArchiveTag(mapped.Bytes())) {
+        CLevelFile file;
+        file.m_form = ELevelForm::archive;
+        file.m_contents = ReadMappedQze(mapped);
+        return file;
+    }
     const CFileBytes bytes = ReadFileBuffer(path);
     CLevelFile file;
     const auto readArchive = [&] {

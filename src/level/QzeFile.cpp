@@ -43,9 +43,11 @@ CQzlSections ReadLevelBytes(std::span<const std::uint8_t> data, int& version)
     return level;
 }
 
-std::vector<std::uint8_t> WriteQzeBytes(CQzlSections& level, const CDocumentFields& document)
+namespace {
+
+// The level part and the document's fields.
+void StoreQze(CArchive& ar, CQzlSections& level, const CDocumentFields& document)
 {
-    CArchive ar(LevelClassRegistry());
     int version = 0;
     SerializeLevel(level, ar, version);
     ar.WriteString(document.m_episodeTitle);
@@ -57,6 +59,14 @@ std::vector<std::uint8_t> WriteQzeBytes(CQzlSections& level, const CDocumentFiel
     ar.WriteInt(document.m_darkPower);
     ar.WriteInt(document.m_startCogOn);
     ar.WriteInt(document.m_goalsCogOn);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteQzeBytes(CQzlSections& level, const CDocumentFields& document)
+{
+    CArchive ar(LevelClassRegistry());
+    StoreQze(ar, level, document);
     return ar.TakeBuffer();
 }
 
@@ -84,13 +94,28 @@ CQzeContents ReadQzeBytes(std::span<const std::uint8_t> data)
 
 CQzeContents LoadQzeFile(const std::filesystem::path& path)
 {
-    const CFileBytes data = ReadFileBuffer(path);
-    return ReadQzeBytes(data);
+    return ReadMappedQze(CMappedFile(path));
+}
+
+CQzeContents ReadMappedQze(const CMappedFile& file)
+{
+    try {
+        CQzeContents contents = ReadQzeBytes(file.Bytes());
+        file.ThrowIfChanged();
+        return contents;
+    } catch (...) {
+        file.ThrowIfChanged();
+        throw;
+    }
 }
 
 void SaveQzeFile(const std::filesystem::path& path, CQzlSections& level,
                  const CDocumentFields& document)
 {
-    const std::vector<std::uint8_t> data = WriteQzeBytes(level, document);
-    WriteFileAtomic(path, data);
+    // Stored straight into the file, a block at a time.
+    WriteFileStreamed(path, [&level, &document](CFileSink& sink) {
+        CArchive ar(LevelClassRegistry(), sink);
+        StoreQze(ar, level, document);
+        ar.Flush();
+    });
 }

@@ -2,6 +2,7 @@
 // The editor's level file (.qze; also the autosave file and the new-level files): the level part,
 // then, from version 3 on, the document's own fields.
 
+#include "framework/FileIO.h"
 #include "level/QzlSections.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ std::vector<std::uint8_t> WriteQzeBytes(CQzlSections& level, const CDocumentFiel
 // File versions: read the whole file, or write through a temporary file and a rename. Throw
 // CFileException for the file system and CArchiveException for the content.
 CQzeContents LoadQzeFile(const std::filesystem::path& path);
+// ReadQzeBytes of a mapped file; throws CFileException instead when the file changed while it was
+// read (whatever the reader made of it).
+CQzeContents ReadMappedQze(const CMappedFile& file);
 void SaveQzeFile(const std::filesystem::path& path, CQzlSections& level,
                  const CDocumentFields& document);
 

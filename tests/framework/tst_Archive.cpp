@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -315,4 +317,53 @@ TEST(Archive, TruncationAtEveryOffsetIsAnError)
                   CArchiveException::endOfFile)
             << "cut at " << cut;
     }
+}
+
+// A storing archive with a sink hands it the bytes the buffered form holds, in blocks of at most
+// one block's size, and never keeps more than a block: primitives, short and long texts, object
+// lists, and raw runs smaller and larger than a block.
+TEST(Archive, ASinkTakesTheBytesOfTheBufferedStoreInBlocks)
+{
+    class CBlocks : public CFileSink {
+    public:
+        void Write(std::span<const std::uint8_t> bytes) override
+        {
+            m_sizes.push_back(bytes.size());
+            m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        }
+        std::vector<std::size_t> m_sizes;
+        Bytes m_bytes;
+    };
+    const std::vector<std::uint32_t> smallRun(1000, 0x01020304u);
+    const std::vector<std::uint32_t> largeRun(700000, 0xA5A5A5A5u);  // 2.8 MB
+    std::vector<CTestRecord> records(40000);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].m_value = static_cast<std::int32_t>(i);
+    const auto store = [&](CArchive& ar) {
+        ar.Reserve(1u << 26);
+        for (int i = 0; i < 300000; ++i)
+            ar.WriteInt(i);
+        ar.WriteString(std::string(70000, 'x'));
+        ar.WriteObArray(records);
+        ar.WriteRawArray(smallRun);
+        ar.WriteByte(7);
+        ar.WriteRawArray(largeRun);
+        ar.WriteFloat(1.5f);
+    };
+    CArchive buffered(Registry());
+    store(buffered);
+    CBlocks sink;
+    CArchive streamed(Registry(), sink);
+    store(streamed);
+    streamed.Flush();
+    EXPECT_TRUE(sink.m_bytes == buffered.Buffer());
+    EXPECT_LE(streamed.Buffer().capacity(), CArchive::kBlockBytes);
+    ASSERT_GT(sink.m_sizes.size(), 3u);
+    std::size_t larger = 0;
+    for (const std::size_t size : sink.m_sizes)
+        larger += size > CArchive::kBlockBytes ? 1 : 0;
+    EXPECT_EQ(larger, 1u);  // the large run, handed over as it is
+    // A second Flush hands over nothing more.
+    streamed.Flush();
+    EXPECT_EQ(sink.m_bytes.size(), buffered.Buffer().size());
 }

@@ -5,6 +5,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
+#include "support/FileSizeLimit.h"
 #include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -402,3 +405,129 @@ TEST_F(FileIOTest, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse)
 }
 
 }  // namespace
+
+// A streamed write gives the file the blocks its writer hands over, in order, on either road, as
+// a replacement and as a new file.
+TEST_F(FileIOTest, AStreamedFileHoldsItsBlocksInOrder)
+{
+    const auto blocks = [](CFileSink& sink) {
+        for (std::uint8_t b = 1; b <= 5; ++b)
+            sink.Write(Bytes(std::size_t{1} << (b * 3), b));
+    };
+    Bytes expected;
+    for (std::uint8_t b = 1; b <= 5; ++b)
+        expected.insert(expected.end(), std::size_t{1} << (b * 3), b);
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        const CRoad set(road);
+        const fs::path file = m_dir / (std::string(road.name) + ".qze");
+        WriteFileAtomic(file, Bytes{9, 9});
+        const CFileStamp stamp = WriteFileStreamed(file, blocks);
+        EXPECT_EQ(ReadFileBytes(file), expected);
+        EXPECT_EQ(FileStampOf(file), stamp);
+        const fs::path fresh = m_dir / (std::string(road.name) + " new.qze");
+        ASSERT_TRUE(WriteNewFileStreamed(fresh, blocks));
+        EXPECT_EQ(ReadFileBytes(fresh), expected);
+        EXPECT_FALSE(WriteNewFileStreamed(fresh, blocks));
+    }
+}
+
+// A writer that fails halfway, or a file that cannot take the bytes, leaves the old file as it was
+// (or the new name free) and nothing beside it, on either road.
+TEST_F(FileIOTest, AStreamedWriteThatFailsLeavesTheOldFileAndNothingElse)
+{
+    const auto failing = [](CFileSink& sink) {
+        sink.Write(Bytes(5000, 1));
+        throw std::runtime_error("the writer stopped");
+    };
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        const CRoad set(road);
+        CTempFolder temp("qz_fileio_stream");
+        const fs::path& dir = temp.Path();
+        WriteFileAtomic(dir / "level.qze", Bytes{1, 2, 3});
+        const std::vector<std::string> before = NamesIn(dir);
+        EXPECT_THROW(WriteFileStreamed(dir / "level.qze", failing), std::runtime_error);
+        EXPECT_THROW(WriteNewFileStreamed(dir / "new.qze", failing), std::runtime_error);
+        EXPECT_EQ(ReadFileBytes(dir / "level.qze"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(NamesIn(dir), before);
+
+        // Files of at most 64 kB: the sink's write fails.
+        std::string message;
+        {
+            const CFileSizeLimit limit(65536);
+            ASSERT_TRUE(limit.IsSet());
+            try {
+                WriteFileStreamed(dir / "level.qze",
+                                  [](CFileSink& sink) { sink.Write(Bytes(200000, 7)); });
+            } catch (const CFileException& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_EQ(message.rfind("Cannot write \"" + (dir / "level.qze").string() + "\": ", 0), 0u)
+            << message;
+        EXPECT_EQ(ReadFileBytes(dir / "level.qze"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(NamesIn(dir), before);
+    }
+}
+
+// A mapped file reads the file's bytes (an empty file and one whose stated size is 0 are read),
+// refuses what is not a regular file as reading does, and a file cut short while it is mapped
+// reads as zeros from the cut on, says it changed and gives the message for it.
+TEST_F(FileIOTest, AMappedFileReadsTheBytesAndNoticesACut)
+{
+    Bytes data(5 * 4096 + 100);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const fs::path file = m_dir / "level.qze";
+    WriteFileAtomic(file, data);
+    {
+        const CMappedFile mapped(file);
+        EXPECT_TRUE(
+            std::equal(mapped.Bytes().begin(), mapped.Bytes().end(), data.begin(), data.end()));
+        EXPECT_FALSE(mapped.Changed());
+        EXPECT_NO_THROW(mapped.ThrowIfChanged());
+    }
+    WriteFileAtomic(m_dir / "empty.qze", Bytes{});
+    EXPECT_TRUE(CMappedFile(m_dir / "empty.qze").Bytes().empty());
+    EXPECT_GT(CMappedFile("/proc/self/smaps").Bytes().size(), 8192u);
+
+    fs::create_directory(m_dir / "folder.qze");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.qze").c_str(), 0600), 0);
+    for (const char* name : {"folder.qze", "pipe.qze", "missing.qze"}) {
+        std::string message;
+        try {
+            const CMappedFile mapped(m_dir / name);
+        } catch (const CFileException& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, ReadError(m_dir / name));
+    }
+
+    // Cut to one page and a bit while mapped (as another program would): every byte still reads.
+    const CMappedFile mapped(file);
+    ASSERT_EQ(::truncate(file.c_str(), 4096 + 10), 0);
+    const std::span<const std::uint8_t> bytes = mapped.Bytes();
+    ASSERT_EQ(bytes.size(), data.size());
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i < 4096 + 10) {
+            ASSERT_EQ(bytes[i], data[i]) << i;
+        }
+        zeros += bytes[i] == 0 ? 1 : 0;
+    }
+    EXPECT_GE(zeros, 4u * 4096u);
+    EXPECT_TRUE(mapped.Changed());
+    std::string message;
+    try {
+        mapped.ThrowIfChanged();
+    } catch (const CFileException& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message,
+              "Cannot read \"" + file.string() + "\": the file changed while it was read.");
+    // Another mapping of the same, shorter file has not changed.
+    const CMappedFile again(file);
+    EXPECT_EQ(again.Bytes().size(), 4096u + 10u);
+    EXPECT_FALSE(again.Changed());
+}

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,15 +33,11 @@ bool Within(const std::vector<std::int32_t>& sub, const std::vector<std::int32_t
     return std::includes(list.begin(), list.end(), sub.begin(), sub.end());
 }
 
-}  // namespace
-
-// The grid never leaves out a sector whose box holds the point, and lists in ascending order:
-// boxes of many sizes (one spanning the level), a flat row, coordinates far from the origin, a
-// box that is not a number, points on box faces, outside the level and not a number.
-TEST(SectorGrid, ListsEverySectorWhoseBoxHoldsThePoint)
+// 300 boxes of many sizes around the origin, one spanning them all, a far row, and one box that is
+// not a number (sector 5).
+CQzlSections MakeScatteredBoxes(std::mt19937& random)
 {
     CQzlSections level = MakeEmptyLevel();
-    std::mt19937 random(7);
     std::uniform_real_distribution<float> place(-50.0f, 50.0f);
     std::uniform_real_distribution<float> size(0.01f, 6.0f);
     for (int i = 0; i < 300; ++i) {
@@ -51,6 +50,31 @@ TEST(SectorGrid, ListsEverySectorWhoseBoxHoldsThePoint)
                      {100001.0f + static_cast<float>(i), 1.0f, 1.0f});
     FinishFixture(level);
     level.m_sectors[5]->m_boundBox.max.x = std::numeric_limits<float>::quiet_NaN();
+    return level;
+}
+
+std::vector<std::int32_t> Taken(CSectorSet& set)
+{
+    std::vector<std::int32_t> list;
+    set.Take(list);
+    return list;
+}
+
+bool Ascending(const std::vector<std::int32_t>& list)
+{
+    return std::adjacent_find(list.begin(), list.end(), std::greater_equal<>()) == list.end();
+}
+
+}  // namespace
+
+// The grid never leaves out a sector whose box holds the point, and lists in ascending order:
+// boxes of many sizes (one spanning the level), a flat row, coordinates far from the origin, a
+// box that is not a number, points on box faces, outside the level and not a number.
+TEST(SectorGrid, ListsEverySectorWhoseBoxHoldsThePoint)
+{
+    std::mt19937 random(7);
+    const CQzlSections level = MakeScatteredBoxes(random);
+    std::uniform_real_distribution<float> place(-50.0f, 50.0f);
 
     const CSectorGrid grid(level);
     std::vector<CVector3> points;
@@ -129,4 +153,120 @@ TEST(SectorGrid, HugeCoordinatesStillListEverySectorHoldingThePoint)
                 << p.x << " " << p.y << " " << p.z;
         }
     }
+}
+
+// The segment search never leaves out a sector whose box SegmentHitsBox finds the segment meets,
+// and hands each sector out once, ascending: long and short segments, straight down as walk mode
+// casts for the floor, starting and ending inside boxes, from box corners and along box faces,
+// far beyond the level, among the far row, of length 0 and with an end that is not a number.
+TEST(SectorGrid, SegmentSearchHoldsEveryBoxTheSegmentMeets)
+{
+    std::mt19937 random(11);
+    const CQzlSections level = MakeScatteredBoxes(random);
+    const CSectorGrid grid(level);
+    std::uniform_real_distribution<float> place(-70.0f, 70.0f);
+    std::uniform_real_distribution<float> along(-1.0f, 1.0f);
+    std::vector<std::pair<CVector3, CVector3>> segments;
+    for (int i = 0; i < 2000; ++i) {
+        const CVector3 from{place(random), place(random) / 5.0f, place(random)};
+        const CVector3 direction{along(random), along(random), along(random)};
+        segments.emplace_back(from, from + direction * (i % 2 == 0 ? 100.0f : 3.0f));
+        segments.emplace_back(from, from + CVector3{0.0f, -100.0f, 0.0f});
+    }
+    for (const auto& sector : level.m_sectors) {
+        const CBoundingBox& box = sector->m_boundBox;
+        segments.emplace_back(box.min, box.max);
+        segments.emplace_back(box.min, CVector3{box.max.x, box.min.y, box.min.z});
+        segments.emplace_back(box.max + CVector3{0.0f, 5.0f, 0.0f}, box.max);
+    }
+    segments.emplace_back(CVector3{1e6f, 0.0f, 0.0f}, CVector3{1e6f + 50.0f, 1.0f, 1.0f});
+    segments.emplace_back(CVector3{99990.0f, 0.5f, 0.5f}, CVector3{100030.0f, 0.5f, 0.5f});
+    segments.emplace_back(CVector3{1.0f, 1.0f, 1.0f}, CVector3{1.0f, 1.0f, 1.0f});
+    segments.emplace_back(CVector3{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f},
+                          CVector3{1.0f, 1.0f, 1.0f});
+
+    CSectorSet set;
+    std::size_t fewer = 0;  // searches that handed out fewer sectors than the level has
+    for (const auto& [from, to] : segments) {
+        set.Reset(level.m_sectors.size());
+        grid.AddAlong(from, to, set);
+        const std::vector<std::int32_t> list = Taken(set);
+        ASSERT_TRUE(Ascending(list));
+        fewer += list.size() < level.m_sectors.size() ? 1 : 0;
+        for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+            if (SegmentHitsBox(level.m_sectors[s]->m_boundBox, from, to)) {
+                ASSERT_TRUE(std::binary_search(list.begin(), list.end(), static_cast<int>(s)))
+                    << "sector " << s << " from " << from.x << " " << from.y << " " << from.z
+                    << " to " << to.x << " " << to.y << " " << to.z;
+            }
+        }
+    }
+    // The search leaves sectors out: along the far row only that row, the spanning box and the
+    // box that is not a number.
+    EXPECT_GT(fewer, segments.size() * 9 / 10);
+    set.Reset(level.m_sectors.size());
+    grid.AddAlong({99990.0f, 0.5f, 0.5f}, {100030.0f, 0.5f, 0.5f}, set);
+    const std::vector<std::int32_t> row = Taken(set);
+    EXPECT_LE(row.size(), 22u);
+}
+
+// The region search never leaves out a sector whose box reaches the region on all three axes:
+// regions of many sizes, points, a region whose min lies above its max, one beside the level and
+// one that is not finite.
+TEST(SectorGrid, RegionSearchHoldsEveryBoxReachingTheRegion)
+{
+    std::mt19937 random(13);
+    const CQzlSections level = MakeScatteredBoxes(random);
+    const CSectorGrid grid(level);
+    std::uniform_real_distribution<float> place(-70.0f, 70.0f);
+    std::uniform_real_distribution<float> size(0.0f, 20.0f);
+    std::vector<CBoundingBox> regions;
+    for (int i = 0; i < 2000; ++i) {
+        const CVector3 lo{place(random), place(random) / 5.0f, place(random)};
+        const float s = i % 4 == 0 ? 0.0f : size(random);
+        regions.push_back({lo, lo + CVector3{s, s / 3.0f, s}});
+    }
+    regions.push_back({{5.0f, 0.0f, 5.0f}, {-5.0f, 1.0f, -5.0f}});
+    regions.push_back({{1e7f, 0.0f, 0.0f}, {1e7f + 1.0f, 1.0f, 1.0f}});
+    regions.push_back({{0.0f, 0.0f, 0.0f}, {std::numeric_limits<float>::infinity(), 1.0f, 1.0f}});
+    const auto reaches = [](const CBoundingBox& box, const CBoundingBox& region) {
+        return box.min.x <= region.max.x && region.min.x <= box.max.x &&
+               box.min.y <= region.max.y && region.min.y <= box.max.y &&
+               box.min.z <= region.max.z && region.min.z <= box.max.z;
+    };
+    CSectorSet set;
+    for (const CBoundingBox& region : regions) {
+        set.Reset(level.m_sectors.size());
+        grid.AddNear(region, set);
+        const std::vector<std::int32_t> list = Taken(set);
+        ASSERT_TRUE(Ascending(list));
+        for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+            if (reaches(level.m_sectors[s]->m_boundBox, region)) {
+                ASSERT_TRUE(std::binary_search(list.begin(), list.end(), static_cast<int>(s)))
+                    << "sector " << s << " region " << region.min.x << " " << region.min.z;
+            }
+        }
+    }
+}
+
+// The set hands out each number once, ascending, passes over numbers out of its range, and is
+// empty after Take and after Reset.
+TEST(SectorGrid, TheSetHandsOutEachNumberOnceAscending)
+{
+    CSectorSet set;
+    set.Reset(200);
+    for (const std::int32_t s : {130, 5, 199, 5, -1, 200, 64, 63, 130, 0})
+        set.Add(s);
+    EXPECT_EQ(Taken(set), (std::vector<std::int32_t>{0, 5, 63, 64, 130, 199}));
+    EXPECT_TRUE(Taken(set).empty());
+    set.AddRange(70);
+    set.Add(150);
+    std::vector<std::int32_t> expected(70);
+    std::iota(expected.begin(), expected.end(), 0);
+    expected.push_back(150);
+    EXPECT_EQ(Taken(set), expected);
+    set.Add(7);
+    set.Reset(10);
+    set.AddRange(500);
+    EXPECT_EQ(Taken(set), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }

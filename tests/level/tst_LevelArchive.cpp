@@ -1,12 +1,15 @@
 #include "GridLevel.h"
 
 #include "framework/Archive.h"
+#include "framework/FileIO.h"
 #include "level/LevelArchive.h"
 #include "level/LevelClassRegistry.h"
+#include "level/LevelFile.h"
 #include "level/LevelValidator.h"
 #include "level/QzeFile.h"
 
 #include "ByteBuilder.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -345,4 +348,61 @@ TEST(LevelArchive, FilesOnDisk)
     EXPECT_EQ(back.m_level.m_sectors.size(), 9u);
     EXPECT_EQ(back.m_level.m_adjoins.size(), 24u);
     EXPECT_THROW(LoadQzeFile(dir / "missing.qze"), CFileException);
+}
+
+// A level saved to a file is stored straight into it a block at a time: the file holds the bytes
+// of the level's image, and reading it back from its mapped pages (as LoadQzeFile and the
+// editor's open do) and storing again gives them once more. The grid is large enough for its file
+// to take many blocks.
+TEST(LevelArchive, SavedFilesAreTheImagesBytesAndReadBackTheSame)
+{
+    const CTempFolder temp("qz_levelarchive_blocks");
+    const std::filesystem::path& dir = temp.Path();
+    CQzlSections level = SmallLevel(3000);
+    CDocumentFields fields;
+    fields.m_episodeTitle = "Blocks";
+    fields.m_messageText = std::string(70000, 'm');  // a text longer than the short forms
+    const Bytes image = WriteQzeBytes(level, fields);
+    ASSERT_GT(image.size(), 3 * CArchive::kBlockBytes);
+    SaveQzeFile(dir / "a.qze", level, fields);
+    EXPECT_TRUE(ReadFileBytes(dir / "a.qze") == image);
+    EXPECT_EQ(level.m_gameTag, "QZ");
+    CQzeContents loaded = LoadQzeFile(dir / "a.qze");
+    CLevelFile opened = LoadLevelFile(dir / "a.qze", 0);
+    EXPECT_EQ(opened.m_form, ELevelForm::archive);
+    for (CQzeContents* back : {&loaded, &opened.m_contents}) {
+        EXPECT_EQ(back->m_document, fields);
+        EXPECT_TRUE(WriteQzeBytes(back->m_level, back->m_document) == image);
+    }
+}
+
+// A save that the file cannot take (here: larger than the process may write, as on a full disk)
+// fails with the file system's message, leaves the old file and nothing beside it, and the open
+// level as it was.
+TEST(LevelArchive, ASaveThatFailsHalfwayLeavesTheFileAndTheLevel)
+{
+    const CTempFolder temp("qz_levelarchive_full");
+    const std::filesystem::path& dir = temp.Path();
+    CQzlSections level = SmallLevel(3000);
+    CQzlSections small = SmallLevel(4);
+    SaveQzeFile(dir / "a.qze", small, {});
+    const Bytes old = ReadFileBytes(dir / "a.qze");
+    const Bytes before = WriteQzeBytes(level, {});
+
+    std::string message;
+    {
+        const CFileSizeLimit limit(2 * CArchive::kBlockBytes);
+        ASSERT_TRUE(limit.IsSet());
+        try {
+            SaveQzeFile(dir / "a.qze", level, {});
+        } catch (const CFileException& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message.rfind("Cannot write \"" + (dir / "a.qze").string() + "\": ", 0), 0u)
+        << message;
+    EXPECT_TRUE(ReadFileBytes(dir / "a.qze") == old);
+    EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"a.qze"});
+    EXPECT_EQ(level.m_gameTag, "QZ");
+    EXPECT_TRUE(WriteQzeBytes(level, {}) == before);
 }
