@@ -364,7 +364,7 @@ bool RunRenameGroup(C3dView& view, const CApplyArgs& args)
 
 bool RunDeleteGroup(C3dView& view, const CApplyArgs& args)
 {
-    if (DeleteSectorGroup(view, args.Name("group"), true) == 0)
+    if (DeleteSectorGroup(view, args.Name("group")) == 0)
         return Refuse(view,
                       "No sector of the group \"" + args.Name("group") + "\" can be deleted.");
     return true;

@@ -309,7 +309,7 @@ const CBuilderCase kCases[] = {
      MakeHallAndAnnex},
     {"group delete",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
-     [](CFixtureEngine& e) { return DeleteSectorGroup(e.m_view, "annex", true) > 0; },
+     [](CFixtureEngine& e) { return DeleteSectorGroup(e.m_view, "annex") > 0; },
      [](CFixtureEngine& e) { return RunDeleteGroupCommand(e.m_view, "annex"); },
      0,
      {},
