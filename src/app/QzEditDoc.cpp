@@ -37,6 +37,7 @@
 #include "level/QzlWriter.h"
 #include "level/ResourceLists.h"
 #include "operations/ApplyOperations.h"
+#include "operations/BuilderOperations.h"
 #include "resources/ui/EditorDlg.h"
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"
@@ -1081,7 +1082,8 @@ void CQzEditDoc::OnCreateDoor()
     if (!params)
         return;
     const CWaitCursor wait;
-    RunOnEngine([&params](C3dView& engine) { return RunCreateDoorCommand(engine, *params); });
+    RunOnEngine(
+        [&params](C3dView& engine) { return RunOperation(engine, Op::kCreateDoor, *params); });
 }
 
 void CQzEditDoc::OnCreateElevator()
@@ -1092,7 +1094,8 @@ void CQzEditDoc::OnCreateElevator()
     if (!params)
         return;
     const CWaitCursor wait;
-    RunOnEngine([&params](C3dView& engine) { return RunCreateElevatorCommand(engine, *params); });
+    RunOnEngine(
+        [&params](C3dView& engine) { return RunOperation(engine, Op::kCreateElevator, *params); });
 }
 
 bool CQzEditDoc::RunOnEngine(const std::function<bool(C3dView&)>& command)

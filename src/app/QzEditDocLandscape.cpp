@@ -3,6 +3,7 @@
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
 #include "engine/Random.h"
+#include "operations/BuilderOperations.h"
 #include "tools/CreateMenu.h"
 #include "tools/Landscape.h"
 #include "tools/ui/CreateLandscapeDlg.h"
@@ -34,7 +35,7 @@ void CQzEditDoc::RegisterLandscapeCommand()
                 // Each run gives other ground: the generator starts from the clock (or the
                 // options' seed).
                 engine.GetRandom().Seed(seed);
-                return RunCreateLandscapeCommand(engine, params);
+                return RunOperation(engine, Op::kCreateLandscape, params);
             });
             if (!built)
                 SetModifiedFlag(modified);

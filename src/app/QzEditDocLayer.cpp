@@ -5,6 +5,7 @@
 #include "app/QzEditDoc.h"
 #include "engine/C3dView.h"
 #include "engine/CommandIds.h"
+#include "operations/BuilderOperations.h"
 #include "tools/Dome.h"
 #include "tools/Layer.h"
 #include "tools/Stairs.h"
@@ -35,7 +36,9 @@ void CQzEditDoc::RegisterLayerCommands()
             if (dialog.exec() != QDialog::Accepted)
                 return;
             const CLayerParams params = dialog.Params();
-            build([&params](C3dView& engine) { return RunCreateLayerCommand(engine, params); });
+            build([&params](C3dView& engine) {
+                return RunOperation(engine, Op::kCreateLayer, params);
+            });
         },
         OperationRule(Cmd::kCreateLayer));
     AddCommand(
@@ -47,7 +50,9 @@ void CQzEditDoc::RegisterLayerCommands()
             if (dialog.exec() != QDialog::Accepted)
                 return;
             const CDomeParams params = dialog.Params();
-            build([&params](C3dView& engine) { return RunCreateDomeCommand(engine, params); });
+            build([&params](C3dView& engine) {
+                return RunOperation(engine, Op::kCreateDome, params);
+            });
         },
         OperationRule(Cmd::kCreateDome));
     AddCommand(
@@ -59,7 +64,9 @@ void CQzEditDoc::RegisterLayerCommands()
             if (dialog.exec() != QDialog::Accepted)
                 return;
             const CStairsParams params = dialog.m_params;
-            build([&params](C3dView& engine) { return RunCreateStairsCommand(engine, params); });
+            build([&params](C3dView& engine) {
+                return RunOperation(engine, Op::kCreateStairs, params);
+            });
         },
         OperationRule(Cmd::kCreateStairs));
 }

@@ -1,6 +1,7 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
 #include "engine/CommandIds.h"
+#include "operations/BuilderOperations.h"
 #include "tools/CreateMenu.h"
 #include "tools/Switch.h"
 #include "tools/ui/CreateSwitchDlg.h"
@@ -36,8 +37,9 @@ void CQzEditDoc::RegisterSwitchCommand()
             // A build taken back leaves the level as it was, but the sectors it rebuilt on the way
             // marked the document modified: the flag goes back to what it was.
             const bool modified = IsModified();
-            if (!RunOnEngine(
-                    [&params](C3dView& engine) { return RunCreateSwitchCommand(engine, *params); }))
+            if (!RunOnEngine([&params](C3dView& engine) {
+                    return RunOperation(engine, Op::kCreateSwitch, *params);
+                }))
                 SetModifiedFlag(modified);
         },
         OperationRule(Cmd::kCreateSwitch));

@@ -29,6 +29,7 @@
 #include "engine/ui/GlSurface.h"
 #include "framework/EditMode.h"
 #include "operations/ApplyOperations.h"
+#include "operations/BuilderOperations.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
 #include "tools/ui/ExpandSurfaceDlg.h"
@@ -923,7 +924,7 @@ void CQzEditView::OnExtrudeSurface()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CDeviceScope scope(*this);
-    RunExtrudeSurfaceCommand(*engine, dialog.Params());
+    RunOperation(*engine, Op::kExtrudeSurface, dialog.Params());
 }
 
 void CQzEditView::OnExpandSurface(C3dView& engine)

@@ -244,14 +244,6 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
     return CEditResult::OfSectors(welded, sector);
 }
 
-bool UnlinkSurface(C3dView& view, bool rebuild)
-{
-    const std::optional<CEditResult> result = SeparateFromTwin(view);
-    if (result && rebuild)
-        FinishEdit(view, *result);
-    return result.has_value();
-}
-
 std::optional<CEditResult> SeparateFromTwin(C3dView& view)
 {
     return SeparateFromTwin(view, view.m_selection.m_sector, view.m_selection.m_surface);
@@ -275,14 +267,6 @@ std::optional<CEditResult> SeparateFromTwin(C3dView& view, int sector, int surfa
         result.AddSector(twin.m_sector);
     result.AddSector(sector);
     return result;
-}
-
-bool LinkVertex(C3dView& view, bool rebuild)
-{
-    const std::optional<CEditResult> result = WeldCurrentVertex(view);
-    if (result && rebuild)
-        FinishEdit(view, *result);
-    return result.has_value();
 }
 
 std::optional<CEditResult> WeldCurrentVertex(C3dView& view)
@@ -316,14 +300,6 @@ std::optional<CEditResult> WeldCurrentVertex(C3dView& view)
 
     const std::vector<int> sectors = WeldWorldVertex(level, from, to);
     return CEditResult::OfSectors(sectors, view.m_selection.m_sector);
-}
-
-bool UnlinkVertex(C3dView& view, bool rebuild)
-{
-    const std::optional<CEditResult> result = SeparateCurrentVertex(view);
-    if (result && rebuild)
-        FinishEdit(view, *result);
-    return result.has_value();
 }
 
 std::optional<CEditResult> SeparateCurrentVertex(C3dView& view)

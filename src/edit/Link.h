@@ -31,14 +31,14 @@ struct CTwin {
 // Links the current surface S of the current sector Q to its twin: the first surface T of
 // another sector, unadjoined, whose outline (corners on straight edges left out) has as many
 // corners as S's and matches S's corner by corner, walking T backwards. T's matched corners are
-// welded onto S's world vertices (LinkVertex's weld, which clears every corner mark); the current
-// vertex is left as it was. Without such a T, an unadjoined surface of another
-// sector in S's plane facing S that holds every corner of S is cut to S's outline
-// (CutSurfaceToPolygon) and the piece is the twin. S and T then get a new adjoin pair (S the
-// second, T the first, flags 7) and the portal look (material -1, surface flags, face flags and
-// geometry mode 0), and T's sector is rebuilt; Q is rebuilt in every case. The builders call it
-// with the sector and surface to link made current. False, with no adjoin made, when S has no
-// twin (or there is no current surface, or it already has an adjoin).
+// welded onto S's world vertices (WeldCurrentVertex's weld, which clears every corner mark); the
+// current vertex is left as it was. Without such a T, an unadjoined surface of another sector in
+// S's plane facing S that holds every corner of S is cut to S's outline (CutSurfaceToPolygon) and
+// the piece is the twin. S and T then get a new adjoin pair (S the second, T the first, flags 7)
+// and the portal look (material -1, surface flags, face flags and geometry mode 0), and T's sector
+// is rebuilt; Q is rebuilt in every case. The builders call it with the sector and surface to link
+// made current. False, with no adjoin made, when S has no twin (or there is no current surface, or
+// it already has an adjoin).
 bool LinkSurface(C3dView& view);
 // LinkSurface without the finish: the sectors to rebuild (those holding a welded corner, T's
 // sector, then Q); none when refused (Q is then shown again as above).
@@ -51,35 +51,27 @@ bool LinkSurface(C3dView& view);
 // look: material 0 (the default material "dflt.mat" when the level has no material), surface
 // flags 4 with the floor flag of its normal, face flags 4, geometry mode 4, light mode 3,
 // texture mode 1; when the engine's unlink look (CUnlinkDefaults) names a material, its material,
-// texture size and tiling. With rebuild, T's sector and then the current sector are rebuilt.
-// False, with nothing changed, when the current surface has no adjoin.
-bool UnlinkSurface(C3dView& view, bool rebuild);
-// UnlinkSurface without the finish: T's sector and the current sector; none when refused.
+// texture size and tiling. Without the finish: T's sector and the current sector, which the finish
+// rebuilds in that order; none, with nothing changed, when the current surface has no adjoin.
 [[nodiscard]] std::optional<CEditResult> SeparateFromTwin(C3dView& view);
 // SeparateFromTwin of surface of sector given here instead of the selection, which it neither
 // reads nor changes: T's sector and sector.
 [[nodiscard]] std::optional<CEditResult> SeparateFromTwin(C3dView& view, int sector, int surface);
 
-// The plain solid look UnlinkSurface gives a surface that is no longer a portal.
+// The plain solid look SeparateFromTwin gives a surface that is no longer a portal.
 void GiveSolidLook(C3dView& view, CQzlSurface& surface);
 
 // Welds the current vertex onto the first marked corner (walking every surface of every sector
 // in order) that is on another world vertex: every corner on the current vertex's world vertex
 // moves to the marked corner's, every corner mark of the level is cleared, and the old world
-// vertex leaves the level when nothing uses it any more. With rebuild, every sector holding a
-// moved corner is rebuilt, the current sector among them. False, with nothing changed, without
-// a current vertex or without such a marked corner.
-bool LinkVertex(C3dView& view, bool rebuild);
-// LinkVertex without the finish: the sectors holding a moved corner, the current one last; none
-// when refused.
+// vertex leaves the level when nothing uses it any more. Without the finish: the sectors holding a
+// moved corner, the current one last; none, with nothing changed, without a current vertex or
+// without such a marked corner.
 [[nodiscard]] std::optional<CEditResult> WeldCurrentVertex(C3dView& view);
 
 // Gives the current vertex a world vertex of its own: a copy of the shared one, appended with a
-// use count of 1. The current vertex becomes -1; with rebuild the current sector is rebuilt.
-// False, with nothing changed, when the current vertex's world vertex is not shared
-// (VertexIsShared).
-bool UnlinkVertex(C3dView& view, bool rebuild);
-// UnlinkVertex without the finish: the current sector; none when refused.
+// use count of 1. The current vertex becomes -1. Without the finish: the current sector; none,
+// with nothing changed, when the current vertex's world vertex is not shared (VertexIsShared).
 [[nodiscard]] std::optional<CEditResult> SeparateCurrentVertex(C3dView& view);
 
 // Copies the current surface's surface flags, face flags, geometry, light and texture modes,
@@ -98,14 +90,14 @@ bool CopySurfaceToTwin(C3dView& view);
 // Link: enabled when a sector is current and either a vertex is current or the current surface
 // has no adjoin.
 [[nodiscard]] bool CanLink(const C3dView& view);
-// Inside an undo step: LinkSurface without a current vertex, else LinkVertex with rebuilding.
+// Inside an undo step: LinkSurface without a current vertex, else WeldCurrentVertex, finished.
 // True when something was linked; a link that finds nothing leaves no undo step.
 bool RunLinkCommand(C3dView& view);
 
 // Unlink: enabled when a sector is current and either the current vertex is shared or, without a
 // current vertex, the current surface has an adjoin.
 [[nodiscard]] bool CanUnlink(const C3dView& view);
-// Inside an undo step: UnlinkSurface with rebuilding without a current vertex, else UnlinkVertex
-// with rebuilding (a current vertex that is not shared is left alone). True when something was
+// Inside an undo step: SeparateFromTwin without a current vertex, else SeparateCurrentVertex,
+// finished (a current vertex that is not shared is left alone). True when something was
 // unlinked.
 bool RunUnlinkCommand(C3dView& view);

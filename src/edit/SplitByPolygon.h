@@ -77,7 +77,7 @@ inline constexpr const char* kSplitPolygonSameNodes =
 [[nodiscard]] bool CanSplitByPolygon(const C3dView& view);
 
 // After the dialog has put the polygon into the picked grid nodes: the current surface is cut to
-// them (SplitSurface with rebuilding), the grid goes off, the current sector is rebuilt and the
+// them (CutSurfaceInTwo, finished), the grid goes off, the current sector is rebuilt and the
 // views are updated. False, with nothing changed, when there is no current surface, the picked
 // nodes are no polygon (SplitPolygonRefusal) or the cut was refused.
 bool SplitByPolygon(C3dView& view);

@@ -11,6 +11,7 @@ bool CanRunSplitCommand(const C3dView& view);
 // Sector mode: asks "Do you want to split the current sector?" (while "Warning" is on), then
 // splits the current sector with its messages (SplitSector). Surface mode: asks "Do you want to
 // split the current surface?", then splits the current surface with its sectors rebuilt
-// (SplitSurface). Either inside an undo step. False when the command is disabled, the answer is No
-// or the split was refused (the undo list and the modified flag then as they were).
+// (CutSurfaceInTwo with the document's switches, finished). Either inside an undo step. False when
+// the command is disabled, the answer is No or the split was refused (the undo list and the
+// modified flag then as they were).
 bool RunSplitCommand(C3dView& view);

@@ -349,14 +349,6 @@ CSplitSwitches DocumentSplitSwitches(const C3dView& view)
     return {document.m_gridOn != 0, document.m_sectorMode != 0};
 }
 
-bool SplitSurface(C3dView& view, bool rebuild)
-{
-    const std::optional<CEditResult> result = CutSurfaceInTwo(view, DocumentSplitSwitches(view));
-    if (result && rebuild)
-        FinishEdit(view, *result);
-    return result.has_value();
-}
-
 std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches)
 {
     std::optional<CEditResult> result =

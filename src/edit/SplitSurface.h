@@ -47,10 +47,10 @@ inline constexpr std::string_view kSplitLeavesUnsoundText =
 // reused within 0.0001; u and v interpolated and rounded to 0.001, intensities interpolated). The
 // twin's pieces are paired with the surface's by the side of the split line they lie on. Every
 // surface's plane and box and every sector's bounds are recomputed; the current vertex is -1 and
-// no corner of the surface stays marked. With rebuild the current sector and, for an adjoined
-// surface, its twin's sector are rebuilt.
+// no corner of the surface stays marked. The finish rebuilds the current sector and, for an
+// adjoined surface, its twin's sector.
 //
-// Refused (false, no message, the level as it was; the corners' marks are cleared once the line
+// Refused (none, no message, the level as it was; the corners' marks are cleared once the line
 // was accepted): no current sector or surface, fewer than two grid nodes with the grid on, a line
 // that runs along an edge of the surface over one of the two (an edge whose two corners both lie
 // within 0.0001 of the line runs along it) or that misses it, fewer than two
@@ -61,10 +61,9 @@ inline constexpr std::string_view kSplitLeavesUnsoundText =
 // they were, and when a crossing went onto a corner and a piece of fewer than 3 corners is left
 // (the line ran beside an edge, nearer than 0.001). The polygon cut otherwise returns true
 // whatever it cut.
-bool SplitSurface(C3dView& view, bool rebuild);
-
-// SplitSurface steered by switches instead of the document's, without the finish: the sectors to
-// rebuild (the twin's sector, for an adjoined surface, then the current one); none when refused,
+//
+// Steered by switches (the command passes DocumentSplitSwitches), without the finish: the sectors
+// to rebuild (the twin's sector, for an adjoined surface, then the current one); none when refused,
 // with kSplitLeavesUnsoundText shown when the refusal was for a sector left out of true.
 [[nodiscard]] std::optional<CEditResult> CutSurfaceInTwo(C3dView& view, CSplitSwitches switches);
 // CutSurfaceInTwo of surface of sector given here instead of the current ones, without a message

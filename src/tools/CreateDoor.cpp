@@ -159,10 +159,6 @@ std::optional<std::string> DoorParamsRefusal(const CDoorParams& params)
 
 std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params)
 {
-    if (const auto refusal = DoorParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, view.m_selection.m_sector))
         return std::nullopt;
@@ -195,14 +191,4 @@ std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params)
     ProcessSectors(view);
     view.GetHost().RequestFrame(true);
     return edit;
-}
-
-bool CreateDoor(C3dView& view, const CDoorParams& params)
-{
-    return FinishBuild(view, [&view, &params] { return BuildDoor(view, params); });
-}
-
-bool RunCreateDoorCommand(C3dView& view, const CDoorParams& params)
-{
-    return RunBuild(view, [&view, &params] { return BuildDoor(view, params); });
 }

@@ -66,14 +66,12 @@ struct CDoorFrames {
 // without one, the door sector and its back face, the markers at the slot's corners. The current
 // vertex is cleared and the thing is current.
 //
-// Refused (false, level unchanged): first, with its message, for values DoorParamsRefusal
-// refuses; no current sector or surface, fewer than two grid nodes or two at one point. When a
-// cut or extrusion fails half way, what was built is taken back and, once the level stands as it
-// was, one message is shown: the step's reason under the first sentence of kDoorFailedText
-// (kDoorFailedText itself when the step said nothing).
-bool CreateDoor(C3dView& view, const CDoorParams& params);
-// CreateDoor without the finish (FinishBuild): the sectors built, the markers' surface current and
-// the surface current once they stand; none when refused.
+// Refused (none, level unchanged): no current sector or surface, fewer than two grid nodes or two
+// at one point. When a cut or extrusion fails half way, what was built is taken back and, once the
+// level stands as it was, one message is shown: the step's reason under the first sentence of
+// kDoorFailedText (kDoorFailedText itself when the step said nothing). Without the finish (the
+// row's run, operations/BuilderOperations.h, finishes it and checks the values first): the sectors
+// built, the markers' surface current and the surface current once they stand.
 [[nodiscard]] std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params);
 
 // What the Create Door dialog says before it lets the door be built: kDoorExceedsText when a
@@ -81,7 +79,3 @@ bool CreateDoor(C3dView& view, const CDoorParams& params);
 // set and the opening finds no one surface behind it; empty when the door may be built (or when
 // there is no current surface or no two grid nodes, which the command's rule rules out).
 [[nodiscard]] std::string_view DoorRefusal(const C3dView& view, const CDoorParams& params);
-
-// BuildDoor inside an undo step, finished there (RunBuild): a refusal leaves no step; what the
-// steps said is shown once the step stands.
-bool RunCreateDoorCommand(C3dView& view, const CDoorParams& params);

@@ -346,10 +346,6 @@ std::optional<std::string> ElevatorParamsRefusal(const CElevatorParams& params)
 
 std::optional<CEditResult> BuildElevator(C3dView& view, const CElevatorParams& params)
 {
-    if (const auto refusal = ElevatorParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     const int current = view.m_selection.m_sector;
     if (!InRange(level.m_sectors, current))
@@ -384,14 +380,4 @@ std::optional<CEditResult> BuildElevator(C3dView& view, const CElevatorParams& p
     ProcessSectors(view);
     view.GetHost().RequestFrame(true);
     return shaft.m_edit;
-}
-
-bool CreateElevator(C3dView& view, const CElevatorParams& params)
-{
-    return FinishBuild(view, [&view, &params] { return BuildElevator(view, params); });
-}
-
-bool RunCreateElevatorCommand(C3dView& view, const CElevatorParams& params)
-{
-    return RunBuild(view, [&view, &params] { return BuildElevator(view, params); });
 }

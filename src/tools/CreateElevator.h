@@ -73,15 +73,14 @@ inline constexpr std::string_view kElevatorFailedText =
 // the floor there leaves; with one, the surface it was extruded from), and the grid nodes the
 // steps left are picked.
 //
-// Refused (false, level unchanged): first, with its message, for values ElevatorParamsRefusal
-// refuses; no current sector or surface, fewer than two grid nodes or two at one point, Up with
-// no wall facing the footprint (kElevatorNoCeilingText). When a carve, cut or extrusion fails half
-// way, or the joined shaft ends on no portal, what was built is taken back and, once the level
-// stands as it was, one message is shown: the step's reason under the first sentence of
-// kElevatorFailedText (kElevatorFailedText itself when the step said nothing).
-bool CreateElevator(C3dView& view, const CElevatorParams& params);
-// CreateElevator without the finish (FinishBuild): the sectors built, the markers' sector and
-// surface current, the sector, surface and grid nodes current once they stand; none when refused.
+// Refused (none, level unchanged): no current sector or surface, fewer than two grid nodes or two
+// at one point, Up with no wall facing the footprint (kElevatorNoCeilingText). When a carve, cut or
+// extrusion fails half way, or the joined shaft ends on no portal, what was built is taken back
+// and, once the level stands as it was, one message is shown: the step's reason under the first
+// sentence of kElevatorFailedText (kElevatorFailedText itself when the step said nothing). Without
+// the finish (the row's run, operations/BuilderOperations.h, finishes it and checks the values
+// first): the sectors built, the markers' sector and surface current, the sector, surface and grid
+// nodes current once they stand.
 [[nodiscard]] std::optional<CEditResult> BuildElevator(C3dView& view,
                                                        const CElevatorParams& params);
 
@@ -90,7 +89,3 @@ bool CreateElevator(C3dView& view, const CElevatorParams& params);
 // empty when the elevator may be built (or when there is no current surface or no two grid
 // nodes, which the command's rule rules out).
 [[nodiscard]] std::string_view ElevatorRefusal(const C3dView& view, const CElevatorParams& params);
-
-// BuildElevator inside an undo step, finished there (RunBuild): a refusal leaves no step; what the
-// steps said (kNoSubShaftText) is shown once the step stands.
-bool RunCreateElevatorCommand(C3dView& view, const CElevatorParams& params);

@@ -177,10 +177,6 @@ std::optional<std::string> DomeParamsRefusal(const CDomeParams& params)
 
 std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params)
 {
-    if (const auto refusal = DomeParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     const CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector) ||
@@ -215,14 +211,4 @@ std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params)
     }
     edit->m_updateViews = true;
     return edit;
-}
-
-bool CreateDome(C3dView& view, const CDomeParams& params)
-{
-    return FinishBuild(view, [&view, &params] { return BuildDome(view, params); });
-}
-
-bool RunCreateDomeCommand(C3dView& view, const CDomeParams& params)
-{
-    return RunBuild(view, [&view, &params] { return BuildDome(view, params); });
 }

@@ -52,21 +52,15 @@ inline constexpr std::string_view kDomeShapeText =
 inline constexpr std::string_view kDomeFailedText =
     "Cannot create Dome.\n\nThe dome cannot be built on the current surface.";
 
-// Builds the dome on the current surface. True when the level changed. Outside, with the indent
+// Builds the dome on the current surface, without the finish (FinishBuild): the rings and merges
+// as one edit; none when refused. Outside, with the indent
 // across the nodes alone, each ring is drawn in towards the line through the two nodes (the line
 // its radius is measured from), so a vault rises from that line wherever it runs on the surface.
-// Refused with the message of DomeParamsRefusal, nothing changed, for values the dialog does not
-// take. Refused, with the level as it was, when no ring could be made (one message: the ring's
+// The row's run (operations/BuilderOperations.h) checks the values first (DomeParamsRefusal).
+// Refused, with the level as it was, when no ring could be made (one message: the ring's
 // reason under the first sentence of kDomeFailedText) and outside with kDomeShapeText. A ring
 // refused after others were made ends an outside dome there, and an inside dome goes on with the
 // next ring; what the ring's step said is shown once the dome is built.
 // Afterwards the views are updated; outside, the markers stand on the corners of the surface the
 // merges leave current, and then no surface is current.
-bool CreateDome(C3dView& view, const CDomeParams& params);
-// CreateDome without the finish (FinishBuild): the rings and merges as one edit; none when
-// refused.
 [[nodiscard]] std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params);
-
-// BuildDome inside an undo step, finished there (RunBuild): a refusal leaves no step; what the
-// rings' steps said is shown once the step stands.
-bool RunCreateDomeCommand(C3dView& view, const CDomeParams& params);

@@ -450,11 +450,6 @@ std::optional<CEditResult> BuildExtrusion(C3dView& view, const CExtrudeParams& p
     return edit;
 }
 
-bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params)
-{
-    return FinishEdit(view, BuildExtrusion(view, params));
-}
-
 void MakeExtrusionCurrent(C3dView& view, const CExtrusion& done, EExtrudeType type)
 {
     CSelection& selection = view.m_selection;
@@ -764,15 +759,4 @@ bool CanExtrudeSurface(const C3dView& view)
     const CQzlSections& level = view.GetLevel();
     return InRange(level.m_sectors, view.m_selection.m_sector) &&
            InRange(level.m_surfaces, view.m_selection.m_surface);
-}
-
-bool RunExtrudeSurfaceCommand(C3dView& view, const CExtrudeParams& params)
-{
-    if (const auto refusal = ExtrudeParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return false;
-    }
-    if (!CanExtrudeSurface(view))
-        return false;
-    return RunEdit(view, [&view, &params] { return BuildExtrusion(view, params); });
 }

@@ -124,7 +124,10 @@ struct CExtrusion {
 // surface, a surface of fewer than 3 corners, a value that is no finite number. The builders that
 // extrude as a step of their own pass depths and indents outside the dialog's ranges: only the
 // command checks those (ExtrudeParamsRefusal, tools/ExtrudeChoices.h).
-bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
+//
+// The form of the current surface is BuildExtrusion, the Extrude Surface command's run
+// (operations/BuilderOperations.h), which checks the dialog's values first.
+//
 // ExtrudeSurface of surface F of sector S given here, without the finish: what it made and
 // changed (none when refused, with the refusals above). The visibility pass has run; the sectors
 // are not yet built again, but for those the type 2 link rebuilt on its way. The selection is
@@ -134,7 +137,7 @@ bool ExtrudeSurface(C3dView& view, const CExtrudeParams& params);
 // from the rebuilt centres).
 [[nodiscard]] std::optional<CExtrusion> ExtrudeSurface(C3dView& view, int sector, int surface,
                                                        const CExtrudeParams& params);
-// ExtrudeSurface of the current surface without the finish: its edit, ended with the extrusion
+// The extrusion of the current surface without the finish: its edit, ended with the extrusion
 // (EndWithExtrusion). None when refused.
 [[nodiscard]] std::optional<CEditResult> BuildExtrusion(C3dView& view,
                                                         const CExtrudeParams& params);
@@ -151,6 +154,3 @@ void EndWithExtrusion(C3dView& view, const CExtrusion& done, EExtrudeType type, 
 
 // Enabled when a sector and a surface are current.
 [[nodiscard]] bool CanExtrudeSurface(const C3dView& view);
-// BuildExtrusion inside an undo step, finished there (RunEdit): a refusal leaves no step. Values
-// the dialog does not take are refused first with the message of ExtrudeParamsRefusal.
-bool RunExtrudeSurfaceCommand(C3dView& view, const CExtrudeParams& params);

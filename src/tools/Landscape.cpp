@@ -185,10 +185,6 @@ std::optional<std::string> LandscapeParamsRefusal(const CLandscapeParams& params
 std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams& params,
                                           CRaisedCentres* raisedCentres)
 {
-    if (const auto refusal = LandscapeParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const int start = selection.m_sector;
@@ -274,14 +270,4 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
     if (raisedCentres != nullptr)
         *raisedCentres = std::move(sliced.m_raised);
     return result;
-}
-
-bool CreateLandscape(C3dView& view, const CLandscapeParams& params)
-{
-    return FinishEdit(view, BuildLandscape(view, params));
-}
-
-bool RunCreateLandscapeCommand(C3dView& view, const CLandscapeParams& params)
-{
-    return RunEdit(view, [&] { return BuildLandscape(view, params); });
 }

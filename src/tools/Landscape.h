@@ -62,8 +62,8 @@ inline constexpr CFloatRange kLandscapeMinDepthRange{kLandscapeMinDepthLow, kLan
 // nodes (the origin for those missing) and the current surface's look.
 [[nodiscard]] CLandscapeParams LandscapeDefaults(const C3dView& view);
 
-// Builds the landscape on the current surface of the current sector; refused first, with the
-// message of LandscapeParamsRefusal and nothing changed, for values the dialog does not take. The
+// Builds the landscape on the current surface of the current sector (the row's run,
+// operations/BuilderOperations.h, checks the values first with LandscapeParamsRefusal). The
 // segment from node 0
 // (lifted 0.002 off the surface) to the maximum depth plus 0.02 above it must not cross a surface
 // of the sector: kLandscapeTooHigh then, and the level and the selection as they were. The
@@ -78,14 +78,9 @@ inline constexpr CFloatRange kLandscapeMinDepthRange{kLandscapeMinDepthLow, kLan
 // first sentence of kLandscapeFailedText (kLandscapeFailedText itself when the split said
 // nothing, kLandscapeTooFine when a surface to be split has two corners, or a corner and its
 // centre, closer than 0.1), shown once the level stands as it was.
-bool CreateLandscape(C3dView& view, const CLandscapeParams& params);
-// CreateLandscape without the finish: the current sector and the new ones, for FinishEdit to
+// Without the finish: the current sector and the new ones, for FinishEdit to
 // rebuild, the slicings' switches and the views update; none when refused. raisedCentres, when
 // given, receives the centres the slicings raised, in the order they moved.
 [[nodiscard]] std::optional<CEditResult> BuildLandscape(C3dView& view,
                                                         const CLandscapeParams& params,
                                                         CRaisedCentres* raisedCentres = nullptr);
-
-// The Create Landscape command once its dialog closed with OK: CreateLandscape inside one undo
-// step under the wait cursor; a refusal leaves no step. The generator is seeded by the caller.
-bool RunCreateLandscapeCommand(C3dView& view, const CLandscapeParams& params);

@@ -223,7 +223,7 @@ std::int32_t KeepFace(C3dView& view, CQzlSector& wedge, std::unique_ptr<CQzlSurf
 }
 
 // Builds the wedge of base edge i (corners p(i), p(i + 1), top corners q(i), q(i + 1)) out of the
-// slab sector: see CreateLayer.
+// slab sector: see BuildLayer.
 CWedge BuildWedge(C3dView& view, int slab, int base, std::size_t i,
                   std::span<const CVector3> corners, std::span<const CVector3> top,
                   const std::vector<CRadialPlane>& planes, const CVector3& centre,
@@ -608,22 +608,8 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
     return result;
 }
 
-bool CreateLayer(C3dView& view, const CLayerParams& params)
-{
-    return FinishBuild(view, [&view, &params] { return BuildLayer(view, params); });
-}
-
 std::optional<std::string> LayerParamsRefusal(const CLayerParams& params)
 {
     return FirstRefusal({RangeRefusal(params.m_height, kLayerHeightRange),
                          RangeRefusal(params.m_indent, kLayerIndentRange)});
-}
-
-bool RunCreateLayerCommand(C3dView& view, const CLayerParams& params)
-{
-    if (const auto refusal = LayerParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return false;
-    }
-    return RunBuild(view, [&] { return BuildLayer(view, params); });
 }

@@ -29,7 +29,7 @@ inline constexpr CFloatRange kLayerIndentRange{-1.0f, 1.0f};
 
 // The refusal of values the dialog does not take, in the order of its fields: the framework's
 // range message of the height, then of the indent; nothing when the command may build with them.
-// CreateLayer itself takes any finite values (the dome raises rings finer and wider than the
+// BuildLayer itself takes any finite values (the dome raises rings finer and wider than the
 // dialog's ranges as layers); the command and its callers check these first.
 [[nodiscard]] std::optional<std::string> LayerParamsRefusal(const CLayerParams& params);
 
@@ -65,7 +65,7 @@ inline constexpr std::string_view kLayerShapeText =
     "Cannot create Layer.\n\nThe layer does not fit the shape of the current sector.";
 
 // Builds the layer on the current surface F (normal n, centroid C, base corners p(i)) of the
-// current sector S. True when the level changed.
+// current sector S, without the finish.
 // - Refused with LayerTooHighText, nothing changed, when the segment from C + 0.002 n to
 //   C + (height + 0.02) n crosses a textured surface of S closer than height + 0.001 to C; a
 //   height below 0.01 changes nothing silently. An indent below 0.01 in magnitude is 0.
@@ -74,7 +74,7 @@ inline constexpr std::string_view kLayerShapeText =
 //   that fills the sector's floor). S is split at the top's
 //   plane; the cut surface is cut into the top polygon and one ring piece per top edge on both
 //   sides of its adjoin (SplitLayerSurfaces), and the inner piece goes: the upper sector U's
-//   piece becomes the platform top with the look of params (UnlinkSurface with the engine's
+//   piece becomes the platform top with the look of params (SeparateFromTwin with the engine's
 //   unlink look), fitted from corner 0 at scale 320.
 // - The walls of the slab below are cut along the radial planes through C and each p(i)
 //   (containing n); per base edge a wedge sector (S's attributes) takes the slab's surfaces whose
@@ -89,12 +89,12 @@ inline constexpr std::string_view kLayerShapeText =
 //   has run. The unlink look is cleared (material -1) on every way out.
 // A split along the way that refuses (the sector split, a wall cut with kLayerWallCutText) puts
 // the level back as it was and refuses with one message, shown once the level stands as it was:
-// the sector split's reason under the first sentence of kLayerFailedText. False without a current
+// the sector split's reason under the first sentence of kLayerFailedText. None without a current
 // sector and surface, with a height or an indent that is no finite number, or with a base of fewer
 // than 3 corners.
-bool CreateLayer(C3dView& view, const CLayerParams& params);
-// CreateLayer without the finish (FinishBuild): the sectors its split and delete changed and the
-// sectors made, with their switches; none when refused.
+// Without the finish (FinishBuild; the command's run, operations/BuilderOperations.h, checks the
+// dialog's ranges first): the sectors its split and delete changed and the sectors made, with
+// their switches; none when refused.
 [[nodiscard]] std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params);
 
 // Cuts surface g (a plane surface of sector) into the inner piece, the polygon, and one ring
@@ -103,7 +103,3 @@ bool CreateLayer(C3dView& view, const CLayerParams& params);
 // sector or surface out of range.
 void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
                         std::span<const CVector3> polygon, const CVector3& centre, bool relink);
-
-// CreateLayer inside an undo step (a refusal leaves no step); refused first, with its message and
-// no step, for values LayerParamsRefusal refuses.
-bool RunCreateLayerCommand(C3dView& view, const CLayerParams& params);

@@ -152,11 +152,11 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     return deletion;
 }
 
-int DeleteSectorGroup(C3dView& view, std::string_view name, bool rebuild)
+int DeleteSectorGroup(C3dView& view, std::string_view name)
 {
     int deleted = 0;
     FinishBuild(view, [&] {
-        const CGroupDeletion deletion = RemoveSectorGroup(view, name, rebuild);
+        const CGroupDeletion deletion = RemoveSectorGroup(view, name, true);
         deleted = deletion.m_deleted;
         return std::optional<CEditResult>(deletion.m_edit);
     });

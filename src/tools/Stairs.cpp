@@ -73,13 +73,12 @@ std::optional<std::string> StairsParamsRefusal(const CStairsParams& params)
                          RangeRefusal(params.m_totalHeight, kStairsSizeRange)});
 }
 
-std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeight,
-                                       float totalDepth, bool up)
+std::optional<CEditResult> BuildStairs(C3dView& view, const CStairsParams& params)
 {
-    if (const auto refusal = StairsParamsRefusal({count, totalHeight, totalDepth, up})) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
+    const int count = params.m_count;
+    const float totalHeight = params.m_totalHeight;
+    const float totalDepth = params.m_totalDepth;
+    const bool up = params.m_up;
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     CLevelRollback rollback(view, kStairsFailedText);
     const CQzlSections& level = view.GetLevel();
@@ -141,17 +140,4 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
     result.m_updateViews = true;
     ProcessSectors(view);
     return result;
-}
-
-bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up)
-{
-    return FinishBuild(view, [&] { return BuildStairs(view, count, totalHeight, totalDepth, up); });
-}
-
-bool RunCreateStairsCommand(C3dView& view, const CStairsParams& params)
-{
-    return RunBuild(view, [&] {
-        return BuildStairs(view, params.m_count, params.m_totalHeight, params.m_totalDepth,
-                           params.m_up);
-    });
 }

@@ -59,15 +59,9 @@ inline constexpr const char* kStairsShapeText =
 // them) under the first sentence of kStairsFailedText; with kStairsShapeText, the steps taken
 // back as well, when the flight would leave a sector it made or changed, or one beside them, not
 // sound (CSoundnessCheck, geometry/SectorSoundness.h), or a step joined through two surfaces
-// that are not one polygon (JoinsAreOnePolygon). True when the flight was built. Refused
-// first, with the message of StairsParamsRefusal and nothing changed, for values the dialog does
-// not take.
-bool CreateStairs(C3dView& view, int count, float totalHeight, float totalDepth, bool up);
-// CreateStairs without its finish (FinishBuild): the last box (with one step, the first step's
+// that are not one polygon (JoinsAreOnePolygon). Without its finish (the row's run,
+// operations/BuilderOperations.h, finishes it and checks the values first with
+// StairsParamsRefusal): the last box (with one step, the first step's
 // extrusion, ending as the extrusion ends: its end surface current once the markers stand), the
 // nodes to be picked again and the views update; none when refused.
-[[nodiscard]] std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeight,
-                                                     float totalDepth, bool up);
-
-// CreateStairs inside an undo step (a refusal leaves no step).
-bool RunCreateStairsCommand(C3dView& view, const CStairsParams& params);
+[[nodiscard]] std::optional<CEditResult> BuildStairs(C3dView& view, const CStairsParams& params);

@@ -177,10 +177,6 @@ std::string SwitchRefusal(const C3dView& view, const CSwitchParams& params)
 
 std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& params)
 {
-    if (const auto refusal = SwitchParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CSelection& selection = view.m_selection;
     if (!InRange(view.GetLevel().m_sectors, selection.m_sector))
         return std::nullopt;
@@ -213,14 +209,4 @@ std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& param
     // The finish drops the picked grid nodes: the corners are picked until the user picks others.
     result.m_pickedAfter.emplace(corners.begin(), corners.end());
     return result;
-}
-
-bool CreateSwitch(C3dView& view, const CSwitchParams& params)
-{
-    return FinishBuild(view, [&view, &params] { return BuildSwitch(view, params); });
-}
-
-bool RunCreateSwitchCommand(C3dView& view, const CSwitchParams& params)
-{
-    return RunBuild(view, [&view, &params] { return BuildSwitch(view, params); });
 }

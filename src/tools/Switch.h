@@ -94,17 +94,13 @@ struct CTextureSize {
 //    (X, Y) and (X, 0), X and Y the texture size.
 // 4. The lighting pass runs and the sectors touched are rebuilt; the picked grid nodes are the
 //    four corners.
-// Refused (false, level unchanged): first, with its message, for values SwitchParamsRefusal
-// refuses; no current sector or surface, or fewer than two grid nodes apart, without a message;
-// with the message of SwitchRefusal for its refusals; when the cut or the extrusion fails half
-// way the build is taken back and, once the level stands as it was, the step's reason is shown
-// under the first sentence of kSwitchFailedText (kSwitchFailedText itself when it said nothing);
-// taken back too, with kSwitchShapeText, when a sector it cut or made, or one beside them, would
-// not be sound (CSoundnessCheck, geometry/SectorSoundness.h).
-bool CreateSwitch(C3dView& view, const CSwitchParams& params);
-// CreateSwitch without the finish (FinishBuild): the sectors touched, the corners to be picked
-// once they are shown; none when refused.
+// Refused (none, level unchanged; the row's run, operations/BuilderOperations.h, checks the values
+// first with SwitchParamsRefusal): no current sector or surface, or fewer than two grid nodes
+// apart, without a message; with the message of SwitchRefusal for its refusals; when the cut or the
+// extrusion fails half way the build is taken back and, once the level stands as it was, the step's
+// reason is shown under the first sentence of kSwitchFailedText (kSwitchFailedText itself when it
+// said nothing); taken back too, with kSwitchShapeText, when a sector it cut or made, or one beside
+// them, would not be sound (CSoundnessCheck, geometry/SectorSoundness.h). Without the finish
+// (FinishBuild): the sectors touched, the corners to be picked once they are shown; none when
+// refused.
 [[nodiscard]] std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& params);
-
-// CreateSwitch inside an undo step: a refusal leaves no step.
-bool RunCreateSwitchCommand(C3dView& view, const CSwitchParams& params);

@@ -339,7 +339,7 @@ CQzlSections MakeBoxWithSplitWall()
     cutter.m_view.m_selection.m_surface = BoxSurface(cutter.m_level, 0, kBoxXLow);
     cutter.m_document.m_gridOn = 1;
     cutter.m_view.m_selection.m_pickedNodes = {{0, 0, 2}, {0, 4, 2}};
-    EXPECT_TRUE(SplitSurface(cutter.m_view, false));
+    EXPECT_TRUE(CutSurfaceInTwo(cutter.m_view, DocumentSplitSwitches(cutter.m_view)).has_value());
     return std::move(cutter.m_level);
 }
 

@@ -5,6 +5,7 @@
 #include "edit/CutToPolygon.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
@@ -101,7 +102,7 @@ TEST(CutToPolygon, AFourByFourFloorCutToTheSquareInItsMiddle)
             if (!bySplit)
                 return CutAndRebuild(view, 0, floor, square, Unit(square[1] - square[0]), {0});
             view.m_selection.m_pickedNodes = square;
-            return SplitSurface(view, true);
+            return FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view)));
         }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         // The four cuts of the rectangle stage made four pieces around the square (the oracle's

@@ -407,7 +407,7 @@ TEST(UnlinkSurface, BothSidesGetTheSolidLook)
         ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
             for (const auto& sector : level.m_sectors)
                 stamps.push_back(sector->m_renderVersion);
-            if (!UnlinkSurface(view, true))
+            if (!FinishEdit(view, SeparateFromTwin(view)))
                 return false;
             EXPECT_NE(level.m_sectors[static_cast<std::size_t>(c.sector)]->m_renderVersion,
                       stamps[static_cast<std::size_t>(c.sector)]);
@@ -433,7 +433,7 @@ TEST(UnlinkSurface, TheEnginesLookAndALevelWithoutMaterials)
         f.m_view.m_unlink = {1, 64.0f, 32.0f, 2.0f, 3.0f};
         f.m_view.m_selection.m_sector = 0;
         f.m_view.m_selection.m_surface = BoxSurface(f.m_level, 0, kBoxXHigh);
-        ASSERT_TRUE(UnlinkSurface(f.m_view, false));
+        ASSERT_TRUE(SeparateFromTwin(f.m_view).has_value());
         for (const int surface :
              {BoxSurface(f.m_level, 0, kBoxXHigh), BoxSurface(f.m_level, 1, kBoxXLow)}) {
             const CQzlSurface& s = SurfaceOf(f.m_level, surface);
@@ -454,8 +454,8 @@ TEST(UnlinkSurface, TheEnginesLookAndALevelWithoutMaterials)
         CFixtureEngine f(std::move(level));
         f.m_view.m_selection.m_sector = 1;
         f.m_view.m_selection.m_surface = BoxSurface(f.m_level, 1, kBoxXLow);
-        ASSERT_TRUE(
-            UndoGivesBackExactBytes(f.m_view, [&] { return UnlinkSurface(f.m_view, true); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(
+            f.m_view, [&] { return FinishEdit(f.m_view, SeparateFromTwin(f.m_view)); }));
         ASSERT_EQ(f.m_level.m_materials.size(), 1u);
         EXPECT_EQ(f.m_level.m_materials[0]->m_name, "dflt.mat");
         EXPECT_EQ(SurfaceOf(f.m_level, BoxSurface(f.m_level, 0, kBoxXHigh)).m_material, 0);
@@ -470,7 +470,7 @@ TEST(UnlinkSurface, ASurfaceWithoutAdjoinIsLeftAlone)
     f.m_view.m_selection.m_sector = 0;
     f.m_view.m_selection.m_surface = BoxSurface(f.m_level, 0, kBoxFloor);
     const auto bytes = WriteLevelBytes(f.m_level);
-    EXPECT_FALSE(UnlinkSurface(f.m_view, true));
+    EXPECT_FALSE(FinishEdit(f.m_view, SeparateFromTwin(f.m_view)));
     EXPECT_EQ(WriteLevelBytes(f.m_level), bytes);
 }
 
@@ -505,7 +505,7 @@ TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
         EXPECT_EQ(byName.m_view.m_selection.m_vertex, 1);
         EXPECT_EQ(byName.m_view.m_selection.m_vertexSurface, surface);
         const auto linked = WriteLevelBytes(byName.m_level);
-        ASSERT_TRUE(UnlinkSurface(byName.m_view, true));
+        ASSERT_TRUE(FinishEdit(byName.m_view, SeparateFromTwin(byName.m_view)));
         const auto unlinked = WriteLevelBytes(byName.m_level);
 
         CFixtureEngine f(c.make());
@@ -564,7 +564,8 @@ TEST(LinkVertex, UnlinkGivesTheCornerItsOwnVertexAndLinkWeldsItBack)
     const std::int32_t shared =
         SurfaceOf(level, floor).m_vertices[static_cast<std::size_t>(corner)].m_worldVertex;
 
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return UnlinkVertex(view, true); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(
+        view, [&] { return FinishEdit(view, SeparateCurrentVertex(view)); }));
     ASSERT_EQ(level.m_worldVertices.size(), 9u);
     EXPECT_EQ(SurfaceOf(level, floor).m_vertices[static_cast<std::size_t>(corner)].m_worldVertex,
               8);
@@ -576,16 +577,16 @@ TEST(LinkVertex, UnlinkGivesTheCornerItsOwnVertexAndLinkWeldsItBack)
 
     // Not shared any more: Unlink leaves it alone.
     view.m_selection.m_vertex = corner;
-    EXPECT_FALSE(UnlinkVertex(view, true));
+    EXPECT_FALSE(FinishEdit(view, SeparateCurrentVertex(view)));
     EXPECT_EQ(level.m_worldVertices.size(), 9u);
 
     // Without a marked corner Link does nothing; with the wall's corner marked it welds.
-    EXPECT_FALSE(LinkVertex(view, true));
+    EXPECT_FALSE(FinishEdit(view, WeldCurrentVertex(view)));
     level.m_surfaces[static_cast<std::size_t>(wall)]
         ->m_vertices[static_cast<std::size_t>(CornerAt(level, wall, origin))]
         .m_marked = 1;
     ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
-        if (!LinkVertex(view, true))
+        if (!FinishEdit(view, WeldCurrentVertex(view)))
             return false;
         for (const auto& surface : level.m_surfaces)
             for (const CQzlVertex& c : surface->m_vertices)

@@ -70,7 +70,7 @@ std::unique_ptr<CFixtureEngine> RoomsJoinedByTwoPairs()
     C3dView& view = engine->m_view;
     engine->m_document.m_gridOn = 1;
     view.m_selection.m_pickedNodes = {{1, 0, 0.5f}, {1, 1, 0.5f}};
-    EXPECT_TRUE(SplitSurface(view, true));
+    EXPECT_TRUE(FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view))));
     engine->m_document.m_gridOn = 0;
     view.m_selection.m_pickedNodes.clear();
     EXPECT_EQ(engine->m_level.m_surfaces.size(), 14u);
@@ -353,7 +353,9 @@ TEST(MergeSurfaces, RefusedWithoutAChange)
         auto engine = EngineOn(std::move(level), 0, kBoxXHigh);
         engine->m_document.m_gridOn = 1;
         engine->m_view.m_selection.m_pickedNodes = {{1, 0, 0.5f}, {1, 1, 0.5f}};
-        EXPECT_TRUE(SplitSurface(engine->m_view, true));
+        EXPECT_TRUE(
+            FinishEdit(engine->m_view,
+                       CutSurfaceInTwo(engine->m_view, DocumentSplitSwitches(engine->m_view))));
         engine->m_document.m_gridOn = 0;
         // The wall's halves are surfaces 3 and 18; the one reaching z = 1 joins the far room.
         const Points half = Corners(engine->m_level, 3);
@@ -370,7 +372,7 @@ TEST(MergeSurfaces, RefusedWithoutAChange)
          [] {
              auto engine = RoomsJoinedByTwoPairs();
              engine->m_view.m_selection.m_surface = 12;
-             EXPECT_TRUE(UnlinkSurface(engine->m_view, true));
+             EXPECT_TRUE(FinishEdit(engine->m_view, SeparateFromTwin(engine->m_view)));
              return engine;
          },
          3, 12},

@@ -12,6 +12,7 @@
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -477,7 +478,9 @@ TEST(DeleteSelectedSector, ElevatorSwitchCogsKeepNamingTheirWalls)
         params.m_depth = 0.4f;
         params.m_shaftHeight = 0.5f;
         const std::size_t cogsBefore = level.m_cogs.size();
-        ASSERT_TRUE(RunUndoable(view, [&] { return CreateElevator(view, params); }));
+        ASSERT_TRUE(RunUndoable(view, [&] {
+            return RunOperation(view, Op::kCreateElevator, params, EUndoStep::kHeld);
+        }));
         ASSERT_GT(level.m_cogs.size(), cogsBefore);
         ASSERT_TRUE(LevelIsSound(level));
 

@@ -57,7 +57,7 @@ void Mark(CQzlSections& level, std::int32_t surface, const std::vector<std::size
     return UndoGivesBackExactBytes(view, [&] {
         view.m_selection.m_pickedNodes = nodes;
         Mark(engine.m_level, view.m_selection.m_surface, marks);
-        return SplitSurface(view, true);
+        return FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view)));
     });
 }
 
@@ -71,7 +71,10 @@ void ExpectRefused(CFixtureEngine& engine, const Points& nodes,
     engine.m_view.m_selection.m_pickedNodes = nodes;
     if (engine.m_view.m_selection.m_surface >= 0)
         Mark(level, engine.m_view.m_selection.m_surface, marks);
-    EXPECT_FALSE(RunUndoable(engine.m_view, [&] { return SplitSurface(engine.m_view, true); }));
+    EXPECT_FALSE(RunUndoable(engine.m_view, [&] {
+        return FinishEdit(engine.m_view,
+                          CutSurfaceInTwo(engine.m_view, DocumentSplitSwitches(engine.m_view)));
+    }));
     EXPECT_EQ(WriteLevelBytes(level), before);
     EXPECT_EQ(level.m_useCounts, uses);
     EXPECT_TRUE(engine.m_history.UndoList().empty());
@@ -356,7 +359,8 @@ TEST(SplitSurface, AnAdjoinedSplitGivesTwoPairs)
         ASSERT_TRUE(UndoGivesBackExactBytes(engine->m_view, [&] {
             engine->m_view.m_selection.m_pickedNodes = c.nodes;
             Mark(engine->m_level, wall, c.marks);
-            if (!SplitSurface(engine->m_view, true))
+            if (!FinishEdit(engine->m_view,
+                            CutSurfaceInTwo(engine->m_view, DocumentSplitSwitches(engine->m_view))))
                 return false;
             // Both sectors were rebuilt: every piece has its render vertices.
             rebuiltBoth = true;

@@ -9,9 +9,11 @@
 #include "edit/Carve.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -20,6 +22,7 @@
 #include "tools/CreateElevator.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
+#include "tools/FinishBuild.h"
 #include "tools/Layer.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +262,7 @@ const std::array<CEditKind, 11> kEdits{{
          CExtrudeParams params;
          params.m_depth = 1.0f;
          params.m_type = rng() % 2 == 0 ? EExtrudeType::NewSector : EExtrudeType::KeepWithSector;
-         return ExtrudeSurface(view, params);
+         return FinishEdit(view, BuildExtrusion(view, params));
      }},
     {"expand a wall",
      [](C3dView& view, std::mt19937& rng) {
@@ -276,7 +279,7 @@ const std::array<CEditKind, 11> kEdits{{
          if (!SelectFace(view, rng, EFace::Wall, false))
              return false;
          NodesUpTheWall(view);
-         return CreateDoor(view, SmallDoor());
+         return RunOperation(view, Op::kCreateDoor, SmallDoor(), EUndoStep::kHeld);
      }},
     {"create an elevator",
      [](C3dView& view, std::mt19937& rng) {
@@ -290,11 +293,12 @@ const std::array<CEditKind, 11> kEdits{{
          params.m_height = 0.2f;
          params.m_depth = 0.4f;
          params.m_shaftHeight = 0.5f;
-         return CreateElevator(view, params);
+         return RunOperation(view, Op::kCreateElevator, params, EUndoStep::kHeld);
      }},
     {"create a layer",
      [](C3dView& view, std::mt19937& rng) {
-         return SelectFace(view, rng, EFace::Floor, false) && CreateLayer(view, CLayerParams{});
+         return SelectFace(view, rng, EFace::Floor, false) &&
+                FinishBuild(view, [&] { return BuildLayer(view, CLayerParams{}); });
      }},
     {"delete a solid wall",
      [](C3dView& view, std::mt19937& rng) {
@@ -455,7 +459,7 @@ TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
             if (!SelectFace(view, rng, EFace::Wall, false))
                 return false;
             NodesUpTheWall(view);
-            if (!CreateDoor(view, SmallDoor()))
+            if (!RunOperation(view, Op::kCreateDoor, SmallDoor(), EUndoStep::kHeld))
                 return false;
             // The sectors the door added hold only what each extrusion gives its new sector before
             // the update (itself and the sector it grew from): none was walked yet.

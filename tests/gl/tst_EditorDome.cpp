@@ -11,6 +11,7 @@
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/Undo.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "tools/Dome.h"
@@ -84,7 +85,7 @@ TEST_F(EditorDomeTest, LitRingsRiseWhereTheFlatCeilingWas)
     m_doc->SetModifiedFlag(true);
     {
         const CQzEditView::CDeviceScope scope(*m_view);
-        ASSERT_TRUE(RunCreateDomeCommand(engine, params));
+        ASSERT_TRUE(RunOperation(engine, Op::kCreateDome, params));
     }
     EXPECT_EQ(m_doc->m_level->m_sectors.size(), 1u);
     EXPECT_TRUE(LevelIsSound(*m_doc->m_level));

@@ -9,6 +9,7 @@
 #include "app/QzEditView.h"
 #include "engine/C3dView.h"
 #include "engine/Undo.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "tools/Landscape.h"
@@ -56,7 +57,7 @@ TEST_F(EditorLandscapeTest, TheLitFloorBecomesRoughGround)
     {
         const CQzEditView::CDeviceScope device(m_view);
         engine.GetRandom().Seed(42);
-        ASSERT_TRUE(RunCreateLandscapeCommand(engine, params));
+        ASSERT_TRUE(RunOperation(engine, Op::kCreateLandscape, params));
     }
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(m_doc->m_level->m_sectors.size(), 36u);

@@ -14,6 +14,7 @@
 #include "engine/CommandIds.h"
 #include "engine/Texture.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "resources/ui/TemplateDlg.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -93,7 +94,7 @@ TEST_F(ViewShowsTheLevelUnderWindowManager, ALandscapeRefusedHalfWayLeavesTheLev
     dome.m_depth = 1.0f;
     {
         const CQzEditView::CDeviceScope scope(*m_view);
-        ASSERT_TRUE(RunCreateDomeCommand(engine, dome));
+        ASSERT_TRUE(RunOperation(engine, Op::kCreateDome, dome));
     }
     engine.m_selection.m_sector = 0;
     engine.m_selection.m_surface = BoxSurface(level, 0, kBoxFloor);

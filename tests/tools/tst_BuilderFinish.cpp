@@ -12,6 +12,7 @@
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -24,6 +25,7 @@
 #include "tools/CreateElevator.h"
 #include "tools/Dome.h"
 #include "tools/Extrude.h"
+#include "tools/FinishBuild.h"
 #include "tools/Footprint.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
@@ -208,30 +210,40 @@ const CBuilderCase kCases[] = {
      true},
     {"switch: its corners picked",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxZLow, kSwitchNodes); },
-     [](CFixtureEngine& e) { return CreateSwitch(e.m_view, SwitchParams()); },
-     [](CFixtureEngine& e) { return RunCreateSwitchCommand(e.m_view, SwitchParams()); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateSwitch, SwitchParams(), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateSwitch, SwitchParams()); },
      4,
      {2.1f, 1, 0},
      false},
     {"layer",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
-     [](CFixtureEngine& e) { return CreateLayer(e.m_view, kLayer); },
-     [](CFixtureEngine& e) { return RunCreateLayerCommand(e.m_view, kLayer); },
+     [](CFixtureEngine& e) {
+         return FinishBuild(e.m_view, [&] { return BuildLayer(e.m_view, kLayer); });
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateLayer, kLayer); },
      0,
      {},
      false},
     {"stairs: the user's nodes picked again",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxXHigh, kStairNodes); },
      [](CFixtureEngine& e) {
-         return CreateStairs(e.m_view, kStairs.m_count, kStairs.m_totalHeight, kStairs.m_totalDepth,
-                             kStairs.m_up);
+         return RunOperation(e.m_view, Op::kCreateStairs,
+                             CStairsParams{kStairs.m_count, kStairs.m_totalHeight,
+                                           kStairs.m_totalDepth, kStairs.m_up},
+                             EUndoStep::kHeld);
      },
-     [](CFixtureEngine& e) { return RunCreateStairsCommand(e.m_view, kStairs); }, 2, kStairNodes[0],
-     true},
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateStairs, kStairs); }, 2,
+     kStairNodes[0], true},
     {"extrusion",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxXHigh, {}); },
-     [](CFixtureEngine& e) { return ExtrudeSurface(e.m_view, CExtrudeParams{}); },
-     [](CFixtureEngine& e) { return RunExtrudeSurfaceCommand(e.m_view, CExtrudeParams{}); },
+     [](CFixtureEngine& e) {
+         return FinishEdit(e.m_view, BuildExtrusion(e.m_view, CExtrudeParams{}));
+     },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kExtrudeSurface, CExtrudeParams{});
+     },
      0,
      {},
      false},
@@ -240,36 +252,50 @@ const CBuilderCase kCases[] = {
          PlaySeededSequence(e.m_random, 5, 64);
          SelectSurface(e, kBoxFloor, {{1, 0, 1}, {1, 0, 2}});
      },
-     [](CFixtureEngine& e) { return CreateLandscape(e.m_view, LandscapeParams(e)); },
-     [](CFixtureEngine& e) { return RunCreateLandscapeCommand(e.m_view, LandscapeParams(e)); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateLandscape, LandscapeParams(e), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateLandscape, LandscapeParams(e));
+     },
      0,
      {},
      true},
     {"door with a back recess",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxZLow, kDoorNodes); },
-     [](CFixtureEngine& e) { return CreateDoor(e.m_view, DoorParams()); },
-     [](CFixtureEngine& e) { return RunCreateDoorCommand(e.m_view, DoorParams()); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateDoor, DoorParams(), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateDoor, DoorParams()); },
      0,
      {},
      false},
     {"elevator",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, kElevatorNodes); },
-     [](CFixtureEngine& e) { return CreateElevator(e.m_view, ElevatorParams()); },
-     [](CFixtureEngine& e) { return RunCreateElevatorCommand(e.m_view, ElevatorParams()); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateElevator, ElevatorParams(), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateElevator, ElevatorParams());
+     },
      0,
      {},
      false},
     {"dome outside",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxCeiling, {}); },
-     [](CFixtureEngine& e) { return CreateDome(e.m_view, DomeParams(true)); },
-     [](CFixtureEngine& e) { return RunCreateDomeCommand(e.m_view, DomeParams(true)); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateDome, DomeParams(true), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateDome, DomeParams(true)); },
      0,
      {},
      true},
     {"dome inside",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
-     [](CFixtureEngine& e) { return CreateDome(e.m_view, DomeParams(false)); },
-     [](CFixtureEngine& e) { return RunCreateDomeCommand(e.m_view, DomeParams(false)); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateDome, DomeParams(false), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateDome, DomeParams(false)); },
      0,
      {},
      true},
@@ -283,7 +309,7 @@ const CBuilderCase kCases[] = {
      MakeHallAndAnnex},
     {"group delete",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
-     [](CFixtureEngine& e) { return DeleteSectorGroup(e.m_view, "annex", true) > 0; },
+     [](CFixtureEngine& e) { return DeleteSectorGroup(e.m_view, "annex") > 0; },
      [](CFixtureEngine& e) { return RunDeleteGroupCommand(e.m_view, "annex"); },
      0,
      {},
@@ -354,10 +380,12 @@ TEST(BuilderFinish, AnEditEndingWithAnExtrusionLeavesItsEndSurfaceCurrentAfterTh
         std::function<bool(CFixtureEngine&)> command;
     } cases[] = {
         {"extrusion",
-         [](CFixtureEngine& e) { return RunExtrudeSurfaceCommand(e.m_view, CExtrudeParams{}); }},
+         [](CFixtureEngine& e) {
+             return RunOperation(e.m_view, Op::kExtrudeSurface, CExtrudeParams{});
+         }},
         {"stairs of one step",
          [](CFixtureEngine& e) {
-             return RunCreateStairsCommand(e.m_view, CStairsParams{1, 0.3f, 0.6f, true});
+             return RunOperation(e.m_view, Op::kCreateStairs, CStairsParams{1, 0.3f, 0.6f, true});
          }},
     };
     for (const auto& c : cases) {
@@ -401,7 +429,7 @@ TEST(BuilderFinish, WhatTheStepsSaidIsShownOnceTheUndoStepStands)
     engine.m_view.ExchangeHost(host);
     CDomeParams params = DomeParams(false);
     params.m_depth = 7.0f;
-    EXPECT_TRUE(RunCreateDomeCommand(engine.m_view, params));
+    EXPECT_TRUE(RunOperation(engine.m_view, Op::kCreateDome, params));
     engine.m_view.ExchangeHost(engine.m_host);
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     ASSERT_EQ(host.Messages().size(), 1u);

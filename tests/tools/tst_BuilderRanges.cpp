@@ -5,6 +5,7 @@
 // them, build a sound level that undo takes back exactly.
 
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/RangeChecks.h"
 #include "tools/Column.h"
@@ -100,9 +101,9 @@ const std::string kChosenDepth = "Please enter a number between -100 and 100.";
 
 TEST(BuilderRanges, CreateLayer)
 {
-    const CBuilder<CLayerParams> layer{Room({0, 0, 0}, {2, 1, 2}), Select(kBoxFloor, {}),
-                                       CLayerParams{0.1f, 0.1f, kNoMaterial},
-                                       RunCreateLayerCommand};
+    const CBuilder<CLayerParams> layer{
+        Room({0, 0, 0}, {2, 1, 2}), Select(kBoxFloor, {}), CLayerParams{0.1f, 0.1f, kNoMaterial},
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateLayer, p); }};
     CheckRows<CLayerParams>(
         layer, {
                    {"height below", [](CLayerParams& p) { p.m_height = 0.0099f; }, kHundredth},
@@ -124,8 +125,9 @@ TEST(BuilderRanges, CreateDome)
     CDomeParams start;
     start.m_splits = 1;
     start.m_look = kNoMaterial;
-    const CBuilder<CDomeParams> dome{Room({0, 0, 0}, {2, 1, 2}), Select(kBoxCeiling, {}), start,
-                                     RunCreateDomeCommand};
+    const CBuilder<CDomeParams> dome{
+        Room({0, 0, 0}, {2, 1, 2}), Select(kBoxCeiling, {}), start,
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateDome, p); }};
     CheckRows<CDomeParams>(
         dome, {
                   {"depth below", [](CDomeParams& p) { p.m_depth = 0.0099f; }, kHundredth},
@@ -149,9 +151,10 @@ TEST(BuilderRanges, CreateDome)
 TEST(BuilderRanges, CreateStairs)
 {
     const std::string count = "Please enter an integer between 1 and 100.";
-    const CBuilder<CStairsParams> stairs{Room({0, 0, 0}, {2, 2, 2}),
-                                         Select(kBoxXHigh, {{2, 0.5f, 1}, {2, 1.5f, 1}}),
-                                         CStairsParams{}, RunCreateStairsCommand};
+    const CBuilder<CStairsParams> stairs{
+        Room({0, 0, 0}, {2, 2, 2}), Select(kBoxXHigh, {{2, 0.5f, 1}, {2, 1.5f, 1}}),
+        CStairsParams{},
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateStairs, p); }};
     CheckRows<CStairsParams>(
         stairs, {
                     {"no stairs", [](CStairsParams& p) { p.m_count = 0; }, count},
@@ -179,9 +182,9 @@ TEST(BuilderRanges, CreateLandscape)
     start.m_node0 = {0.5f, 0, 0.25f};
     start.m_node1 = {0.5f, 0, 0.75f};
     start.m_look = kNoMaterial;
-    const CBuilder<CLandscapeParams> landscape{Room({0, 0, 0}, {1, 1, 1}),
-                                               Select(kBoxFloor, {start.m_node0, start.m_node1}),
-                                               start, RunCreateLandscapeCommand};
+    const CBuilder<CLandscapeParams> landscape{
+        Room({0, 0, 0}, {1, 1, 1}), Select(kBoxFloor, {start.m_node0, start.m_node1}), start,
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateLandscape, p); }};
     CheckRows<CLandscapeParams>(
         landscape,
         {
@@ -233,9 +236,9 @@ TEST(BuilderRanges, CreateSwitch)
     start.m_height = 0.4f;
     start.m_textureWidth = 32;
     start.m_textureHeight = 16;
-    const CBuilder<CSwitchParams> button{Room({0, 0, 0}, {4, 3, 4}),
-                                         Select(kBoxZLow, {{2, 1, 0}, {2, 2, 0}}), start,
-                                         RunCreateSwitchCommand};
+    const CBuilder<CSwitchParams> button{
+        Room({0, 0, 0}, {4, 3, 4}), Select(kBoxZLow, {{2, 1, 0}, {2, 2, 0}}), start,
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateSwitch, p); }};
     CheckRows<CSwitchParams>(
         button, {
                     {"depth below", [](CSwitchParams& p) { p.m_depth = -0.001f; }, depth},
@@ -262,9 +265,9 @@ TEST(BuilderRanges, CreateDoor)
     start.m_height = 2;
     start.m_thickness = 0.2f;
     start.m_direction = 2;
-    const CBuilder<CDoorParams> door{Room({0, 0, 0}, {4, 3, 4}),
-                                     Select(kBoxZLow, {{2, 0, 0}, {2, 1, 0}}), start,
-                                     RunCreateDoorCommand};
+    const CBuilder<CDoorParams> door{
+        Room({0, 0, 0}, {4, 3, 4}), Select(kBoxZLow, {{2, 0, 0}, {2, 1, 0}}), start,
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateDoor, p); }};
     CheckRows<CDoorParams>(
         door, {
                   {"no width", [](CDoorParams& p) { p.m_width = 0.0f; }, size},
@@ -294,9 +297,9 @@ TEST(BuilderRanges, CreateElevator)
     start.m_height = 0.5f;
     start.m_depth = 1;
     start.m_up = false;
-    const CBuilder<CElevatorParams> elevator{Room({0, 0, 0}, {4, 3, 4}),
-                                             Select(kBoxFloor, {{2, 0, 2}, {2, 0, 3}}), start,
-                                             RunCreateElevatorCommand};
+    const CBuilder<CElevatorParams> elevator{
+        Room({0, 0, 0}, {4, 3, 4}), Select(kBoxFloor, {{2, 0, 2}, {2, 0, 3}}), start,
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateElevator, p); }};
     CheckRows<CElevatorParams>(
         elevator,
         {
@@ -327,9 +330,10 @@ void ChooseThree(CExtrudeParams& p)
 
 TEST(BuilderRanges, ExtrudeSurface)
 {
-    const CBuilder<CExtrudeParams> extrude{Room({0, 0, 0}, {1, 1, 1}),
-                                           Select(kBoxXHigh, {{1, 0, 0.5f}, {1, 1, 0.5f}}),
-                                           CExtrudeParams{}, RunExtrudeSurfaceCommand};
+    const CBuilder<CExtrudeParams> extrude{
+        Room({0, 0, 0}, {1, 1, 1}), Select(kBoxXHigh, {{1, 0, 0.5f}, {1, 1, 0.5f}}),
+        CExtrudeParams{},
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kExtrudeSurface, p); }};
     CheckRows<CExtrudeParams>(
         extrude,
         {

@@ -8,6 +8,7 @@
 
 #include "SyntheticGame.h"
 #include "engine/C3dView.h"
+#include "engine/FinishEdit.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
@@ -15,6 +16,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/BuilderSweep.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
@@ -23,6 +25,7 @@
 #include "tools/ConveyorBelt.h"
 #include "tools/Dome.h"
 #include "tools/Extrude.h"
+#include "tools/FinishBuild.h"
 #include "tools/Footprint.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
@@ -159,7 +162,8 @@ TEST(BuilderSweep, CreateLayer)
             runs.push_back(
                 {"height " + std::to_string(height) + ", indent " + std::to_string(indent),
                  [params](CFixtureEngine& engine, const CSweepSpot&) {
-                     return CreateLayer(engine.m_view, params);
+                     return FinishBuild(engine.m_view,
+                                        [&] { return BuildLayer(engine.m_view, params); });
                  }});
         }
     }
@@ -180,7 +184,8 @@ TEST(BuilderSweep, CreateDome)
                                 [params, nodes](CFixtureEngine& engine, const CSweepSpot& spot) {
                                     if (nodes)
                                         PickTwo(engine, spot.edgeMiddle, spot.oppositeMiddle);
-                                    return CreateDome(engine.m_view, params);
+                                    return RunOperation(engine.m_view, Op::kCreateDome, params,
+                                                        EUndoStep::kHeld);
                                 }});
             }
         }
@@ -205,7 +210,7 @@ TEST(BuilderSweep, ExtrudeSurface)
         runs.push_back({"turned, indent " + std::to_string(indent),
                         [params](CFixtureEngine& engine, const CSweepSpot& spot) {
                             PickTwo(engine, spot.centroid, spot.towardsEdge);
-                            return ExtrudeSurface(engine.m_view, params);
+                            return FinishEdit(engine.m_view, BuildExtrusion(engine.m_view, params));
                         }});
         params = {};
         params.m_depth = 0.3f;
@@ -217,7 +222,7 @@ TEST(BuilderSweep, ExtrudeSurface)
         params.m_depth3 = 0.35f;
         runs.push_back({"depths 0.3, 0.4 and 0.35, indent " + std::to_string(indent),
                         [params](CFixtureEngine& engine, const CSweepSpot&) {
-                            return ExtrudeSurface(engine.m_view, params);
+                            return FinishEdit(engine.m_view, BuildExtrusion(engine.m_view, params));
                         }});
     }
     for (const bool tilted : {false, true}) {
@@ -230,7 +235,7 @@ TEST(BuilderSweep, ExtrudeSurface)
                         [params, tilted](CFixtureEngine& engine, const CSweepSpot& spot) {
                             if (tilted)
                                 PickTwo(engine, spot.centroid, spot.towardsEdge);
-                            return ExtrudeSurface(engine.m_view, params);
+                            return FinishEdit(engine.m_view, BuildExtrusion(engine.m_view, params));
                         }});
     }
     Sweep({"ExtrudeSurface"}, runs);
@@ -282,20 +287,23 @@ TEST(BuilderSweep, CreateStairs)
         Sweep({up ? "CreateStairs up" : "CreateStairs down"},
               {{"defaults", [params](CFixtureEngine& engine, const CSweepSpot& spot) {
                     PickTwo(engine, spot.centroid, spot.towardsEdge);
-                    return CreateStairs(engine.m_view, params.m_count, params.m_totalHeight,
-                                        params.m_totalDepth, params.m_up);
+                    return RunOperation(engine.m_view, Op::kCreateStairs,
+                                        CStairsParams{params.m_count, params.m_totalHeight,
+                                                      params.m_totalDepth, params.m_up},
+                                        EUndoStep::kHeld);
                 }}});
     }
 }
 
 TEST(BuilderSweep, CreateLandscape)
 {
-    Sweep({"CreateLandscape"},
-          {{"defaults, seed 7", [](CFixtureEngine& engine, const CSweepSpot& spot) {
-                Seed(engine, 7);
-                PickTwo(engine, spot.centroid, spot.towardsEdge);
-                return CreateLandscape(engine.m_view, LandscapeDefaults(engine.m_view));
-            }}});
+    Sweep({"CreateLandscape"}, {{"defaults, seed 7", [](CFixtureEngine& engine, const CSweepSpot& spot) {
+                                     Seed(engine, 7);
+                                     PickTwo(engine, spot.centroid, spot.towardsEdge);
+                                     return RunOperation(engine.m_view, Op::kCreateLandscape,
+                                                         LandscapeDefaults(engine.m_view),
+                                                         EUndoStep::kHeld);
+                                 }}});
 }
 
 TEST(BuilderSweep, CreateSwitch)
@@ -307,7 +315,7 @@ TEST(BuilderSweep, CreateSwitch)
                 params.m_switchMaterial = "lava.mat";
                 params.m_textureWidth = 32;
                 params.m_textureHeight = 32;
-                return CreateSwitch(engine.m_view, params);
+                return RunOperation(engine.m_view, Op::kCreateSwitch, params, EUndoStep::kHeld);
             }}});
 }
 
@@ -352,7 +360,7 @@ TEST(BuilderSweep, ShapesThatWouldBreakASectorAreRefusedWithTheirMessage)
              CLayerParams params;
              params.m_height = 0.05f;
              params.m_indent = 0.0f;
-             return CreateLayer(view, params);
+             return FinishBuild(view, [&] { return BuildLayer(view, params); });
          },
          kLayerShapeText},
         // The rings stand square on the wall and reach past its neighbours' planes.
@@ -360,7 +368,7 @@ TEST(BuilderSweep, ShapesThatWouldBreakASectorAreRefusedWithTheirMessage)
          [](C3dView& view) {
              CDomeParams params;
              params.m_splits = 1;
-             return CreateDome(view, params);
+             return RunOperation(view, Op::kCreateDome, params, EUndoStep::kHeld);
          },
          kDomeShapeText},
         // The raised centres would dent the room behind the portal.
@@ -369,7 +377,7 @@ TEST(BuilderSweep, ShapesThatWouldBreakASectorAreRefusedWithTheirMessage)
              CLandscapeParams params = LandscapeDefaults(view);
              params.m_node0 = {1, 0.5f, 0.5f};
              params.m_node1 = {1, 0.5f, 0.6f};
-             return CreateLandscape(view, params);
+             return RunOperation(view, Op::kCreateLandscape, params, EUndoStep::kHeld);
          },
          kLandscapeShapeText},
     };
@@ -423,7 +431,7 @@ TEST(BuilderSweep, LayersOnSlantedAndSplitNeighboursCloseTheirSectors)
         EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
             engine.m_view.m_selection.m_sector = 0;
             engine.m_view.m_selection.m_surface = c.surface;
-            return CreateLayer(engine.m_view, params);
+            return FinishBuild(engine.m_view, [&] { return BuildLayer(engine.m_view, params); });
         }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{});
@@ -449,7 +457,7 @@ TEST(BuilderSweep, ARoomAlreadyOutOfTrueDoesNotStopTheBuilders)
              CLayerParams params;
              params.m_height = 0.1f;
              params.m_indent = 0.1f;
-             return CreateLayer(view, params);
+             return FinishBuild(view, [&] { return BuildLayer(view, params); });
          },
          5, 30},
         {"landscape",
@@ -458,7 +466,7 @@ TEST(BuilderSweep, ARoomAlreadyOutOfTrueDoesNotStopTheBuilders)
              CLandscapeParams params = LandscapeDefaults(view);
              params.m_splits = 1;
              params.m_minDepth = params.m_maxDepth = 0.0f;
-             return CreateLandscape(view, params);
+             return RunOperation(view, Op::kCreateLandscape, params, EUndoStep::kHeld);
          },
          4, 20},
     };

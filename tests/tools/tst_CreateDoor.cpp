@@ -5,6 +5,7 @@
 // build the level oracle holds and undo gives back the exact bytes.
 
 #include "tools/CreateDoor.h"
+#include "tools/FinishBuild.h"
 
 #include "SyntheticGame.h"
 #include "engine/3doModel.h"
@@ -15,6 +16,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -58,7 +60,7 @@ void BuildChecked(CFixtureEngine& engine, const CDoorParams& p)
         view.m_selection.m_sector = 0;
         view.m_selection.m_surface = wall;
         view.m_selection.m_pickedNodes = {{2, 0, 0}, {2, 1, 0}};
-        return CreateDoor(view, p);
+        return RunOperation(view, Op::kCreateDoor, p, EUndoStep::kHeld);
     }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
 }
@@ -169,7 +171,8 @@ TEST(CreateDoor, AStepFailingHalfWayTakesTheBuildBack)
     p.m_backDepth = 0.3f;
     p.m_connect = true;
     engine.m_host.Clear();
-    EXPECT_FALSE(CreateDoor(view, p));
+    // The build itself: the command's check of the values (DoorRefusal) would stop it first.
+    EXPECT_FALSE(FinishBuild(view, [&] { return BuildDoor(view, p); }));
     // One message, the door's, with the extrusion's reason.
     EXPECT_EQ(engine.m_host.Messages(),
               std::vector<std::string>{"Cannot create door.\n\nExtruding to opposite surface "
@@ -209,7 +212,8 @@ TEST(CreateDoor, AStepFailingHalfWayInsideTheCommandsUndoStepLeavesTheLevelAndTh
         CDoorParams p = DoorParams("door");
         p.m_backDepth = 0.3f;
         p.m_connect = true;
-        EXPECT_FALSE(RunUndoable(view, [&] { return CreateDoor(view, p); }));
+        EXPECT_FALSE(RunUndoable(
+            view, [&] { return RunOperation(view, Op::kCreateDoor, p, EUndoStep::kHeld); }));
         EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
@@ -230,7 +234,7 @@ TEST(CreateDoor, WithTheGameTheDoorGetsItsModelAndItsCogFollowsTheThing)
     view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxZLow);
     view.m_selection.m_pickedNodes = {{2, 0, 0}, {2, 1, 0}};
     CDoorParams p = DoorParams("door");
-    ASSERT_TRUE(CreateDoor(view, p));
+    ASSERT_TRUE(RunOperation(view, Op::kCreateDoor, p, EUndoStep::kHeld));
     CQzlSections& level = engine.m_level;
     ASSERT_EQ(level.m_things.size(), 2u);
     ASSERT_NE(level.m_things[1]->m_model, nullptr);

@@ -13,6 +13,7 @@
 #include "level/DeleteRenumber.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -102,7 +103,7 @@ void BuildChecked(CFixtureEngine& engine, int sector, const CVector3& g0, const 
     C3dView& view = engine.m_view;
     EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
         Select(engine, sector, g0);
-        return CreateElevator(view, p);
+        return RunOperation(view, Op::kCreateElevator, p, EUndoStep::kHeld);
     }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
 }
@@ -332,7 +333,7 @@ TEST(CreateElevator, AJoinedShaftFromACeilingOfFiveCorners)
         view.m_selection.m_sector = 0;
         view.m_selection.m_surface = 0;
         view.m_selection.m_pickedNodes = {{1, 0, 0.5f}, {1, 0, 1.5f}};
-        return CreateElevator(view, p);
+        return RunOperation(view, Op::kCreateElevator, p, EUndoStep::kHeld);
     }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     EXPECT_TRUE(engine.m_host.Messages().empty());
@@ -412,7 +413,7 @@ TEST(CreateElevator, RefusalsAndFailuresLeaveTheLevelAsItWas)
         const CSelection selection = view.m_selection;
         const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
         engine.m_host.Clear();
-        EXPECT_FALSE(RunCreateElevatorCommand(view, c.params));
+        EXPECT_FALSE(RunOperation(view, Op::kCreateElevator, c.params));
         const std::vector<std::string> messages = engine.m_host.Messages();
         if (c.message.empty())
             EXPECT_TRUE(messages.empty());
@@ -455,7 +456,7 @@ TEST(CreateElevator, WithTheGameTheElevatorGetsItsModelAndItsCogsFollowTheRecord
     Select(engine, 0, {2, 0, 2});
     CElevatorParams p = Params(false, 2, 0, false);
     p.m_template = "door";
-    ASSERT_TRUE(CreateElevator(engine.m_view, p));
+    ASSERT_TRUE(RunOperation(engine.m_view, Op::kCreateElevator, p, EUndoStep::kHeld));
     CQzlSections& level = engine.m_level;
     ASSERT_EQ(level.m_things.size(), 2u);
     ASSERT_NE(level.m_things[1]->m_model, nullptr);
@@ -484,7 +485,7 @@ TEST(CreateElevator, TheDroppedSubShaftIsSaidOnceTheUndoStepStands)
     Select(engine, 1, {2, 2, 2});
     CStepCountingHost host(engine.m_history);
     engine.m_view.ExchangeHost(host);
-    EXPECT_TRUE(RunCreateElevatorCommand(engine.m_view, Params(false, 1, 0.5f, true)));
+    EXPECT_TRUE(RunOperation(engine.m_view, Op::kCreateElevator, Params(false, 1, 0.5f, true)));
     engine.m_view.ExchangeHost(engine.m_host);
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     EXPECT_EQ(host.Messages(), std::vector<std::string>{std::string(kNoSubShaftText)});

@@ -8,6 +8,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -150,8 +151,9 @@ TEST(CreateDome, OutsideAndInside)
             rise += ring.m_height;
         CDomeParams params = Params(c.splits, c.outside);
         params.m_curveAroundPlane = c.curvePlane;
-        ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view,
-                                            [&] { return CreateDome(engine.m_view, params); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            return RunOperation(engine.m_view, Op::kCreateDome, params, EUndoStep::kHeld);
+        }));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_EQ(level.m_sectors.size(), c.sectors);
         EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
@@ -194,8 +196,9 @@ TEST(CreateDome, VaultFromTheSurfacesEdge)
     selection.m_pickedNodes = {{0, 1, 0}, {2, 1, 0}};
     CDomeParams params = Params(kSplits, true);
     params.m_curveAroundPlane = false;
-    ASSERT_TRUE(
-        UndoGivesBackExactBytes(engine.m_view, [&] { return CreateDome(engine.m_view, params); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+        return RunOperation(engine.m_view, Op::kCreateDome, params, EUndoStep::kHeld);
+    }));
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_EQ(level.m_sectors.size(), 1u);
     EXPECT_TRUE(engine.m_host.Messages().empty());
@@ -235,7 +238,7 @@ TEST(CreateDome, RefusedFirstRingLeavesTheLevel)
     selection.m_sector = 0;
     selection.m_surface = BoxSurface(engine.m_level, 0, kBoxCeiling);
     const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-    EXPECT_FALSE(RunCreateDomeCommand(engine.m_view, Params(4, true)));
+    EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreateDome, Params(4, true)));
     EXPECT_EQ(SnapshotBytes(engine.m_level), before);
     EXPECT_EQ(engine.m_host.Messages(),
               std::vector<std::string>{"Cannot create Dome.\n\nThe surface is already adjoined."});

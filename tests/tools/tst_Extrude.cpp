@@ -11,6 +11,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
@@ -92,7 +93,7 @@ void ExtrudeChecked(CFixtureEngine& engine, int sector, int surface, const CExtr
         view.m_selection.m_pickedNodes = nodes;
         engine.m_document.m_gridOn = 1;
         engine.m_document.m_editMode = EEditMode::Texturing;
-        return ExtrudeSurface(view, params);
+        return FinishEdit(view, BuildExtrusion(view, params));
     }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     EXPECT_TRUE(engine.m_host.Messages().empty());
@@ -116,7 +117,7 @@ void ExpectRefused(CFixtureEngine& engine, int sector, int surface, const CExtru
     view.m_selection.m_surface = surface;
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
     engine.m_host.Clear();
-    EXPECT_FALSE(ExtrudeSurface(view, params));
+    EXPECT_FALSE(FinishEdit(view, BuildExtrusion(view, params)));
     EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{std::string(message)});
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_EQ(view.m_selection.m_sector, sector);
@@ -760,7 +761,7 @@ TEST(ExtrudeSurface, ConnectToOppositeSurfaceRefusesWithoutOneOppositeSurface)
         view.m_selection.m_surface = wall;
         const std::vector<std::uint8_t> before = WriteLevelBytes(engine->m_level);
         engine->m_host.Clear();
-        EXPECT_FALSE(ExtrudeSurface(view, params));
+        EXPECT_FALSE(FinishEdit(view, BuildExtrusion(view, params)));
         EXPECT_EQ(engine->m_host.Messages(),
                   std::vector<std::string>{std::string(kExtrudeNoOppositeText)});
         EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
@@ -855,10 +856,10 @@ TEST(ExtrudeSurface, TheCommandLeavesNoUndoStepWhenRefused)
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxXHigh);
     EXPECT_TRUE(CanExtrudeSurface(view));
-    EXPECT_FALSE(RunExtrudeSurfaceCommand(view, Params(EExtrudeType::NewSector)));
+    EXPECT_FALSE(RunOperation(view, Op::kExtrudeSurface, Params(EExtrudeType::NewSector)));
     EXPECT_TRUE(engine.m_history.UndoList().empty());
     view.m_selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
-    EXPECT_TRUE(RunExtrudeSurfaceCommand(view, Params(EExtrudeType::NewSector)));
+    EXPECT_TRUE(RunOperation(view, Op::kExtrudeSurface, Params(EExtrudeType::NewSector)));
     EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
     view.m_selection.m_surface = -1;
     EXPECT_FALSE(CanExtrudeSurface(view));

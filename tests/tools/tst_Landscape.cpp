@@ -14,6 +14,7 @@
 #include "level/QzlSections.h"
 #include "level/QzlThing.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -189,7 +190,7 @@ TEST(CreateLandscape, DepthBeyondTheSectorIsRefused)
         RebuildAll(engine.m_view, false, ERebuildAll::Restore);
         const CLandscapeParams params = OnTheFloor(engine, 2, 0.0f, maxDepth);
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(RunCreateLandscapeCommand(engine.m_view, params));
+        EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreateLandscape, params));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_TRUE(engine.m_history.UndoList().empty());
         EXPECT_EQ(engine.m_view.m_selection.m_surface, BoxSurface(engine.m_level, 0, kBoxFloor));
@@ -199,7 +200,8 @@ TEST(CreateLandscape, DepthBeyondTheSectorIsRefused)
     }
     // Just below the ceiling it is built.
     CFixtureEngine engine(MakeRoom({0, 0, 0}, {4, 3, 4}));
-    EXPECT_TRUE(CreateLandscape(engine.m_view, OnTheFloor(engine, 1, 0.0f, 2.97f)));
+    EXPECT_TRUE(RunOperation(engine.m_view, Op::kCreateLandscape,
+                             OnTheFloor(engine, 1, 0.0f, 2.97f), EUndoStep::kHeld));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
 }
 
@@ -223,7 +225,7 @@ TEST(CreateLandscape, EachThingBelongsToThePartOfTheRoomAroundIt)
     }
     const CLandscapeParams params = OnTheFloor(engine, 2, 0.0f, 0.5f);
     EXPECT_TRUE(UndoGivesBackExactBytes(
-        engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        engine.m_view, [&] { return RunOperation(engine.m_view, Op::kCreateLandscape, params); }));
     const CQzlSections& level = engine.m_level;
     ASSERT_EQ(level.m_sectors.size(), 12u);
     EXPECT_TRUE(LevelIsSound(level));
@@ -267,8 +269,9 @@ TEST(CreateLandscape, GroundRaisedOverAThingLiftsIt)
         selection.m_surface = BoxSurface(engine.m_level, 0, kBoxFloor);
         selection.m_pickedNodes = {{0.05f, 0.0f, 0.05f}, {0.05f, 0.0f, 0.55f}};
         const CLandscapeParams params = LandscapeDefaults(engine.m_view);
-        ASSERT_TRUE(UndoGivesBackExactBytes(
-            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            return RunOperation(engine.m_view, Op::kCreateLandscape, params);
+        }));
         const CQzlSections& level = engine.m_level;
         ASSERT_TRUE(LevelIsSound(level));
         for (std::size_t t = 0; t < std::size(places); ++t) {
@@ -301,8 +304,9 @@ TEST(CreateLandscape, FourSplitsBuildOnATwoByTwoFloor)
         CFixtureEngine engine(MakeRoom({0, 0, 0}, {2, 1, 2}));
         Seed(engine, 5);
         const CLandscapeParams params = OnTheFloor(engine, 4, c.minDepth, c.maxDepth, 2.0f);
-        EXPECT_TRUE(UndoGivesBackExactBytes(
-            engine.m_view, [&] { return RunCreateLandscapeCommand(engine.m_view, params); }));
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            return RunOperation(engine.m_view, Op::kCreateLandscape, params);
+        }));
         EXPECT_TRUE(engine.m_host.Messages().empty());
         EXPECT_EQ(engine.m_level.m_sectors.size(), 4u * 3u * 3u * 3u);
         EXPECT_TRUE(LevelIsSound(engine.m_level));
@@ -334,7 +338,8 @@ TEST(CreateLandscape, SplitRefusedDeeperDownTakesEverythingBack)
     // The same four splits on a larger floor go through and leave sound sectors.
     CFixtureEngine larger(MakeRoom({0, 0, 0}, {4, 1, 4}));
     Seed(larger, 3);
-    EXPECT_TRUE(CreateLandscape(larger.m_view, OnTheFloor(larger, 4, 0.0f, 0.3f)));
+    EXPECT_TRUE(RunOperation(larger.m_view, Op::kCreateLandscape, OnTheFloor(larger, 4, 0.0f, 0.3f),
+                             EUndoStep::kHeld));
     EXPECT_EQ(larger.m_level.m_sectors.size(), 4u * 3u * 3u * 3u);
     EXPECT_TRUE(LevelIsSound(larger.m_level));
 }

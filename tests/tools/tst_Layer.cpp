@@ -10,9 +10,11 @@
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
+#include "tools/FinishBuild.h"
 #include "tools/Layer.h"
 
 #include <gtest/gtest.h>
@@ -212,8 +214,11 @@ TEST(CreateLayer, PlatformWedgesTopAndVolume)
         const CVector3 centre = SurfaceCentroid(level, 0);
         const double roomVolume = LevelVolume(level);
         const float indent = std::fabs(c.indent) < 0.01f ? 0.0f : c.indent;
-        ASSERT_TRUE(UndoGivesBackExactBytes(
-            engine.m_view, [&] { return CreateLayer(engine.m_view, Params(c.height, c.indent)); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            return FinishBuild(engine.m_view, [&] {
+                return BuildLayer(engine.m_view, Params(c.height, c.indent));
+            });
+        }));
         EXPECT_TRUE(LevelIsSound(level));
         // The upper sector, then one wedge per base edge.
         ASSERT_EQ(level.m_sectors.size(), 1 + c.wedges);
@@ -259,7 +264,7 @@ TEST(CreateLayer, HeightLimit)
         CFixtureEngine engine(MakeBox());
         SelectFloor(engine);
         const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(RunCreateLayerCommand(engine.m_view, Params(0.9995f, 0.1f)));
+        EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreateLayer, Params(0.9995f, 0.1f)));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{refusal});
         EXPECT_TRUE(engine.m_history.UndoList().empty());
@@ -276,7 +281,8 @@ TEST(CreateLayer, HeightLimit)
         // A height that stays 0.02 short of the ceiling meets nothing.
         EXPECT_EQ(LayerAllowableHeight(engine.m_level, 0, 0, 0.5f), std::nullopt);
         EXPECT_FLOAT_EQ(*allowable, 0.999f);
-        EXPECT_TRUE(CreateLayer(engine.m_view, Params(*allowable, 0.1f)));
+        EXPECT_TRUE(FinishBuild(
+            engine.m_view, [&] { return BuildLayer(engine.m_view, Params(*allowable, 0.1f)); }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{});
         EXPECT_EQ(engine.m_level.m_sectors.size(), 5u);
@@ -289,11 +295,12 @@ TEST(CreateLayer, HeightLimit)
         SelectFloor(engine);
         engine.m_view.m_unlink.m_material = 0;
         const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(RunCreateLayerCommand(engine.m_view, Params(0.005f, 0.1f)));
+        EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreateLayer, Params(0.005f, 0.1f)));
         EXPECT_EQ(engine.m_host.Messages(),
                   std::vector<std::string>{"Please enter a number between 0.01 and 100."});
         engine.m_host.Clear();
-        EXPECT_FALSE(CreateLayer(engine.m_view, Params(0.005f, 0.1f)));
+        EXPECT_FALSE(FinishBuild(engine.m_view,
+                                 [&] { return BuildLayer(engine.m_view, Params(0.005f, 0.1f)); }));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_TRUE(engine.m_host.Messages().empty());
         EXPECT_TRUE(engine.m_history.UndoList().empty());
@@ -324,7 +331,7 @@ TEST(CreateLayer, RefusalsPutTheLevelBack)
         SelectFloor(engine);
         engine.m_document.m_gridOn = 1;
         const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(RunCreateLayerCommand(engine.m_view, Params(c.height, c.indent)));
+        EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreateLayer, Params(c.height, c.indent)));
         EXPECT_EQ(SnapshotBytes(engine.m_level), before);
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{c.message});
         EXPECT_TRUE(engine.m_history.UndoList().empty());
@@ -341,7 +348,8 @@ TEST(CreateLayer, ThingsBesideThePlatformStay)
     SelectFloor(engine);
     const int beside = AddCrate(engine.m_level, 0, {0.03f, 0.1f, 0.5f});
     const int above = AddCrate(engine.m_level, 0, {0.5f, 0.8f, 0.5f});
-    ASSERT_TRUE(CreateLayer(engine.m_view, Params(0.3f, 0.2f)));
+    ASSERT_TRUE(
+        FinishBuild(engine.m_view, [&] { return BuildLayer(engine.m_view, Params(0.3f, 0.2f)); }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     ASSERT_EQ(engine.m_level.m_things.size(), 2u);
     const CQzlThing& wedgeThing = *engine.m_level.m_things[static_cast<std::size_t>(beside)];
@@ -362,8 +370,10 @@ TEST(CreateLayer, OnAWallAlongItsNormal)
     for (const CQzlVertex& corner : level.m_surfaces[static_cast<std::size_t>(wall)]->m_vertices)
         base.push_back(WorldPosition(level, corner.m_worldVertex));
     const double roomVolume = LevelVolume(level);
-    ASSERT_TRUE(UndoGivesBackExactBytes(
-        engine.m_view, [&] { return CreateLayer(engine.m_view, Params(0.5f, 0.2f)); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+        return FinishBuild(engine.m_view,
+                           [&] { return BuildLayer(engine.m_view, Params(0.5f, 0.2f)); });
+    }));
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_EQ(level.m_sectors.size(), 5u);
     EXPECT_NEAR(LevelVolume(level), roomVolume - PlatformVolume(base, 0.5f, 0.2f), 1e-4);

@@ -7,12 +7,14 @@
 #include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"
 #include "tools/Dome.h"
+#include "tools/FinishBuild.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
 #include "tools/Stairs.h"
@@ -107,10 +109,12 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
          },
          [](C3dView& view) {
              Select(view, BoxSurface(view.GetLevel(), 0, kBoxCeiling), {});
-             ASSERT_TRUE(RunCreateDomeCommand(view, CDomeParams{}));
+             ASSERT_TRUE(RunOperation(view, Op::kCreateDome, CDomeParams{}));
              Select(view, BoxSurface(view.GetLevel(), 0, kBoxFloor), {{1, 0, 1}, {1, 0, 3}});
          },
-         [](C3dView& view) { return RunCreateLandscapeCommand(view, LandscapeDefaults(view)); },
+         [](C3dView& view) {
+             return RunOperation(view, Op::kCreateLandscape, LandscapeDefaults(view));
+         },
          "Cannot create Landscape. The sector above the surface cannot be divided into wedges."},
         // Connect asked for with nothing behind the wall: the last extrusion refuses.
         {"door joined to nothing",
@@ -128,7 +132,8 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
              p.m_thickness = 0.2f;
              p.m_backDepth = 0.3f;
              p.m_connect = true;
-             return RunCreateDoorCommand(view, p);
+             // The build itself: the command's check of the values (DoorRefusal) stops it first.
+             return RunBuild(view, [&] { return BuildDoor(view, p); });
          },
          "Cannot create door.\n\nExtruding to opposite surface cannot take,\nplace since no "
          "unique opposite surface exist."},
@@ -150,7 +155,7 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
              p.m_subShaftHeight = 0;
              p.m_up = false;
              p.m_connect = true;
-             return RunCreateElevatorCommand(view, p);
+             return RunOperation(view, Op::kCreateElevator, p);
          },
          "Cannot create elevator.\n\nExtruding to opposite surface cannot take,\nplace since no "
          "unique opposite surface exist."},
@@ -167,7 +172,7 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
              p.m_height = 0.4f;
              p.m_textureWidth = 32;
              p.m_textureHeight = 16;
-             return RunCreateSwitchCommand(view, p);
+             return RunOperation(view, Op::kCreateSwitch, p);
          },
          "Cannot create switch.\n\nThe surface is already adjoined."},
         // The first step is made, the second finds no up direction in one picked node.
@@ -179,7 +184,7 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
              Select(view, BoxSurface(view.GetLevel(), 0, kBoxXHigh), {{2, 0.5f, 1}});
          },
          [](C3dView& view) {
-             return RunCreateStairsCommand(view, {3, 0.3f, 0.6f, false});
+             return RunOperation(view, Op::kCreateStairs, {3, 0.3f, 0.6f, false});
          },
          "Cannot create stairs.\n\nPick two grid nodes: the direction from the first to the "
          "second is up."},
@@ -188,7 +193,7 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
              Select(view, BoxSurface(view.GetLevel(), 0, kBoxXHigh), {{2, 0.5f, 1}, {2, 1.5f, 1}});
          },
          [](C3dView& view) {
-             return RunCreateStairsCommand(view, {3, 0.3f, 0.6f, true});
+             return RunOperation(view, Op::kCreateStairs, {3, 0.3f, 0.6f, true});
          },
          "Cannot create stairs.\n\nThe surface is already adjoined."},
         // The platform reaches the portal in the ceiling: the sector cut refuses.
@@ -200,7 +205,8 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
          },
          [](C3dView& view) {
              const int top = view.GetLevel().FindOrAddMaterial("top.mat");
-             return RunCreateLayerCommand(view, {1.0f, 0.1f, {top, 64.0f, 32.0f, 2.0f, 1.0f}});
+             return RunOperation(view, Op::kCreateLayer,
+                                 {1.0f, 0.1f, {top, 64.0f, 32.0f, 2.0f, 1.0f}});
          },
          "Cannot create Layer.\n\nYou must select 3 grid nodes not on the same surface."},
         // The lower room's ceiling is a portal: the dome's first ring cannot be extruded.
@@ -212,7 +218,7 @@ TEST(RefusedHalfWay, OneMessageOfTheBuilderAndTheLevelShownAsItWas)
              p.m_splits = 4;
              p.m_outside = true;
              p.m_look = {1, 64.0f, 64.0f, 1.0f, 1.0f};
-             return RunCreateDomeCommand(view, p);
+             return RunOperation(view, Op::kCreateDome, p);
          },
          "Cannot create Dome.\n\nThe surface is already adjoined."},
     };

@@ -197,7 +197,7 @@ TEST(DeleteSectorGroup, DeletesTheGroupsSectorsWithTheirThingsWithoutTheGamesArc
         fixture.m_document.m_gridOn = 1;
         fixture.m_document.m_editMode = EEditMode::Surface;
         fixture.m_host.Clear();
-        EXPECT_EQ(DeleteSectorGroup(view, c.group, true), c.deleted);
+        EXPECT_EQ(DeleteSectorGroup(view, c.group), c.deleted);
         const CQzlSections& level = fixture.m_level;
         EXPECT_EQ(GroupsOf(level), c.left);
         EXPECT_EQ(ThingSectors(level), c.things);
@@ -232,7 +232,7 @@ TEST(DeleteSectorGroup, ProgressTitleAndUndo)
     CFixtureEngine fixture(MakeGroupedCorridor({"Default", "Annex", "Annex"}));
     C3dView& view = fixture.m_view;
     EXPECT_TRUE(
-        UndoGivesBackExactBytes(view, [&] { return DeleteSectorGroup(view, "annex", true) > 0; }));
+        UndoGivesBackExactBytes(view, [&] { return DeleteSectorGroup(view, "annex") > 0; }));
     bool titled = false;
     for (const auto& call : fixture.m_host.m_calls)
         titled = titled || (call.kind == ECall::BeginProgress &&

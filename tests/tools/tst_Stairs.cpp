@@ -6,6 +6,7 @@
 #include "engine/Undo.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -63,7 +64,7 @@ TEST(CreateStairs, EachStepIsItsShareDeepAndShiftedAgainstTheOneBefore)
         EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
             SelectWall(engine, kUpNodes);
             const CStairsParams& p = c.params;
-            return CreateStairs(engine.m_view, p.m_count, p.m_totalHeight, p.m_totalDepth, p.m_up);
+            return RunOperation(engine.m_view, Op::kCreateStairs, p, EUndoStep::kHeld);
         }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{});
@@ -139,7 +140,8 @@ TEST(CreateStairs, ARefusedStepLeavesTheLevelAsItWas)
         CFixtureEngine engine(std::move(level));
         SelectWall(engine, c.nodes);
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(RunCreateStairsCommand(engine.m_view, {c.count, c.height, 0.6f, true}));
+        EXPECT_FALSE(
+            RunOperation(engine.m_view, Op::kCreateStairs, {c.count, c.height, 0.6f, true}));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_FALSE(CanUndo(engine.m_view)) << "a refusal leaves no undo step";
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{std::string(c.message)});
@@ -152,7 +154,7 @@ TEST(CreateStairs, TheCommandLeavesOneUndoStep)
 {
     CFixtureEngine engine(MakeRoom());
     SelectWall(engine, kUpNodes);
-    ASSERT_TRUE(RunCreateStairsCommand(engine.m_view, {}));
+    ASSERT_TRUE(RunOperation(engine.m_view, Op::kCreateStairs, {}));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
     EXPECT_EQ(engine.m_level.m_sectors.size(), 6u);
     EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, kUpNodes);

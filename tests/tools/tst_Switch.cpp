@@ -12,6 +12,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -168,7 +169,7 @@ TEST(CreateSwitch, WithoutDepthTheRectangleIsOnlyCutOutAndTextured)
     const double volume = LevelVolume(engine.m_level);
     EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
         SelectWall(engine);
-        return CreateSwitch(view, Params(0.0f));
+        return RunOperation(view, Op::kCreateSwitch, Params(0.0f), EUndoStep::kHeld);
     }));
     const CQzlSections& level = engine.m_level;
     EXPECT_TRUE(LevelIsSound(level));
@@ -184,7 +185,7 @@ TEST(CreateSwitch, WithoutDepthTheRectangleIsOnlyCutOutAndTextured)
     // Afterwards the picked grid nodes are the corners.
     CFixtureEngine again(MakeRoom());
     SelectWall(again);
-    ASSERT_TRUE(CreateSwitch(again.m_view, Params(0.0f)));
+    ASSERT_TRUE(RunOperation(again.m_view, Op::kCreateSwitch, Params(0.0f), EUndoStep::kHeld));
     const std::vector<CVector3>& nodes = again.m_view.m_selection.m_pickedNodes;
     ASSERT_EQ(nodes.size(), 4u);
     EXPECT_TRUE(SamePoint(nodes[0], {2.1f, 1, 0}));
@@ -202,7 +203,7 @@ TEST(CreateSwitch, WithDepthARecessWithSidingWallsGoesBehindIt)
         const double volume = LevelVolume(engine.m_level);
         EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
             SelectWall(engine);
-            return CreateSwitch(view, Params(0.1f));
+            return RunOperation(view, Op::kCreateSwitch, Params(0.1f), EUndoStep::kHeld);
         }));
         const CQzlSections& level = engine.m_level;
         EXPECT_TRUE(LevelIsSound(level));
@@ -250,7 +251,7 @@ TEST(CreateSwitch, RefusalsLeaveTheLevelAsItWas)
         SelectWall(engine);
         EXPECT_EQ(SwitchRefusal(view, c.params), c.message);
         const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
-        EXPECT_FALSE(RunCreateSwitchCommand(view, c.params));
+        EXPECT_FALSE(RunOperation(view, Op::kCreateSwitch, c.params));
         EXPECT_EQ(engine.m_host.Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     }
@@ -274,7 +275,7 @@ TEST(CreateSwitch, ARecessThatCannotBeExtrudedTakesTheCutBack)
     RebuildAll(view, false, ERebuildAll::Restore);
     SelectWall(engine);
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
-    EXPECT_FALSE(CreateSwitch(view, Params(0.05f)));
+    EXPECT_FALSE(RunOperation(view, Op::kCreateSwitch, Params(0.05f), EUndoStep::kHeld));
     // One message, the switch's, with the extrusion's reason.
     EXPECT_EQ(
         engine.m_host.Messages(),

@@ -1,5 +1,6 @@
 #include "tools/ui/CreateDoorDlg.h"
 
+#include "operations/BuilderOperations.h"
 #include "tools/ui/TemplateModelPane.h"
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
@@ -138,8 +139,7 @@ void CCreateDoorDlg::accept()
     m_values.m_frontDepth = values.m_frontDepth;
     m_values.m_backDepth = values.m_backDepth;
     const CDoorParams params = DoorParamsFromDialog(values);
-    if (!PassesCheck(*this, DoorParamsRefusal(params).value_or(std::string())) ||
-        !PassesCheck(*this, DoorRefusal(m_engine, params)))
+    if (!PassesCheck(*this, DoorValuesRefusal(m_engine, params).value_or(std::string())))
         return;
     m_params = params;
     QDialog::accept();

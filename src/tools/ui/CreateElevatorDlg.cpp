@@ -2,6 +2,7 @@
 
 #include "engine/ui/PreviewWidget.h"
 #include "operations/ApplyOperations.h"
+#include "operations/BuilderOperations.h"
 #include "tools/ui/TemplateModelPane.h"
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
@@ -122,8 +123,7 @@ void CCreateElevatorDlg::accept()
                         values.m_shaftHeight))
         return;
     const CElevatorParams params = ElevatorParamsFromDialog(values);
-    if (!PassesCheck(*this, ElevatorParamsRefusal(params).value_or(std::string())) ||
-        !PassesCheck(*this, ElevatorRefusal(m_engine, params)))
+    if (!PassesCheck(*this, ElevatorValuesRefusal(m_engine, params).value_or(std::string())))
         return;
     m_params = params;
     QDialog::accept();

@@ -1,0 +1,20 @@
+#include "operations/Operation.h"
+
+#include "engine/C3dView.h"
+#include "engine/EngineHost.h"
+#include "engine/FinishEdit.h"
+#include "engine/Undo.h"
+#include "tools/FinishBuild.h"
+
+bool RunCheckedEdit(C3dView& view, const std::optional<std::string>& refusal,
+                    EOperationFinish finish, EUndoStep step,
+                    const std::function<std::optional<CEditResult>()>& build)
+{
+    if (refusal) {
+        view.GetHost().ShowMessage(*refusal);
+        return false;
+    }
+    if (finish == EOperationFinish::kBuild)
+        return step == EUndoStep::kOwn ? RunBuild(view, build) : FinishBuild(view, build);
+    return step == EUndoStep::kOwn ? RunEdit(view, build) : FinishEdit(view, build());
+}

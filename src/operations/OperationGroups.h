@@ -1,0 +1,40 @@
+#pragma once
+// The rows of the table of operations, one group per subsystem, each in a file of its own; the
+// table (ApplyOperations) is these groups in this order. An operation's run refuses through
+// Refuse: its message shown through the engine's host, false.
+
+#include "operations/ApplyOperation.h"
+#include "operations/ApplyWord.h"
+
+#include <span>
+#include <string_view>
+
+class C3dView;
+class CApplyArgs;
+class CQzlSections;
+
+// The deletes of the level container's lists (LevelOperations.cpp).
+std::span<const CApplyOperation> LevelRecordOperations();
+// The edits of the selection (EditOperations.cpp).
+std::span<const CApplyOperation> SelectionEditOperations();
+// The builders, the sector library and the lights (BuilderOperations.cpp).
+std::span<const CApplyOperation> BuilderOperations();
+// The level's lists: materials, templates, cogs, colour maps, sounds; Clean Up
+// (ListOperations.cpp).
+std::span<const CApplyOperation> LevelListOperations();
+
+// Shows message through view's host; false.
+bool Refuse(C3dView& view, std::string_view message);
+
+// The word of an operation on one of the level's materials.
+inline constexpr CApplyWord kMaterialWord[] = {
+    {"material", EApplyWord::Int, true, kAnyInt, nullptr},
+};
+
+// The words of an operation that takes a sector group from a level file.
+inline constexpr CApplyWord kCopyGroupWords[] = {
+    {"from", EApplyWord::Name, true, kNoNumber, nullptr},
+    {"group", EApplyWord::Name, true, kNoNumber, nullptr},
+};
+// The level of the library file named by from; false after showing why it cannot be read.
+bool ReadGroupSource(C3dView& view, const CApplyArgs& args, CQzlSections& source);
