@@ -4,6 +4,7 @@
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,7 +59,7 @@ CSectorIndex::CKey CSectorIndex::KeyOf(const C3dView& view) const
 bool CSectorIndex::Ready(const C3dView& view)
 {
     const CQzlSections& level = view.GetLevel();
-    if (level.m_openSteps > 0)
+    if (view.GetHistory().OpenSteps() > 0)
         return false;
     const CKey key = KeyOf(view);
     if (key != m_key) {

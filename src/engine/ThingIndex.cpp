@@ -4,11 +4,12 @@
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 
 bool CThingIndex::Ready(const C3dView& view)
 {
     const CQzlSections& level = view.GetLevel();
-    if (level.m_openSteps > 0)
+    if (view.GetHistory().OpenSteps() > 0)
         return false;
     CKey key;
     key.m_level = &level;

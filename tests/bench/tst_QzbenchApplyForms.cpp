@@ -10,6 +10,7 @@
 #include "level/QzlSurface.h"
 #include "level/QzlThing.h"
 #include "support/FixtureLevels.h"
+#include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
 #include "support/QzbenchProcess.h"
 
@@ -148,7 +149,7 @@ TEST_F(QzbenchApplyFormsTest, EachFormWritesTheFieldsGivenAndUndoes)
 // faces (triangles) staying flat.
 TEST_F(QzbenchApplyFormsTest, ACoordinateGivenMovesTheVertex)
 {
-    CQzlSections level = MakeTetrahedronOnPrism();
+    CQzlSections level = MakeTetrahedronOnPrism(kWideTetrahedron);
     SaveIn(level);
     int face = -1;
     int corner = -1;

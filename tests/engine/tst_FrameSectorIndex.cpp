@@ -170,7 +170,7 @@ TEST(FrameSectorIndex, DrawsWhatAskingEverySectorDraws)
         SCOPED_TRACE(c.name);
         CDrawingEngine indexed(c);
         CDrawingEngine every(c);
-        const CEverySector all(every.m_engine.m_level);
+        const CEverySector all(every.m_engine.m_history);
         bool drewSomething = false;
         for (int frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));

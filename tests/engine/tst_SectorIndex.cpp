@@ -11,6 +11,7 @@
 #include "edit/SplitSector.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
+#include "engine/FinishEdit.h"
 #include "engine/RayCast.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
@@ -176,7 +177,7 @@ bool SameHit(const CRayHit& a, const CRayHit& b)
     const CRayHit indexed = CastRay(view, ray);
     CRayHit every;
     {
-        const CEverySector all(view.GetLevel());
+        const CEverySector all(view.GetHistory());
         every = CastRay(view, ray);
     }
     hits += indexed.m_found ? 1 : 0;
@@ -262,7 +263,7 @@ bool ExtrudeFloor(C3dView& view, int sector, float depth)
         return false;
     CExtrudeParams params;
     params.m_depth = depth;
-    return ExtrudeSurface(view, params);
+    return FinishEdit(view, BuildExtrusion(view, params));
 }
 
 }  // namespace
@@ -365,7 +366,7 @@ TEST(SectorIndex, AnswersNothingWhileAnUndoStepIsOpen)
     RebuildAll(f.m_view, false);
     EXPECT_TRUE(f.m_view.m_sectorIndex.Ready(f.m_view));
     {
-        const CEverySector open(f.m_level);
+        const CEverySector open(f.m_history);
         EXPECT_FALSE(f.m_view.m_sectorIndex.Ready(f.m_view));
     }
     EXPECT_TRUE(f.m_view.m_sectorIndex.Ready(f.m_view));

@@ -72,7 +72,7 @@ bool SameBits(float a, float b)
     const CRayHit indexed = CastRay(view, ray);
     CRayHit every;
     {
-        const CEverySector all(view.GetLevel());
+        const CEverySector all(view.GetHistory());
         every = CastRay(view, ray);
     }
     things += indexed.m_thing >= 0 ? 1 : 0;
@@ -151,7 +151,7 @@ TEST(ThingIndex, FramesDrawTheThingsAskingEveryThingDraws)
         std::array<CRecordingRenderDevice, 2> devices;  // outlive the engines
         CThingGrid indexed;
         CThingGrid every;
-        const CEverySector all(every.m_engine.m_level);
+        const CEverySector all(every.m_engine.m_history);
         int i = 0;
         for (CThingGrid* grid : {&indexed, &every}) {
             C3dView& view = grid->m_engine.m_view;

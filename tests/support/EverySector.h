@@ -3,15 +3,15 @@
 // index, as they do while an undo step is open (engine/SectorIndex.h): the tests' reference for
 // what the index must give.
 
-#include "level/QzlSections.h"
+#include "level/UndoHistory.h"
 
 class CEverySector {
 public:
-    explicit CEverySector(CQzlSections& level) : m_level(level) { ++m_level.m_openSteps; }
-    ~CEverySector() { --m_level.m_openSteps; }
+    explicit CEverySector(CUndoHistory& history) : m_history(history) { m_history.BeginStep(); }
+    ~CEverySector() { m_history.EndStep(); }
     CEverySector(const CEverySector&) = delete;
     CEverySector& operator=(const CEverySector&) = delete;
 
 private:
-    CQzlSections& m_level;
+    CUndoHistory& m_history;
 };

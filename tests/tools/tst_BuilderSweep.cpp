@@ -15,8 +15,8 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
-#include "support/BuilderSweep.h"
 #include "operations/BuilderOperations.h"
+#include "support/BuilderSweep.h"
 #include "support/FixtureLevels.h"
 #include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
@@ -297,13 +297,13 @@ TEST(BuilderSweep, CreateStairs)
 
 TEST(BuilderSweep, CreateLandscape)
 {
-    Sweep({"CreateLandscape"}, {{"defaults, seed 7", [](CFixtureEngine& engine, const CSweepSpot& spot) {
-                                     Seed(engine, 7);
-                                     PickTwo(engine, spot.centroid, spot.towardsEdge);
-                                     return RunOperation(engine.m_view, Op::kCreateLandscape,
-                                                         LandscapeDefaults(engine.m_view),
-                                                         EUndoStep::kHeld);
-                                 }}});
+    Sweep({"CreateLandscape"},
+          {{"defaults, seed 7", [](CFixtureEngine& engine, const CSweepSpot& spot) {
+                Seed(engine, 7);
+                PickTwo(engine, spot.centroid, spot.towardsEdge);
+                return RunOperation(engine.m_view, Op::kCreateLandscape,
+                                    LandscapeDefaults(engine.m_view), EUndoStep::kHeld);
+            }}});
 }
 
 TEST(BuilderSweep, CreateSwitch)
