@@ -29,7 +29,8 @@
 //                                      WHERE moves the camera: "outside" (beyond a corner of the
 //                                      level box and above it, looking at its centre) or
 //                                      X,Y,Z,FX,FY,FZ (a position and a forward direction)
-//   qzbench apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...]
+//   qzbench apply [--varnok] [--dump=FILE] IN OUT [undo|redo|undo-command|redo-command] OP
+//   [WORD...]
 //                                      load a level as read does and open it as the editor does
 //                                      (all render data built), set the selection from the words
 //                                      sector=N surface=N vertex=N (a corner of the current
@@ -51,7 +52,11 @@
 //                                      redo-command do the same through the editor's Undo and
 //                                      Redo commands (each restore followed by the full rebuild
 //                                      of the render data). A refused operation prints its
-//                                      message and exits 2 without writing anything
+//                                      message and exits 2 without writing anything. --dump=FILE
+//                                      writes what the engine then holds beside the level (each
+//                                      sector's render data, bounds and visible set, the things'
+//                                      models, the markers, the selection, the switches) as
+//                                      hashes, a line a sector and a thing, to compare builds
 //   qzbench check [--varnok] FILE [GAME]
 //                                      load a level as apply does, with the game of folder GAME
 //                                      (default: no game, and the cog parameters go unchecked),
@@ -173,6 +178,8 @@ using Clock = std::chrono::steady_clock;
 int g_product = 0;
 // The camera of the frame bench ("--camera="): none for where the editor puts it.
 std::optional<std::string> g_frameCamera;
+// Where apply writes the engine's state after the operation ("--dump="): none for nowhere.
+std::optional<std::string> g_applyDump;
 // The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
 // when cogs' values cannot be renumbered (No without the word).
 bool g_keepCogValues = false;
@@ -786,6 +793,118 @@ bool TakeVisibilityWords(std::vector<std::string>& words, CSettings& settings, s
     return true;
 }
 
+// What the engine holds after an edit that the level file does not store, one line a sector,
+// a surface list's render data with it, one line a thing and a line of the rest, each a hash of
+// the values' bit patterns (a render stamp, which names one state of a sector, is left out): the
+// file of one build against that of another shows where an edit's result differs.
+class CStateHash {
+public:
+    void Bytes(const void* data, std::size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            m_value ^= p[i];
+            m_value *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Value(const T& value)
+    {
+        Bytes(&value, sizeof value);
+    }
+    template <class T>
+    void Values(const std::vector<T>& values)
+    {
+        Value(values.size());
+        if (!values.empty())
+            Bytes(values.data(), values.size() * sizeof(T));
+    }
+    void Box(const CBoundingBox& box)
+    {
+        Value(box.min);
+        Value(box.max);
+    }
+    [[nodiscard]] std::uint64_t Get() const { return m_value; }
+
+private:
+    std::uint64_t m_value = 14695981039346656037ull;
+};
+
+void WriteEngineState(const std::filesystem::path& path, const C3dView& view)
+{
+    const CQzlSections& level = view.GetLevel();
+    std::string text;
+    char line[96];
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+        const CQzlSector& sector = *level.m_sectors[s];
+        CStateHash hash;
+        hash.Value(sector.m_number);
+        hash.Box(sector.m_boundBox);
+        hash.Value(sector.m_center);
+        hash.Value(sector.m_radius);
+        hash.Values(sector.m_surfaces);
+        hash.Values(sector.m_visible);
+        for (const std::int32_t index : sector.m_surfaces) {
+            if (index < 0 || static_cast<std::size_t>(index) >= level.m_surfaces.size())
+                continue;
+            const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(index)];
+            hash.Value(surface.m_normal);
+            hash.Value(surface.m_plane);
+            hash.Box(surface.m_box);
+            hash.Value(surface.m_textureWidth);
+            hash.Value(surface.m_textureHeight);
+            hash.Value(surface.m_xTile);
+            hash.Value(surface.m_yTile);
+            hash.Value(surface.m_texture != nullptr);
+            hash.Value(surface.m_renderIndex);
+            hash.Values(surface.m_renderVertices);
+            hash.Values(surface.m_renderPoints);
+        }
+        std::snprintf(line, sizeof line, "sector %zu %016llx\n", s,
+                      static_cast<unsigned long long>(hash.Get()));
+        text += line;
+    }
+    for (std::size_t t = 0; t < level.m_things.size(); ++t) {
+        const CQzlThing& thing = *level.m_things[t];
+        CStateHash hash;
+        hash.Value(thing.m_sector);
+        hash.Value(thing.m_model != nullptr);
+        if (thing.m_model != nullptr) {
+            hash.Value(thing.m_model->m_position);
+            hash.Value(thing.m_model->m_placement);
+            for (const auto& mesh : thing.m_model->m_meshes)
+                if (mesh)
+                    for (const C3doFace& face : mesh->m_faces)
+                        hash.Values(face.m_vertices);
+        }
+        std::snprintf(line, sizeof line, "thing %zu %016llx\n", t,
+                      static_cast<unsigned long long>(hash.Get()));
+        text += line;
+    }
+    CStateHash rest;
+    rest.Values(level.m_useCounts);
+    rest.Box(view.m_levelBox);
+    for (const auto& marker : view.m_markers) {
+        rest.Value(marker->m_markerPoint);
+        rest.Value(marker->m_markerVertex);
+        rest.Values(marker->m_markerVertices);
+    }
+    const CSelection& selection = view.m_selection;
+    for (const std::int32_t index : {selection.m_sector, selection.m_surface, selection.m_thing,
+                                     selection.m_vertex, selection.m_vertexSurface})
+        rest.Value(index);
+    rest.Values(selection.m_pickedNodes);
+    const CDocumentState& document = view.GetDocument();
+    rest.Value(document.m_editMode);
+    rest.Value(document.m_gridOn);
+    rest.Value(document.m_sectorMode);
+    std::snprintf(line, sizeof line, "engine %016llx\n",
+                  static_cast<unsigned long long>(rest.Get()));
+    text += line;
+    WriteFileAtomic(path,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 // The words of apply that undo the operation (and redo it) before the level is saved.
 constexpr std::string_view kApplyModes[] = {"undo", "redo", "undo-command", "redo-command"};
 constexpr const char* kApplyModeUsage = "[undo|redo|undo-command|redo-command]";
@@ -888,6 +1007,8 @@ int Apply(const std::vector<std::string>& args)
     if (mode == "redo-command")
         RedoCommand(view);
 
+    if (g_applyDump)
+        WriteEngineState(*g_applyDump, view);
     file.m_contents.m_level = std::move(engine->m_level);
     SaveLevelAs(args[1], file, engine->m_game);
     PrintCounts(file.m_contents.m_level);
@@ -1416,7 +1537,7 @@ const Command kCommands[] = {
     {"frame", 4, "frame [--varnok] [--camera=WHERE] FILE W H N [GAME]", FrameBench, 1},
 #endif
     {"apply", 3,
-     "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
+     "apply [--varnok] [--dump=FILE] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
      "[keep-cog-values=yes|no]",
      Apply, 10000},
     {"apply-table", 1, "apply-table [check] README.md", ApplyTable, 1},
@@ -1457,15 +1578,19 @@ int main(int argc, char** argv)
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
-        // Options: "--varnok" and "--camera=" where the usage names them, first, in any order,
-        // each at most once; any other "--" word is unknown.
+        // Options: "--varnok", "--camera=" and "--dump=" where the usage names them, first, in any
+        // order, each at most once; any other "--" word is unknown.
         constexpr std::string_view kCameraOption = "--camera=";
+        constexpr std::string_view kDumpOption = "--dump=";
         while (!args.empty()) {
             if (std::strstr(c.usage, "[--varnok]") && args[0] == "--varnok" && g_product == 0)
                 g_product = 1;
             else if (std::strstr(c.usage, "[--camera=WHERE]") &&
                      args[0].starts_with(kCameraOption) && !g_frameCamera)
                 g_frameCamera = args[0].substr(kCameraOption.size());
+            else if (std::strstr(c.usage, "[--dump=FILE]") && args[0].starts_with(kDumpOption) &&
+                     args[0].size() > kDumpOption.size() && !g_applyDump)
+                g_applyDump = args[0].substr(kDumpOption.size());
             else
                 break;
             args.erase(args.begin());
