@@ -239,16 +239,16 @@ std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 
-    for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s) {
+    // The sectors behind it only move down by one: what refers to them was renumbered with
+    // them, and their render data stay as built; their things are coloured as a rebuild colours
+    // them. Of the others only the former twins changed.
+    for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s)
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        result.AddSector(static_cast<int>(s));
-    }
-    // Twins in the sectors before it; those behind it are in the result already.
+    RefreshThingsFrom(view, sector);
     std::sort(twinSectors.begin(), twinSectors.end());
     twinSectors.erase(std::unique(twinSectors.begin(), twinSectors.end()), twinSectors.end());
     for (const int twinSector : twinSectors)
-        if (twinSector < sector)
-            result.AddSector(twinSector);
+        result.AddSector(twinSector > sector ? twinSector - 1 : twinSector);
     ProcessSectors(view);
     return result;
 }

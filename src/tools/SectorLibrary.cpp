@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -36,8 +37,9 @@ bool InGroup(const CQzlSector& sector, std::string_view name)
 }
 
 // Removes sector s with its surfaces (each adjoin pair first) and the things standing in it; the
-// things of later sectors follow their sector's new index, the current thing its record.
-void RemoveGroupSector(C3dView& view, int s)
+// things of later sectors follow their sector's new index, the current thing its record. The
+// sectors whose portals became walls join changed (s itself leaves it).
+void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector*>& changed)
 {
     CQzlSections& level = view.GetLevel();
     const CGameResources& game = view.GetGame();
@@ -50,9 +52,13 @@ void RemoveGroupSector(C3dView& view, int s)
         }
         // A neighbour that stays takes a wall's look in place of its portal, as when one sector
         // is deleted: a portal without an adjoin would show the void behind it.
-        static_cast<void>(SeparateFromTwin(view, s, surface));
+        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view, s, surface))
+            for (const int sector : unlinked->m_sectors)
+                if (InRange(level.m_sectors, sector))
+                    changed.insert(At(level.m_sectors, sector).get());
         DeleteSurface(level, game, surface);
     }
+    changed.erase(At(level.m_sectors, s).get());
     DeleteSectorThings(view, s);
     DeleteSector(level, game, s);
 }
@@ -125,11 +131,13 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     CEditResult& result = deletion.m_edit;
     result.m_gridOff = true;
     result.m_editMode = EEditMode::None;
+    // The sectors that stay and lost a portal: the others only take their new numbers.
+    std::unordered_set<const CQzlSector*> changed;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {
         // Asked before each sector: the level's last sector stays, even when it is in the group.
         if (level.m_sectors.size() > 1 && InGroup(*level.m_sectors[s], name)) {
             result.NoteSectorDeleted(static_cast<int>(s), static_cast<int>(level.m_sectors.size()));
-            RemoveGroupSector(view, static_cast<int>(s));
+            RemoveGroupSector(view, static_cast<int>(s), changed);
             ++deletion.m_deleted;
             host.StepProgress();
         }
@@ -141,9 +149,12 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     selection.m_vertex = selection.m_vertexSurface = -1;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        if (rebuild)
+        if (rebuild && changed.contains(level.m_sectors[s].get()))
             result.AddSector(static_cast<int>(s));
     }
+    // The others keep their render data; their things are coloured as a rebuild colours them.
+    if (rebuild)
+        RefreshThingsFrom(view, 0);
     ProcessSectors(view);
     host.RequestFrame(true);
     host.EndProgress();
