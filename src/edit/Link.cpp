@@ -160,6 +160,92 @@ CTwin FindTwin(const CQzlSections& level, int surface)
     return {};
 }
 
+std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
+{
+    CQzlSections& level = view.GetLevel();
+    std::vector<int> twinSectors;
+    if (!InRange(level.m_sectors, sector))
+        return twinSectors;
+
+    // The unlinks in order, as the level stands when each runs: the surface, the adjoin it still
+    // holds, the mirror its twin is looked for by (none once taken away with an adjoin before; a
+    // mirror beyond the list stays beyond) and how many of the sector's surfaces went before it.
+    struct CUnlink {
+        std::int32_t surface;
+        std::int32_t adjoin;
+        std::int32_t mirror;
+        std::size_t gone;
+    };
+    std::vector<CUnlink> unlinks;
+    std::vector<std::int32_t> gone;  // the sector's surfaces in the order they go
+    std::vector<char> removed(level.m_adjoins.size(), 0);
+    for (const std::int32_t f : At(level.m_sectors, sector)->m_surfaces) {
+        if (!InRange(level.m_surfaces, f) || std::find(gone.begin(), gone.end(), f) != gone.end())
+            continue;
+        gone.push_back(f);
+        const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+        if (!InRange(level.m_adjoins, a) || removed[static_cast<std::size_t>(a)] != 0)
+            continue;
+        const std::int32_t m = At(level.m_adjoins, a)->m_mirror;
+        const bool mirrorHere = InRange(level.m_adjoins, m);
+        const bool mirrorGone = mirrorHere && removed[static_cast<std::size_t>(m)] != 0;
+        unlinks.push_back({f, a, mirrorGone ? -1 : m, gone.size() - 1});
+        removed[static_cast<std::size_t>(a)] = 1;
+        if (m != a && mirrorHere)
+            removed[static_cast<std::size_t>(m)] = 1;
+    }
+    if (unlinks.empty())
+        return twinSectors;
+
+    // Every surface owning one of the mirrors, in FindTwin's order, found in one pass.
+    std::vector<std::int32_t> wanted;
+    for (const CUnlink& unlink : unlinks)
+        if (unlink.mirror >= 0)
+            wanted.push_back(unlink.mirror);
+    std::sort(wanted.begin(), wanted.end());
+    struct COwner {
+        std::int32_t adjoin;
+        CTwin twin;
+    };
+    std::vector<COwner> owners;
+    if (!wanted.empty()) {
+        for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
+            for (const std::int32_t g : level.m_sectors[i]->m_surfaces) {
+                if (!InRange(level.m_surfaces, g))
+                    continue;
+                const std::int32_t adjoin = At(level.m_surfaces, g)->m_adjoin;
+                if (std::binary_search(wanted.begin(), wanted.end(), adjoin))
+                    owners.push_back({adjoin, {static_cast<int>(i), g}});
+            }
+        }
+    }
+
+    std::vector<std::int32_t> adjoins;
+    for (const CUnlink& unlink : unlinks) {
+        // FindTwin then: the first other owner of the mirror that has not gone.
+        CTwin twin;
+        if (unlink.mirror >= 0) {
+            const auto goneBefore = gone.begin() + static_cast<std::ptrdiff_t>(unlink.gone);
+            for (const COwner& owner : owners) {
+                const std::int32_t g = owner.twin.m_surface;
+                if (owner.adjoin == unlink.mirror && g != unlink.surface &&
+                    std::find(gone.begin(), goneBefore, g) == goneBefore) {
+                    twin = owner.twin;
+                    break;
+                }
+            }
+        }
+        GiveSolidLook(view, *At(level.m_surfaces, unlink.surface));
+        if (twin.m_surface >= 0) {
+            GiveSolidLook(view, *At(level.m_surfaces, twin.m_surface));
+            twinSectors.push_back(twin.m_sector);
+        }
+        adjoins.push_back(unlink.adjoin);
+    }
+    DeleteAdjoins(level, adjoins);
+    return twinSectors;
+}
+
 bool LinkSurface(C3dView& view)
 {
     return FinishEdit(view, JoinToTwin(view));

@@ -213,20 +213,14 @@ std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
     }
     // Its surfaces, each adjoined one unlinked first; the sectors of the former twins are
     // rebuilt at the end.
-    std::vector<int> twinSectors;
+    std::vector<int> twinSectors = SeparateSectorFromTwins(view, sector);
+    std::erase(twinSectors, sector);
     std::vector<std::int32_t>& list = At(level.m_sectors, sector)->m_surfaces;
     while (!list.empty()) {
         const std::int32_t surface = list.front();
         if (!InRange(level.m_surfaces, surface)) {
             list.erase(list.begin());
             continue;
-        }
-        if (At(level.m_surfaces, surface)->m_adjoin >= 0) {
-            const CTwin twin = FindTwin(level, surface);
-            if (twin.m_sector >= 0 && twin.m_sector != sector)
-                twinSectors.push_back(twin.m_sector);
-            // The twin's sector is rebuilt with the others at the end.
-            static_cast<void>(SeparateFromTwin(view, sector, surface));
         }
         DeleteSurface(level, view.GetGame(), surface);
     }

@@ -141,10 +141,13 @@ struct CSectorBuffers {
 // one LinkAdjoins gives it (an earlier cut of the run computed them and only its cuts changed the
 // level since): a split then recomputes only the sectors of the surfaces it changed, and a split
 // of a surface without an adjoin, which adds no owner to any adjoin, does not relink.
+// m_thingsPlaced while a run of sector cuts knows every thing's sector to be the one
+// RefreshThingBounds gives it: a sector's split then places again only the things it can move.
 struct CSplitState {
     bool m_polygon = false;
     bool m_twin = false;
     bool m_levelCurrent = false;
+    bool m_thingsPlaced = false;
 };
 
 class CCdAudio;

@@ -19,6 +19,24 @@ void EraseAt(std::vector<T>& list, int index)
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+// How many records ahead a pass over a whole list asks for the record it will read: the records
+// lie apart on the heap, and a pass that renumbers one field of each waits on memory far more
+// than it computes.
+constexpr std::size_t kRecordsAhead = 48;
+
+// visit(record) for each record of list in order, each asked for kRecordsAhead records before it
+// is visited.
+template <class T, class Visit>
+void ForEachRecord(const std::vector<std::unique_ptr<T>>& list, const Visit& visit)
+{
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(list[i + kRecordsAhead].get());
+        visit(*list[i]);
+    }
+}
+
 }  // namespace
 
 void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
@@ -97,14 +115,56 @@ void DeleteAdjoin(CQzlSections& level, int adjoin)
             --index;
     };
 
-    for (const auto& surface : level.m_surfaces)
-        renumber(surface->m_adjoin);
-    for (const auto& other : level.m_adjoins)
-        renumber(other->m_mirror);
+    ForEachRecord(level.m_surfaces, [&](CQzlSurface& surface) { renumber(surface.m_adjoin); });
+    ForEachRecord(level.m_adjoins, [&](CQzlAdjoin& other) { renumber(other.m_mirror); });
 
     EraseAt(level.m_adjoins, hi);
     if (lo != hi)
         EraseAt(level.m_adjoins, lo);
+}
+
+void DeleteAdjoins(CQzlSections& level, std::span<const std::int32_t> adjoins)
+{
+    // Which records the calls take away: each named one still there, with its mirror when that
+    // is another record still there (DeleteAdjoin reads the mirror as the calls before left it).
+    const std::size_t count = level.m_adjoins.size();
+    std::vector<char> removed(count, 0);
+    bool any = false;
+    for (const std::int32_t adjoin : adjoins) {
+        if (!InRange(level.m_adjoins, adjoin) || removed[static_cast<std::size_t>(adjoin)] != 0)
+            continue;
+        removed[static_cast<std::size_t>(adjoin)] = 1;
+        const std::int32_t mirror = level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_mirror;
+        if (mirror != adjoin && InRange(level.m_adjoins, mirror))
+            removed[static_cast<std::size_t>(mirror)] = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    // Each call makes a reference to a record it takes away -1 and moves every reference above
+    // it down: a record that stays ends up below by the records taken away before it, a reference
+    // beyond the list by all of them.
+    std::vector<std::int32_t> after(count, -1);
+    std::int32_t kept = 0;
+    for (std::size_t a = 0; a < count; ++a)
+        if (removed[a] == 0)
+            after[a] = kept++;
+    const auto gone = static_cast<std::int32_t>(count) - kept;
+    const auto renumber = [&after, count, gone](std::int32_t& index) {
+        if (index < 0)
+            return;
+        if (static_cast<std::size_t>(index) < count)
+            index = after[static_cast<std::size_t>(index)];
+        else
+            index -= gone;
+    };
+    ForEachRecord(level.m_surfaces, [&](CQzlSurface& surface) { renumber(surface.m_adjoin); });
+    ForEachRecord(level.m_adjoins, [&](CQzlAdjoin& other) { renumber(other.m_mirror); });
+    std::size_t to = 0;
+    for (std::size_t a = 0; a < count; ++a)
+        if (removed[a] == 0)
+            level.m_adjoins[to++] = std::move(level.m_adjoins[a]);
+    level.m_adjoins.resize(to);
 }
 
 void DeleteMaterial(CQzlSections& level, int material)

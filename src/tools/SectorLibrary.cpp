@@ -43,6 +43,11 @@ void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector
 {
     CQzlSections& level = view.GetLevel();
     const CGameResources& game = view.GetGame();
+    // A neighbour that stays takes a wall's look in place of its portal, as when one sector is
+    // deleted: a portal without an adjoin would show the void behind it.
+    for (const int sector : SeparateSectorFromTwins(view, s))
+        if (sector != s)
+            changed.insert(At(level.m_sectors, sector).get());
     std::vector<std::int32_t>& list = At(level.m_sectors, s)->m_surfaces;
     while (!list.empty()) {
         const std::int32_t surface = list.front();
@@ -50,12 +55,6 @@ void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector
             list.erase(list.begin());
             continue;
         }
-        // A neighbour that stays takes a wall's look in place of its portal, as when one sector
-        // is deleted: a portal without an adjoin would show the void behind it.
-        if (const std::optional<CEditResult> unlinked = SeparateFromTwin(view, s, surface))
-            for (const int sector : unlinked->m_sectors)
-                if (InRange(level.m_sectors, sector))
-                    changed.insert(At(level.m_sectors, sector).get());
         DeleteSurface(level, game, surface);
     }
     changed.erase(At(level.m_sectors, s).get());

@@ -209,6 +209,77 @@ TEST(DeleteAdjoin, RemovesThePairOrTheBrokenRecordAlone)
     }
 }
 
+// The adjoins of a sector go in one pass: the level ends as DeleteAdjoin of each, one after
+// another, leaves it, whatever the pairs, the surfaces' adjoin fields (beyond the list, negative)
+// and the order.
+TEST(DeleteAdjoins, EndAsTheDeletesOneAfterAnother)
+{
+    struct CCase {
+        const char* name;
+        Ints mirrors;         // adjoin i's mirror
+        Ints surfaceAdjoins;  // each surface's adjoin field
+        Ints deleted;         // by their indices before
+    };
+    const CCase cases[] = {
+        {"pairs of a box's walls",
+         {1, 0, 3, 2, 5, 4, 7, 6},
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {0, 3, 4, 7}},
+        {"a pair named twice, by both records", {1, 0, 3, 2}, {0, 1, 2, 3}, {1, 0, 2}},
+        {"broken records and a mirror gone before",
+         {-1, 5, 2, 1, 0, 1},
+         {0, 1, 2, 3, 4, 5},
+         {1, 0, 2, 3, 5, 4}},
+        {"fields beyond the list and below -1", {1, 0, 3, 2}, {9, 1, -5, 2, 4, -1}, {2, 0}},
+        {"indices beyond the list are passed over", {1, 0}, {0, 1}, {7, -1, 1}},
+        {"nothing", {1, 0}, {0, 1}, {}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&c] {
+            CQzlSections level;
+            AddVertices(level, 3);
+            for (const std::int32_t mirror : c.mirrors) {
+                auto adjoin = std::make_unique<CQzlAdjoin>();
+                adjoin->m_mirror = mirror;
+                level.m_adjoins.push_back(std::move(adjoin));
+            }
+            for (const std::int32_t adjoin : c.surfaceAdjoins)
+                AddSurface(level, {0, 1, 2}, -1, adjoin);
+            CountVertexUses(level);
+            return level;
+        };
+        // One after another, each record named by the index it has by then.
+        CQzlSections oneByOne = make();
+        std::vector<const CQzlAdjoin*> records;
+        for (const auto& adjoin : oneByOne.m_adjoins)
+            records.push_back(adjoin.get());
+        for (const std::int32_t a : c.deleted) {
+            if (a < 0 || static_cast<std::size_t>(a) >= records.size())
+                continue;
+            const auto now = std::find_if(
+                oneByOne.m_adjoins.begin(), oneByOne.m_adjoins.end(), [&](const auto& adjoin) {
+                    return adjoin.get() == records[static_cast<std::size_t>(a)];
+                });
+            if (now != oneByOne.m_adjoins.end())
+                DeleteAdjoin(oneByOne, static_cast<int>(now - oneByOne.m_adjoins.begin()));
+        }
+        CQzlSections together = make();
+        DeleteAdjoins(together, c.deleted);
+
+        const auto fields = [](const CQzlSections& level) {
+            Ints values;
+            for (const auto& a : level.m_adjoins)
+                values.push_back(a->m_mirror);
+            values.push_back(-100);
+            for (const auto& f : level.m_surfaces)
+                values.push_back(f->m_adjoin);
+            return values;
+        };
+        EXPECT_EQ(fields(together), fields(oneByOne));
+    }
+}
+
 struct MaterialCase {
     const char* name;
     Strings materials;
