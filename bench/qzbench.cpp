@@ -43,7 +43,9 @@
 //                                      game), take "RenderMethod" and "Removal Level" from the
 //                                      words render-method=N removal-level=N, run the editing
 //                                      operation OP with its own words (printing operation_ms=,
-//                                      the undo step, the operation and its updates, then
+//                                      the undo step, the operation and its updates, and
+//                                      operation_cpu_ms=, the processor time of all the
+//                                      process's threads meanwhile, then
 //                                      idle_ms=, the idle work the editor does after an edit: the
 //                                      next ready snapshot of the level for undo) and save
 //                                      the result as roundtrip does; undo OP then undoes
@@ -159,6 +161,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -234,6 +237,15 @@ void SaveQzlAnswering(const std::filesystem::path& path, CQzlSections& level,
 {
     if (!SaveQzlFile(path, level, game, g_product, AnswerCogValuesQuestion))
         NothingWritten();
+}
+
+// The processor time of the whole process so far (every thread's), in milliseconds: beside a
+// wall time on a busy machine, what the work itself took.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double MsSince(Clock::time_point start)
@@ -977,8 +989,10 @@ int Apply(const std::vector<std::string>& args)
     // The command as the editor runs it: the undo step, the operation with the rebuild of what
     // it changed and the visibility update.
     const auto start = Clock::now();
+    const double cpuStart = ProcessCpuMs();
     const bool done = RunUndoable(view, [&] { return operation->m_run(view, words); });
     const double operationMs = MsSince(start);
+    const double operationCpuMs = ProcessCpuMs() - cpuStart;
     // Then what the editor does once its event loop is idle again: the next ready snapshot.
     const auto idleStart = Clock::now();
     PrepareReadySnapshot(view.GetLevel());
@@ -994,6 +1008,7 @@ int Apply(const std::vector<std::string>& args)
     for (const std::string& message : engine->m_host.m_messages)
         std::printf("message: %s\n", OneLine(message).c_str());
     std::printf("operation_ms=%.1f\n", operationMs);
+    std::printf("operation_cpu_ms=%.1f\n", operationCpuMs);
     std::printf("idle_ms=%.1f\n", idleMs);
     // undo and redo: the restores alone, without the rebuild of the Undo and Redo commands, so
     // that the file shows exactly what the snapshot gave back. undo-command and redo-command: the
