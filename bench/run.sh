@@ -11,14 +11,20 @@
 #                                  medians; a figure and its yardstick run in turn
 #   QZ_BENCH_SURVEY=1 bench/run.sh also every editing operation at four places of both grids
 #                                  (bench/edit-survey.sh; an hour or more)
+#   QZ_BENCH_BIN=DIR bench/run.sh  times the programs in DIR (qzbench, qzscan, qzopen, qzgame)
+#                                  instead of building them: another build, for a comparison
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # The programs print numbers in the user's locale; the figures are read in the C locale.
 export LC_ALL=C
 
-cmake --preset release >/dev/null
-cmake --build --preset release --parallel "${QZ_BENCH_JOBS:-$(nproc)}" --target qzbench qzscan qzopen qzgame >/dev/null
-bin=build/release/bench
+if [ -n "${QZ_BENCH_BIN:-}" ]; then
+    bin=$QZ_BENCH_BIN
+else
+    cmake --preset release >/dev/null
+    cmake --build --preset release --parallel "${QZ_BENCH_JOBS:-$(nproc)}" --target qzbench qzscan qzopen qzgame >/dev/null
+    bin=build/release/bench
+fi
 
 dir=${QZ_BENCH_DIR:-$(mktemp -d)}
 mkdir -p "$dir"

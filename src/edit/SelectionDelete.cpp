@@ -216,14 +216,10 @@ std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
     std::vector<int> twinSectors = SeparateSectorFromTwins(view, sector);
     std::erase(twinSectors, sector);
     std::vector<std::int32_t>& list = At(level.m_sectors, sector)->m_surfaces;
-    while (!list.empty()) {
-        const std::int32_t surface = list.front();
-        if (!InRange(level.m_surfaces, surface)) {
-            list.erase(list.begin());
-            continue;
-        }
-        DeleteSurface(level, view.GetGame(), surface);
-    }
+    const std::vector<std::int32_t> surfaces = list;
+    DeleteSurfaces(level, view.GetGame(), surfaces);
+    // What it still lists names no surface of the level.
+    list.clear();
 
     DeleteSectorThings(view, sector);
     CEditResult result;
@@ -243,6 +239,10 @@ std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
     twinSectors.erase(std::unique(twinSectors.begin(), twinSectors.end()), twinSectors.end());
     for (const int twinSector : twinSectors)
         result.AddSector(twinSector > sector ? twinSector - 1 : twinSector);
+    // A delete that moved sectors is shown (FinishEdit shows what it builds): without a twin, the
+    // first sector that moved is built again, which changes nothing of it.
+    if (twinSectors.empty() && InRange(level.m_sectors, sector))
+        result.AddSector(sector);
     ProcessSectors(view);
     return result;
 }

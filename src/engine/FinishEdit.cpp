@@ -53,9 +53,7 @@ void FinishEdit(C3dView& view, const CEditResult& result)
         document.m_sectorMode = 0;
     if (result.m_editMode)
         document.m_editMode = *result.m_editMode;
-    // An edit that deleted sectors is shown also when it left no other sector to build (the
-    // sectors behind a deleted one keep their render data).
-    if (RebuildSectors(view, result.m_sectors) || !result.m_removedSectors.empty())
+    if (RebuildSectors(view, result.m_sectors))
         ShowRebuilt(view, true);
     if (result.m_pickedAfter)
         view.m_selection.m_pickedNodes = *result.m_pickedAfter;

@@ -39,23 +39,30 @@ void ForEachRecord(const std::vector<std::unique_ptr<T>>& list, const Visit& vis
 
 }  // namespace
 
-void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
+namespace {
+
+// visit(list) for the surface list of each sector in order, each asked for ahead of its turn (the
+// sector record, then its list).
+template <class Visit>
+void ForEachSurfaceList(CQzlSections& level, const Visit& visit)
 {
-    if (!InRange(level.m_surfaces, surface))
-        return;
-    if (level.m_useCounts.size() != level.m_worldVertices.size())
-        CountVertexUses(level);
-
-    for (const auto& sector : level.m_sectors) {
-        std::vector<std::int32_t>& list = sector->m_surfaces;
-        for (std::size_t i = list.size(); i-- > 0;) {
-            if (list[i] == surface)
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            else if (list[i] > surface)
-                --list[i];
-        }
+    constexpr std::size_t kSectorAhead = 16;
+    constexpr std::size_t kListAhead = 8;
+    const std::size_t count = level.m_sectors.size();
+    for (std::size_t s = 0; s < count; ++s) {
+        if (s + kSectorAhead < count)
+            __builtin_prefetch(&level.m_sectors[s + kSectorAhead]->m_surfaces);
+        if (s + kListAhead < count)
+            __builtin_prefetch(level.m_sectors[s + kListAhead]->m_surfaces.data());
+        visit(level.m_sectors[s]->m_surfaces);
     }
+}
 
+// DeleteSurface after its pass over the sectors' lists: the surface's corners off the use counts,
+// the surface gone, every world vertex left without a use gone, the cogs' surface values
+// renumbered.
+void DeleteSurfaceRecord(CQzlSections& level, const CGameResources& game, int surface)
+{
     // The counts follow the corners, once each, whether or not a sector lists the surface.
     for (const CQzlVertex& corner :
          level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices) {
@@ -71,6 +78,74 @@ void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
     }
 
     RenumberCogSymbols(level, game, "surface", surface);
+}
+
+}  // namespace
+
+void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
+{
+    if (!InRange(level.m_surfaces, surface))
+        return;
+    if (level.m_useCounts.size() != level.m_worldVertices.size())
+        CountVertexUses(level);
+
+    ForEachSurfaceList(level, [surface](std::vector<std::int32_t>& list) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (list[i] == surface)
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            else if (list[i] > surface)
+                --list[i];
+        }
+    });
+    DeleteSurfaceRecord(level, game, surface);
+}
+
+void DeleteSurfaces(CQzlSections& level, const CGameResources& game,
+                    std::span<const std::int32_t> surfaces)
+{
+    // The surfaces that go, in order, each once: one already gone by its turn is passed over.
+    const std::size_t count = level.m_surfaces.size();
+    std::vector<char> deleted(count, 0);
+    std::vector<std::int32_t> order;
+    for (const std::int32_t surface : surfaces) {
+        if (!InRange(level.m_surfaces, surface) || deleted[static_cast<std::size_t>(surface)] != 0)
+            continue;
+        deleted[static_cast<std::size_t>(surface)] = 1;
+        order.push_back(surface);
+    }
+    if (order.empty())
+        return;
+    if (level.m_useCounts.size() != level.m_worldVertices.size())
+        CountVertexUses(level);
+
+    // The calls one after another leave each list without the surfaces that go and every other
+    // entry below by the surfaces that went before it (an entry beyond the list by all of them).
+    std::vector<std::int32_t> after(count, -1);
+    std::int32_t kept = 0;
+    for (std::size_t f = 0; f < count; ++f)
+        if (deleted[f] == 0)
+            after[f] = kept++;
+    const auto gone = static_cast<std::int32_t>(order.size());
+    ForEachSurfaceList(level, [&](std::vector<std::int32_t>& list) {
+        std::size_t to = 0;
+        for (const std::int32_t entry : list) {
+            if (entry >= 0 && static_cast<std::size_t>(entry) < count) {
+                if (deleted[static_cast<std::size_t>(entry)] == 0)
+                    list[to++] = after[static_cast<std::size_t>(entry)];
+            } else {
+                list[to++] = entry < 0 ? entry : entry - gone;
+            }
+        }
+        list.resize(to);
+    });
+
+    // The rest of each call, each surface named by the index it has by its turn.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::int32_t now = order[i];
+        for (std::size_t j = 0; j < i; ++j)
+            now -= order[j] < order[i] ? 1 : 0;
+        DeleteSurfaceRecord(level, game, now);
+    }
 }
 
 void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners)

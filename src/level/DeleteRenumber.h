@@ -24,6 +24,13 @@ struct CGameResources;
 // surface's adjoin is not touched: callers delete it first.
 void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface);
 
+// DeleteSurface of each of surfaces in turn, each named by its index before the call (the index
+// DeleteSurface is given is the one it has by then), with one pass over the sectors' lists: the
+// level ends as the calls one after another leave it. One named twice, or out of range, is passed
+// over.
+void DeleteSurfaces(CQzlSections& level, const CGameResources& game,
+                    std::span<const std::int32_t> surfaces);
+
 // Removes world vertex v and its use count; every corner naming a higher vertex goes down by 1.
 // With removeCorners, the corners naming v are removed from their surfaces.
 void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners);

@@ -49,14 +49,10 @@ void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector
         if (sector != s)
             changed.insert(At(level.m_sectors, sector).get());
     std::vector<std::int32_t>& list = At(level.m_sectors, s)->m_surfaces;
-    while (!list.empty()) {
-        const std::int32_t surface = list.front();
-        if (!InRange(level.m_surfaces, surface)) {
-            list.erase(list.begin());
-            continue;
-        }
-        DeleteSurface(level, game, surface);
-    }
+    const std::vector<std::int32_t> surfaces = list;
+    DeleteSurfaces(level, game, surfaces);
+    // What it still lists names no surface of the level.
+    list.clear();
     changed.erase(At(level.m_sectors, s).get());
     DeleteSectorThings(view, s);
     DeleteSector(level, game, s);
@@ -152,8 +148,13 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
             result.AddSector(static_cast<int>(s));
     }
     // The others keep their render data; their things are coloured as a rebuild colours them.
-    if (rebuild)
+    // Without a sector to build the first one is, so that the delete is shown (FinishEdit shows
+    // what it builds).
+    if (rebuild) {
         RefreshThingsFrom(view, 0);
+        if (result.m_sectors.empty() && !level.m_sectors.empty())
+            result.AddSector(0);
+    }
     ProcessSectors(view);
     host.RequestFrame(true);
     host.EndProgress();

@@ -38,7 +38,8 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
 // things of later sectors follow their sector's new index) and the sector itself. The level's
 // last sector is never deleted, even when it is in the group. The document's grid goes off and
 // its edit mode to 0; the sectors are renumbered, with rebuild the sectors that lost a portal are
-// rebuilt (the others keep their render data: only their numbers changed), the
+// rebuilt (the others keep their render data: only their numbers changed; without one the first
+// sector is rebuilt, so that the delete is shown), the
 // current sector, surface and vertex become -1 (the current thing follows its record), the
 // visibility pass runs and a frame is drawn. The game's archive is not needed. Returns the number
 // of sectors deleted.

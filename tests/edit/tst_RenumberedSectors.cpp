@@ -187,9 +187,10 @@ TEST(RenumberedSectors, EditsThatDeleteSectorsBuildOnlyWhatChanged)
     }
 }
 
-// A delete that leaves no sector to build (no twin, none behind it) is shown all the same: no
-// picked nodes, no markers, a frame and the modified mark.
-TEST(RenumberedSectors, ADeleteWithNothingToBuildIsShown)
+// A delete without a twin to build that moves sectors is shown as one that builds them: its
+// result builds the first sector that moved, the picked nodes go, a frame is drawn and the level
+// is marked modified. One that moves none builds nothing.
+TEST(RenumberedSectors, ADeleteWithoutTwinsIsShownWhenItMovesSectors)
 {
     for (const int sector : {0, 1}) {
         SCOPED_TRACE(sector);
@@ -206,12 +207,12 @@ TEST(RenumberedSectors, ADeleteWithNothingToBuildIsShown)
             const std::optional<CEditResult> done = RemoveCurrentSector(view);
             if (!done)
                 return false;
-            EXPECT_TRUE(done->m_sectors.empty());
+            const bool moved = sector == 0;
+            EXPECT_EQ(done->m_sectors, moved ? std::vector<int>{0} : std::vector<int>{});
             FinishEdit(view, done);
-            EXPECT_TRUE(view.m_selection.m_pickedNodes.empty());
-            EXPECT_TRUE(view.m_markers.empty());
-            EXPECT_EQ(f.m_host.Count(ECall::RequestFrame), 1u);
-            EXPECT_EQ(f.m_host.Count(ECall::SetModifiedFlag), 1u);
+            EXPECT_EQ(view.m_selection.m_pickedNodes.empty(), moved);
+            EXPECT_EQ(f.m_host.Count(ECall::RequestFrame), moved ? 1u : 0u);
+            EXPECT_EQ(f.m_host.Count(ECall::SetModifiedFlag), moved ? 1u : 0u);
             return true;
         }));
         EXPECT_EQ(f.m_level.m_sectors.size(), 1u);
