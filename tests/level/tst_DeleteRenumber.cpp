@@ -7,6 +7,7 @@
 #include "level/QzlReader.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
+#include "level/UndoSnapshot.h"
 #include "level/VertexUses.h"
 #include "support/FixtureLevels.h"
 
@@ -469,6 +470,67 @@ TEST(DeleteRenumber, CogValuesFollowThroughTheScripts)
             }
             ExpectValid(level);
         }
+    }
+}
+
+// The surfaces of a sector go with one pass over the lists: the level ends as DeleteSurface of each
+// in turn leaves it (lists, corners, use counts, the vertices freed, an unused vertex, the cogs'
+// surface values), also with a surface two sectors list, a surface named twice and list entries
+// beyond the list or below -1.
+TEST(DeleteSurfaces, EndAsTheDeletesOneAfterAnother)
+{
+    struct CCase {
+        const char* name;
+        Ints deleted;  // by their indices before
+        void (*damage)(CQzlSections&);
+    };
+    const CCase cases[] = {
+        {"the middle room's surfaces", {6, 7, 8, 9, 10, 11}, nullptr},
+        {"out of order, one twice, one beyond", {11, 3, 40, 7, 3, 0}, nullptr},
+        {"a surface two sectors list, entries beyond and below -1, an unused vertex",
+         {6, 8, 9},
+         [](CQzlSections& level) {
+             level.m_sectors[0]->m_surfaces.push_back(8);
+             level.m_sectors[2]->m_surfaces.push_back(77);
+             level.m_sectors[2]->m_surfaces.push_back(-4);
+             level.m_worldVertices.push_back({9.0f, 9.0f, 9.0f});
+             CountVertexUses(level);
+         }},
+        {"nothing", {}, nullptr},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&c] {
+            CQzlSections level = MakeCogLevel();
+            auto cog = std::make_unique<CQzlCog>("lift.cog");
+            cog->m_values = {"1", "7", "0"};
+            level.m_cogs.push_back(std::move(cog));
+            if (c.damage != nullptr)
+                c.damage(level);
+            return level;
+        };
+        const CGameResources noGame;
+        // One after another, each surface named by the index it has by then.
+        CQzlSections oneByOne = make();
+        std::vector<const CQzlSurface*> records;
+        for (const auto& surface : oneByOne.m_surfaces)
+            records.push_back(surface.get());
+        for (const std::int32_t f : c.deleted) {
+            if (f < 0 || static_cast<std::size_t>(f) >= records.size())
+                continue;
+            const auto now = std::find_if(
+                oneByOne.m_surfaces.begin(), oneByOne.m_surfaces.end(), [&](const auto& surface) {
+                    return surface.get() == records[static_cast<std::size_t>(f)];
+                });
+            if (now != oneByOne.m_surfaces.end())
+                DeleteSurface(oneByOne, noGame,
+                              static_cast<int>(now - oneByOne.m_surfaces.begin()));
+        }
+        CQzlSections together = make();
+        DeleteSurfaces(together, noGame, c.deleted);
+
+        EXPECT_TRUE(WriteUndoableBytes(together) == WriteUndoableBytes(oneByOne));
+        EXPECT_EQ(together.m_useCounts, oneByOne.m_useCounts);
     }
 }
 
