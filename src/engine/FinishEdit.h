@@ -14,10 +14,10 @@ struct CEditResult;
 // surface: one at each of its corners; grid on and sector mode off: the current surface's grid
 // points; grid on in sector mode: the current sector's grid points; none otherwise), a forced
 // frame asked for and the document marked modified. Sectors out of range are passed over; a result
-// naming none in range does nothing of that. Last, whether or not a
-// sector was built: the grid nodes the result picks afterwards become the picked nodes, the sector
-// and the surface it makes current afterwards the current ones (no surface: no vertex surface
-// either), and every view is updated when the result asks for it.
+// naming none in range does nothing of that. Last, whether or not a sector was built: the grid
+// nodes the result picks afterwards become the picked nodes, the sector and the surface it makes
+// current afterwards the current ones (no surface: no vertex surface either), and every view is
+// updated when the result asks for it.
 void FinishEdit(C3dView& view, const CEditResult& result);
 // FinishEdit of what an operation did; false, with nothing done, for an operation refused.
 bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
