@@ -99,12 +99,43 @@ std::vector<int> MatchOutline(const CQzlSections& level, const std::vector<int>&
     return walk;
 }
 
+// The corners that may sit at a point: the level's world vertices there (in index order) and,
+// when the point is the origin, any corner naming no world vertex of the level.
+struct CVerticesAt {
+    std::vector<std::int32_t> m_vertices;
+    bool m_origin = false;
+};
+
+CVerticesAt VerticesAt(const CQzlSections& level, const CVector3& point)
+{
+    CVerticesAt at;
+    for (std::size_t v = 0; v < level.m_worldVertices.size(); ++v) {
+        if (SamePoint(WorldPosition(level, static_cast<int>(v)), point))
+            at.m_vertices.push_back(static_cast<std::int32_t>(v));
+    }
+    at.m_origin = SamePoint(CVector3{}, point);
+    return at;
+}
+
+// Whether one of the surface's corners may sit at the point `at` was gathered for.
+bool HasCornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVerticesAt& at)
+{
+    return std::any_of(surface.m_vertices.begin(), surface.m_vertices.end(),
+                       [&](const CQzlVertex& corner) {
+                           if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+                               return at.m_origin;
+                           return std::binary_search(at.m_vertices.begin(), at.m_vertices.end(),
+                                                     corner.m_worldVertex);
+                       });
+}
+
 // Whether t lies in s's plane facing s (normals opposite, planes coincide) without an adjoin.
 bool FacesInPlane(const CQzlSections& level, const CQzlSurface& s, const CQzlSurface& t)
 {
+    if (t.m_adjoin >= 0 || !(VectorLength(s.m_normal + t.m_normal) < kLinkTolerance))
+        return false;
     const float e = PlaneOffset(level, s) + PlaneOffset(level, t);
-    return VectorLength(s.m_normal + t.m_normal) < kLinkTolerance &&
-           VectorLength(CVector3{e, e, e}) < kLinkTolerance && t.m_adjoin < 0;
+    return VectorLength(CVector3{e, e, e}) < kLinkTolerance;
 }
 
 // Whether every corner of s lies on surface t.
@@ -269,6 +300,10 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
     CTwin twin;
     std::vector<int> walk;
     std::vector<CTwin> candidates;
+    // An exact twin has a corner at S's first corner: the surfaces without one are not matched.
+    const CVerticesAt atFirst =
+        cs.empty() ? CVerticesAt{}
+                   : VerticesAt(level, CornerPosition(level, s, static_cast<std::size_t>(cs[0])));
     for (std::size_t j = 0; j < level.m_sectors.size() && twin.m_surface < 0; ++j) {
         if (static_cast<int>(j) == sector)
             continue;
@@ -277,6 +312,8 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
                 continue;
             if (FacesInPlane(level, s, *At(level.m_surfaces, t)))
                 candidates.push_back({static_cast<int>(j), t});
+            if (cs.empty() || !HasCornerAt(level, *At(level.m_surfaces, t), atFirst))
+                continue;
             walk = MatchOutline(level, cs, s, t);
             if (!walk.empty()) {
                 twin = {static_cast<int>(j), t};
