@@ -80,7 +80,8 @@ std::optional<CEditResult> BuildStairs(C3dView& view, int count, float totalHeig
         return std::nullopt;
     }
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
-    CLevelRollback rollback(view, kStairsFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kStairsFailedText, CLevelRollback::EFrom::kStepStart);
     const float depth = totalDepth / static_cast<float>(count);
     const float rise =
         up ? totalHeight / static_cast<float>(count) : -(totalHeight / static_cast<float>(count));
