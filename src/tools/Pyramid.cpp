@@ -197,7 +197,8 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     if (!InRange(level.m_sectors, selection.m_sector) ||
         !InRange(level.m_surfaces, selection.m_surface) || selection.m_pickedNodes.size() < 3)
         return std::nullopt;
-    CLevelRollback rollback(view, kPyramidFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kPyramidFailedText, CLevelRollback::EFrom::kStepStart);
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the
     // apex read its planes.
