@@ -34,7 +34,8 @@
 //                                      line each: kind, texture, vertex count and the vertices'
 //                                      hash or the buffer ranges) to PREFIX.draws, to compare
 //                                      the pictures and draws of two builds
-//   qzbench apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...]
+//   qzbench apply [--varnok] [--dump=FILE] IN OUT [undo|redo|undo-command|redo-command] OP
+//   [WORD...]
 //                                      load a level as read does and open it as the editor does
 //                                      (all render data built), set the selection from the words
 //                                      sector=N surface=N vertex=N (a corner of the current
@@ -47,7 +48,9 @@
 //                                      game), take "RenderMethod" and "Removal Level" from the
 //                                      words render-method=N removal-level=N, run the editing
 //                                      operation OP with its own words (printing operation_ms=,
-//                                      the undo step, the operation and its updates, then
+//                                      the undo step, the operation and its updates, and
+//                                      operation_cpu_ms=, the processor time of all the
+//                                      process's threads meanwhile, then
 //                                      idle_ms=, the idle work the editor does after an edit: the
 //                                      next ready snapshot of the level for undo) and save
 //                                      the result as roundtrip does; undo OP then undoes
@@ -56,7 +59,11 @@
 //                                      redo-command do the same through the editor's Undo and
 //                                      Redo commands (each restore followed by the full rebuild
 //                                      of the render data). A refused operation prints its
-//                                      message and exits 2 without writing anything
+//                                      message and exits 2 without writing anything. --dump=FILE
+//                                      writes what the engine then holds beside the level (each
+//                                      sector's render data, bounds and visible set, the things'
+//                                      models, the markers, the selection, the switches) as
+//                                      hashes, a line a sector and a thing, to compare builds
 //   qzbench script [--varnok] IN SCRIPT
 //                                      load and open a level as apply does, then run the lines of
 //                                      the file SCRIPT in that one engine, in order: an operation
@@ -171,6 +178,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -192,6 +200,8 @@ int g_product = 0;
 std::optional<std::string> g_frameCamera;
 // Where the frame bench writes its last frame's pixels and draw calls ("--dump="): none for not.
 std::optional<std::string> g_frameDump;
+// Where apply writes the engine's state after the operation ("--dump="): none for nowhere.
+std::optional<std::string> g_applyDump;
 // The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
 // when cogs' values cannot be renumbered (No without the word).
 bool g_keepCogValues = false;
@@ -246,6 +256,15 @@ void SaveQzlAnswering(const std::filesystem::path& path, CQzlSections& level,
 {
     if (!SaveQzlFile(path, level, game, g_product, AnswerCogValuesQuestion))
         NothingWritten();
+}
+
+// The processor time of the whole process so far (every thread's), in milliseconds: beside a
+// wall time on a busy machine, what the work itself took.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double MsSince(Clock::time_point start)
@@ -877,6 +896,7 @@ std::unique_ptr<CBenchEngine> OpenForEditing(CQzlSections level, CProductSetup& 
 struct CApplyRun {
     bool m_done = false;
     double m_operationMs = 0;
+    double m_operationCpuMs = 0;
     double m_idleMs = 0;
 };
 
@@ -900,8 +920,10 @@ CApplyRun RunApplyLine(CBenchEngine& engine, CApplyLine& line)
 
     CApplyRun run;
     const auto start = Clock::now();
+    const double cpuStart = ProcessCpuMs();
     run.m_done = RunUndoable(view, [&] { return line.m_operation->m_run(view, line.m_words); });
     run.m_operationMs = MsSince(start);
+    run.m_operationCpuMs = ProcessCpuMs() - cpuStart;
     const auto idleStart = Clock::now();
     PrepareReadySnapshot(view.GetHistory(), view.GetLevel());
     run.m_idleMs = MsSince(idleStart);
@@ -924,6 +946,118 @@ void PrintOperationMessages(const CBenchEngine& engine, const CApplyOperation& o
     }
     for (const std::string& message : messages)
         std::printf("message: %s\n", OneLine(message).c_str());
+}
+
+// What the engine holds after an edit that the level file does not store, one line a sector,
+// a surface list's render data with it, one line a thing and a line of the rest, each a hash of
+// the values' bit patterns (a render stamp, which names one state of a sector, is left out): the
+// file of one build against that of another shows where an edit's result differs.
+class CStateHash {
+public:
+    void Bytes(const void* data, std::size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            m_value ^= p[i];
+            m_value *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Value(const T& value)
+    {
+        Bytes(&value, sizeof value);
+    }
+    template <class T>
+    void Values(const std::vector<T>& values)
+    {
+        Value(values.size());
+        if (!values.empty())
+            Bytes(values.data(), values.size() * sizeof(T));
+    }
+    void Box(const CBoundingBox& box)
+    {
+        Value(box.min);
+        Value(box.max);
+    }
+    [[nodiscard]] std::uint64_t Get() const { return m_value; }
+
+private:
+    std::uint64_t m_value = 14695981039346656037ull;
+};
+
+void WriteEngineState(const std::filesystem::path& path, const C3dView& view)
+{
+    const CQzlSections& level = view.GetLevel();
+    std::string text;
+    char line[96];
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+        const CQzlSector& sector = *level.m_sectors[s];
+        CStateHash hash;
+        hash.Value(sector.m_number);
+        hash.Box(sector.m_boundBox);
+        hash.Value(sector.m_center);
+        hash.Value(sector.m_radius);
+        hash.Values(sector.m_surfaces);
+        hash.Values(sector.m_visible);
+        for (const std::int32_t index : sector.m_surfaces) {
+            if (index < 0 || static_cast<std::size_t>(index) >= level.m_surfaces.size())
+                continue;
+            const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(index)];
+            hash.Value(surface.m_normal);
+            hash.Value(surface.m_plane);
+            hash.Box(surface.m_box);
+            hash.Value(surface.m_textureWidth);
+            hash.Value(surface.m_textureHeight);
+            hash.Value(surface.m_xTile);
+            hash.Value(surface.m_yTile);
+            hash.Value(surface.m_texture != nullptr);
+            hash.Value(surface.m_renderIndex);
+            hash.Values(surface.m_renderVertices);
+            hash.Values(surface.m_renderPoints);
+        }
+        std::snprintf(line, sizeof line, "sector %zu %016llx\n", s,
+                      static_cast<unsigned long long>(hash.Get()));
+        text += line;
+    }
+    for (std::size_t t = 0; t < level.m_things.size(); ++t) {
+        const CQzlThing& thing = *level.m_things[t];
+        CStateHash hash;
+        hash.Value(thing.m_sector);
+        hash.Value(thing.m_model != nullptr);
+        if (thing.m_model != nullptr) {
+            hash.Value(thing.m_model->m_position);
+            hash.Value(thing.m_model->m_placement);
+            for (const auto& mesh : thing.m_model->m_meshes)
+                if (mesh)
+                    for (const C3doFace& face : mesh->m_faces)
+                        hash.Values(face.m_vertices);
+        }
+        std::snprintf(line, sizeof line, "thing %zu %016llx\n", t,
+                      static_cast<unsigned long long>(hash.Get()));
+        text += line;
+    }
+    CStateHash rest;
+    rest.Values(level.m_useCounts);
+    rest.Box(view.m_levelBox);
+    for (const auto& marker : view.m_markers) {
+        rest.Value(marker->m_markerPoint);
+        rest.Value(marker->m_markerVertex);
+        rest.Values(marker->m_markerVertices);
+    }
+    const CSelection& selection = view.m_selection;
+    for (const std::int32_t index : {selection.m_sector, selection.m_surface, selection.m_thing,
+                                     selection.m_vertex, selection.m_vertexSurface})
+        rest.Value(index);
+    rest.Values(selection.m_pickedNodes);
+    const CDocumentState& document = view.GetDocument();
+    rest.Value(document.m_editMode);
+    rest.Value(document.m_gridOn);
+    rest.Value(document.m_sectorMode);
+    std::snprintf(line, sizeof line, "engine %016llx\n",
+                  static_cast<unsigned long long>(rest.Get()));
+    text += line;
+    WriteFileAtomic(path,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 // The words of apply that undo the operation (and redo it) before the level is saved.
@@ -970,6 +1104,7 @@ int Apply(const std::vector<std::string>& args)
     if (!run.m_done)
         return 2;
     std::printf("operation_ms=%.1f\n", run.m_operationMs);
+    std::printf("operation_cpu_ms=%.1f\n", run.m_operationCpuMs);
     std::printf("idle_ms=%.1f\n", run.m_idleMs);
     // undo and redo: the restores alone, without the rebuild of the Undo and Redo commands, so
     // that the file shows exactly what the snapshot gave back. undo-command and redo-command: the
@@ -983,6 +1118,8 @@ int Apply(const std::vector<std::string>& args)
     if (mode == "redo-command")
         RedoCommand(view);
 
+    if (g_applyDump)
+        WriteEngineState(*g_applyDump, view);
     file.m_contents.m_level = std::move(engine->m_level);
     SaveLevelAs(args[1], file, engine->m_game);
     PrintCounts(file.m_contents.m_level);
@@ -1765,7 +1902,7 @@ const Command kCommands[] = {
      1},
 #endif
     {"apply", 3,
-     "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
+     "apply [--varnok] [--dump=FILE] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
      "[keep-cog-values=yes|no]",
      Apply, 10000},
     {"script", 2, "script [--varnok] IN SCRIPT [keep-cog-values=yes|no]", Script},
@@ -1820,6 +1957,9 @@ int main(int argc, char** argv)
             else if (std::strstr(c.usage, "[--dump=PREFIX]") && args[0].starts_with(kDumpOption) &&
                      !g_frameDump)
                 g_frameDump = args[0].substr(kDumpOption.size());
+            else if (std::strstr(c.usage, "[--dump=FILE]") && args[0].starts_with(kDumpOption) &&
+                     args[0].size() > kDumpOption.size() && !g_applyDump)
+                g_applyDump = args[0].substr(kDumpOption.size());
             else
                 break;
             args.erase(args.begin());

@@ -9,8 +9,10 @@
 #   QZ_BENCH_DIR=DIR bench/run.sh  keeps the generated levels in DIR (reused by the next run)
 #   QZ_BENCH_RUNS=N bench/run.sh   runs each measurement N times (default 5) and prints the
 #                                  medians; a figure and its yardstick run in turn
-#   QZ_BENCH_BIN=DIR bench/run.sh  times qzbench, qzopen and qzscan of DIR instead of building
-#                                  them (to put the tables of two builds side by side)
+#   QZ_BENCH_SURVEY=1 bench/run.sh also every editing operation at four places of both grids
+#                                  (bench/edit-survey.sh; an hour or more)
+#   QZ_BENCH_BIN=DIR bench/run.sh  times the programs in DIR (qzbench, qzscan, qzopen, qzgame)
+#                                  instead of building them: another build, for a comparison
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # The programs print numbers in the user's locale; the figures are read in the C locale.
@@ -21,7 +23,7 @@ if [ -n "${QZ_BENCH_BIN:-}" ]; then
     bin=$QZ_BENCH_BIN
 else
     cmake --preset release >/dev/null
-    cmake --build --preset release --parallel "${QZ_BENCH_JOBS:-$(nproc)}" --target qzbench qzscan qzopen >/dev/null
+    cmake --build --preset release --parallel "${QZ_BENCH_JOBS:-$(nproc)}" --target qzbench qzscan qzopen qzgame >/dev/null
     bin=build/release/bench
 fi
 
@@ -41,6 +43,7 @@ mbps() { awk -v bytes="$1" -v ms="$2" 'BEGIN { if (ms > 0) printf "%.0f", bytes 
 [ -f "$dir/boxes20k.qzl" ] || "$bin/qzbench" generate-boxes 20000 "$dir/boxes20k.qzl" >/dev/null
 [ -f "$dir/grid20k.qze" ] || "$bin/qzbench" generate 20000 "$dir/grid20k.qze" >/dev/null
 [ -f "$dir/grid5k.qze" ] || "$bin/qzbench" generate 5000 "$dir/grid5k.qze" >/dev/null
+[ -f "$dir/grid80k.qze" ] || "$bin/qzbench" generate 80000 "$dir/grid80k.qze" >/dev/null
 qzl_bytes=$(stat -L -c %s "$dir/boxes20k.qzl")
 qze_bytes=$(stat -L -c %s "$dir/grid20k.qze")
 
@@ -140,6 +143,48 @@ for method in 0 2; do
 done
 rm -f "$dir/edit.qze"
 
+# Deleting, merging and carving with the neighbour walk wherever the sector lies: sector 1, the
+# middle and the last sector of the 20,000 and the 80,000-sector grids, each figure of the large
+# grid beside the same edit's on the small one (the edits grow with the level, no faster). The
+# grid of n sectors has ceil(sqrt(n)) columns of boxes 2 wide and deep: sector s spans x from
+# 2 (s % columns) and z from 2 (s / columns); a carve cuts a prism through it from its wall x low.
+grid_edit() {
+    local edit=$1 n=$2 s=$3
+    awk -v edit="$edit" -v n="$n" -v s="$s" 'BEGIN {
+        c = int(sqrt(n)); if (c * c < n) ++c
+        x = 2 * (s % c); z = 2 * int(s / c); other = (s + 1 < n) ? s + 1 : s - 1
+        if (edit == "delete") printf "delete sector=%d answer=yes", s
+        else if (edit == "merge") printf "merge-sectors sector=%d with=%d", s, other
+        else printf "carve sector=%d sector-mode=yes node=%g,0.5,%g node=%g,0.5,%g node=%g,1,%g node=%g,1,%g",
+            s, x, z + 0.5, x, z + 1.5, x, z + 1.5, x, z + 0.5
+    }'
+}
+middle_of() { awk -v n="$1" 'BEGIN { c = int(sqrt(n)); if (c * c < n) ++c; r = int((n + c - 1) / c); print int(r / 2) * c + int(c / 2) }'; }
+for edit in delete merge carve; do
+    for place in first middle last; do
+        declare -A edit_ms=()
+        for n in 20000 80000; do
+            case $place in first) s=1 ;; middle) s=$(middle_of "$n") ;; last) s=$((n - 1)) ;; esac
+            # shellcheck disable=SC2046 # the operation's words are split on purpose
+            edit_ms[$n]=$(median_of operation_ms apply "$dir/grid$((n / 1000))k.qze" "$dir/edit.qze" \
+                $(grid_edit "$edit" "$n" "$s") render-method=0)
+            label="$edit, sector $s ($place), neighbour walk, $((n / 1000)),000 sectors"
+            if [ "$n" = 20000 ]; then
+                row "$label" "${edit_ms[$n]} ms" "-" "-" "<= 20 ms"
+            else
+                row "$label" "${edit_ms[$n]} ms" "20,000 sectors ${edit_ms[20000]} ms" \
+                    "$(ratio "${edit_ms[$n]}" "${edit_ms[20000]}")x" "<= 5x the 20,000 figure"
+            fi
+        done
+    done
+done
+rm -f "$dir/edit.qze"
+# Every operation of the apply table, at the first, an edge, the middle and the last sector of
+# both grids: bench/edit-survey.sh prints its own table (an hour or more).
+if [ -n "${QZ_BENCH_SURVEY:-}" ]; then
+    QZBENCH=$bin/qzbench QZ_BENCH_DIR=$dir bench/edit-survey.sh 20000 80000 >"$dir/survey.txt"
+fi
+
 # Rebuild.
 rebuild_ms=$(median_of rebuild_ms rebuild "$dir/grid20k.qze")
 row "\`RebuildAll\`, 20,000 sectors" "${rebuild_ms} ms" "load ${load_ms} ms" \
@@ -207,7 +252,8 @@ row "\`.qze\` store, 80,000 sectors, $((qze80_bytes / 1000000)) MB" \
     "dd with fsync ${copy_ms} ms = $(mbps "$qze80_bytes" "$copy_ms") MB/s" \
     "$(ratio "$store_ms" "$copy_ms")x dd" "<= 2x dd"
 
-echo "machine load (1, 5, 15 minutes): at the start ${load_start}, at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine load (1, 5, 15 minutes): at the start ${load_start}, at the end $(cut -d' ' -f1-3 /proc/loadavg), medians of $runs runs"
 echo "| path | measured | yardstick | ratio | goal |"
 echo "|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+[ -z "${QZ_BENCH_SURVEY:-}" ] || cat "$dir/survey.txt"

@@ -1,5 +1,6 @@
 #include "edit/Carve.h"
 
+#include "edit/FlagScope.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
 #include "edit/SurfaceLook.h"
@@ -133,15 +134,32 @@ std::vector<CCutEdge> OrderCutEdges(const std::vector<CVector3>& outline, const 
     return edges;
 }
 
+// Where a carve's rollback takes the level from: the level as it stands, or the snapshot its undo
+// step began with when the carve is the first change of its edit (the Carve command's forms).
+enum class ECarveFrom {
+    Level,
+    StepStart,
+};
+
 // The level, the selection and the document's switches as a carve found them,
 // put back when a split or the delete of a catwalk refuses half way; what the splits say on the
 // way is kept until then (CStepMessages).
 class CCarveRollback {
 public:
-    explicit CCarveRollback(C3dView& view)
+    CCarveRollback(C3dView& view, ECarveFrom from)
         : m_selection(view.m_selection), m_document(view.GetDocument()), m_messages(view)
     {
-        m_level.StoreLevel(view.GetLevel());
+        // Blocks are never changed once made: a rollback from the step's start shares them, when
+        // the level's change count proves nothing changed since (StepStartSnapshot).
+        const CUndoSnapshot* atStart =
+            from == ECarveFrom::StepStart ? StepStartSnapshot(view.GetLevel(), "a carve's rollback")
+                                          : nullptr;
+        if (atStart != nullptr) {
+            m_level.m_sections = atStart->m_sections;
+            m_level.m_entries = atStart->m_entries;
+        } else {
+            m_level.StoreLevel(view.GetLevel());
+        }
     }
 
     // Everything back, the level shown as it stands again, and one message: the step's reason
@@ -161,6 +179,14 @@ private:
     CDocumentState m_document;
     CStepMessages m_messages;
 };
+
+std::optional<CCarveResult> CarveLineFrom(C3dView& view, int sector, int surface, bool catwalk,
+                                          float upDown, float leftRight, const CCarveLook& look,
+                                          bool bounded, ECarveFrom from);
+std::optional<CCarveResult> CarvePlanesFrom(C3dView& view, int sector, int surface, bool catwalk,
+                                            const CVector3& n, const CVector3& u, const CVector3& c,
+                                            float upDown, float leftRight, const CCarveLook& look,
+                                            bool bounded, ECarveFrom from);
 
 }  // namespace
 
@@ -249,7 +275,8 @@ std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk, const 
         view.GetHost().ShowMessage(kOverlap);
         return std::nullopt;
     }
-    return CarveAlongLineOf(view, sector, behind, catwalk, 0.0f, 0.0f, look, true);
+    return CarveLineFrom(view, sector, behind, catwalk, 0.0f, 0.0f, look, true,
+                         ECarveFrom::StepStart);
 }
 
 bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
@@ -262,13 +289,23 @@ std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk, flo
                                                 float leftRight, const CCarveLook& look,
                                                 bool bounded)
 {
-    return CarveAlongLineOf(view, view.m_selection.m_sector, view.m_selection.m_surface, catwalk,
-                            upDown, leftRight, look, bounded);
+    return CarveLineFrom(view, view.m_selection.m_sector, view.m_selection.m_surface, catwalk,
+                         upDown, leftRight, look, bounded, ECarveFrom::StepStart);
 }
 
 std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surface, bool catwalk,
                                              float upDown, float leftRight, const CCarveLook& look,
                                              bool bounded)
+{
+    return CarveLineFrom(view, sector, surface, catwalk, upDown, leftRight, look, bounded,
+                         ECarveFrom::Level);
+}
+
+namespace {
+
+std::optional<CCarveResult> CarveLineFrom(C3dView& view, int sector, int surface, bool catwalk,
+                                          float upDown, float leftRight, const CCarveLook& look,
+                                          bool bounded, ECarveFrom from)
 {
     const CQzlSections& level = view.GetLevel();
     const std::vector<CVector3>& g = view.m_selection.m_pickedNodes;
@@ -281,8 +318,8 @@ std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surf
     }
     const CVector3 n =
         InRange(level.m_surfaces, surface) ? At(level.m_surfaces, surface)->m_normal : CVector3{};
-    return CarveByPlanesOf(view, sector, surface, catwalk, n, *u, VectorCross(n, *u), upDown,
-                           leftRight, look, bounded);
+    return CarvePlanesFrom(view, sector, surface, catwalk, n, *u, VectorCross(n, *u), upDown,
+                           leftRight, look, bounded, from);
 }
 
 bool FinishCarve(C3dView& view, const std::optional<CCarveResult>& result)
@@ -306,13 +343,24 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
                                             float upDown, float leftRight, const CCarveLook& look,
                                             bool bounded)
 {
+    return CarvePlanesFrom(view, sector, surface, catwalk, n, u, c, upDown, leftRight, look,
+                           bounded, ECarveFrom::Level);
+}
+
+namespace {
+
+std::optional<CCarveResult> CarvePlanesFrom(C3dView& view, int sector, int surface, bool catwalk,
+                                            const CVector3& n, const CVector3& u, const CVector3& c,
+                                            float upDown, float leftRight, const CCarveLook& look,
+                                            bool bounded, ECarveFrom rollbackFrom)
+{
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     int t = sector;
     if (!InRange(level.m_sectors, t))
         return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
-    CCarveRollback rollback(view);
+    CCarveRollback rollback(view, rollbackFrom);
     CCarveResult result;
 
     // The carve direction and the outline.
@@ -342,6 +390,10 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
     const CVector3 centre = Mean(outline);
 
     std::vector<int> sectors{t};
+    // After the first split every sector's bounds, every adjoin's link and every thing's sector
+    // are current: the later splits recompute only what they change.
+    const CFlagScope levelCurrent(view.m_split.m_levelCurrent, false);
+    const CFlagScope thingsPlaced(view.m_split.m_thingsPlaced, false);
     for (const CCutEdge& edge : edges) {
         const CVector3 a = edge.m_a;
         const CVector3 b = edge.m_b;
@@ -356,6 +408,8 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
             return std::nullopt;
         }
         result.m_edit.Add(*split);
+        view.m_split.m_levelCurrent = true;
+        view.m_split.m_thingsPlaced = true;
         const auto piece = static_cast<int>(level.m_sectors.size()) - 1;
         sectors.push_back(piece);
         // The split keeps the positive side of (b - a) x d in t; the region lies on the side of
@@ -367,7 +421,9 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
         }
         result.m_outerPieces.push_back(outer);
     }
-    level.LinkAdjoins();
+    // A split leaves the links current.
+    if (!view.m_split.m_levelCurrent)
+        level.LinkAdjoins();
 
     // The walls across each outline edge, seen from the centre just inside along d.
     std::vector<std::int32_t> walls;
@@ -428,3 +484,5 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
     }
     return result;
 }
+
+}  // namespace

@@ -56,7 +56,10 @@ struct CCarveResult {
 // becomes the one met along -n from the last node and CarveAlongLine runs bounded, with no
 // angles.
 bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look);
-// CarveSector without the finish; none when refused.
+// CarveSector without the finish; none when refused. It and CarvePieceAlongLine are the Carve
+// command's: the first change of their edit, so that the carve's rollback shares the snapshot the
+// undo step began with when the level's change count proves it (StepStartSnapshot,
+// engine/Undo.h); a builder carves with the forms of a named sector.
 [[nodiscard]] std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk,
                                                            const CCarveLook& look);
 

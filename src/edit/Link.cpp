@@ -74,12 +74,43 @@ std::vector<int> MatchOutline(const CQzlSections& level, const std::vector<int>&
     return MatchReversedOutline(level, cs, s, t, kLinkTolerance);
 }
 
+// The corners that may sit at a point: the level's world vertices there (in index order) and,
+// when the point is the origin, any corner naming no world vertex of the level.
+struct CVerticesAt {
+    std::vector<std::int32_t> m_vertices;
+    bool m_origin = false;
+};
+
+CVerticesAt VerticesAt(const CQzlSections& level, const CVector3& point)
+{
+    CVerticesAt at;
+    for (std::size_t v = 0; v < level.m_worldVertices.size(); ++v) {
+        if (SamePoint(WorldPosition(level, static_cast<int>(v)), point))
+            at.m_vertices.push_back(static_cast<std::int32_t>(v));
+    }
+    at.m_origin = SamePoint(CVector3{}, point);
+    return at;
+}
+
+// Whether one of the surface's corners may sit at the point `at` was gathered for.
+bool HasCornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVerticesAt& at)
+{
+    return std::any_of(surface.m_vertices.begin(), surface.m_vertices.end(),
+                       [&](const CQzlVertex& corner) {
+                           if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+                               return at.m_origin;
+                           return std::binary_search(at.m_vertices.begin(), at.m_vertices.end(),
+                                                     corner.m_worldVertex);
+                       });
+}
+
 // Whether t lies in s's plane facing s (normals opposite, planes coincide) without an adjoin.
 bool FacesInPlane(const CQzlSections& level, const CQzlSurface& s, const CQzlSurface& t)
 {
+    if (t.m_adjoin >= 0 || !(VectorLength(s.m_normal + t.m_normal) < kLinkTolerance))
+        return false;
     const float e = PlaneOffset(level, s) + PlaneOffset(level, t);
-    return VectorLength(s.m_normal + t.m_normal) < kLinkTolerance &&
-           VectorLength(CVector3{e, e, e}) < kLinkTolerance && t.m_adjoin < 0;
+    return VectorLength(CVector3{e, e, e}) < kLinkTolerance;
 }
 
 // Whether every corner of s lies on surface t.
@@ -135,6 +166,92 @@ CTwin FindTwin(const CQzlSections& level, int surface)
     return {};
 }
 
+std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
+{
+    CQzlSections& level = view.GetLevel();
+    std::vector<int> twinSectors;
+    if (!InRange(level.m_sectors, sector))
+        return twinSectors;
+
+    // The unlinks in order, as the level stands when each runs: the surface, the adjoin it still
+    // holds, the mirror its twin is looked for by (none once taken away with an adjoin before; a
+    // mirror beyond the list stays beyond) and how many of the sector's surfaces went before it.
+    struct CUnlink {
+        std::int32_t surface;
+        std::int32_t adjoin;
+        std::int32_t mirror;
+        std::size_t gone;
+    };
+    std::vector<CUnlink> unlinks;
+    std::vector<std::int32_t> gone;  // the sector's surfaces in the order they go
+    std::vector<char> removed(level.m_adjoins.size(), 0);
+    for (const std::int32_t f : At(level.m_sectors, sector)->m_surfaces) {
+        if (!InRange(level.m_surfaces, f) || std::find(gone.begin(), gone.end(), f) != gone.end())
+            continue;
+        gone.push_back(f);
+        const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+        if (!InRange(level.m_adjoins, a) || removed[static_cast<std::size_t>(a)] != 0)
+            continue;
+        const std::int32_t m = At(level.m_adjoins, a)->m_mirror;
+        const bool mirrorHere = InRange(level.m_adjoins, m);
+        const bool mirrorGone = mirrorHere && removed[static_cast<std::size_t>(m)] != 0;
+        unlinks.push_back({f, a, mirrorGone ? -1 : m, gone.size() - 1});
+        removed[static_cast<std::size_t>(a)] = 1;
+        if (m != a && mirrorHere)
+            removed[static_cast<std::size_t>(m)] = 1;
+    }
+    if (unlinks.empty())
+        return twinSectors;
+
+    // Every surface owning one of the mirrors, in FindTwin's order, found in one pass.
+    std::vector<std::int32_t> wanted;
+    for (const CUnlink& unlink : unlinks)
+        if (unlink.mirror >= 0)
+            wanted.push_back(unlink.mirror);
+    std::sort(wanted.begin(), wanted.end());
+    struct COwner {
+        std::int32_t adjoin;
+        CTwin twin;
+    };
+    std::vector<COwner> owners;
+    if (!wanted.empty()) {
+        for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
+            for (const std::int32_t g : level.m_sectors[i]->m_surfaces) {
+                if (!InRange(level.m_surfaces, g))
+                    continue;
+                const std::int32_t adjoin = At(level.m_surfaces, g)->m_adjoin;
+                if (std::binary_search(wanted.begin(), wanted.end(), adjoin))
+                    owners.push_back({adjoin, {static_cast<int>(i), g}});
+            }
+        }
+    }
+
+    std::vector<std::int32_t> adjoins;
+    for (const CUnlink& unlink : unlinks) {
+        // FindTwin then: the first other owner of the mirror that has not gone.
+        CTwin twin;
+        if (unlink.mirror >= 0) {
+            const auto goneBefore = gone.begin() + static_cast<std::ptrdiff_t>(unlink.gone);
+            for (const COwner& owner : owners) {
+                const std::int32_t g = owner.twin.m_surface;
+                if (owner.adjoin == unlink.mirror && g != unlink.surface &&
+                    std::find(gone.begin(), goneBefore, g) == goneBefore) {
+                    twin = owner.twin;
+                    break;
+                }
+            }
+        }
+        GiveSolidLook(view, *At(level.m_surfaces, unlink.surface));
+        if (twin.m_surface >= 0) {
+            GiveSolidLook(view, *At(level.m_surfaces, twin.m_surface));
+            twinSectors.push_back(twin.m_sector);
+        }
+        adjoins.push_back(unlink.adjoin);
+    }
+    DeleteAdjoins(level, adjoins);
+    return twinSectors;
+}
+
 bool LinkSurface(C3dView& view)
 {
     return FinishEdit(view, JoinToTwin(view));
@@ -158,6 +275,10 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
     CTwin twin;
     std::vector<int> walk;
     std::vector<CTwin> candidates;
+    // An exact twin has a corner at S's first corner: the surfaces without one are not matched.
+    const CVerticesAt atFirst =
+        cs.empty() ? CVerticesAt{}
+                   : VerticesAt(level, CornerPosition(level, s, static_cast<std::size_t>(cs[0])));
     for (std::size_t j = 0; j < level.m_sectors.size() && twin.m_surface < 0; ++j) {
         if (static_cast<int>(j) == sector)
             continue;
@@ -166,6 +287,8 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
                 continue;
             if (FacesInPlane(level, s, *At(level.m_surfaces, t)))
                 candidates.push_back({static_cast<int>(j), t});
+            if (cs.empty() || !HasCornerAt(level, *At(level.m_surfaces, t), atFirst))
+                continue;
             walk = MatchOutline(level, cs, surface, t);
             if (!walk.empty()) {
                 twin = {static_cast<int>(j), t};

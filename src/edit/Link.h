@@ -10,6 +10,7 @@
 #include "engine/EditResult.h"
 
 #include <optional>
+#include <vector>
 
 class C3dView;
 class CQzlSections;
@@ -57,6 +58,13 @@ bool LinkSurface(C3dView& view);
 // SeparateFromTwin of surface of sector given here instead of the selection, which it neither
 // reads nor changes: T's sector and sector.
 [[nodiscard]] std::optional<CEditResult> SeparateFromTwin(C3dView& view, int sector, int surface);
+
+// For a sector whose surfaces go one by one, each unlinked just before it goes (RemoveSector):
+// SeparateFromTwin of each surface of sector's list in order (each once) whose adjoin is still
+// there by then, the surfaces before it gone, as those calls one after another leave the level,
+// in one pass over the level's lists. The surfaces themselves stay (the caller deletes them). The
+// sectors of the twins found, in the order found (a sector as often as it has twins).
+[[nodiscard]] std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector);
 
 // The plain solid look SeparateFromTwin gives a surface that is no longer a portal.
 void GiveSolidLook(C3dView& view, CQzlSurface& surface);

@@ -213,23 +213,13 @@ std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
     }
     // Its surfaces, each adjoined one unlinked first; the sectors of the former twins are
     // rebuilt at the end.
-    std::vector<int> twinSectors;
+    std::vector<int> twinSectors = SeparateSectorFromTwins(view, sector);
+    std::erase(twinSectors, sector);
     std::vector<std::int32_t>& list = At(level.m_sectors, sector)->m_surfaces;
-    while (!list.empty()) {
-        const std::int32_t surface = list.front();
-        if (!InRange(level.m_surfaces, surface)) {
-            list.erase(list.begin());
-            continue;
-        }
-        if (At(level.m_surfaces, surface)->m_adjoin >= 0) {
-            const CTwin twin = FindTwin(level, surface);
-            if (twin.m_sector >= 0 && twin.m_sector != sector)
-                twinSectors.push_back(twin.m_sector);
-            // The twin's sector is rebuilt with the others at the end.
-            static_cast<void>(SeparateFromTwin(view, sector, surface));
-        }
-        DeleteSurface(level, view.GetGame(), surface);
-    }
+    const std::vector<std::int32_t> surfaces = list;
+    DeleteSurfaces(level, view.GetGame(), surfaces);
+    // What it still lists names no surface of the level.
+    list.clear();
 
     DeleteSectorThings(view, sector);
     CEditResult result;
@@ -239,16 +229,20 @@ std::optional<CEditResult> RemoveSector(C3dView& view, int sector)
     DeleteSector(level, view.GetGame(), sector);
     level.LinkAdjoins();
 
-    for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s) {
+    // The sectors behind it only move down by one: what refers to them was renumbered with
+    // them, and their render data stay as built; their things are coloured as a rebuild colours
+    // them. Of the others only the former twins changed.
+    for (std::size_t s = static_cast<std::size_t>(sector); s < level.m_sectors.size(); ++s)
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        result.AddSector(static_cast<int>(s));
-    }
-    // Twins in the sectors before it; those behind it are in the result already.
+    RefreshThingsFrom(view, sector);
     std::sort(twinSectors.begin(), twinSectors.end());
     twinSectors.erase(std::unique(twinSectors.begin(), twinSectors.end()), twinSectors.end());
     for (const int twinSector : twinSectors)
-        if (twinSector < sector)
-            result.AddSector(twinSector);
+        result.AddSector(twinSector > sector ? twinSector - 1 : twinSector);
+    // A delete that moved sectors is shown (FinishEdit shows what it builds): without a twin, the
+    // first sector that moved is built again, which changes nothing of it.
+    if (twinSectors.empty() && InRange(level.m_sectors, sector))
+        result.AddSector(sector);
     ProcessSectors(view);
     return result;
 }

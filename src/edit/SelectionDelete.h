@@ -64,8 +64,10 @@ bool DeleteSelectedThing(C3dView& view);
 // sector's new index, the later sectors take their new positions as their numbers. Refuses with
 // "Cannot delete Sector.\n\nThere must be at least 1 sector." when it is the only sector. The
 // document's grid goes off and its edit mode to 0; the current surface, vertex and sector become
-// -1, the current thing follows its record (-1 when it went with the sector). The sectors behind
-// it and those of the former twins are rebuilt, then the visibility pass runs.
+// -1, the current thing follows its record (-1 when it went with the sector). The sectors of the
+// former twins are rebuilt (the sectors behind it keep their render data: only their numbers
+// changed; without a twin the first of them is rebuilt, so that the delete is shown), then the
+// visibility pass runs.
 bool DeleteSelectedSector(C3dView& view);
 // DeleteSelectedSector without the finish (the visibility pass runs before it): the sectors
 // deleted and the new numbering, the sectors to rebuild and the switches above; none when

@@ -286,6 +286,26 @@ std::unique_ptr<CQzlSector> CopySectorFields(const CQzlSector& s, std::int32_t n
     return sector;
 }
 
+// The links LinkAdjoins gives the mirrors of the adjoins that the surfaces of sector own, sector
+// being the last one: each mirror names the surface of sector that owns its adjoin (the last in
+// the list, as the pass goes through it).
+void LinkLastSector(CQzlSections& level, std::int32_t sector)
+{
+    for (const std::int32_t f : At(level.m_sectors, sector)->m_surfaces) {
+        if (!InRange(level.m_surfaces, f))
+            continue;
+        const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+        if (!InRange(level.m_adjoins, a))
+            continue;
+        const std::int32_t m = At(level.m_adjoins, a)->m_mirror;
+        if (!InRange(level.m_adjoins, m))
+            continue;
+        CQzlAdjoin& mirror = *At(level.m_adjoins, m);
+        mirror.m_otherSector = sector;
+        mirror.m_otherSurface = f;
+    }
+}
+
 std::optional<CEditResult> Refuse(C3dView& view, bool showMessages, const char* message)
 {
     if (showMessages)
@@ -338,11 +358,15 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
     const CCutPlane plane = *found;
     if (!CrossesSector(level, *At(level.m_sectors, s), plane))
         return Refuse(view, showMessages, kMissesSector);
-    level.LinkAdjoins();
+    // In a run of cuts that keeps the level current the links are those LinkAdjoins gives.
+    const bool levelCurrent = view.m_split.m_levelCurrent;
+    if (!levelCurrent)
+        level.LinkAdjoins();
     if (!TwinsAreCut(level, s, plane))
         return Refuse(view, showMessages, kTwinNotCut);
 
     // Every check passed: from here on the level changes.
+    const CBoundingBox boxBefore = At(level.m_sectors, s)->m_boundBox;
     const auto ns = static_cast<std::int32_t>(level.m_sectors.size());
     std::unique_ptr<CQzlSector> newSector = CopySectorFields(*At(level.m_sectors, s), ns);
     const CVector3& n = plane.m_normal;
@@ -361,12 +385,16 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
     c2.m_plane[3] = d;
     std::vector<CQzlVertex> onPlane;
     std::vector<int> rebuild{s};
+    // The surfaces the split changes: those of the sector, their twins and what it appends.
+    const std::size_t surfacesBefore = level.m_surfaces.size();
+    std::vector<std::int32_t> changed;
 
     std::vector<std::int32_t>& list = At(level.m_sectors, s)->m_surfaces;
     for (std::size_t j = list.size(); j-- > 0;) {
         const std::int32_t f = list[j];
         if (!InRange(level.m_surfaces, f))
             continue;
+        changed.push_back(f);
         CQzlSurface& surface = *At(level.m_surfaces, f);
         CalcSurfacePlane(level, surface);
         const std::size_t offered = onPlane.size();
@@ -393,6 +421,7 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
         // The twin is cut at the same points; its negative piece faces this one's.
         const CQzlAdjoin& adjoin = *At(level.m_adjoins, surface.m_adjoin);
         const std::int32_t os = adjoin.m_otherSector;
+        changed.push_back(adjoin.m_otherSurface);
         CQzlSurface& twin = *At(level.m_surfaces, adjoin.m_otherSurface);
         const std::vector<ESide> twinSides = CutEdges(level, twin, plane, nullptr);
         std::unique_ptr<CQzlSurface> twinPiece = SplitOffNegative(level, twin, twinSides);
@@ -427,17 +456,31 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
     }
     level.m_sectors.push_back(std::move(newSector));
     rebuild.push_back(ns);
-    level.LinkAdjoins();
+    // Of the links only those of the surfaces that moved to the new sector, the last one, change:
+    // the new pairs name each other already, and every other surface kept its sector and place.
+    if (levelCurrent)
+        LinkLastSector(level, ns);
+    else
+        level.LinkAdjoins();
 
     // Corner indices of the cut surfaces have moved.
     view.m_selection.m_vertex = -1;
     view.m_selection.m_vertexSurface = -1;
-    UpdateSectorBounds(level, false);
+    if (levelCurrent) {
+        for (std::size_t f = surfacesBefore; f < level.m_surfaces.size(); ++f)
+            changed.push_back(static_cast<std::int32_t>(f));
+        UpdateSectorBoundsOf(level, changed);
+    } else {
+        UpdateSectorBounds(level, false);
+    }
     // The visibility pass and the things' sectors read the rebuilt sectors.
     for (const int sector : rebuild)
         RebuildSector(view, sector);
     ProcessSectors(view);
-    RefreshThingBounds(view);
+    if (view.m_split.m_thingsPlaced)
+        RefreshThingBoundsIn(view, rebuild, boxBefore);
+    else
+        RefreshThingBounds(view);
     CEditResult result = CEditResult::OfSectors(rebuild);
     result.m_gridOff = true;
     result.m_editMode = EEditMode::None;

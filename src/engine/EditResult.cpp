@@ -6,13 +6,45 @@
 
 namespace {
 
-void AddOnce(std::vector<int>& list, int value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end())
-        list.push_back(value);
-}
+// Up to this many values a list is searched; beyond, its values are kept in a set.
+constexpr std::size_t kSearchedValues = 16;
 
 }  // namespace
+
+void CEditResult::CListIndex::CatchUp(const std::vector<int>& list)
+{
+    if (m_taken > list.size() || (m_taken > 0 && list[m_taken - 1] != m_lastTaken))
+        Forget();
+    if (m_taken == 0)
+        m_values.reserve(list.size() * 2);
+    for (; m_taken < list.size(); ++m_taken)
+        m_values.insert(list[m_taken]);
+    if (m_taken > 0)
+        m_lastTaken = list[m_taken - 1];
+}
+
+void CEditResult::CListIndex::Forget()
+{
+    m_values.clear();
+    m_taken = 0;
+}
+
+bool CEditResult::CListIndex::AddOnce(std::vector<int>& list, int value)
+{
+    if (list.size() < kSearchedValues) {
+        if (std::find(list.begin(), list.end(), value) != list.end())
+            return false;
+        list.push_back(value);
+        return true;
+    }
+    CatchUp(list);
+    if (!m_values.insert(value).second)
+        return false;
+    list.push_back(value);
+    m_taken = list.size();
+    m_lastTaken = value;
+    return true;
+}
 
 void CEditResult::SwitchGrid(bool on)
 {
@@ -22,12 +54,12 @@ void CEditResult::SwitchGrid(bool on)
 
 void CEditResult::AddSector(int sector)
 {
-    AddOnce(m_sectors, sector);
+    m_sectorIndex.AddOnce(m_sectors, sector);
 }
 
 void CEditResult::AddSurface(int surface)
 {
-    AddOnce(m_surfaces, surface);
+    m_surfaceIndex.AddOnce(m_surfaces, surface);
 }
 
 void CEditResult::NoteSectorDeleted(int sector, int sectorsBefore)
@@ -61,6 +93,7 @@ void CEditResult::Add(const CEditResult& later)
             if (const int now = renumber(sector); now >= 0)
                 kept.push_back(now);
         m_sectors = std::move(kept);
+        m_sectorIndex.Forget();
         if (m_sectorNumbers.empty()) {
             m_removedSectors = later.m_removedSectors;
             m_sectorNumbers = numbers;

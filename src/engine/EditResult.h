@@ -6,9 +6,11 @@
 #include "framework/EditMode.h"
 #include "math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 struct CEditResult {
@@ -41,7 +43,9 @@ struct CEditResult {
 
     // The edit leaves the grid on (on) or off, whatever an edit added before said.
     void SwitchGrid(bool on);
-    // Adds sector (or surface) unless it is already there.
+    // Adds sector (or surface) unless it is already there, without searching a long list. The
+    // lists may also be appended to directly, each value once (what was appended is taken into
+    // account); a value in them is not changed in place.
     void AddSector(int sector);
     void AddSurface(int surface);
     // Notes that sector (numbered as the level numbers it now, with sectorsBefore sectors before
@@ -66,4 +70,26 @@ struct CEditResult {
     [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors);
     // The result of an edit of each of sectors and of current, current last.
     [[nodiscard]] static CEditResult OfSectors(std::span<const int> sectors, int current);
+
+private:
+    // Which values a list holds, so that adding one does not search the list: a short list is
+    // searched, a longer one keeps a set of its values, brought up to date with what was
+    // appended to the list since (a list that shrank, or whose last value taken in is no longer
+    // where it was, is taken in anew).
+    class CListIndex {
+    public:
+        // Appends value to list unless the list holds it; true when appended.
+        bool AddOnce(std::vector<int>& list, int value);
+        // For a list given other values: the values taken in go.
+        void Forget();
+
+    private:
+        void CatchUp(const std::vector<int>& list);
+
+        std::unordered_set<int> m_values;
+        std::size_t m_taken = 0;  // the first m_taken values of the list are in m_values
+        int m_lastTaken = 0;      // the list's value at m_taken - 1 when it was taken in
+    };
+    CListIndex m_sectorIndex;
+    CListIndex m_surfaceIndex;
 };

@@ -53,10 +53,7 @@ void FinishEdit(C3dView& view, const CEditResult& result)
         document.m_sectorMode = 0;
     if (result.m_editMode)
         document.m_editMode = *result.m_editMode;
-    bool rebuilt = false;
-    for (const int sector : result.m_sectors)
-        rebuilt = RebuildSector(view, sector) || rebuilt;
-    if (rebuilt)
+    if (RebuildSectors(view, result.m_sectors))
         ShowRebuilt(view, true);
     if (result.m_pickedAfter)
         view.m_selection.m_pickedNodes = *result.m_pickedAfter;
@@ -89,8 +86,7 @@ void ShowSectorAgain(C3dView& view, int sector)
 
 void RebuildNow(C3dView& view, const CEditResult& step)
 {
-    for (const int sector : step.m_sectors)
-        RebuildSector(view, sector);
+    RebuildSectors(view, step.m_sectors);
 }
 
 void RebuildAndAdd(C3dView& view, CEditResult& done, const CEditResult& step)

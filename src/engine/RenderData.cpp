@@ -29,6 +29,8 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -457,35 +459,35 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     host.EndWaitCursor();
 }
 
-bool RebuildSector(C3dView& view, int sectorIndex, ERebuildCause cause)
-{
-    CQzlSections& level = view.GetLevel();
-    if (!InRange(level.m_sectors, sectorIndex))
-        return false;
-    const std::vector<std::uint32_t> before = cause == ERebuildCause::View
-                                                  ? StoredSectorValues(level, sectorIndex)
-                                                  : std::vector<std::uint32_t>();
+namespace {
 
-    // The sector's corners come off the counts and the build adds them back. Counts that do not
-    // match the world vertices (a level not built yet) are counted afresh instead.
-    const bool countsValid = level.m_useCounts.size() == level.m_worldVertices.size();
-    if (countsValid) {
-        for (const std::int32_t surfaceIndex : At(level.m_sectors, sectorIndex)->m_surfaces) {
-            if (!InRange(level.m_surfaces, surfaceIndex))
-                continue;
-            for (const CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices)
-                if (InRange(level.m_useCounts, corner.m_worldVertex))
-                    --At(level.m_useCounts, corner.m_worldVertex);
-        }
+// The things that have a model, by sector: for a pass over many sectors, so that each sector's
+// refresh visits its own things only.
+class CThingsBySector {
+public:
+    explicit CThingsBySector(const CQzlSections& level)
+    {
+        for (std::size_t t = 0; t < level.m_things.size(); ++t)
+            if (level.m_things[t]->m_model != nullptr)
+                m_things.push_back({level.m_things[t]->m_sector, static_cast<int>(t)});
+        std::sort(m_things.begin(), m_things.end());
     }
-    BuildSectorSurfaces(view, sectorIndex);
-    if (!countsValid)
-        CountVertexUses(level);
-    RefreshSector(view, sectorIndex);
-    return cause == ERebuildCause::Edit || StoredSectorValues(level, sectorIndex) != before;
-}
 
-void RefreshSector(C3dView& view, int sectorIndex)
+    // The things of sector, in index order.
+    template <class Visit>
+    void ForEach(int sector, const Visit& visit) const
+    {
+        auto it = std::lower_bound(m_things.begin(), m_things.end(), std::pair{sector, 0});
+        for (; it != m_things.end() && it->first == sector; ++it)
+            visit(it->second);
+    }
+
+private:
+    std::vector<std::pair<std::int32_t, int>> m_things;  // sector, thing
+};
+
+// RefreshSector with the things of the sector given by things (every thing when none).
+void RecolorSector(C3dView& view, int sectorIndex, const CThingsBySector* things)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sectorIndex))
@@ -510,17 +512,88 @@ void RefreshSector(C3dView& view, int sectorIndex)
             v.specular = color;
         }
     }
-    for (const auto& thing : level.m_things) {
-        if (thing->m_sector != sectorIndex || thing->m_model == nullptr)
-            continue;
-        ColorModel(*thing->m_model, ThingColor(view, sector, *thing));
+    const auto color = [&view, &sector](CQzlThing& thing) {
+        ColorModel(*thing.m_model, ThingColor(view, sector, thing));
+    };
+    if (things != nullptr) {
+        things->ForEach(sectorIndex, [&](int t) { color(*At(level.m_things, t)); });
+        return;
     }
+    for (const auto& thing : level.m_things)
+        if (thing->m_sector == sectorIndex && thing->m_model != nullptr)
+            color(*thing);
+}
+
+// RebuildSector with the things of the sector given by things (every thing when none).
+bool RebuildSectorOf(C3dView& view, int sectorIndex, ERebuildCause cause,
+                     const CThingsBySector* things)
+{
+    CQzlSections& level = view.GetLevel();
+    if (!InRange(level.m_sectors, sectorIndex))
+        return false;
+    const std::vector<std::uint32_t> before = cause == ERebuildCause::View
+                                                  ? StoredSectorValues(level, sectorIndex)
+                                                  : std::vector<std::uint32_t>();
+
+    // The sector's corners come off the counts and the build adds them back. Counts that do not
+    // match the world vertices (a level not built yet) are counted afresh instead.
+    const bool countsValid = level.m_useCounts.size() == level.m_worldVertices.size();
+    if (countsValid) {
+        for (const std::int32_t surfaceIndex : At(level.m_sectors, sectorIndex)->m_surfaces) {
+            if (!InRange(level.m_surfaces, surfaceIndex))
+                continue;
+            for (const CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices)
+                if (InRange(level.m_useCounts, corner.m_worldVertex))
+                    --At(level.m_useCounts, corner.m_worldVertex);
+        }
+    }
+    BuildSectorSurfaces(view, sectorIndex);
+    if (!countsValid)
+        CountVertexUses(level);
+    RecolorSector(view, sectorIndex, things);
+    return cause == ERebuildCause::Edit || StoredSectorValues(level, sectorIndex) != before;
+}
+
+}  // namespace
+
+bool RebuildSector(C3dView& view, int sectorIndex, ERebuildCause cause)
+{
+    return RebuildSectorOf(view, sectorIndex, cause, nullptr);
+}
+
+bool RebuildSectors(C3dView& view, std::span<const int> sectors)
+{
+    // One sector's refresh looks through the things itself; more share one look.
+    std::optional<CThingsBySector> things;
+    if (sectors.size() > 1)
+        things.emplace(view.GetLevel());
+    bool rebuilt = false;
+    for (const int sector : sectors)
+        rebuilt = RebuildSectorOf(view, sector, ERebuildCause::Edit, things ? &*things : nullptr) ||
+                  rebuilt;
+    return rebuilt;
+}
+
+void RefreshSector(C3dView& view, int sectorIndex)
+{
+    RecolorSector(view, sectorIndex, nullptr);
+}
+
+void RefreshThingsFrom(C3dView& view, int first)
+{
+    CQzlSections& level = view.GetLevel();
+    for (const auto& thing : level.m_things)
+        if (thing->m_sector >= first && InRange(level.m_sectors, thing->m_sector) &&
+            thing->m_model != nullptr)
+            ColorModel(*thing->m_model,
+                       ThingColor(view, *At(level.m_sectors, thing->m_sector), *thing));
 }
 
 void RefreshAllSectors(C3dView& view)
 {
+    const CThingsBySector things(view.GetLevel());
     for (std::size_t i = 0; i < view.GetLevel().m_sectors.size(); ++i)
-        RefreshSector(view, static_cast<int>(i));
+        RecolorSector(view, static_cast<int>(i), &things);
     view.m_camera.m_jump = true;
     view.GetHost().RequestFrame(true);
     view.m_camera.m_jump = false;

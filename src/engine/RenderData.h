@@ -12,6 +12,7 @@
 #include "math/Vector3.h"
 
 #include <cstdint>
+#include <span>
 
 class C3dView;
 class CQzlSector;
@@ -95,12 +96,19 @@ enum class ERebuildCause {
 // vertex it rounded, or a surface normal, sector box, centre or radius or adjoin distance that no
 // longer matched.
 bool RebuildSector(C3dView& view, int sector, ERebuildCause cause = ERebuildCause::Edit);
+// RebuildSector after an edit of each of sectors, in their order; true when one was in range.
+// The things of the level are looked through once for all of them.
+bool RebuildSectors(C3dView& view, std::span<const int> sectors);
 
 // Recolours a sector in place: the lit vertices of its surfaces (with "Adjoin" 0, adjoined
 // surfaces without face flag 2 are left alone; so is a surface whose vertex count no longer
 // matches its corners) and the models of its things: "ghost" things (any case) in "ColorGhost",
 // the others grey by the sector's light, or white when the lighting flag is 0.
 void RefreshSector(C3dView& view, int sector);
+// The things' part of RefreshSector for every sector from first on: their models coloured as
+// their sectors' refresh colours them. For the sectors that only took new numbers (a sector
+// before them was deleted), whose render data stay as built.
+void RefreshThingsFrom(C3dView& view, int first);
 // RefreshSector for every sector, then a forced frame with the camera-jump flag set around it.
 void RefreshAllSectors(C3dView& view);
 

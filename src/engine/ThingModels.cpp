@@ -4,6 +4,7 @@
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
 #include "framework/Workers.h"
@@ -283,6 +284,25 @@ void RefreshThingBounds(C3dView& view)
         SpreadRuns(things.size(), kThingsPerRun, kMaxThreads, run);
     else
         run(0, things.size());
+}
+
+void RefreshThingBoundsIn(C3dView& view, std::span<const int> sectors, const CBoundingBox& before)
+{
+    const CQzlSections& level = view.GetLevel();
+    const auto changed = [&](const CQzlThing& thing) {
+        if (thing.m_model != nullptr && !thing.m_model->m_boundsValid)
+            return true;
+        if (PointInBox(before, thing.m_position))
+            return true;
+        return std::any_of(sectors.begin(), sectors.end(), [&](int s) {
+            return thing.m_sector == s ||
+                   (InRange(level.m_sectors, s) &&
+                    PointInBox(At(level.m_sectors, s)->m_boundBox, thing.m_position));
+        });
+    };
+    for (const auto& thing : view.GetLevel().m_things)
+        if (thing && changed(*thing))
+            ComputeThingBounds(view, *thing);
 }
 
 void ReleaseThingModel(C3dView& view, int i)

@@ -6,8 +6,10 @@
 // Template and thing names, and 3DO file names, are compared without regard to letter case: the
 // text level reader keeps names in upper case, the template list in lower case.
 
+#include "math/BoundingBox.h"
 #include "math/Matrix.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,3 +54,10 @@ void ComputeThingBounds(C3dView& view, CQzlThing& thing, const CSectorGrid* grid
 
 // ComputeThingBounds for every thing, in index order (through one sector grid).
 void RefreshThingBounds(C3dView& view);
+// RefreshThingBounds after an edit that changed the shape of sectors alone (each its planes and
+// box), over a level whose things RefreshThingBounds placed before it and whose other sectors it
+// left alone: ComputeThingBounds only for the things in one of sectors, those whose position lies
+// in the box of one of them or in before (the box the sectors took up before the edit), and those
+// whose model's box is not valid. No other thing can stand in a sector that changed, before or
+// after, so the things end as RefreshThingBounds leaves them.
+void RefreshThingBoundsIn(C3dView& view, std::span<const int> sectors, const CBoundingBox& before);

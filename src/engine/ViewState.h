@@ -157,12 +157,15 @@ struct CFrameMarks {
 // to the run, which takes it once its last cut is made. m_leftUnsound when the last split or cut
 // to an outline was refused because it would have left a sector that is not sound (its pieces
 // tipped out of true); the entries that speak to the user say so.
+// m_thingsPlaced while a run of sector cuts knows every thing's sector to be the one
+// RefreshThingBounds gives it: a sector's split then places again only the things it can move.
 struct CSplitState {
     bool m_polygon = false;
     bool m_twin = false;
     bool m_levelCurrent = false;
     bool m_outlineRun = false;
     bool m_leftUnsound = false;
+    bool m_thingsPlaced = false;
 };
 
 class CCdAudio;

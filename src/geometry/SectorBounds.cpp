@@ -186,10 +186,16 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 
 void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces)
 {
+    // The surfaces by index, so that each list entry is looked up once.
+    std::vector<bool> named(level.m_surfaces.size(), false);
+    for (const std::int32_t f : surfaces)
+        if (f >= 0 && static_cast<std::size_t>(f) < named.size())
+            named[static_cast<std::size_t>(f)] = true;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         const std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
-        if (std::any_of(list.begin(), list.end(), [surfaces](std::int32_t f) {
-                return std::find(surfaces.begin(), surfaces.end(), f) != surfaces.end();
+        if (std::any_of(list.begin(), list.end(), [&named](std::int32_t f) {
+                return f >= 0 && static_cast<std::size_t>(f) < named.size() &&
+                       named[static_cast<std::size_t>(f)];
             }))
             UpdateBoundsOf(level, s, false);
     }

@@ -19,25 +19,50 @@ void EraseAt(std::vector<T>& list, int index)
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+// How many records ahead a pass over a whole list asks for the record it will read: the records
+// lie apart on the heap, and a pass that renumbers one field of each waits on memory far more
+// than it computes.
+constexpr std::size_t kRecordsAhead = 48;
+
+// visit(record) for each record of list in order, each asked for kRecordsAhead records before it
+// is visited.
+template <class T, class Visit>
+void ForEachRecord(const std::vector<std::unique_ptr<T>>& list, const Visit& visit)
+{
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(list[i + kRecordsAhead].get());
+        visit(*list[i]);
+    }
+}
+
 }  // namespace
 
-void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
+namespace {
+
+// visit(list) for the surface list of each sector in order, each asked for ahead of its turn (the
+// sector record, then its list).
+template <class Visit>
+void ForEachSurfaceList(CQzlSections& level, const Visit& visit)
 {
-    if (!InRange(level.m_surfaces, surface))
-        return;
-    if (level.m_useCounts.size() != level.m_worldVertices.size())
-        CountVertexUses(level);
-
-    for (const auto& sector : level.m_sectors) {
-        std::vector<std::int32_t>& list = sector->m_surfaces;
-        for (std::size_t i = list.size(); i-- > 0;) {
-            if (list[i] == surface)
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            else if (list[i] > surface)
-                --list[i];
-        }
+    constexpr std::size_t kSectorAhead = 16;
+    constexpr std::size_t kListAhead = 8;
+    const std::size_t count = level.m_sectors.size();
+    for (std::size_t s = 0; s < count; ++s) {
+        if (s + kSectorAhead < count)
+            __builtin_prefetch(&level.m_sectors[s + kSectorAhead]->m_surfaces);
+        if (s + kListAhead < count)
+            __builtin_prefetch(level.m_sectors[s + kListAhead]->m_surfaces.data());
+        visit(level.m_sectors[s]->m_surfaces);
     }
+}
 
+// DeleteSurface after its pass over the sectors' lists: the surface's corners off the use counts,
+// the surface gone, every world vertex left without a use gone, the cogs' surface values
+// renumbered.
+void DeleteSurfaceRecord(CQzlSections& level, const CGameResources& game, int surface)
+{
     // The counts follow the corners, once each, whether or not a sector lists the surface.
     for (const CQzlVertex& corner :
          level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices) {
@@ -53,6 +78,74 @@ void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
     }
 
     RenumberCogSymbols(level, game, "surface", surface);
+}
+
+}  // namespace
+
+void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
+{
+    if (!InRange(level.m_surfaces, surface))
+        return;
+    if (level.m_useCounts.size() != level.m_worldVertices.size())
+        CountVertexUses(level);
+
+    ForEachSurfaceList(level, [surface](std::vector<std::int32_t>& list) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (list[i] == surface)
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            else if (list[i] > surface)
+                --list[i];
+        }
+    });
+    DeleteSurfaceRecord(level, game, surface);
+}
+
+void DeleteSurfaces(CQzlSections& level, const CGameResources& game,
+                    std::span<const std::int32_t> surfaces)
+{
+    // The surfaces that go, in order, each once: one already gone by its turn is passed over.
+    const std::size_t count = level.m_surfaces.size();
+    std::vector<char> deleted(count, 0);
+    std::vector<std::int32_t> order;
+    for (const std::int32_t surface : surfaces) {
+        if (!InRange(level.m_surfaces, surface) || deleted[static_cast<std::size_t>(surface)] != 0)
+            continue;
+        deleted[static_cast<std::size_t>(surface)] = 1;
+        order.push_back(surface);
+    }
+    if (order.empty())
+        return;
+    if (level.m_useCounts.size() != level.m_worldVertices.size())
+        CountVertexUses(level);
+
+    // The calls one after another leave each list without the surfaces that go and every other
+    // entry below by the surfaces that went before it (an entry beyond the list by all of them).
+    std::vector<std::int32_t> after(count, -1);
+    std::int32_t kept = 0;
+    for (std::size_t f = 0; f < count; ++f)
+        if (deleted[f] == 0)
+            after[f] = kept++;
+    const auto gone = static_cast<std::int32_t>(order.size());
+    ForEachSurfaceList(level, [&](std::vector<std::int32_t>& list) {
+        std::size_t to = 0;
+        for (const std::int32_t entry : list) {
+            if (entry >= 0 && static_cast<std::size_t>(entry) < count) {
+                if (deleted[static_cast<std::size_t>(entry)] == 0)
+                    list[to++] = after[static_cast<std::size_t>(entry)];
+            } else {
+                list[to++] = entry < 0 ? entry : entry - gone;
+            }
+        }
+        list.resize(to);
+    });
+
+    // The rest of each call, each surface named by the index it has by its turn.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::int32_t now = order[i];
+        for (std::size_t j = 0; j < i; ++j)
+            now -= order[j] < order[i] ? 1 : 0;
+        DeleteSurfaceRecord(level, game, now);
+    }
 }
 
 void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners)
@@ -97,14 +190,56 @@ void DeleteAdjoin(CQzlSections& level, int adjoin)
             --index;
     };
 
-    for (const auto& surface : level.m_surfaces)
-        renumber(surface->m_adjoin);
-    for (const auto& other : level.m_adjoins)
-        renumber(other->m_mirror);
+    ForEachRecord(level.m_surfaces, [&](CQzlSurface& surface) { renumber(surface.m_adjoin); });
+    ForEachRecord(level.m_adjoins, [&](CQzlAdjoin& other) { renumber(other.m_mirror); });
 
     EraseAt(level.m_adjoins, hi);
     if (lo != hi)
         EraseAt(level.m_adjoins, lo);
+}
+
+void DeleteAdjoins(CQzlSections& level, std::span<const std::int32_t> adjoins)
+{
+    // Which records the calls take away: each named one still there, with its mirror when that
+    // is another record still there (DeleteAdjoin reads the mirror as the calls before left it).
+    const std::size_t count = level.m_adjoins.size();
+    std::vector<char> removed(count, 0);
+    bool any = false;
+    for (const std::int32_t adjoin : adjoins) {
+        if (!InRange(level.m_adjoins, adjoin) || removed[static_cast<std::size_t>(adjoin)] != 0)
+            continue;
+        removed[static_cast<std::size_t>(adjoin)] = 1;
+        const std::int32_t mirror = level.m_adjoins[static_cast<std::size_t>(adjoin)]->m_mirror;
+        if (mirror != adjoin && InRange(level.m_adjoins, mirror))
+            removed[static_cast<std::size_t>(mirror)] = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    // Each call makes a reference to a record it takes away -1 and moves every reference above
+    // it down: a record that stays ends up below by the records taken away before it, a reference
+    // beyond the list by all of them.
+    std::vector<std::int32_t> after(count, -1);
+    std::int32_t kept = 0;
+    for (std::size_t a = 0; a < count; ++a)
+        if (removed[a] == 0)
+            after[a] = kept++;
+    const auto gone = static_cast<std::int32_t>(count) - kept;
+    const auto renumber = [&after, count, gone](std::int32_t& index) {
+        if (index < 0)
+            return;
+        if (static_cast<std::size_t>(index) < count)
+            index = after[static_cast<std::size_t>(index)];
+        else
+            index -= gone;
+    };
+    ForEachRecord(level.m_surfaces, [&](CQzlSurface& surface) { renumber(surface.m_adjoin); });
+    ForEachRecord(level.m_adjoins, [&](CQzlAdjoin& other) { renumber(other.m_mirror); });
+    std::size_t to = 0;
+    for (std::size_t a = 0; a < count; ++a)
+        if (removed[a] == 0)
+            level.m_adjoins[to++] = std::move(level.m_adjoins[a]);
+    level.m_adjoins.resize(to);
 }
 
 void DeleteMaterial(CQzlSections& level, int material)

@@ -12,6 +12,9 @@
 //
 // Index arguments out of range leave the level unchanged.
 
+#include <cstdint>
+#include <span>
+
 class CQzlSections;
 struct CGameResources;
 
@@ -21,6 +24,13 @@ struct CGameResources;
 // surface's adjoin is not touched: callers delete it first.
 void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface);
 
+// DeleteSurface of each of surfaces in turn, each named by its index before the call (the index
+// DeleteSurface is given is the one it has by then), with one pass over the sectors' lists: the
+// level ends as the calls one after another leave it. One named twice, or out of range, is passed
+// over.
+void DeleteSurfaces(CQzlSections& level, const CGameResources& game,
+                    std::span<const std::int32_t> surfaces);
+
 // Removes world vertex v and its use count; every corner naming a higher vertex goes down by 1.
 // With removeCorners, the corners naming v are removed from their surfaces.
 void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners);
@@ -29,6 +39,12 @@ void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners);
 // renumbered, and so are the mirrors of the remaining adjoins. An adjoin without a valid mirror
 // of its own (-1, itself, out of range) is removed alone.
 void DeleteAdjoin(CQzlSections& level, int adjoin);
+
+// DeleteAdjoin of each of adjoins in turn, each named by its index before the call (the index
+// DeleteAdjoin is given is the one it has by then), in one pass over the surfaces and the adjoins:
+// the level ends as the calls one after another leave it. One taken away before as the mirror of
+// an earlier one, or out of range, is passed over.
+void DeleteAdjoins(CQzlSections& level, std::span<const std::int32_t> adjoins);
 
 // Removes material m; surfaces that used it take the default material "dflt.mat" (appended when
 // the level has none). When m is "dflt.mat" itself, its surfaces take the next material of that

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -158,15 +159,48 @@ bool Near(const CVector3& a, const CVector3& b)
     return dx * dx + dy * dy + dz * dz < kSameCorner * kSameCorner;
 }
 
+// The box of points, when every coordinate of them is finite; none otherwise.
+struct CPointBox {
+    double lo[3] = {0, 0, 0};
+    double hi[3] = {0, 0, 0};
+};
+std::optional<CPointBox> BoxOfPoints(const std::vector<CVector3>& points)
+{
+    CPointBox box;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double p[3] = {points[i].x, points[i].y, points[i].z};
+        for (int a = 0; a < 3; ++a) {
+            if (!std::isfinite(p[a]))
+                return std::nullopt;
+            box.lo[a] = i == 0 ? p[a] : std::min(box.lo[a], p[a]);
+            box.hi[a] = i == 0 ? p[a] : std::max(box.hi[a], p[a]);
+        }
+    }
+    return box;
+}
+
 // The surfaces of a level by the places of their corners, in cells of kSameCorner: a surface with
 // a corner within kSameCorner of a point has it in one of the 27 cells around the point's cell.
+// Asked only about points in near (when given), it leaves out the corners that lie clear of near
+// on an axis, beyond the cells around any of its points.
 class CCornerCells {
 public:
-    explicit CCornerCells(const CQzlSections& level)
+    CCornerCells(const CQzlSections& level, const std::optional<CPointBox>& near)
     {
+        const auto clear = [&near](const CWorldVertex& v) {
+            if (!near)
+                return false;
+            const double p[3] = {v.x, v.y, v.z};
+            for (int a = 0; a < 3; ++a)
+                if (p[a] < near->lo[a] - 3 * kSameCorner || p[a] > near->hi[a] + 3 * kSameCorner)
+                    return true;
+            return false;
+        };
         for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
             for (const CQzlVertex& corner : level.m_surfaces[f]->m_vertices) {
                 const CWorldVertex& v = level.m_worldVertices[ToSize(corner.m_worldVertex)];
+                if (clear(v))
+                    continue;
                 std::vector<std::int32_t>& cell = m_cells[Key(Cell(v.x), Cell(v.y), Cell(v.z))];
                 if (cell.empty() || cell.back() != static_cast<std::int32_t>(f))
                     cell.push_back(static_cast<std::int32_t>(f));
@@ -314,8 +348,16 @@ public:
                 a >= 0 && ToSize(a) < owner.size())
                 owner[ToSize(a)] = static_cast<std::int32_t>(f);
 
-        // Copying adds no surface from here on.
-        const CCornerCells cells(m_to);
+        // Copying adds no surface from here on. A partner is looked for around the first corner
+        // of a copied surface.
+        std::vector<CVector3> firstCorners;
+        for (const auto& [from, copy] : m_surfaces.Pairs()) {
+            const std::vector<CVector3> corners =
+                CornerPositions(*m_from.m_surfaces[At(from)], m_from.m_worldVertices);
+            if (!corners.empty())
+                firstCorners.push_back(corners.front());
+        }
+        const CCornerCells cells(m_to, BoxOfPoints(firstCorners));
         for (const auto& [from, copy] : m_surfaces.Pairs()) {
             const CQzlSurface& surface = *m_from.m_surfaces[ToSize(from)];
             // An adjoin or a mirror beyond the list is none.

@@ -97,7 +97,8 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, selection.m_surface) ||
         footprint.size() < 3)
         return std::nullopt;
-    CLevelRollback rollback(view, kColumnFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kColumnFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, start);
     const CVector3& n = shape.m_normal;
 

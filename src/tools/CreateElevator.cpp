@@ -358,7 +358,8 @@ std::optional<CEditResult> BuildElevator(C3dView& view, const CElevatorParams& p
         return std::nullopt;
     }
 
-    CLevelRollback rollback(view, kElevatorFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kElevatorFailedText, CLevelRollback::EFrom::kStepStart);
     CShaftResult shaft;
     if (!BuildShaft(view, params, *axes, shaft)) {
         rollback.Refuse();

@@ -305,15 +305,12 @@ bool GetExpandFrame(const C3dView& view, int sector, int index, CExpandFrame& fr
     return true;
 }
 
-std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left, float right,
-                                           float top, float bottom)
-{
-    return BuildExpandRect(view, view.m_selection.m_sector, view.m_selection.m_surface, depth, left,
-                           right, top, bottom);
-}
+namespace {
 
-std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surface, float depth,
-                                           float left, float right, float top, float bottom)
+// BuildExpandRect behind surface of sector; from says what the rollback keeps (CLevelRollback).
+std::optional<CEditResult> ExpandRect(C3dView& view, int sector, int surface, float depth,
+                                      float left, float right, float top, float bottom,
+                                      CLevelRollback::EFrom from)
 {
     CExpandFrame frame;
     if (!ReadFrame(view, sector, surface, frame))
@@ -335,7 +332,7 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surfac
     }
 
     CQzlSections& level = view.GetLevel();
-    CLevelRollback rollback(view, kExpandNotJoined);
+    CLevelRollback rollback(view, kExpandNotJoined, from);
     std::vector<int> neighbours = FlattenNeighbours(FindEdgeNeighbours(level, surface));
     std::vector<CVector3> outline;
     GetSurfaceCornerPolygon(level, surface, outline);
@@ -426,6 +423,24 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surfac
     CEditResult result = CEditResult::OfSectors(std::vector<int>{sector, added});
     result.Add(link);
     return WithGridAndModeOff(std::move(result));
+}
+
+}  // namespace
+
+std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left, float right,
+                                           float top, float bottom)
+{
+    // The Expand command's build: nothing is changed before its rollback, which keeps the undo
+    // step's snapshot.
+    return ExpandRect(view, view.m_selection.m_sector, view.m_selection.m_surface, depth, left,
+                      right, top, bottom, CLevelRollback::EFrom::kStepStart);
+}
+
+std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surface, float depth,
+                                           float left, float right, float top, float bottom)
+{
+    return ExpandRect(view, sector, surface, depth, left, right, top, bottom,
+                      CLevelRollback::EFrom::kLevel);
 }
 
 bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)

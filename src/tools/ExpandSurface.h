@@ -106,11 +106,12 @@ inline constexpr float kExpandLargest = 1000.0f;
 // outline (CutSurfaceToPolygon) and the piece is linked to the surface; the side textures are
 // then fitted (FitSideTextures) without giving a portal a material. The grid switch and the edit
 // mode become 0; the new sector and its back face become current, with no current vertex.
-// Margins may be negative (a caller's step down) as long as the box keeps a size.
+// Margins may be negative (a caller's step down) as long as the box keeps a size. It is the
+// Expand command's build: nothing changed the level since its undo step began.
 [[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left,
                                                          float right, float top, float bottom);
 // BuildExpandRect behind surface of sector given here instead of the current ones; it leaves the
-// same end state.
+// same end state, and may follow other changes in the same undo step.
 [[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surface,
                                                          float depth, float left, float right,
                                                          float top, float bottom);

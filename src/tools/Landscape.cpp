@@ -218,7 +218,8 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
         clearances.push_back(Dot(thing->m_position - ground, n));
 
     // A split refused deeper down would leave the levels above it half cut: all of it goes back.
-    CLevelRollback rollback(view, kLandscapeFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kLandscapeFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, start);
     std::vector<std::int32_t> slopes;
     CPyramidResult sliced;

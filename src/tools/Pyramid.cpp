@@ -195,7 +195,8 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
         view.GetHost().ShowMessage(kPyramidOnPortalText);
         return std::nullopt;
     }
-    CLevelRollback rollback(view, kPyramidFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kPyramidFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, selection.m_sector);
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the

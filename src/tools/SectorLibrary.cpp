@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -36,23 +37,23 @@ bool InGroup(const CQzlSector& sector, std::string_view name)
 }
 
 // Removes sector s with its surfaces (each adjoin pair first) and the things standing in it; the
-// things of later sectors follow their sector's new index, the current thing its record.
-void RemoveGroupSector(C3dView& view, int s)
+// things of later sectors follow their sector's new index, the current thing its record. The
+// sectors whose portals became walls join changed (s itself leaves it).
+void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector*>& changed)
 {
     CQzlSections& level = view.GetLevel();
     const CGameResources& game = view.GetGame();
+    // A neighbour that stays takes a wall's look in place of its portal, as when one sector is
+    // deleted: a portal without an adjoin would show the void behind it.
+    for (const int sector : SeparateSectorFromTwins(view, s))
+        if (sector != s)
+            changed.insert(At(level.m_sectors, sector).get());
     std::vector<std::int32_t>& list = At(level.m_sectors, s)->m_surfaces;
-    while (!list.empty()) {
-        const std::int32_t surface = list.front();
-        if (!InRange(level.m_surfaces, surface)) {
-            list.erase(list.begin());
-            continue;
-        }
-        // A neighbour that stays takes a wall's look in place of its portal, as when one sector
-        // is deleted: a portal without an adjoin would show the void behind it.
-        static_cast<void>(SeparateFromTwin(view, s, surface));
-        DeleteSurface(level, game, surface);
-    }
+    const std::vector<std::int32_t> surfaces = list;
+    DeleteSurfaces(level, game, surfaces);
+    // What it still lists names no surface of the level.
+    list.clear();
+    changed.erase(At(level.m_sectors, s).get());
     DeleteSectorThings(view, s);
     DeleteSector(level, game, s);
 }
@@ -125,11 +126,13 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     CEditResult& result = deletion.m_edit;
     result.m_gridOff = true;
     result.m_editMode = EEditMode::None;
+    // The sectors that stay and lost a portal: the others only take their new numbers.
+    std::unordered_set<const CQzlSector*> changed;
     for (std::size_t s = level.m_sectors.size(); s-- > 0;) {
         // Asked before each sector: the level's last sector stays, even when it is in the group.
         if (level.m_sectors.size() > 1 && InGroup(*level.m_sectors[s], name)) {
             result.NoteSectorDeleted(static_cast<int>(s), static_cast<int>(level.m_sectors.size()));
-            RemoveGroupSector(view, static_cast<int>(s));
+            RemoveGroupSector(view, static_cast<int>(s), changed);
             ++deletion.m_deleted;
             host.StepProgress();
         }
@@ -141,8 +144,16 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     selection.m_vertex = selection.m_vertexSurface = -1;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         level.m_sectors[s]->m_number = static_cast<std::int32_t>(s);
-        if (rebuild)
+        if (rebuild && changed.contains(level.m_sectors[s].get()))
             result.AddSector(static_cast<int>(s));
+    }
+    // The others keep their render data; their things are coloured as a rebuild colours them.
+    // Without a sector to build the first one is, so that the delete is shown (FinishEdit shows
+    // what it builds).
+    if (rebuild) {
+        RefreshThingsFrom(view, 0);
+        if (result.m_sectors.empty() && !level.m_sectors.empty())
+            result.AddSector(0);
     }
     ProcessSectors(view);
     host.RequestFrame(true);

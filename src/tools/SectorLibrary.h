@@ -37,14 +37,17 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
 // look without an adjoin, ready for a group loaded in its place), the things standing in it (the
 // things of later sectors follow their sector's new index) and the sector itself. The level's
 // last sector is never deleted, even when it is in the group. The document's grid goes off and
-// its edit mode to 0; the sectors are renumbered, every sector is rebuilt, the
+// its edit mode to 0; the sectors are renumbered, the sectors that lost a portal are
+// rebuilt (the others keep their render data: only their numbers changed; without one the first
+// sector is rebuilt, so that the delete is shown), the
 // current sector, surface and vertex become -1 (the current thing follows its record), the
 // visibility pass runs and a frame is drawn. The game's archive is not needed. Returns the number
 // of sectors deleted.
 int DeleteSectorGroup(C3dView& view, std::string_view name);
 // DeleteSectorGroup without the finish (FinishBuild): the edit (the grid off, edit mode 0, the
-// deletions, with rebuild every sector) and the number of sectors deleted. The visibility pass is
-// asked for before the edit is finished: an undo step or FinishBuild holds it until then.
+// deletions, with rebuild the sectors that lost a portal) and the number of sectors deleted. The
+// visibility pass is asked for before the edit is finished: an undo step or FinishBuild holds it
+// until then.
 struct CGroupDeletion {
     CEditResult m_edit;
     int m_deleted = 0;

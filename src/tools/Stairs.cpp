@@ -80,7 +80,8 @@ std::optional<CEditResult> BuildStairs(C3dView& view, const CStairsParams& param
     const float totalDepth = params.m_totalDepth;
     const bool up = params.m_up;
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
-    CLevelRollback rollback(view, kStairsFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kStairsFailedText, CLevelRollback::EFrom::kStepStart);
     const CQzlSections& level = view.GetLevel();
     const int start = view.m_selection.m_sector;
     const auto sectorsBefore = static_cast<int>(level.m_sectors.size());

@@ -191,7 +191,8 @@ std::optional<CEditResult> BuildSwitch(C3dView& view, const CSwitchParams& param
     const std::array<CVector3, 4> corners =
         SwitchCorners(axes->g0, axes->g1, axes->n, params.m_width, params.m_height);
 
-    CLevelRollback rollback(view, kSwitchFailedText);
+    // Nothing is changed before this point: the undo step's snapshot is the level's state.
+    CLevelRollback rollback(view, kSwitchFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(view.GetLevel(), selection.m_sector);
     std::vector<int> changed{selection.m_sector};
     CEditResult recess;

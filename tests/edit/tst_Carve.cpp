@@ -1,16 +1,21 @@
 // Carve on a 4-unit box room: the sector-mode rectangle and triangle on a wall with and without a
 // catwalk, the nodes off the plane, the overlap and line refusals, the surface-mode carve along
 // the current surface's outline with its up/down and left/right angles, a carve that would delete
-// the last sector, and the Carve command with its dialog's values. After every carve the level
-// oracle holds and undo gives back the stored bytes.
+// the last sector, and the Carve command with its dialog's values; on a grid of joined boxes, the
+// splits leave the level as a whole update does. After every carve the level oracle holds and
+// undo gives back the stored bytes.
+
+#include "GridLevel.h"
 
 #include "edit/Carve.h"
 #include "edit/CarveCommand.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
+#include "engine/ThingModels.h"
 #include "engine/Undo.h"
 #include "geometry/Predicates.h"
+#include "geometry/SectorBounds.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
@@ -565,6 +570,65 @@ TEST(Carve, TheDialogsValues)
     const std::vector<int> modes =
         engine->m_host.Numbers(CRecordingEngineHost::ECall::PickMaterial);
     EXPECT_EQ(modes, (std::vector<int>{kPickInLevel, kPickInLevel}));
+}
+
+// A carve's later splits recompute only what they change: afterwards every sector's planes and
+// boxes, every adjoin's link and every thing's sector are what updating the whole level gives,
+// with things standing in the carved sector, in the prism and in its outer pieces.
+TEST(Carve, TheSplitsLeaveTheLevelAsAWholeUpdateDoes)
+{
+    // Sector 4 of a grid of 3 by 3 boxes spans x and z from 2 to 4; the prism runs through it
+    // from its wall x = 2 over the rectangle from z 2.5 to 3.5 and y 0.5 to 1.
+    const Points outline{
+        {2.0f, 0.5f, 2.5f}, {2.0f, 0.5f, 3.5f}, {2.0f, 1.0f, 3.5f}, {2.0f, 1.0f, 2.5f}};
+    for (const bool catwalk : {false, true}) {
+        SCOPED_TRACE(catwalk ? "catwalk" : "prism kept");
+        CQzlSections grid;
+        GenerateGridLevel(grid, 9);
+        for (const CVector3& at : {CVector3{3.0f, 0.2f, 2.2f}, CVector3{3.0f, 0.7f, 3.0f},
+                                   CVector3{3.5f, 1.2f, 3.8f}, CVector3{1.0f, 0.5f, 1.0f}}) {
+            auto thing = std::make_unique<CQzlThing>();
+            thing->m_template = thing->m_name = "crate";
+            thing->m_position = at;
+            thing->m_sector = 4;
+            grid.m_things.push_back(std::move(thing));
+        }
+        auto engine = Engine(std::move(grid), true, -1, outline);
+        C3dView& view = engine->m_view;
+        CQzlSections& level = engine->m_level;
+        view.m_selection.m_sector = 4;
+        EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_pickedNodes = outline;
+            if (!FinishCarve(view, CarveSectorPiece(view, catwalk, CCarveLook{})))
+                return false;
+            const auto state = [&level] {
+                std::vector<float> values;
+                for (const auto& sector : level.m_sectors)
+                    for (const float v :
+                         {sector->m_boundBox.min.x, sector->m_boundBox.min.y,
+                          sector->m_boundBox.min.z, sector->m_boundBox.max.x,
+                          sector->m_boundBox.max.y, sector->m_boundBox.max.z, sector->m_radius})
+                        values.push_back(v);
+                for (const auto& surface : level.m_surfaces)
+                    for (const float v : surface->m_plane)
+                        values.push_back(v);
+                for (const auto& adjoin : level.m_adjoins) {
+                    values.push_back(static_cast<float>(adjoin->m_otherSector));
+                    values.push_back(static_cast<float>(adjoin->m_otherSurface));
+                }
+                for (const auto& thing : level.m_things)
+                    values.push_back(static_cast<float>(thing->m_sector));
+                return values;
+            };
+            const std::vector<float> carved = state();
+            UpdateSectorBounds(level, false);
+            level.LinkAdjoins();
+            RefreshThingBounds(view);
+            EXPECT_EQ(state(), carved);
+            return true;
+        }));
+        EXPECT_TRUE(LevelIsSound(level));
+    }
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 // adjoin pairs made and removed, the corners welded, the looks given, the sectors rebuilt; every
 // operation undone and redone exactly, the level oracle after each.
 
+#include "GridLevel.h"
 #include "LinkDeleteSupport.h"
 
 #include "edit/Link.h"
 #include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
+#include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
+#include "level/DeleteRenumber.h"
 #include "level/QzeFile.h"
+#include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -420,6 +424,95 @@ TEST(UnlinkSurface, BothSidesGetTheSolidLook)
         EXPECT_TRUE(HasSolidLook(SurfaceOf(level, twin), c.flags));
         EXPECT_EQ(view.m_selection.m_surface, surface);
         EXPECT_TRUE(LevelIsSound(level));
+    }
+}
+
+// Surface side of sector, to change.
+CQzlSurface& Side(CQzlSections& level, int sector, EBoxSide side)
+{
+    return *level.m_surfaces[static_cast<std::size_t>(BoxSurface(level, sector, side))];
+}
+
+CQzlSections GridOfNine()
+{
+    CQzlSections level;
+    GenerateGridLevel(level, 9);
+    return level;
+}
+
+// A sector that goes unlinks its portals in one pass: the level, the twins' looks and the twins'
+// sectors are those of SeparateFromTwin and DeleteSurface of each of its surfaces in turn, also
+// on a damaged level (a surface listed twice, two owners of one adjoin, broken and self pairs,
+// adjoin fields beyond the list, a sector joined to itself).
+TEST(UnlinkSurface, ASectorThatGoesUnlinksItsPortalsAsOneByOne)
+{
+    constexpr int kMiddle = 4;  // of the grid of 3 by 3 boxes
+    struct CCase {
+        const char* name;
+        CQzlSections (*make)();
+        int sector;
+        void (*damage)(CQzlSections&);
+    };
+    const CCase cases[] = {
+        {"the middle of a grid", GridOfNine, kMiddle, nullptr},
+        {"the middle of the corridor", MakeLCorridor, 1, nullptr},
+        {"the first room of two", MakeTwoJoinedRooms, 0, nullptr},
+        {"a surface listed twice", GridOfNine, kMiddle,
+         [](CQzlSections& level) {
+             std::vector<std::int32_t>& list = level.m_sectors[kMiddle]->m_surfaces;
+             list.push_back(list[2]);
+         }},
+        {"two owners of one adjoin, a broken pair, a field beyond the list", GridOfNine, kMiddle,
+         [](CQzlSections& level) {
+             // Sector 0's floor owns the adjoin of sector 3's wall that faces the middle too.
+             Side(level, 0, kBoxFloor).m_adjoin = Side(level, 3, kBoxXHigh).m_adjoin;
+             const std::int32_t broken = Side(level, kMiddle, kBoxZLow).m_adjoin;
+             level.m_adjoins[static_cast<std::size_t>(broken)]->m_mirror = -1;
+             Side(level, kMiddle, kBoxZHigh).m_adjoin = 500;
+         }},
+        {"a sector joined to itself and a pair that points at itself", GridOfNine, kMiddle,
+         [](CQzlSections& level) {
+             const std::int32_t low = Side(level, kMiddle, kBoxXLow).m_adjoin;
+             const std::int32_t high = Side(level, kMiddle, kBoxXHigh).m_adjoin;
+             level.m_adjoins[static_cast<std::size_t>(low)]->m_mirror = high;
+             level.m_adjoins[static_cast<std::size_t>(high)]->m_mirror = low;
+             const std::int32_t self = Side(level, kMiddle, kBoxZLow).m_adjoin;
+             level.m_adjoins[static_cast<std::size_t>(self)]->m_mirror = self;
+         }},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What each way leaves: the level's stored bytes and the twins' sectors.
+        const auto run = [&c](bool together) {
+            CQzlSections level = c.make();
+            if (c.damage != nullptr)
+                c.damage(level);
+            CFixtureEngine f(std::move(level));
+            CQzlSections& l = f.m_level;
+            std::vector<int> twins;
+            if (together)
+                twins = SeparateSectorFromTwins(f.m_view, c.sector);
+            std::vector<std::int32_t>& list = At(l.m_sectors, c.sector)->m_surfaces;
+            while (!list.empty()) {
+                const std::int32_t surface = list.front();
+                if (!InRange(l.m_surfaces, surface)) {
+                    list.erase(list.begin());
+                    continue;
+                }
+                if (!together && At(l.m_surfaces, surface)->m_adjoin >= 0) {
+                    const CTwin twin = FindTwin(l, surface);
+                    if (SeparateFromTwin(f.m_view, c.sector, surface) && twin.m_sector >= 0)
+                        twins.push_back(twin.m_sector);
+                }
+                DeleteSurface(l, f.m_game, surface);
+            }
+            return std::pair{WriteUndoableBytes(l), twins};
+        };
+        const auto oneByOne = run(false);
+        const auto together = run(true);
+        EXPECT_TRUE(together.first == oneByOne.first);
+        EXPECT_EQ(together.second, oneByOne.second);
+        EXPECT_FALSE(together.second.empty());
     }
 }
 

@@ -337,7 +337,7 @@ struct SectorCase {
     int thingAfter;                 // current after
     std::vector<int> thingSectors;  // the sectors of the remaining things
     std::size_t surfaces, vertices, adjoins;
-    std::vector<std::size_t> rebuilt;  // sectors (new indices) rebuilt: former twins and movers
+    std::vector<std::size_t> rebuilt;  // sectors (new indices) rebuilt: the former twins
 };
 
 TEST(DeleteSelectedSector, TheSectorGoesWithItsSurfacesAndThings)
@@ -345,8 +345,9 @@ TEST(DeleteSelectedSector, TheSectorGoesWithItsSurfacesAndThings)
     const SectorCase cases[] = {
         // Both neighbours lose their portals; the thing of sector 2 follows it to 1.
         {"the middle of the corridor", CorridorWithCrates, 1, 2, 1, {0, 1}, 12, 14, 0, {0, 1}},
-        // The current thing stands in it and goes.
-        {"its first sector", CorridorWithCrates, 0, 0, -1, {0, 1}, 12, 12, 2, {0, 1}},
+        // The current thing stands in it and goes. The last sector only moves down: it keeps
+        // its render data.
+        {"its first sector", CorridorWithCrates, 0, 0, -1, {0, 1}, 12, 12, 2, {0}},
         {"its last sector", CorridorWithCrates, 2, 0, 0, {0, 1}, 12, 12, 2, {1}},
         // Two sectors: one may go.
         {"one of two rooms", MakeTwoJoinedRooms, 1, -1, -1, {}, 6, 8, 0, {0}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,6 +22,74 @@ TEST(EditResult, ListsEachSectorOnceWithTheCurrentOneLast)
     result.AddSurface(7);
     EXPECT_EQ(result.m_sectors, (Numbers{4}));
     EXPECT_EQ(result.m_surfaces, (Numbers{7}));
+}
+
+// Long lists are not searched: a result that adds many sectors and surfaces, appended directly
+// too, lists each once in the order first added, as a search of the list would, also after a
+// nested edit's deletion has numbered its sectors anew.
+TEST(EditResult, LongListsHoldEachValueOnceAsASearchWould)
+{
+    // What a search of the list gives.
+    const auto addOnce = [](Numbers& list, int value) {
+        if (std::find(list.begin(), list.end(), value) == list.end())
+            list.push_back(value);
+    };
+    CEditResult result;
+    Numbers sectors;
+    Numbers surfaces;
+    unsigned state = 7;
+    for (int step = 0; step < 3000; ++step) {
+        state = state * 1103515245u + 12345u;
+        const int value = static_cast<int>((state >> 8) % 400) - 2;
+        switch ((state >> 20) % 4) {
+        case 0:
+            result.AddSector(value);
+            addOnce(sectors, value);
+            break;
+        case 1:
+            result.AddSurface(value);
+            addOnce(surfaces, value);
+            break;
+        case 2:
+            // Appended directly, as a builder does with a value it knows is new.
+            if (std::find(sectors.begin(), sectors.end(), value) == sectors.end()) {
+                result.m_sectors.push_back(value);
+                sectors.push_back(value);
+            }
+            break;
+        default: {
+            CEditResult later = CEditResult::OfSectors(Numbers{value, value + 1});
+            later.AddSurface(value);
+            result.Add(later);
+            addOnce(sectors, value);
+            addOnce(sectors, value + 1);
+            addOnce(surfaces, value);
+            break;
+        }
+        }
+        ASSERT_EQ(result.m_sectors, sectors) << "step " << step;
+        ASSERT_EQ(result.m_surfaces, surfaces) << "step " << step;
+    }
+
+    // A nested edit deletes sector 5 of 60: the sectors behind it in the list take their new
+    // numbers (the last one, before it, keeps its own), and the numbers are those the list holds.
+    CEditResult earlier;
+    Numbers expected;
+    for (int s = 10; s < 50; ++s) {
+        earlier.AddSector(s);
+        expected.push_back(s - 1);
+    }
+    earlier.AddSector(3);
+    expected.push_back(3);
+    CEditResult deleting;
+    deleting.NoteSectorDeleted(5, 60);
+    earlier.Add(deleting);
+    EXPECT_EQ(earlier.m_sectors, expected);
+    earlier.AddSector(49);
+    earlier.AddSector(9);
+    earlier.AddSector(3);
+    expected.push_back(49);
+    EXPECT_EQ(earlier.m_sectors, expected);
 }
 
 // Sectors deleted one after another, each numbered as the level numbers it at the time: the

@@ -7,6 +7,7 @@
 #include "level/QzlReader.h"
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
+#include "level/UndoSnapshot.h"
 #include "level/VertexUses.h"
 #include "support/FixtureLevels.h"
 
@@ -209,6 +210,77 @@ TEST(DeleteAdjoin, RemovesThePairOrTheBrokenRecordAlone)
     }
 }
 
+// The adjoins of a sector go in one pass: the level ends as DeleteAdjoin of each, one after
+// another, leaves it, whatever the pairs, the surfaces' adjoin fields (beyond the list, negative)
+// and the order.
+TEST(DeleteAdjoins, EndAsTheDeletesOneAfterAnother)
+{
+    struct CCase {
+        const char* name;
+        Ints mirrors;         // adjoin i's mirror
+        Ints surfaceAdjoins;  // each surface's adjoin field
+        Ints deleted;         // by their indices before
+    };
+    const CCase cases[] = {
+        {"pairs of a box's walls",
+         {1, 0, 3, 2, 5, 4, 7, 6},
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {0, 3, 4, 7}},
+        {"a pair named twice, by both records", {1, 0, 3, 2}, {0, 1, 2, 3}, {1, 0, 2}},
+        {"broken records and a mirror gone before",
+         {-1, 5, 2, 1, 0, 1},
+         {0, 1, 2, 3, 4, 5},
+         {1, 0, 2, 3, 5, 4}},
+        {"fields beyond the list and below -1", {1, 0, 3, 2}, {9, 1, -5, 2, 4, -1}, {2, 0}},
+        {"indices beyond the list are passed over", {1, 0}, {0, 1}, {7, -1, 1}},
+        {"nothing", {1, 0}, {0, 1}, {}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&c] {
+            CQzlSections level;
+            AddVertices(level, 3);
+            for (const std::int32_t mirror : c.mirrors) {
+                auto adjoin = std::make_unique<CQzlAdjoin>();
+                adjoin->m_mirror = mirror;
+                level.m_adjoins.push_back(std::move(adjoin));
+            }
+            for (const std::int32_t adjoin : c.surfaceAdjoins)
+                AddSurface(level, {0, 1, 2}, -1, adjoin);
+            CountVertexUses(level);
+            return level;
+        };
+        // One after another, each record named by the index it has by then.
+        CQzlSections oneByOne = make();
+        std::vector<const CQzlAdjoin*> records;
+        for (const auto& adjoin : oneByOne.m_adjoins)
+            records.push_back(adjoin.get());
+        for (const std::int32_t a : c.deleted) {
+            if (a < 0 || static_cast<std::size_t>(a) >= records.size())
+                continue;
+            const auto now = std::find_if(
+                oneByOne.m_adjoins.begin(), oneByOne.m_adjoins.end(), [&](const auto& adjoin) {
+                    return adjoin.get() == records[static_cast<std::size_t>(a)];
+                });
+            if (now != oneByOne.m_adjoins.end())
+                DeleteAdjoin(oneByOne, static_cast<int>(now - oneByOne.m_adjoins.begin()));
+        }
+        CQzlSections together = make();
+        DeleteAdjoins(together, c.deleted);
+
+        const auto fields = [](const CQzlSections& level) {
+            Ints values;
+            for (const auto& a : level.m_adjoins)
+                values.push_back(a->m_mirror);
+            values.push_back(-100);
+            for (const auto& f : level.m_surfaces)
+                values.push_back(f->m_adjoin);
+            return values;
+        };
+        EXPECT_EQ(fields(together), fields(oneByOne));
+    }
+}
+
 struct MaterialCase {
     const char* name;
     Strings materials;
@@ -398,6 +470,67 @@ TEST(DeleteRenumber, CogValuesFollowThroughTheScripts)
             }
             ExpectValid(level);
         }
+    }
+}
+
+// The surfaces of a sector go with one pass over the lists: the level ends as DeleteSurface of each
+// in turn leaves it (lists, corners, use counts, the vertices freed, an unused vertex, the cogs'
+// surface values), also with a surface two sectors list, a surface named twice and list entries
+// beyond the list or below -1.
+TEST(DeleteSurfaces, EndAsTheDeletesOneAfterAnother)
+{
+    struct CCase {
+        const char* name;
+        Ints deleted;  // by their indices before
+        void (*damage)(CQzlSections&);
+    };
+    const CCase cases[] = {
+        {"the middle room's surfaces", {6, 7, 8, 9, 10, 11}, nullptr},
+        {"out of order, one twice, one beyond", {11, 3, 40, 7, 3, 0}, nullptr},
+        {"a surface two sectors list, entries beyond and below -1, an unused vertex",
+         {6, 8, 9},
+         [](CQzlSections& level) {
+             level.m_sectors[0]->m_surfaces.push_back(8);
+             level.m_sectors[2]->m_surfaces.push_back(77);
+             level.m_sectors[2]->m_surfaces.push_back(-4);
+             level.m_worldVertices.push_back({9.0f, 9.0f, 9.0f});
+             CountVertexUses(level);
+         }},
+        {"nothing", {}, nullptr},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&c] {
+            CQzlSections level = MakeCogLevel();
+            auto cog = std::make_unique<CQzlCog>("lift.cog");
+            cog->m_values = {"1", "7", "0"};
+            level.m_cogs.push_back(std::move(cog));
+            if (c.damage != nullptr)
+                c.damage(level);
+            return level;
+        };
+        const CGameResources noGame;
+        // One after another, each surface named by the index it has by then.
+        CQzlSections oneByOne = make();
+        std::vector<const CQzlSurface*> records;
+        for (const auto& surface : oneByOne.m_surfaces)
+            records.push_back(surface.get());
+        for (const std::int32_t f : c.deleted) {
+            if (f < 0 || static_cast<std::size_t>(f) >= records.size())
+                continue;
+            const auto now = std::find_if(
+                oneByOne.m_surfaces.begin(), oneByOne.m_surfaces.end(), [&](const auto& surface) {
+                    return surface.get() == records[static_cast<std::size_t>(f)];
+                });
+            if (now != oneByOne.m_surfaces.end())
+                DeleteSurface(oneByOne, noGame,
+                              static_cast<int>(now - oneByOne.m_surfaces.begin()));
+        }
+        CQzlSections together = make();
+        DeleteSurfaces(together, noGame, c.deleted);
+
+        EXPECT_TRUE(WriteUndoableBytes(together) == WriteUndoableBytes(oneByOne));
+        EXPECT_EQ(together.m_useCounts, oneByOne.m_useCounts);
     }
 }
 
