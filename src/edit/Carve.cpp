@@ -152,8 +152,9 @@ public:
         // Blocks are never changed once made: a rollback from the step's start shares them, when
         // the level's change count proves nothing changed since (StepStartSnapshot).
         const CUndoSnapshot* atStart =
-            from == ECarveFrom::StepStart ? StepStartSnapshot(view.GetLevel(), "a carve's rollback")
-                                          : nullptr;
+            from == ECarveFrom::StepStart
+                ? StepStartSnapshot(view.GetHistory(), view.GetLevel(), "a carve's rollback")
+                : nullptr;
         if (atStart != nullptr) {
             m_level.m_sections = atStart->m_sections;
             m_level.m_entries = atStart->m_entries;
@@ -321,6 +322,8 @@ std::optional<CCarveResult> CarveLineFrom(C3dView& view, int sector, int surface
     return CarvePlanesFrom(view, sector, surface, catwalk, n, *u, VectorCross(n, *u), upDown,
                            leftRight, look, bounded, from);
 }
+
+}  // namespace
 
 bool FinishCarve(C3dView& view, const std::optional<CCarveResult>& result)
 {

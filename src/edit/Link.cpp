@@ -26,6 +26,12 @@
 
 namespace {
 
+// Two points a link takes for one (as MatchReversedOutline compares corners).
+bool SamePoint(const CVector3& a, const CVector3& b)
+{
+    return VectorLength(a - b) < kLinkTolerance;
+}
+
 // Offset of the surface's plane along its normal (the plane's d): normal . first corner.
 float PlaneOffset(const CQzlSections& level, const CQzlSurface& surface)
 {

@@ -353,7 +353,7 @@ public:
         std::vector<CVector3> firstCorners;
         for (const auto& [from, copy] : m_surfaces.Pairs()) {
             const std::vector<CVector3> corners =
-                CornerPositions(*m_from.m_surfaces[At(from)], m_from.m_worldVertices);
+                CornerPositions(*m_from.m_surfaces[ToSize(from)], m_from.m_worldVertices);
             if (!corners.empty())
                 firstCorners.push_back(corners.front());
         }

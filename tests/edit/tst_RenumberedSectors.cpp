@@ -135,7 +135,7 @@ TEST(RenumberedSectors, EditsThatDeleteSectorsBuildOnlyWhatChanged)
          -1,
          [middle](C3dView& view) {
              view.GetLevel().m_sectors[static_cast<std::size_t>(middle)]->m_groupName = "Lone";
-             return DeleteSectorGroup(view, "lone", true) == 1;
+             return DeleteSectorGroup(view, "lone") == 1;
          },
          {middle - kColumns, middle - 1, middle, middle + kColumns - 1}},
     };
