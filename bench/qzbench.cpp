@@ -15,9 +15,14 @@
 //   qzbench rebuild FILE               load a level and time the 3D view's full render-data
 //                                      rebuild (RebuildAll, with its neighbour-walk visibility
 //                                      pass)
-//   qzbench visibility FILE [METHOD]   load and rebuild a level, then time the visibility pass
+//   qzbench visibility [--sets=OUT] FILE [METHOD [LEVEL]]
+//                                      load and rebuild a level, then time the visibility pass
 //                                      (ProcessAllSectors) with "RenderMethod" METHOD (2 portal
-//                                      walk, 0 neighbour walk); both methods when none is given
+//                                      walk, 0 neighbour walk) and "Removal Level" LEVEL; both
+//                                      methods when none is given. --sets=OUT writes every
+//                                      sector's visible set after the (last) pass to OUT: for each
+//                                      sector in order its number of entries, then the entries,
+//                                      each a 32-bit little-endian integer
 //   qzbench frame [--varnok] [--camera=WHERE] FILE W H N [GAME]
 //                                      load a level and draw N frames of W x H pixels offscreen
 //                                      as the editor draws them: the OpenGL device, textures of
@@ -51,7 +56,9 @@
 //                                      redo-command do the same through the editor's Undo and
 //                                      Redo commands (each restore followed by the full rebuild
 //                                      of the render data). A refused operation prints its
-//                                      message and exits 2 without writing anything
+//                                      message and exits 2 without writing anything. --sets=OUT
+//                                      (first, as --varnok) writes the visible sets after the
+//                                      operation (and the undo or redo) as visibility does
 //   qzbench script [--varnok] IN SCRIPT
 //                                      load and open a level as apply does, then run the lines of
 //                                      the file SCRIPT in that one engine, in order: an operation
@@ -184,6 +191,27 @@ using Clock = std::chrono::steady_clock;
 int g_product = 0;
 // The camera of the frame bench ("--camera="): none for where the editor puts it.
 std::optional<std::string> g_frameCamera;
+// Where visibility and apply write the visible sets ("--sets="): none for nowhere.
+std::optional<std::string> g_setsPath;
+// Writes every sector's visible set to g_setsPath, when given: the number of entries, then the
+// entries, each a 32-bit little-endian integer.
+void WriteVisibleSets(const CQzlSections& level)
+{
+    if (!g_setsPath)
+        return;
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    for (const auto& sector : level.m_sectors) {
+        put(static_cast<std::uint32_t>(sector->m_visible.size()));
+        for (const std::int32_t entry : sector->m_visible)
+            put(static_cast<std::uint32_t>(entry));
+    }
+    WriteFileAtomic(std::filesystem::path(*g_setsPath), bytes);
+}
+
 // The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
 // when cogs' values cannot be renumbered (No without the word).
 bool g_keepCogValues = false;
@@ -973,6 +1001,7 @@ int Apply(const std::vector<std::string>& args)
         UndoCommand(view);
     if (mode == "redo-command")
         RedoCommand(view);
+    WriteVisibleSets(view.GetLevel());
 
     file.m_contents.m_level = std::move(engine->m_level);
     SaveLevelAs(args[1], file, engine->m_game);
@@ -1223,6 +1252,7 @@ int VisibilityBench(const std::vector<std::string>& args)
         PrintVisibleSets(engine->m_level);
         std::printf(" process_ms=%.1f\n", processMs);
     }
+    WriteVisibleSets(engine->m_level);
     return 0;
 }
 
@@ -1681,12 +1711,12 @@ const Command kCommands[] = {
     {"undo", 2, "undo N FILE", UndoBench},
     {"decode", 1, "decode FILE", Decode},
     {"rebuild", 1, "rebuild FILE", RebuildBench},
-    {"visibility", 1, "visibility FILE [METHOD [LEVEL]]", VisibilityBench, 2},
+    {"visibility", 1, "visibility [--sets=OUT] FILE [METHOD [LEVEL]]", VisibilityBench, 2},
 #if QZ_BENCH_FRAME
     {"frame", 4, "frame [--varnok] [--camera=WHERE] FILE W H N [GAME]", FrameBench, 1},
 #endif
     {"apply", 3,
-     "apply [--varnok] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
+     "apply [--varnok] [--sets=OUT] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
      "[keep-cog-values=yes|no]",
      Apply, 10000},
     {"script", 2, "script [--varnok] IN SCRIPT [keep-cog-values=yes|no]", Script},
@@ -1728,15 +1758,19 @@ int main(int argc, char** argv)
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
-        // Options: "--varnok" and "--camera=" where the usage names them, first, in any order,
-        // each at most once; any other "--" word is unknown.
+        // Options: "--varnok", "--camera=" and "--sets=" where the usage names them, first, in any
+        // order, each at most once; any other "--" word is unknown.
         constexpr std::string_view kCameraOption = "--camera=";
+        constexpr std::string_view kSetsOption = "--sets=";
         while (!args.empty()) {
             if (std::strstr(c.usage, "[--varnok]") && args[0] == "--varnok" && g_product == 0)
                 g_product = 1;
             else if (std::strstr(c.usage, "[--camera=WHERE]") &&
                      args[0].starts_with(kCameraOption) && !g_frameCamera)
                 g_frameCamera = args[0].substr(kCameraOption.size());
+            else if (std::strstr(c.usage, "[--sets=OUT]") && args[0].starts_with(kSetsOption) &&
+                     args[0].size() > kSetsOption.size() && !g_setsPath)
+                g_setsPath = args[0].substr(kSetsOption.size());
             else
                 break;
             args.erase(args.begin());

@@ -12,11 +12,6 @@ constexpr double kClipTolerance = 1e-5;
 // The clipping runs in double so that long chains of clipped portals keep their shape.
 using CPoint = CDVector3;
 
-CPoint ToPoint(const CVector3& v)
-{
-    return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
-}
-
 CPoint Minus(const CPoint& a, const CPoint& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -135,7 +130,7 @@ struct CClipScratch {
 
 }  // namespace
 
-void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView& view)
+void MakeClipView(std::span<const CDVector3> clip, const CDVector3& eye, CClipView& view)
 {
     view.m_eye = eye;
     view.m_normals.clear();
@@ -144,10 +139,9 @@ void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView
     view.m_seesThrough = clip.empty();
     if (clip.empty() || clip.size() < 3)
         return;
-    const CPoint e = ToPoint(eye);
+    const CPoint& e = eye;
     CPoint centre;
-    for (const CVector3& v : clip) {
-        const CPoint p = ToPoint(v);
+    for (const CPoint& p : clip) {
         centre.x += p.x;
         centre.y += p.y;
         centre.z += p.z;
@@ -156,8 +150,8 @@ void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView
     centre = {centre.x / n, centre.y / n, centre.z / n};
 
     for (std::size_t i = 0; i < clip.size(); ++i) {
-        const CPoint a = Minus(ToPoint(clip[i]), e);
-        const CPoint b = Minus(ToPoint(clip[i + 1 == clip.size() ? 0 : i + 1]), e);
+        const CPoint a = Minus(clip[i], e);
+        const CPoint b = Minus(clip[i + 1 == clip.size() ? 0 : i + 1], e);
         CPoint normal = Cross(a, b);
         const double length = std::sqrt(Dot(normal, normal));
         // A repeated corner gives no edge and no plane.
@@ -181,7 +175,8 @@ void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView
     view.m_seesThrough = !view.m_normals.empty();
 }
 
-bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::vector<CVector3>& out)
+bool ClipPortal(const CClipView& view, std::span<const CDVector3> portal,
+                std::vector<CDVector3>& out)
 {
     out.clear();
     if (portal.size() < 3 || !view.m_seesThrough)
@@ -192,9 +187,8 @@ bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::ve
     std::size_t count = portal.size();
     s.Fit(count);
     CPoint* poly = s.poly.data();
-    for (std::size_t i = 0; i < count; ++i)
-        poly[i] = ToPoint(portal[i]);
-    const CPoint e = ToPoint(view.m_eye);
+    std::copy(portal.begin(), portal.end(), poly);
+    const CPoint& e = view.m_eye;
     for (const CPoint& normal : view.m_normals) {
         CPoint* next = poly == s.poly.data() ? s.next.data() : s.poly.data();
         const std::size_t kept = ClipByPlane(poly, count, normal, e, next, s.distance.data());
@@ -225,11 +219,32 @@ bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::ve
         if (side * side <= kClipTolerance * kClipTolerance * Dot(normal, normal))
             return false;
     }
+    // Rounded to float, as the float form gives the part.
     out.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = {static_cast<float>(poly[i].x), static_cast<float>(poly[i].y),
-                  static_cast<float>(poly[i].z)};
+        out[i] = ToDoubles({static_cast<float>(poly[i].x), static_cast<float>(poly[i].y),
+                            static_cast<float>(poly[i].z)});
     return true;
+}
+
+void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView& view)
+{
+    std::vector<CPoint> points(clip.size());
+    std::transform(clip.begin(), clip.end(), points.begin(), ToDoubles);
+    MakeClipView(points, ToDoubles(eye), view);
+}
+
+bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::vector<CVector3>& out)
+{
+    std::vector<CPoint> points(portal.size());
+    std::transform(portal.begin(), portal.end(), points.begin(), ToDoubles);
+    std::vector<CPoint> part;
+    const bool seen = ClipPortal(view, points, part);
+    out.resize(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i)
+        out[i] = {static_cast<float>(part[i].x), static_cast<float>(part[i].y),
+                  static_cast<float>(part[i].z)};
+    return seen;
 }
 
 bool ClipPortal(std::span<const CVector3> clip, std::span<const CVector3> portal,

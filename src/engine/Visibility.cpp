@@ -2,6 +2,7 @@
 
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
+#include "engine/VisibilityBackground.h"
 #include "engine/VisibilityCache.h"
 #include "engine/VisibilityPassData.h"
 #include "engine/VisibilitySignatures.h"
@@ -140,16 +141,21 @@ void WalkSectors(C3dView& view, const CPassLevel& pass, std::span<const std::int
         std::rethrow_exception(failure);
 }
 
-// The walks of the view's method over the data gathered from its level.
-CPassLevel PassOf(C3dView& view, const CVisibilityPassData& data)
+// Whether the view's sets are the portal walk's: "RenderMethod" 2, unless the neighbour walk's
+// stand in for them while the portal walk's full pass runs in the background.
+bool PortalWalkOf(const C3dView& view)
 {
-    const CSettings& settings = view.GetSettings();
-    return CPassLevel(data, &view.GetLevel(), settings.m_renderMethod == 2,
-                      settings.m_removalLevel);
+    return view.GetSettings().m_renderMethod == 2 && !view.m_visibilityStandIn;
+}
+
+// The walks of the method over the data gathered from the view's level.
+CPassLevel PassOf(C3dView& view, bool portalWalk, const CVisibilityPassData& data)
+{
+    return CPassLevel(data, &view.GetLevel(), portalWalk, view.GetSettings().m_removalLevel);
 }
 
 // The pass over every sector. It fills again the blocks of the last pass when there was one.
-void ProcessEverySector(C3dView& view, const std::function<void()>& stepProgress,
+void ProcessEverySector(C3dView& view, bool portalWalk, const std::function<void()>& stepProgress,
                         CVisibilityCache* last)
 {
     CQzlSections& level = view.GetLevel();
@@ -165,8 +171,8 @@ void ProcessEverySector(C3dView& view, const std::function<void()>& stepProgress
     }
     view.m_visibilityPending = false;
     view.m_visibilityCache.reset();
-    GatherPassData(view, data);
-    const CPassLevel pass = PassOf(view, data);
+    GatherPassData(view, portalWalk, data);
+    const CPassLevel pass = PassOf(view, portalWalk, data);
     std::vector<std::int32_t> all(level.m_sectors.size());
     std::iota(all.begin(), all.end(), 0);
     WalkSectors(view, pass, all, nullptr, stepProgress, marks);
@@ -180,8 +186,26 @@ void ProcessEverySector(C3dView& view, const std::function<void()>& stepProgress
 
 void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
 {
+    // The sets of the settings' method, now: a pass in the background has nothing left to give.
+    CancelBackgroundVisibility(view);
+    view.m_visibilityStandIn = false;
+    view.m_visibilityWanted = false;
+    const CForegroundWork foreground;
     const std::shared_ptr<CVisibilityCache> last = view.m_visibilityCache;
-    ProcessEverySector(view, stepProgress, last.get());
+    ProcessEverySector(view, PortalWalkOf(view), stepProgress, last.get());
+}
+
+void StandInForPortalWalk(C3dView& view)
+{
+    CancelBackgroundVisibility(view);
+    view.m_visibilityStandIn = true;
+    view.m_visibilityWanted = false;
+    {
+        const CForegroundWork foreground;
+        const std::shared_ptr<CVisibilityCache> last = view.m_visibilityCache;
+        ProcessEverySector(view, false, {}, last.get());
+    }
+    view.m_visibilityWanted = true;
 }
 
 void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
@@ -190,17 +214,18 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
         view.m_visibilityPending = true;
         return;
     }
+    const CForegroundWork foreground;
     // Taken out while it is brought up to date: a pass that fails leaves no cache, and the next
     // pass is a full one.
     const std::shared_ptr<CVisibilityCache> cache = std::move(view.m_visibilityCache);
     CQzlSections& level = view.GetLevel();
-    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
+    const bool portalWalk = PortalWalkOf(view);
     if (!cache || !cache->Fits(level, portalWalk, view.GetSettings().m_removalLevel)) {
-        ProcessEverySector(view, stepProgress, cache.get());
+        ProcessEverySector(view, portalWalk, stepProgress, cache.get());
         return;
     }
-    GatherPassData(view, cache->PassData());
-    const CPassLevel pass = PassOf(view, cache->PassData());
+    GatherPassData(view, portalWalk, cache->PassData());
+    const CPassLevel pass = PassOf(view, portalWalk, cache->PassData());
     CVisibilitySignatures now = cache->TakeSpareRecords();
     Signatures(pass, now);
     const std::vector<std::int32_t> stale = cache->Stale(level, now);

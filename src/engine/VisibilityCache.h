@@ -59,7 +59,8 @@ public:
     // the cache's last pass. The last records are kept as the spare.
     void Update(CQzlSections& level, CVisibilitySignatures now, std::vector<CWalkMarks> marks);
 
-    // The set the pass gave sector, and its marks (for the tests).
+    // The sectors of the pass; the set it gave sector, and its marks.
+    std::size_t SectorCount() const { return m_sectors.size(); }
     const std::vector<std::int32_t>& Set(std::size_t sector) const { return m_sets[sector]; }
     const CWalkMarks& Marks(std::size_t sector) const { return m_marks[sector]; }
 

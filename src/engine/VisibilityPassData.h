@@ -20,7 +20,7 @@ struct CVisibilityPassData {
 
     std::vector<char> m_holdsDoor;           // by sector
     std::vector<std::size_t> m_cornerStart;  // by portal: where its corners begin in m_corners
-    std::vector<CVector3> m_corners;
+    std::vector<CDVector3> m_corners;        // their float positions, held as doubles
     std::vector<CVector3> m_centroids;       // by portal
     std::vector<int> m_behind;               // by surface: the sector behind its adjoin, or -1
     std::vector<std::size_t> m_portalStart;  // by sector: where its portals begin in m_portals

@@ -25,16 +25,14 @@ namespace {
 constexpr std::size_t kVisiting = 2;
 
 // Sectors a thread takes at a time when the records of what the walks read are written (for the
-// cache of the pass), and the threads at most.
+// cache of the pass).
 constexpr std::size_t kSectorsPerRecordRun = 1024;
-constexpr std::size_t kMaxRecordThreads = 8;
 
 }  // namespace
 
-void GatherPassData(C3dView& view, CVisibilityPassData& data)
+void GatherPassData(C3dView& view, bool portalWalk, CVisibilityPassData& data)
 {
     CQzlSections& level = view.GetLevel();
-    const bool portalWalk = view.GetSettings().m_renderMethod == 2;
     const std::size_t sectors = level.m_sectors.size();
     const auto isSector = [&](int index) {
         return index >= 0 && static_cast<std::size_t>(index) < sectors;
@@ -118,7 +116,8 @@ void GatherPassData(C3dView& view, CVisibilityPassData& data)
                     if (corner.m_worldVertex >= 0 &&
                         static_cast<std::size_t>(corner.m_worldVertex) <
                             level.m_worldVertices.size())
-                        data.m_corners.push_back(WorldPosition(level, corner.m_worldVertex));
+                        data.m_corners.push_back(
+                            ToDoubles(WorldPosition(level, corner.m_worldVertex)));
                 data.m_centroids.push_back(SurfaceCentroid(level, portal.surface));
             }
             portal.behind = behind;
@@ -154,8 +153,18 @@ const CQzlSurface* CPassLevel::Surface(int index) const
 // The view through the clip polygon and the clipped polygon of one depth of a portal walk.
 struct CSectorWalker::CWalkDepth {
     CClipView view;
-    std::vector<CVector3> clipped;
+    std::vector<CDVector3> clipped;
 };
+
+namespace {
+
+// The float whose value a double of the walk holds.
+CVector3 ToFloats(const CDVector3& v)
+{
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+}  // namespace
 
 CSectorWalker::CSectorWalker(const CPassLevel& level)
     : m_level(level), m_stamp(level.SectorCount(), 0), m_visiting(level.SectorCount(), 0)
@@ -196,10 +205,10 @@ void CSectorWalker::Walk(const CWalkJob& job, std::vector<std::int32_t>& visible
             return job.redo.empty() || ((job.redo[walk / 64] >> (walk % 64)) & 1u) != 0;
         };
         for (const CPassLevel::CPortal& t : m_level.Portals(sectorIndex)) {
-            for (const CVector3& corner : m_level.Corners(t)) {
+            for (const CDVector3& corner : m_level.Corners(t)) {
                 m_addedStart.push_back(m_added.size());
                 if (again(walks) || !TakeLastWalk(job, walks))
-                    EyeWalk(t, corner);
+                    EyeWalk(t, ToFloats(corner));
                 ++walks;
             }
             m_addedStart.push_back(m_added.size());
@@ -311,11 +320,11 @@ void CSectorWalker::PropagateThroughAdjoins(int source, const CQzlSurface& sourc
     }
 }
 
-// The portal walk into sector x seen from eye through polygon (empty: nothing clipped yet),
-// looking against direction (the normal of the adjoin it started from, which points back into
-// the starting sector).
-void CSectorWalker::ClipThroughAdjoin(std::span<const CVector3> polygon, int x, const CVector3& eye,
-                                      const CVector3& direction, int& budget, std::size_t depth)
+// The portal walk into sector x seen from the walk's eye through polygon (empty: nothing clipped
+// yet), looking against the walk's direction (the normal of the adjoin it started from, which
+// points back into the starting sector).
+void CSectorWalker::ClipThroughAdjoin(std::span<const CDVector3> polygon, int x, int& budget,
+                                      std::size_t depth)
 {
     InsertFromEye(x);
     if (budget == 0)
@@ -330,35 +339,26 @@ void CSectorWalker::ClipThroughAdjoin(std::span<const CVector3> polygon, int x, 
     bool viewMade = false;
     for (const CPassLevel::CPortal& t : m_level.Portals(x)) {
         const int y = t.behind;
-        if (m_visiting[static_cast<std::size_t>(y)] != 0 || !FacesEye(t, eye, direction))
+        if (m_visiting[static_cast<std::size_t>(y)] != 0 || !FacesEye(t))
             continue;
-        const std::span<const CVector3> portal = m_level.Corners(t);
         if (!viewMade) {
-            MakeClipView(polygon, eye, at.view);
+            MakeClipView(polygon, m_eyeD, at.view);
             viewMade = true;
         }
-        if (ClipPortal(at.view, portal, at.clipped))
-            ClipThroughAdjoin(at.clipped, y, eye, direction, budget, depth + 1);
+        if (ClipPortal(at.view, m_level.Corners(t), at.clipped))
+            ClipThroughAdjoin(at.clipped, y, budget, depth + 1);
     }
     m_visiting[static_cast<std::size_t>(x)] = 0;
 }
 
-// True when the eye may see through the portal: it stands on the portal's inner side and not the
-// whole portal lies behind it. Both depend only on the eye and the direction, which stay the same
-// through one walk, while the walk comes to the same portal along many paths: the answer is kept
-// for the rest of the walk.
-bool CSectorWalker::FacesEye(const CPassLevel::CPortal& t, const CVector3& eye,
-                             const CVector3& direction)
+bool CSectorWalker::AskFacesEye(const CPassLevel::CPortal& t, std::size_t i)
 {
-    const std::size_t i = m_level.PortalIndex(t);
-    if (m_facesStamp[i] == m_eyeEpoch)
-        return m_faces[i] != 0;
-    bool faces = !(Dot(eye, t.normal) < t.planeDistance);
+    bool faces = !(Dot(m_eye, t.normal) < t.planeDistance);
     if (faces) {
-        const std::span<const CVector3> portal = m_level.Corners(t);
+        const std::span<const CDVector3> portal = m_level.Corners(t);
         std::size_t behind = 0;
-        for (const CVector3& v : portal)
-            if (Dot(v - eye, direction) >= 0.0f)
+        for (const CDVector3& v : portal)
+            if (Dot(ToFloats(v) - m_eye, m_direction) >= 0.0f)
                 ++behind;
         faces = behind != portal.size();
     }
@@ -367,25 +367,23 @@ bool CSectorWalker::FacesEye(const CPassLevel::CPortal& t, const CVector3& eye,
     return faces;
 }
 
-// Starts the walk from a new eye point: no portal has been asked about yet, and the walk has
-// added nothing.
-void CSectorWalker::NewEye()
+// The walk from a new eye point: no portal has been asked about yet, and the walk has added
+// nothing.
+void CSectorWalker::EyeWalk(const CPassLevel::CPortal& start, const CVector3& eye)
 {
     if (++m_eyeEpoch == 0) {
         std::fill(m_facesStamp.begin(), m_facesStamp.end(), 0);
         std::fill(m_eyeAdded.begin(), m_eyeAdded.end(), 0);
         m_eyeEpoch = 1;
     }
-}
-
-void CSectorWalker::EyeWalk(const CPassLevel::CPortal& start, const CVector3& eye)
-{
+    m_eye = eye;
+    m_eyeD = ToDoubles(eye);
+    m_direction = start.normal;
     int budget = kPortalWalkBudget;
-    NewEye();
-    ClipThroughAdjoin({}, start.behind, eye, start.normal, budget);
+    ClipThroughAdjoin({}, start.behind, budget);
 }
 
-void Signatures(const CPassLevel& pass, CVisibilitySignatures& records)
+void Signatures(const CPassLevel& pass, CVisibilitySignatures& records, std::size_t maxThreads)
 {
     // Each portal's numbers: its normal; for the portal walk also its plane, corners and
     // centroid. The records are laid out by their sizes, then written, the sectors spread over
@@ -396,36 +394,35 @@ void Signatures(const CPassLevel& pass, CVisibilitySignatures& records)
     };
     const std::size_t sectors = pass.SectorCount();
     const std::span<std::size_t> words = records.BeginLayout(sectors);
-    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxRecordThreads,
-               [&](std::size_t first, std::size_t end) {
-                   for (std::size_t i = first; i < end; ++i) {
-                       const std::span<const CPassLevel::CPortal> portals =
-                           pass.Portals(static_cast<int>(i));
-                       std::size_t values = 0;
-                       for (const CPassLevel::CPortal& t : portals)
-                           values += valuesOf(t);
-                       words[i] = CVisibilitySignatures::RecordWords(portals.size(), values);
-                   }
-               });
+    SpreadRuns(sectors, kSectorsPerRecordRun, maxThreads, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const std::span<const CPassLevel::CPortal> portals = pass.Portals(static_cast<int>(i));
+            std::size_t values = 0;
+            for (const CPassLevel::CPortal& t : portals)
+                values += valuesOf(t);
+            words[i] = CVisibilitySignatures::RecordWords(portals.size(), values);
+        }
+    });
     records.EndLayout();
-    SpreadRuns(
-        sectors, kSectorsPerRecordRun, kMaxRecordThreads, [&](std::size_t first, std::size_t end) {
-            std::vector<float> values;
-            for (std::size_t i = first; i < end; ++i) {
-                const int sector = static_cast<int>(i);
-                const std::span<const CPassLevel::CPortal> portals = pass.Portals(sector);
-                std::size_t at = records.WriteHead(i, pass.HoldsDoor(sector), portals.size());
-                for (const CPassLevel::CPortal& t : portals) {
-                    values.assign({t.normal.x, t.normal.y, t.normal.z});
-                    if (portalWalk) {
-                        values.push_back(t.planeDistance);
-                        for (const CVector3& corner : pass.Corners(t))
-                            values.insert(values.end(), {corner.x, corner.y, corner.z});
-                        const CVector3& centroid = pass.Centroid(t);
-                        values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
+    SpreadRuns(sectors, kSectorsPerRecordRun, maxThreads, [&](std::size_t first, std::size_t end) {
+        std::vector<float> values;
+        for (std::size_t i = first; i < end; ++i) {
+            const int sector = static_cast<int>(i);
+            const std::span<const CPassLevel::CPortal> portals = pass.Portals(sector);
+            std::size_t at = records.WriteHead(i, pass.HoldsDoor(sector), portals.size());
+            for (const CPassLevel::CPortal& t : portals) {
+                values.assign({t.normal.x, t.normal.y, t.normal.z});
+                if (portalWalk) {
+                    values.push_back(t.planeDistance);
+                    for (const CDVector3& corner : pass.Corners(t)) {
+                        const CVector3 c = ToFloats(corner);
+                        values.insert(values.end(), {c.x, c.y, c.z});
                     }
-                    at = records.WritePortal(at, t.behind, values);
+                    const CVector3& centroid = pass.Centroid(t);
+                    values.insert(values.end(), {centroid.x, centroid.y, centroid.z});
                 }
+                at = records.WritePortal(at, t.behind, values);
             }
-        });
+        }
+    });
 }

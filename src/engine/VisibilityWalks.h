@@ -22,9 +22,9 @@ class CVisibilitySignatures;
 struct CClipView;
 
 // Relinks the level's adjoins and clears the sectors' visiting flags, reading with that pass over
-// the sectors' lists what the walks of the view's method read into data (what it held before is
+// the sectors' lists what the walks of the method read into data (what it held before is
 // replaced). The portal walk then reads nothing but data: it may run while the level changes.
-void GatherPassData(C3dView& view, CVisibilityPassData& data);
+void GatherPassData(C3dView& view, bool portalWalk, CVisibilityPassData& data);
 
 // What every walk of a pass reads (by several threads at once): the gathered data, and for the
 // neighbour walk the level as it was gathered.
@@ -64,7 +64,7 @@ public:
 
     // The world positions of a portal's corners (those that name a world vertex), in winding
     // order, and its centroid; for the portal walk only.
-    std::span<const CVector3> Corners(const CPortal& portal) const
+    std::span<const CDVector3> Corners(const CPortal& portal) const
     {
         const std::size_t i = PortalIndex(portal);
         return {m_data.m_corners.data() + m_data.m_cornerStart[i],
@@ -143,10 +143,20 @@ private:
     }
 
     void PropagateThroughAdjoins(int source, const CQzlSurface& sourceSurface, int depth);
-    void ClipThroughAdjoin(std::span<const CVector3> polygon, int x, const CVector3& eye,
-                           const CVector3& direction, int& budget, std::size_t depth = 0);
-    bool FacesEye(const CPassLevel::CPortal& t, const CVector3& eye, const CVector3& direction);
-    void NewEye();
+    void ClipThroughAdjoin(std::span<const CDVector3> polygon, int x, int& budget,
+                           std::size_t depth = 0);
+    // True when the eye may see through the portal: it stands on the portal's inner side and not
+    // the whole portal lies behind it. Both depend only on the eye and the direction, which stay
+    // the same through one walk, while the walk comes to the same portal along many paths: the
+    // answer is kept for the rest of the walk (AskFacesEye works it out, portal i of the pass).
+    bool FacesEye(const CPassLevel::CPortal& t)
+    {
+        const std::size_t i = m_level.PortalIndex(t);
+        if (m_facesStamp[i] == m_eyeEpoch)
+            return m_faces[i] != 0;
+        return AskFacesEye(t, i);
+    }
+    bool AskFacesEye(const CPassLevel::CPortal& t, std::size_t i);
     // The walk from one eye point through the portal start.
     void EyeWalk(const CPassLevel::CPortal& start, const CVector3& eye);
     // Adds walk's sectors as the job's last pass found them; false (nothing added) when one of
@@ -163,6 +173,11 @@ private:
     std::vector<char> m_faces;                // by portal: FacesEye for the walk's eye
     std::vector<std::uint32_t> m_eyeAdded;    // m_eyeEpoch: the eye's walk added the sector
     std::uint32_t m_eyeEpoch = 0;
+    // The eye of the present walk (its float position and the same as doubles) and the direction
+    // it looks against.
+    CVector3 m_eye;
+    CDVector3 m_eyeD;
+    CVector3 m_direction;
     std::vector<std::int32_t> m_added;      // what each walk of the sector added, walk after walk
     std::vector<std::size_t> m_addedStart;  // by walk: where its sectors begin in m_added
     std::vector<std::uint32_t> m_position;  // by sector: its entry in the finished set
@@ -172,4 +187,5 @@ private:
 
 // What the walks read of each sector, for the cache of the pass, into records (emptied first): the
 // neighbour walk the normal of each portal, the portal walk also its plane, corners and centroid.
-void Signatures(const CPassLevel& pass, CVisibilitySignatures& records);
+// Spread over up to maxThreads threads of the pool, this one among them.
+void Signatures(const CPassLevel& pass, CVisibilitySignatures& records, std::size_t maxThreads = 8);

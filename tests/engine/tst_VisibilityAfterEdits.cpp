@@ -40,21 +40,13 @@ namespace {
 
 using Set = std::vector<std::int32_t>;
 
-std::vector<Set> Sets(const CQzlSections& level)
-{
-    std::vector<Set> sets;
-    for (const auto& sector : level.m_sectors)
-        sets.push_back(sector->m_visible);
-    return sets;
-}
-
 // Success when every sector's set is the one the full pass gives the level as it stands. The
 // reference pass leaves its sets in the level (the same sets when the check passes).
 ::testing::AssertionResult SetsAreThoseOfAFullPass(C3dView& view)
 {
-    const std::vector<Set> kept = Sets(view.GetLevel());
+    const std::vector<Set> kept = VisibleSets(view.GetLevel());
     ReferenceProcessSectors(view);
-    const std::vector<Set> full = Sets(view.GetLevel());
+    const std::vector<Set> full = VisibleSets(view.GetLevel());
     for (std::size_t s = 0; s < full.size(); ++s)
         if (kept[s] != full[s]) {
             std::string text =
@@ -500,7 +492,7 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
             C3dView& view = f.m_view;
             f.m_settings.m_renderMethod = 2;
             RebuildAll(view, true);
-            const std::vector<Set> first = Sets(view.GetLevel());
+            const std::vector<Set> first = VisibleSets(view.GetLevel());
             const std::vector<std::uint8_t> before = SnapshotBytes(f.m_level);
             ASSERT_TRUE(RunUndoable(view, [&] { return edit.run(view, place.sector); }));
             ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
@@ -508,7 +500,7 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
             const std::vector<std::uint8_t> after = SnapshotBytes(f.m_level);
             ASSERT_TRUE(UndoCommand(view));
             EXPECT_TRUE(SnapshotBytes(f.m_level) == before);
-            EXPECT_EQ(Sets(view.GetLevel()), first);
+            EXPECT_EQ(VisibleSets(view.GetLevel()), first);
             ASSERT_TRUE(RedoCommand(view));
             EXPECT_TRUE(SnapshotBytes(f.m_level) == after);
             ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
@@ -528,7 +520,7 @@ TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
         f.m_settings.m_renderMethod = renderMethod;
         f.m_settings.m_removalLevel = 4;
         RebuildAll(view, true);
-        const std::vector<Set> before = Sets(view.GetLevel());
+        const std::vector<Set> before = VisibleSets(view.GetLevel());
         const std::vector<std::uint8_t> bytes = SnapshotBytes(f.m_level);
 
         std::mt19937 rng(7);
@@ -541,19 +533,19 @@ TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
                 return false;
             // The sectors the door added hold only what each extrusion gives its new sector before
             // the update (itself and the sector it grew from): none was walked yet.
-            const std::vector<Set> inside = Sets(view.GetLevel());
+            const std::vector<Set> inside = VisibleSets(view.GetLevel());
             held = inside.size() > before.size() &&
                    std::all_of(inside.begin() + static_cast<std::ptrdiff_t>(before.size()),
                                inside.end(), [](const Set& set) { return set.size() <= 2; });
             return true;
         }));
         EXPECT_TRUE(held);
-        EXPECT_NE(Sets(view.GetLevel()), before);
+        EXPECT_NE(VisibleSets(view.GetLevel()), before);
         ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
         EXPECT_TRUE(CheckLevelOracle(f.m_level).empty());
         ASSERT_TRUE(UndoCommand(view));
         EXPECT_TRUE(SnapshotBytes(f.m_level) == bytes);
-        EXPECT_EQ(Sets(view.GetLevel()), before);
+        EXPECT_EQ(VisibleSets(view.GetLevel()), before);
     }
 }
 
