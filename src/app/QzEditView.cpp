@@ -328,6 +328,8 @@ bool CQzEditView::CreateEngine()
         *m_doc.m_level, app.m_settings, m_doc.m_state, app.m_product.m_resources, m_doc, app.Keys(),
         app.GetClock(), app.GetRandom(), C3dView::kDocumentView, m_device.get(), app.Sound());
     m_doc.m_pEngine = m_engine.get();
+    // A level opened with the portal walk is drawn at once; its full pass runs in the background.
+    m_engine->m_visibilityInBackground = true;
     UpdateViewRect();
     m_setUpNeeded = true;
     try {

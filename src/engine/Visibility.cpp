@@ -206,6 +206,7 @@ void StandInForPortalWalk(C3dView& view)
         ProcessEverySector(view, false, {}, last.get());
     }
     view.m_visibilityWanted = true;
+    view.GetHost().RequestBackgroundVisibility();
 }
 
 void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)

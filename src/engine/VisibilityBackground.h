@@ -5,9 +5,9 @@
 // the neighbour walk, which stand in for the portal walk's while the portal walk's full pass runs
 // on threads of its own, and then takes the portal walk's sets:
 //
-// - RebuildAll of a level read from a file makes the neighbour walk's sets and asks for the pass
-//   (BackgroundVisibilityWanted); the host starts it once the first frame is drawn
-//   (StartBackgroundVisibility).
+// - RebuildAll of a level read from a file makes the neighbour walk's sets and asks the host for
+//   the pass (CEngineHost::RequestBackgroundVisibility, BackgroundVisibilityWanted); the host
+//   starts it once the first frame is drawn (StartBackgroundVisibility).
 // - While the sets stand in, the update after an edit updates them as the neighbour walk's
 //   (ProcessSectors), and nothing of an edit is lost.
 // - The pass reads a copy of what the portal walk reads of the level, gathered when it starts;
@@ -27,6 +27,15 @@
 #include <memory>
 
 class C3dView;
+
+// The status texts of the pass (the first pane of the status bar): while it runs, when its sets are
+// taken, when it failed.
+inline constexpr const char* kVisibilityRunningText =
+    "Visibility pass running in the background...";
+inline constexpr const char* kVisibilityDoneText = "Visibility pass done.";
+inline constexpr const char* kVisibilityFailedText =
+    "The visibility pass in the background failed: the neighbour walk's sets stay until the next "
+    "full pass (Hidden Sector Removal).";
 
 // Whether the engine's sets stand in for the portal walk's and its full pass is to be started.
 [[nodiscard]] bool BackgroundVisibilityWanted(const C3dView& view);
