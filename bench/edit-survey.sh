@@ -9,12 +9,15 @@
 # s % columns and row s / columns, its surfaces 6s to 6s + 5 (floor, ceiling, the walls at x low,
 # x high, z low, z high). The places: the first sector (a corner), the last row's last sector,
 # the first row's last sector (a corner), the middle of the first row (an edge), the middle of the
-# first column (an edge) and the middle of the grid. RUNS (default 5) runs of each; a line a
-# measurement: OPERATION PLACE SECTOR MEDIAN_MS, or "refused" with the message.
+# first column (an edge) and the middle of the grid. RUNS (default 5) runs of each, in one engine
+# (`qzbench script`, each run taken back by Undo); a line a measurement: OPERATION PLACE SECTOR
+# MEDIAN_MS, "none" where the operation has nothing to work on (a door needs a solid wall), or
+# "refused" with the message.
 #
-# With QZ_SURVEY_KEEP=DIR each first run also keeps the edited level (DIR/OPERATION-PLACE.qze) and
-# every sector's visible set after the edit (DIR/OPERATION-PLACE.sets, `apply --sets=`), so that
-# two builds can be compared byte for byte: run it with each and compare the folders (cmp).
+# With QZ_SURVEY_KEEP=DIR each operation runs once from the file instead (`qzbench apply`), and
+# the edited level (DIR/OPERATION-PLACE.qze) and every sector's visible set after the edit
+# (DIR/OPERATION-PLACE.sets, `apply --sets=`) are kept, so that two builds can be compared byte for
+# byte: run it with each and compare the folders (cmp).
 set -euo pipefail
 export LC_ALL=C
 
@@ -71,30 +74,71 @@ words() {
     esac
 }
 
-for op in delete-wall delete-sector merge-sectors carve split-sector extrude-floor create-door; do
+ops=(delete-wall delete-sector merge-sectors carve split-sector extrude-floor create-door)
+
+if [ -n "$keep" ]; then
+    # Each operation once, from the file, as `qzbench apply` runs it: the edited level and the
+    # visible sets after the edit are kept.
+    for op in "${ops[@]}"; do
+        for place in "${places[@]}"; do
+            name=${place% *}
+            s=${place#* }
+            w=$(words "$op" "$s")
+            [ -n "$w" ] || continue
+            # shellcheck disable=SC2086 # the operation's words are split on purpose
+            if ! result=$("$bench" apply "--sets=$keep/$op-$name.sets" "$level" "$keep/$op-$name.qze" $w render-method=2 2>&1); then
+                echo "$op $name $s refused: $(echo "$result" | tail -n 1)"
+                continue
+            fi
+            echo "$op $name $s $(echo "$result" | sed -n 's/^operation_ms=//p')"
+        done
+    done
+    exit 0
+fi
+
+# The timings: every operation RUNS times at every place in one engine (`qzbench script`: the
+# level is opened and its full pass made once), each run taken back by the editor's Undo before
+# the next, so that each runs on the level as the file has it.
+script=$out/survey.txt
+declare -A what  # script line -> "OPERATION PLACE SECTOR"
+line=0
+for op in "${ops[@]}"; do
     for place in "${places[@]}"; do
         name=${place% *}
         s=${place#* }
         w=$(words "$op" "$s")
-        if [ -z "$w" ]; then
+        [ -n "$w" ] || continue
+        for ((r = 0; r < runs; ++r)); do
+            echo "$w render-method=2" >>"$script"
+            line=$((line + 1))
+            what[$line]="$op $name $s"
+            echo undo >>"$script"
+            line=$((line + 1))
+        done
+    done
+done
+"$bench" script "$level" "$script" >"$out/result.txt" 2>&1 || true
+for op in "${ops[@]}"; do
+    for place in "${places[@]}"; do
+        name=${place% *}
+        s=${place#* }
+        if [ -z "$(words "$op" "$s")" ]; then
             echo "$op $name $s none"
             continue
         fi
         times=()
-        refused=
-        for ((r = 0; r < runs; ++r)); do
-            sets=()
-            [ -n "$keep" ] && ((r == 0)) && sets=("--sets=$keep/$op-$name.sets")
-            # shellcheck disable=SC2086 # the operation's words are split on purpose
-            if ! result=$("$bench" apply "${sets[@]}" "$level" "$out/edit.qze" $w render-method=2 2>&1); then
-                refused=$(echo "$result" | grep -m 1 'refused\|error' || echo "$result" | tail -n 1)
+        for l in "${!what[@]}"; do
+            [ "${what[$l]}" = "$op $name $s" ] || continue
+            t=$(sed -n "s/^line $l: [a-z-]* operation_ms=\([0-9.]*\).*/\1/p" "$out/result.txt")
+            if [ -z "$t" ]; then
+                times=()
+                refused=$(grep -m 1 "line $l: " "$out/result.txt" || echo "no answer")
                 break
             fi
-            [ -n "$keep" ] && ((r == 0)) && cp "$out/edit.qze" "$keep/$op-$name.qze"
-            times+=("$(echo "$result" | sed -n 's/^operation_ms=//p')")
+            times+=("$t")
         done
-        if [ -n "$refused" ]; then
-            echo "$op $name $s refused: $refused"
+        if [ ${#times[@]} -eq 0 ]; then
+            echo "$op $name $s refused: ${refused:-}"
         else
             echo "$op $name $s $(printf '%s\n' "${times[@]}" | median)"
         fi
