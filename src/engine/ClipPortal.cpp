@@ -27,20 +27,6 @@ CPoint Cross(const CPoint& a, const CPoint& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// Newell's sum of a polygon: its length is twice the polygon's area.
-CPoint NewellSum(const CPoint* poly, std::size_t count)
-{
-    CPoint n;
-    for (std::size_t i = 0; i < count; ++i) {
-        const CPoint& a = poly[i];
-        const CPoint& b = poly[i + 1 == count ? 0 : i + 1];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
-}
-
 // Keeps the part of poly where normal . (p - eye) >= -tolerance; the cut points lie on the plane.
 // Each corner's distance is computed once, by the same expression, so the cut is the same as
 // asking each edge for both its ends. result has room for twice the corners of poly (each edge
@@ -99,14 +85,21 @@ bool HasWidth(const CPoint* poly, std::size_t count, CPoint& newell)
 {
     if (count < 3)
         return false;
+    // The longest edge and Newell's sum in one pass over the edges.
     double longest = 0.0;  // squared
+    CPoint n;
     for (std::size_t i = 0; i < count; ++i) {
-        const CPoint d = Minus(poly[i + 1 == count ? 0 : i + 1], poly[i]);
+        const CPoint& a = poly[i];
+        const CPoint& b = poly[i + 1 == count ? 0 : i + 1];
+        const CPoint d = Minus(b, a);
         longest = std::max(longest, Dot(d, d));
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
     }
     if (!(longest > 0.0))
         return false;
-    newell = NewellSum(poly, count);
+    newell = n;
     // (area / longest edge)^2 > tolerance^2, with area = |newell| / 2.
     return Dot(newell, newell) * 0.25 > kClipTolerance * kClipTolerance * longest;
 }
@@ -134,11 +127,12 @@ void MakeClipView(std::span<const CDVector3> clip, const CDVector3& eye, CClipVi
 {
     view.m_eye = eye;
     view.m_normals.clear();
-    view.m_normals.reserve(clip.size());
     view.m_clipped = !clip.empty();
     view.m_seesThrough = clip.empty();
     if (clip.empty() || clip.size() < 3)
         return;
+    if (view.m_normals.capacity() < clip.size())
+        view.m_normals.reserve(clip.size());
     const CPoint& e = eye;
     CPoint centre;
     for (const CPoint& p : clip) {
@@ -149,16 +143,20 @@ void MakeClipView(std::span<const CDVector3> clip, const CDVector3& eye, CClipVi
     const auto n = static_cast<double>(clip.size());
     centre = {centre.x / n, centre.y / n, centre.z / n};
 
+    // Each corner from the eye, and the middle, once: an edge's end is the next edge's start.
+    const CPoint towardCentre = Minus(centre, e);
+    const CPoint first = Minus(clip[0], e);
+    CPoint a = first;
     for (std::size_t i = 0; i < clip.size(); ++i) {
-        const CPoint a = Minus(clip[i], e);
-        const CPoint b = Minus(clip[i + 1 == clip.size() ? 0 : i + 1], e);
+        const CPoint b = i + 1 == clip.size() ? first : Minus(clip[i + 1], e);
         CPoint normal = Cross(a, b);
+        a = b;
         const double length = std::sqrt(Dot(normal, normal));
         // A repeated corner gives no edge and no plane.
         if (!(length > 1e-12))
             continue;
         normal = {normal.x / length, normal.y / length, normal.z / length};
-        double side = Dot(normal, Minus(centre, e));
+        double side = Dot(normal, towardCentre);
         if (side < 0.0) {
             normal = {-normal.x, -normal.y, -normal.z};
             side = -side;
@@ -186,11 +184,11 @@ bool ClipPortal(const CClipView& view, std::span<const CDVector3> portal,
     CClipScratch& s = scratch;
     std::size_t count = portal.size();
     s.Fit(count);
-    CPoint* poly = s.poly.data();
-    std::copy(portal.begin(), portal.end(), poly);
+    // The portal itself until a plane cuts it; then the part, in one of the two buffers in turn.
+    const CPoint* poly = portal.data();
     const CPoint& e = view.m_eye;
     for (const CPoint& normal : view.m_normals) {
-        CPoint* next = poly == s.poly.data() ? s.next.data() : s.poly.data();
+        CPoint* next = poly == s.next.data() ? s.poly.data() : s.next.data();
         const std::size_t kept = ClipByPlane(poly, count, normal, e, next, s.distance.data());
         if (kept == kWhollyInside)
             continue;
@@ -200,11 +198,12 @@ bool ClipPortal(const CClipView& view, std::span<const CDVector3> portal,
         count = kept;
         if (2 * count > s.next.size()) {
             // A polygon that is not convex may grow past the room made for it.
-            const bool inPoly = poly == s.poly.data();
+            const bool inNext = poly == s.next.data();
             std::vector<CPoint> keep(poly, poly + count);
             s.Fit(count);
-            poly = inPoly ? s.poly.data() : s.next.data();
-            std::copy(keep.begin(), keep.end(), poly);
+            CPoint* room = inNext ? s.next.data() : s.poly.data();
+            std::copy(keep.begin(), keep.end(), room);
+            poly = room;
         }
     }
 

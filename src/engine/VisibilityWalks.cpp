@@ -341,6 +341,9 @@ void CSectorWalker::ClipThroughAdjoin(std::span<const CDVector3> polygon, int x,
         const int y = t.behind;
         if (m_visiting[static_cast<std::size_t>(y)] != 0 || !FacesEye(t))
             continue;
+        // With no steps left the walk into y would only add y: nothing, once this walk has.
+        if (budget == 0 && m_eyeAdded[static_cast<std::size_t>(y)] == m_eyeEpoch)
+            continue;
         if (!viewMade) {
             MakeClipView(polygon, m_eyeD, at.view);
             viewMade = true;
