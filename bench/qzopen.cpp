@@ -7,12 +7,13 @@
 // Prints open_to_first_frame_ms (reading the file into the document, the document window, the
 // engine, the render data rebuild, device set-up and the first frame) and the median time of N
 // forced frames through the window's paint. With "RenderMethod" M (default the settings' 0) 2 the
-// portal walk's full pass runs in the background after the first frame: it also prints
-// portal_sets_ms, from the start of the open until the view has the portal walk's sets, and the
-// frames are timed after that. With SCREENSHOT.png it then clicks the wall ahead (selecting its
-// sector, as a user would), writes a screenshot of the main window and prints the current sector,
-// the text of status pane 0 and whether the document is marked modified. Exit 0, 1 usage, 2 the
-// file could not be opened, 4 no OpenGL.
+// portal walk's full pass runs in the background after the first frame: for N above 0 it also
+// prints portal_sets_ms, from the start of the open until the view has the portal walk's sets,
+// and the frames are timed after that (with N 0 the program ends while the pass runs). With
+// SCREENSHOT.png it then clicks the wall ahead (selecting its sector, as a user would), writes a
+// screenshot of the main window and prints the current sector, the text of status pane 0 and
+// whether the document is marked modified. Exit 0, 1 usage, 2 the file could not be opened, 4 no
+// OpenGL.
 
 #include "app/MainFrame.h"
 #include "app/QzEditApp.h"
@@ -100,7 +101,7 @@ int main(int argc, char* argv[])
     const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     // The portal walk's sets, once its pass in the background gave them.
     double portalMs = -1.0;
-    if (app.m_settings.m_renderMethod == 2) {
+    if (app.m_settings.m_renderMethod == 2 && frames > 0) {
         if (!QTest::qWaitFor([&] { return !view->Engine()->m_visibilityStandIn; }, 3600000)) {
             std::fprintf(stderr, "qzopen: the visibility pass did not end\n");
             return 4;

@@ -7,7 +7,8 @@
 #   bench/run.sh              the table (about half an hour, most of it the survey of the edits
 #                             with the portal walk at 20,000 and 80,000 sectors)
 #   QZ_BENCH_SURVEY=0 bench/run.sh  without that survey (about three minutes)
-#   QZ_BENCH_FULL=1 bench/run.sh   also the portal visibility pass at 20,000 and 80,000 sectors
+#   QZ_BENCH_FULL=1 bench/run.sh   also the portal visibility pass at 20,000 and 80,000 sectors,
+#                                  and the open to the portal walk's sets at 80,000
 #   QZ_BENCH_DIR=DIR bench/run.sh  keeps the generated levels in DIR (reused by the next run)
 #   QZ_BENCH_RUNS=N bench/run.sh   runs each measurement N times (default 5) and prints the
 #                                  medians; a figure and its yardstick run in turn
@@ -153,23 +154,30 @@ open_ms=$(echo "$out" | value open_to_first_frame_ms)
 row "open to first frame in the editor, 20,000 sectors" "${open_ms:--} ms" "load ${load_ms} ms" \
     "$(ratio "${open_ms:-0}" "$load_ms")x the load" "< 1 s"
 # With the portal walk the first frame is drawn with the neighbour walk's sets while the portal
-# walk's full pass runs in the background; beside it, when the view has the portal walk's sets
-# (from the start of the open), against that full pass on its own (qzbench visibility).
+# walk's full pass runs in the background (qzopen N 0: the program ends while it runs); beside it,
+# when the view has the portal walk's sets (from the start of the open), against that full pass on
+# its own (qzbench visibility): at 20,000 sectors, and with QZ_BENCH_FULL at 80,000 too.
 for size in 20k 80k; do
-    opens=(); portals=()
+    label=$([ "$size" = 20k ] && echo "20,000" || echo "80,000")
+    opens=()
     for ((i = 0; i < runs; ++i)); do
-        out=$(run_display "$bin/qzopen" --render-method=2 "$dir/grid$size.qze" 1 2>/dev/null || true)
+        out=$(run_display "$bin/qzopen" --render-method=2 "$dir/grid$size.qze" 0 2>/dev/null || true)
         opens+=("$(echo "$out" | value open_to_first_frame_ms)")
-        portals+=("$(echo "$out" | value portal_sets_ms)")
     done
     open2_ms=$(printf '%s\n' "${opens[@]}" | median)
-    portal_ms=$(printf '%s\n' "${portals[@]}" | median)
-    pass_ms=$("$bin/qzbench" visibility "$dir/grid$size.qze" 2 | value process_ms)
-    label=$([ "$size" = 20k ] && echo "20,000" || echo "80,000")
     row "open to first frame in the editor, \"RenderMethod\" 2, $label sectors" "${open2_ms:--} ms" \
         "load ${load_ms} ms (20,000)" "$(ratio "${open2_ms:-0}" "$load_ms")x the load" "< 1 s"
-    row "open to the portal walk's sets (in the background), $label sectors" "${portal_ms:--} ms" \
-        "the full pass alone ${pass_ms} ms" "$(ratio "${portal_ms:-0}" "$pass_ms")x the pass" "-"
+    if [ "$size" = 20k ] || [ -n "${QZ_BENCH_FULL:-}" ]; then
+        portals=()
+        for ((i = 0; i < runs; ++i)); do
+            out=$(run_display "$bin/qzopen" --render-method=2 "$dir/grid$size.qze" 1 2>/dev/null || true)
+            portals+=("$(echo "$out" | value portal_sets_ms)")
+        done
+        portal_ms=$(printf '%s\n' "${portals[@]}" | median)
+        pass_ms=$("$bin/qzbench" visibility "$dir/grid$size.qze" 2 | value process_ms)
+        row "open to the portal walk's sets (in the background), $label sectors" "${portal_ms:--} ms" \
+            "the full pass alone ${pass_ms} ms" "$(ratio "${portal_ms:-0}" "$pass_ms")x the pass" "-"
+    fi
 done
 out=$(run_display "$bin/qzbench" frame "$dir/grid20k.qze" 1280 720 30 2>/dev/null || true)
 frame_ms=$(echo "$out" | value median_frame_ms)
