@@ -14,10 +14,10 @@
 # MEDIAN_MS, "none" where the operation has nothing to work on (a door needs a solid wall), or
 # "refused" with the message.
 #
-# With QZ_SURVEY_KEEP=DIR each operation runs once from the file instead (`qzbench apply`), and
-# the edited level (DIR/OPERATION-PLACE.qze) and every sector's visible set after the edit
-# (DIR/OPERATION-PLACE.sets, `apply --sets=`) are kept, so that two builds can be compared byte for
-# byte: run it with each and compare the folders (cmp).
+# With QZ_SURVEY_KEEP=DIR each operation runs once, and the edited level (DIR/OPERATION-PLACE.qze)
+# and every sector's visible set after the edit (DIR/OPERATION-PLACE.sets, the script's `sets`) are
+# kept, so that two builds can be compared byte for byte: run it with each and compare the folders
+# (cmp).
 set -euo pipefail
 export LC_ALL=C
 
@@ -76,29 +76,10 @@ words() {
 
 ops=(delete-wall delete-sector merge-sectors carve split-sector extrude-floor create-door)
 
-if [ -n "$keep" ]; then
-    # Each operation once, from the file, as `qzbench apply` runs it: the edited level and the
-    # visible sets after the edit are kept.
-    for op in "${ops[@]}"; do
-        for place in "${places[@]}"; do
-            name=${place% *}
-            s=${place#* }
-            w=$(words "$op" "$s")
-            [ -n "$w" ] || continue
-            # shellcheck disable=SC2086 # the operation's words are split on purpose
-            if ! result=$("$bench" apply "--sets=$keep/$op-$name.sets" "$level" "$keep/$op-$name.qze" $w render-method=2 2>&1); then
-                echo "$op $name $s refused: $(echo "$result" | tail -n 1)"
-                continue
-            fi
-            echo "$op $name $s $(echo "$result" | sed -n 's/^operation_ms=//p')"
-        done
-    done
-    exit 0
-fi
-
-# The timings: every operation RUNS times at every place in one engine (`qzbench script`: the
-# level is opened and its full pass made once), each run taken back by the editor's Undo before
-# the next, so that each runs on the level as the file has it.
+# Every operation RUNS times at every place in one engine (`qzbench script`: the level is opened
+# and its full pass made once), each run taken back by the editor's Undo before the next, so that
+# each runs on the level as the file has it. With QZ_SURVEY_KEEP each run also keeps what it left.
+[ -z "$keep" ] || runs=1
 script=$out/survey.txt
 declare -A what  # script line -> "OPERATION PLACE SECTOR"
 line=0
@@ -112,6 +93,10 @@ for op in "${ops[@]}"; do
             echo "$w render-method=2" >>"$script"
             line=$((line + 1))
             what[$line]="$op $name $s"
+            if [ -n "$keep" ]; then
+                printf 'sets %s\nsave %s\n' "$keep/$op-$name.sets" "$keep/$op-$name.qze" >>"$script"
+                line=$((line + 2))
+            fi
             echo undo >>"$script"
             line=$((line + 1))
         done
@@ -129,7 +114,7 @@ for op in "${ops[@]}"; do
         times=()
         for l in "${!what[@]}"; do
             [ "${what[$l]}" = "$op $name $s" ] || continue
-            t=$(sed -n "s/^line $l: [a-z-]* operation_ms=\([0-9.]*\).*/\1/p" "$out/result.txt")
+            t=$(sed -n "s/^line $l: [a-z-]* operation_ms=\\([0-9.]*\\).*/\\1/p" "$out/result.txt")
             if [ -z "$t" ]; then
                 times=()
                 refused=$(grep -m 1 "line $l: " "$out/result.txt" || echo "no answer")

@@ -64,8 +64,10 @@
 //                                      the file SCRIPT in that one engine, in order: an operation
 //                                      with its words as apply takes them after OP (each its own
 //                                      undo step, the selection set from its own words), "undo"
-//                                      or "redo" (the editor's Undo and Redo commands), or
-//                                      "save FILE" (saved as apply saves OUT); blank lines and
+//                                      or "redo" (the editor's Undo and Redo commands),
+//                                      "save FILE" (saved as apply saves OUT), or "sets FILE"
+//                                      (every sector's visible set, as visibility --sets= writes
+//                                      them); blank lines and
 //                                      lines starting with "#" are skipped. A line that does not
 //                                      read stops the script before it runs, exit 1 with its line
 //                                      number; a refused operation prints its message and the
@@ -193,12 +195,10 @@ int g_product = 0;
 std::optional<std::string> g_frameCamera;
 // Where visibility and apply write the visible sets ("--sets="): none for nowhere.
 std::optional<std::string> g_setsPath;
-// Writes every sector's visible set to g_setsPath, when given: the number of entries, then the
-// entries, each a 32-bit little-endian integer.
-void WriteVisibleSets(const CQzlSections& level)
+// Writes every sector's visible set to path: the number of entries, then the entries, each a
+// 32-bit little-endian integer.
+void WriteVisibleSets(const CQzlSections& level, const std::string& path)
 {
-    if (!g_setsPath)
-        return;
     std::vector<std::uint8_t> bytes;
     const auto put = [&bytes](std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8)
@@ -209,7 +209,7 @@ void WriteVisibleSets(const CQzlSections& level)
         for (const std::int32_t entry : sector->m_visible)
             put(static_cast<std::uint32_t>(entry));
     }
-    WriteFileAtomic(std::filesystem::path(*g_setsPath), bytes);
+    WriteFileAtomic(std::filesystem::path(path), bytes);
 }
 
 // The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
@@ -1001,7 +1001,8 @@ int Apply(const std::vector<std::string>& args)
         UndoCommand(view);
     if (mode == "redo-command")
         RedoCommand(view);
-    WriteVisibleSets(view.GetLevel());
+    if (g_setsPath)
+        WriteVisibleSets(view.GetLevel(), *g_setsPath);
 
     file.m_contents.m_level = std::move(engine->m_level);
     SaveLevelAs(args[1], file, engine->m_game);
@@ -1017,7 +1018,8 @@ struct CScriptLine {
         operation,
         undo,
         redo,
-        save
+        save,
+        sets
     };
     EKind m_kind = EKind::operation;
     int m_number = 0;  // in the file, from 1
@@ -1091,10 +1093,10 @@ bool ReadScript(const std::string& path, std::vector<CScriptLine>& lines, CApply
             line.m_kind = words[0] == "undo" ? CScriptLine::EKind::undo : CScriptLine::EKind::redo;
             if (words.size() != 1)
                 error = words[0] + " takes no words";
-        } else if (words[0] == "save") {
-            line.m_kind = CScriptLine::EKind::save;
+        } else if (words[0] == "save" || words[0] == "sets") {
+            line.m_kind = words[0] == "save" ? CScriptLine::EKind::save : CScriptLine::EKind::sets;
             if (words.size() != 2)
-                error = "save takes one file name";
+                error = words[0] + " takes one file name";
             else
                 line.m_path = words[1];
         } else if (ReadApplyLine(words, line.m_operation, error, usage)) {
@@ -1166,6 +1168,10 @@ int Script(const std::vector<std::string>& args)
         case CScriptLine::EKind::save:
             SaveScriptLevel(line.m_path, file, *engine);
             std::printf("%ssave %s\n", where.c_str(), line.m_path.c_str());
+            break;
+        case CScriptLine::EKind::sets:
+            WriteVisibleSets(view.GetLevel(), line.m_path);
+            std::printf("%ssets %s\n", where.c_str(), line.m_path.c_str());
             break;
         case CScriptLine::EKind::operation: {
             CApplyLine& op = line.m_operation;
@@ -1252,7 +1258,8 @@ int VisibilityBench(const std::vector<std::string>& args)
         PrintVisibleSets(engine->m_level);
         std::printf(" process_ms=%.1f\n", processMs);
     }
-    WriteVisibleSets(engine->m_level);
+    if (g_setsPath)
+        WriteVisibleSets(engine->m_level, *g_setsPath);
     return 0;
 }
 
