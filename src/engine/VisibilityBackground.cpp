@@ -27,9 +27,7 @@ class CBackgroundVisibility {
 public:
     // Gathers what the portal walk reads of the view's level (on this thread), then starts the
     // walks from every sector on threads of its own.
-    explicit CBackgroundVisibility(C3dView& view)
-        : m_removalLevel(view.GetSettings().m_removalLevel),
-          m_changeCount(view.GetLevel().m_changeCount)
+    explicit CBackgroundVisibility(C3dView& view) : m_changeCount(view.GetLevel().m_changeCount)
     {
         const CQzlSections& level = view.GetLevel();
         GatherPassData(view, true, m_data);
@@ -38,24 +36,30 @@ public:
             m_sectors.push_back(sector.get());
         m_sets.resize(m_sectors.size());
         m_marks.resize(m_sectors.size());
-        m_pass = std::make_unique<CPassLevel>(m_data, nullptr, true, m_removalLevel);
+        // The portal walk does not read "Removal Level".
+        m_pass = std::make_unique<CPassLevel>(m_data, nullptr, true, 0);
         // One core is left to the thread of the window.
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t threads =
             std::clamp<std::size_t>(m_sectors.size() / 8, 1, std::max<std::size_t>(1, cores - 1));
-        m_running = threads;
+        // One more than the threads: the threads may all be done before the last is started.
+        m_running = threads + 1;
+        m_threads.reserve(threads);
         try {
             for (std::size_t i = 0; i < threads; ++i)
                 m_threads.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             // No further thread to be had: those started do the whole pass; none at all, and the
             // pass failed.
-            m_running -= threads - m_threads.size();
             if (m_threads.empty()) {
+                const std::lock_guard lock(m_mutex);
                 m_failure = std::current_exception();
-                m_done = true;
+                m_failed = true;
             }
         }
+        const std::size_t leaving = 1 + threads - m_threads.size();
+        if (m_running.fetch_sub(leaving) == leaving)
+            Finish();
     }
 
     ~CBackgroundVisibility()
@@ -71,19 +75,20 @@ public:
     bool Done() const { return m_done.load(std::memory_order_acquire); }
     bool Failed() const { return m_failure != nullptr; }
     std::uint64_t ChangeCount() const { return m_changeCount; }
-    std::int32_t RemovalLevel() const { return m_removalLevel; }
 
-    // Once Done and not Failed: the pass as the cache keeps it, for level (which the pass read).
-    std::shared_ptr<CVisibilityCache> TakeCache(const CQzlSections& level)
+    // Once Done and not Failed: the pass as the cache keeps it, for level (which the pass read),
+    // kept for the settings' "Removal Level" (which the portal walk does not read).
+    std::shared_ptr<CVisibilityCache> TakeCache(const CQzlSections& level,
+                                                std::int32_t removalLevel)
     {
-        return std::make_shared<CVisibilityCache>(level, std::move(m_sectors), true, m_removalLevel,
+        return std::make_shared<CVisibilityCache>(level, std::move(m_sectors), true, removalLevel,
                                                   std::move(m_records), std::move(m_data),
                                                   std::move(m_sets), std::move(m_marks));
     }
 
 private:
     // A thread's share: the next sector in turn until none is left, waiting while a pass the user
-    // waits for runs. The last thread to finish writes the records of the pass.
+    // waits for runs. The last thread to finish writes the records of the pass (Finish).
     void Work()
     {
         const auto stop = [this] { return m_stop.load(std::memory_order_relaxed); };
@@ -104,10 +109,15 @@ private:
                 m_failure = std::current_exception();
             m_failed = true;
         }
-        if (m_running.fetch_sub(1) != 1)
-            return;
-        // The last one: every sector was walked (or the pass stopped or failed).
-        if (!stop() && !m_failed.load()) {
+        if (m_running.fetch_sub(1) == 1)
+            Finish();
+    }
+
+    // Once every sector was walked (or the pass stopped or failed): the records of the pass, and
+    // the pass is done.
+    void Finish()
+    {
+        if (!m_stop.load() && !m_failed.load()) {
             try {
                 Signatures(*m_pass, m_records, 1);
             } catch (...) {
@@ -118,7 +128,6 @@ private:
         m_done.store(true, std::memory_order_release);
     }
 
-    std::int32_t m_removalLevel;
     std::uint64_t m_changeCount;  // the level's when the pass started
     CVisibilityPassData m_data;
     std::vector<const CQzlSector*> m_sectors;
@@ -173,9 +182,16 @@ EBackgroundVisibility PollBackgroundVisibility(C3dView& view)
         CancelBackgroundVisibility(view);
         return EBackgroundVisibility::Failed;
     }
+    if (view.GetSettings().m_renderMethod != 2) {
+        // The method changed (its full pass drops this one): the sets standing in are its own.
+        CancelBackgroundVisibility(view);
+        view.m_visibilityStandIn = false;
+        return EBackgroundVisibility::None;
+    }
     CQzlSections& level = view.GetLevel();
     const bool unchanged = pass->ChangeCount() == level.m_changeCount;
-    std::shared_ptr<CVisibilityCache> cache = pass->TakeCache(level);
+    std::shared_ptr<CVisibilityCache> cache =
+        pass->TakeCache(level, view.GetSettings().m_removalLevel);
     CancelBackgroundVisibility(view);
     view.m_visibilityStandIn = false;
     view.m_visibilityWanted = false;
