@@ -188,6 +188,36 @@ TEST(VisibilityBackground, AnEditWhileThePassRunsIsNotLost)
     }
 }
 
+// Edits that come while the pass's threads are walking (some sectors walked, others not yet;
+// when the threads were quicker, after they were done): a sector deleted, which renumbers those
+// after it, then a split that adds one. The pass's sets are brought up to date with both.
+TEST(VisibilityBackground, EditsWhileThePassWalksAreNotLost)
+{
+    CBackgroundFixture b(64);
+    C3dView& view = b.f.m_view;
+    StartBackgroundVisibility(view);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        const CForegroundWork hold;
+        view.m_selection = {};
+        view.m_selection.m_sector = 3;
+        ASSERT_TRUE(RunUndoable(view, [&] { return DeleteSelectedSector(view); }));
+        // Sector 33 of the 8-column grid (now 32): x 2 to 4, z 8 to 10.
+        view.m_selection = {};
+        view.m_selection.m_sector = 32;
+        view.m_selection.m_pickedNodes = {{3, 0, 8}, {3, 1.5f, 8}, {3, 0, 10}};
+        view.GetDocument().m_gridOn = 1;
+        view.GetDocument().m_sectorMode = 1;
+        ASSERT_TRUE(RunUndoable(view, [&] { return SplitSector(view, true); }));
+        EXPECT_EQ(b.f.m_level.m_sectors.size(), 64u);
+    }
+    ASSERT_EQ(b.WaitForThePass(), EBackgroundVisibility::Installed);
+    EXPECT_EQ(VisibleSets(b.f.m_level), FullPassSets(b.f, 2));
+    ASSERT_TRUE(UndoCommand(view));
+    EXPECT_EQ(b.f.m_level.m_sectors.size(), 63u);
+    EXPECT_EQ(VisibleSets(b.f.m_level), FullPassSets(b.f, 2));
+}
+
 // An undo while the pass runs takes back an edit made before it started: the pass read the edited
 // level, and its sets are brought to the level undo gave back.
 TEST(VisibilityBackground, AnUndoWhileThePassRunsIsNotLost)
