@@ -15,9 +15,14 @@
 //   qzbench rebuild FILE               load a level and time the 3D view's full render-data
 //                                      rebuild (RebuildAll, with its neighbour-walk visibility
 //                                      pass)
-//   qzbench visibility FILE [METHOD]   load and rebuild a level, then time the visibility pass
+//   qzbench visibility [--sets=OUT] FILE [METHOD [LEVEL]]
+//                                      load and rebuild a level, then time the visibility pass
 //                                      (ProcessAllSectors) with "RenderMethod" METHOD (2 portal
-//                                      walk, 0 neighbour walk); both methods when none is given
+//                                      walk, 0 neighbour walk) and "Removal Level" LEVEL; both
+//                                      methods when none is given. --sets=OUT writes every
+//                                      sector's visible set after the (last) pass to OUT: for each
+//                                      sector in order its number of entries, then the entries,
+//                                      each a 32-bit little-endian integer
 //   qzbench frame [--varnok] [--camera=WHERE] [--dump=PREFIX] FILE W H N [GAME]
 //                                      load a level and draw N frames of W x H pixels offscreen
 //                                      as the editor draws them: the OpenGL device, textures of
@@ -34,8 +39,8 @@
 //                                      line each: kind, texture, vertex count and the vertices'
 //                                      hash or the buffer ranges) to PREFIX.draws, to compare
 //                                      the pictures and draws of two builds
-//   qzbench apply [--varnok] [--dump=FILE] IN OUT [undo|redo|undo-command|redo-command] OP
-//   [WORD...]
+//   qzbench apply [--varnok] [--dump=FILE] [--sets=OUT] IN OUT
+//   [undo|redo|undo-command|redo-command] OP [WORD...]
 //                                      load a level as read does and open it as the editor does
 //                                      (all render data built), set the selection from the words
 //                                      sector=N surface=N vertex=N (a corner of the current
@@ -63,14 +68,19 @@
 //                                      writes what the engine then holds beside the level (each
 //                                      sector's render data, bounds and visible set, the things'
 //                                      models, the markers, the selection, the switches) as
-//                                      hashes, a line a sector and a thing, to compare builds
+//                                      hashes, a line a sector and a thing, to compare builds.
+//                                      --sets=OUT (first, as --varnok) writes the visible sets
+//                                      after the operation (and the undo or redo) as visibility
+//                                      does
 //   qzbench script [--varnok] IN SCRIPT
 //                                      load and open a level as apply does, then run the lines of
 //                                      the file SCRIPT in that one engine, in order: an operation
 //                                      with its words as apply takes them after OP (each its own
 //                                      undo step, the selection set from its own words), "undo"
-//                                      or "redo" (the editor's Undo and Redo commands), or
-//                                      "save FILE" (saved as apply saves OUT); blank lines and
+//                                      or "redo" (the editor's Undo and Redo commands),
+//                                      "save FILE" (saved as apply saves OUT), or "sets FILE"
+//                                      (every sector's visible set, as visibility --sets= writes
+//                                      them); blank lines and
 //                                      lines starting with "#" are skipped. A line that does not
 //                                      read stops the script before it runs, exit 1 with its line
 //                                      number; a refused operation prints its message and the
@@ -202,6 +212,25 @@ std::optional<std::string> g_frameCamera;
 std::optional<std::string> g_frameDump;
 // Where apply writes the engine's state after the operation ("--dump="): none for nowhere.
 std::optional<std::string> g_applyDump;
+// Where visibility and apply write the visible sets ("--sets="): none for nowhere.
+std::optional<std::string> g_setsPath;
+// Writes every sector's visible set to path: the number of entries, then the entries, each a
+// 32-bit little-endian integer.
+void WriteVisibleSets(const CQzlSections& level, const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    for (const auto& sector : level.m_sectors) {
+        put(static_cast<std::uint32_t>(sector->m_visible.size()));
+        for (const std::int32_t entry : sector->m_visible)
+            put(static_cast<std::uint32_t>(entry));
+    }
+    WriteFileAtomic(std::filesystem::path(path), bytes);
+}
+
 // The answer of the word keep-cog-values=yes|no to the question a write of the text level asks
 // when cogs' values cannot be renumbered (No without the word).
 bool g_keepCogValues = false;
@@ -1117,6 +1146,8 @@ int Apply(const std::vector<std::string>& args)
         UndoCommand(view);
     if (mode == "redo-command")
         RedoCommand(view);
+    if (g_setsPath)
+        WriteVisibleSets(view.GetLevel(), *g_setsPath);
 
     if (g_applyDump)
         WriteEngineState(*g_applyDump, view);
@@ -1134,7 +1165,8 @@ struct CScriptLine {
         operation,
         undo,
         redo,
-        save
+        save,
+        sets
     };
     EKind m_kind = EKind::operation;
     int m_number = 0;  // in the file, from 1
@@ -1208,10 +1240,10 @@ bool ReadScript(const std::string& path, std::vector<CScriptLine>& lines, CApply
             line.m_kind = words[0] == "undo" ? CScriptLine::EKind::undo : CScriptLine::EKind::redo;
             if (words.size() != 1)
                 error = words[0] + " takes no words";
-        } else if (words[0] == "save") {
-            line.m_kind = CScriptLine::EKind::save;
+        } else if (words[0] == "save" || words[0] == "sets") {
+            line.m_kind = words[0] == "save" ? CScriptLine::EKind::save : CScriptLine::EKind::sets;
             if (words.size() != 2)
-                error = "save takes one file name";
+                error = words[0] + " takes one file name";
             else
                 line.m_path = words[1];
         } else if (ReadApplyLine(words, line.m_operation, error, usage)) {
@@ -1283,6 +1315,10 @@ int Script(const std::vector<std::string>& args)
         case CScriptLine::EKind::save:
             SaveScriptLevel(line.m_path, file, *engine);
             std::printf("%ssave %s\n", where.c_str(), line.m_path.c_str());
+            break;
+        case CScriptLine::EKind::sets:
+            WriteVisibleSets(view.GetLevel(), line.m_path);
+            std::printf("%ssets %s\n", where.c_str(), line.m_path.c_str());
             break;
         case CScriptLine::EKind::operation: {
             CApplyLine& op = line.m_operation;
@@ -1369,6 +1405,8 @@ int VisibilityBench(const std::vector<std::string>& args)
         PrintVisibleSets(engine->m_level);
         std::printf(" process_ms=%.1f\n", processMs);
     }
+    if (g_setsPath)
+        WriteVisibleSets(engine->m_level, *g_setsPath);
     return 0;
 }
 
@@ -1896,13 +1934,14 @@ const Command kCommands[] = {
     {"undo", 2, "undo N FILE", UndoBench},
     {"decode", 1, "decode FILE", Decode},
     {"rebuild", 1, "rebuild FILE", RebuildBench},
-    {"visibility", 1, "visibility FILE [METHOD [LEVEL]]", VisibilityBench, 2},
+    {"visibility", 1, "visibility [--sets=OUT] FILE [METHOD [LEVEL]]", VisibilityBench, 2},
 #if QZ_BENCH_FRAME
     {"frame", 4, "frame [--varnok] [--camera=WHERE] [--dump=PREFIX] FILE W H N [GAME]", FrameBench,
      1},
 #endif
     {"apply", 3,
-     "apply [--varnok] [--dump=FILE] IN OUT [undo|redo|undo-command|redo-command] OP [WORD...] "
+     "apply [--varnok] [--dump=FILE] [--sets=OUT] IN OUT [undo|redo|undo-command|redo-command] OP "
+     "[WORD...] "
      "[keep-cog-values=yes|no]",
      Apply, 10000},
     {"script", 2, "script [--varnok] IN SCRIPT [keep-cog-values=yes|no]", Script},
@@ -1944,10 +1983,11 @@ int main(int argc, char** argv)
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
-        // Options: "--varnok", "--camera=" and "--dump=" where the usage names them, first, in any
-        // order, each at most once; any other "--" word is unknown.
+        // Options: "--varnok", "--camera=", "--dump=" and "--sets=" where the usage names them,
+        // first, in any order, each at most once; any other "--" word is unknown.
         constexpr std::string_view kCameraOption = "--camera=";
         constexpr std::string_view kDumpOption = "--dump=";
+        constexpr std::string_view kSetsOption = "--sets=";
         while (!args.empty()) {
             if (std::strstr(c.usage, "[--varnok]") && args[0] == "--varnok" && g_product == 0)
                 g_product = 1;
@@ -1960,6 +2000,9 @@ int main(int argc, char** argv)
             else if (std::strstr(c.usage, "[--dump=FILE]") && args[0].starts_with(kDumpOption) &&
                      args[0].size() > kDumpOption.size() && !g_applyDump)
                 g_applyDump = args[0].substr(kDumpOption.size());
+            else if (std::strstr(c.usage, "[--sets=OUT]") && args[0].starts_with(kSetsOption) &&
+                     args[0].size() > kSetsOption.size() && !g_setsPath)
+                g_setsPath = args[0].substr(kSetsOption.size());
             else
                 break;
             args.erase(args.begin());

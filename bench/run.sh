@@ -4,8 +4,11 @@
 # `cat` of the same archive), so that a change is judged by ratios rather than by this machine's
 # absolute speed.
 #
-#   bench/run.sh              the table (about two minutes)
-#   QZ_BENCH_FULL=1 bench/run.sh   also the portal visibility pass at 20,000 sectors (minutes)
+#   bench/run.sh              the table (about half an hour, most of it the survey of the edits
+#                             with the portal walk at 20,000 and 80,000 sectors)
+#   QZ_BENCH_SURVEY=0 bench/run.sh  without that survey (about three minutes)
+#   QZ_BENCH_FULL=1 bench/run.sh   also the portal visibility pass at 20,000 and 80,000 sectors,
+#                                  and the open to the portal walk's sets at 80,000
 #   QZ_BENCH_DIR=DIR bench/run.sh  keeps the generated levels in DIR (reused by the next run)
 #   QZ_BENCH_RUNS=N bench/run.sh   runs each measurement N times (default 5) and prints the
 #                                  medians; a figure and its yardstick run in turn
@@ -114,10 +117,12 @@ median_of() {
     for ((i = 0; i < runs; ++i)); do "$bin/qzbench" "$@" | value "$key"; done | median
 }
 vis_ms=$(median_of process_ms visibility "$dir/grid5k.qze" 2)
-row "visibility, \"RenderMethod\" 2, 5,000 sectors" "${vis_ms} ms" "-" "-" "20x faster"
+row "visibility, \"RenderMethod\" 2, 5,000 sectors" "${vis_ms} ms" "-" "-" "20x faster; stretch 1.09 s"
 if [ -n "${QZ_BENCH_FULL:-}" ]; then
     vis20_ms=$("$bin/qzbench" visibility "$dir/grid20k.qze" 2 | value process_ms)
     row "visibility, \"RenderMethod\" 2, 20,000 sectors" "${vis20_ms} ms" "-" "-" "20x faster"
+    vis80_ms=$("$bin/qzbench" visibility "$dir/grid80k.qze" 2 | value process_ms)
+    row "visibility, \"RenderMethod\" 2, 80,000 sectors" "${vis80_ms} ms" "-" "-" "-"
 fi
 walk_ms=$(median_of process_ms visibility "$dir/grid5k.qze" 0 100)
 row "visibility, neighbour walk, \"Removal Level\" 100, 5,000 sectors" "${walk_ms} ms" "-" "-" "10x faster"
@@ -202,6 +207,32 @@ out=$(run_display "$bin/qzopen" "$dir/grid20k.qze" 5 2>/dev/null || true)
 open_ms=$(echo "$out" | value open_to_first_frame_ms)
 row "open to first frame in the editor, 20,000 sectors" "${open_ms:--} ms" "load ${load_ms} ms" \
     "$(ratio "${open_ms:-0}" "$load_ms")x the load" "< 1 s"
+# With the portal walk the first frame is drawn with the neighbour walk's sets while the portal
+# walk's full pass runs in the background (qzopen N 0: the program ends while it runs); beside it,
+# when the view has the portal walk's sets (from the start of the open), against that full pass on
+# its own (qzbench visibility): at 20,000 sectors, and with QZ_BENCH_FULL at 80,000 too.
+for size in 20k 80k; do
+    label=$([ "$size" = 20k ] && echo "20,000" || echo "80,000")
+    opens=()
+    for ((i = 0; i < runs; ++i)); do
+        out=$(run_display "$bin/qzopen" --render-method=2 "$dir/grid$size.qze" 0 2>/dev/null || true)
+        opens+=("$(echo "$out" | value open_to_first_frame_ms)")
+    done
+    open2_ms=$(printf '%s\n' "${opens[@]}" | median)
+    row "open to first frame in the editor, \"RenderMethod\" 2, $label sectors" "${open2_ms:--} ms" \
+        "load ${load_ms} ms (20,000)" "$(ratio "${open2_ms:-0}" "$load_ms")x the load" "< 1 s"
+    if [ "$size" = 20k ] || [ -n "${QZ_BENCH_FULL:-}" ]; then
+        portals=()
+        for ((i = 0; i < runs; ++i)); do
+            out=$(run_display "$bin/qzopen" --render-method=2 "$dir/grid$size.qze" 1 2>/dev/null || true)
+            portals+=("$(echo "$out" | value portal_sets_ms)")
+        done
+        portal_ms=$(printf '%s\n' "${portals[@]}" | median)
+        pass_ms=$("$bin/qzbench" visibility "$dir/grid$size.qze" 2 | value process_ms)
+        row "open to the portal walk's sets (in the background), $label sectors" "${portal_ms:--} ms" \
+            "the full pass alone ${pass_ms} ms" "$(ratio "${portal_ms:-0}" "$pass_ms")x the pass" "-"
+    fi
+done
 out=$(run_display "$bin/qzbench" frame "$dir/grid20k.qze" 1280 720 30 2>/dev/null || true)
 frame_ms=$(echo "$out" | value median_frame_ms)
 renderer=$(echo "$out" | sed -n 's/.*renderer="\([^"]*\)".*/\1/p' | head -n 1)
@@ -220,6 +251,22 @@ frame_ms=$(printf '%s\n' "${frames[@]}" | median)
 engine_ms=$(printf '%s\n' "${engines[@]}" | median)
 row "a frame as above, the camera outside the level (${renderer:-no OpenGL})" \
     "${frame_ms:--} ms median" "the engine's part ${engine_ms:--} ms" "-" "< 8 ms median"
+
+# Every edit that adds, removes or reshapes sectors, with the portal walk, at several places of the
+# grid (bench/portal-edit-survey.sh: the first and last sectors, two corners, two edges, the middle), at
+# 20,000 and at 80,000 sectors: an edit must be as quick wherever it is, and stay so as the level
+# grows. Medians of the runs, each run on the level as the file has it.
+if [ "${QZ_BENCH_SURVEY:-1}" != 0 ]; then
+    survey20=$(bench/portal-edit-survey.sh "$bin/qzbench" "$dir/grid20k.qze" "$runs")
+    survey80=$(bench/portal-edit-survey.sh "$bin/qzbench" "$dir/grid80k.qze" "$runs")
+    while read -r op place sector ms rest; do
+        [ "$ms" = none ] && continue
+        ms80=$(echo "$survey80" | awk -v o="$op" -v p="$place" '$1 == o && $2 == p { print $4 }')
+        if [ "$ms" = refused: ]; then ms="refused ${rest}"; fi
+        row "$op at the $place (sector $sector), \"RenderMethod\" 2, 20,000 / 80,000 sectors" \
+            "${ms} ms / ${ms80:--} ms" "-" "$(ratio "${ms80:-0}" "$ms")x at 80,000" "<= 400 ms; stretch 100 ms"
+    done <<<"$survey20"
+fi
 
 # An 80,000-sector level, in a block of its own: the frame from where the editor puts the camera
 # beside the same frame at 20,000 sectors, the engine's own part of it (its draws dropped), and the

@@ -25,6 +25,7 @@
 #include "engine/RenderData.h"
 #include "engine/Undo.h"
 #include "engine/ViewCommands.h"
+#include "engine/VisibilityBackground.h"
 #include "engine/ui/HiddenSectorRemovalDlg.h"
 #include "episode/StartGoalsCogs.h"
 #include "framework/Exceptions.h"
@@ -64,6 +65,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 
@@ -913,13 +915,19 @@ void CQzEditDoc::RequestIdleWork()
     QTimer::singleShot(0, this, [this] { RunIdleWork(); });
 }
 
-void CQzEditDoc::RunIdleWork()
+bool CQzEditDoc::InsideOperation() const
 {
     // A timer also fires in the event loop of a dialog or a progress window that an operation
-    // runs: the level may be half edited then. The work waits until only the main loop runs.
+    // runs: the level may be half edited then.
+    return QThread::currentThread()->loopLevel() > 1 ||
+           QApplication::activeModalWidget() != nullptr || m_progress || m_waitCursors > 0;
+}
+
+void CQzEditDoc::RunIdleWork()
+{
+    // The work waits until only the main loop runs.
     constexpr int kRetryMs = 100;
-    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() != nullptr ||
-        m_progress || m_waitCursors > 0) {
+    if (InsideOperation()) {
         QTimer::singleShot(kRetryMs, this, [this] { RunIdleWork(); });
         return;
     }
@@ -933,6 +941,64 @@ void CQzEditDoc::RunIdleWork()
     } catch (const std::exception&) {
         // Without a ready snapshot the next edit serialises the level itself.
     }
+}
+
+void CQzEditDoc::RequestBackgroundVisibility()
+{
+    // After the paint that shows the level with the sets standing in.
+    QTimer::singleShot(0, this, [this] { StartVisibilityPass(); });
+}
+
+void CQzEditDoc::StartVisibilityPass()
+{
+    if (m_pEngine == nullptr || !BackgroundVisibilityWanted(*m_pEngine))
+        return;
+    if (InsideOperation()) {
+        QTimer::singleShot(kVisibilityPollMs, this, [this] { StartVisibilityPass(); });
+        return;
+    }
+    // Without the pass the level keeps the sets that stand in: no worse than before it started.
+    if (!RunGuarded([this] { StartBackgroundVisibility(*m_pEngine); }))
+        return;
+    SetStatusText(kVisibilityRunningText);
+    if (m_visibilityTimer == nullptr) {
+        m_visibilityTimer = new QTimer(this);
+        m_visibilityTimer->setInterval(kVisibilityPollMs);
+        connect(m_visibilityTimer, &QTimer::timeout, this, [this] { PollVisibilityPass(); });
+    }
+    m_visibilityTimer->start();
+}
+
+void CQzEditDoc::PollVisibilityPass()
+{
+    if (m_pEngine == nullptr) {
+        m_visibilityTimer->stop();
+        return;
+    }
+    if (InsideOperation())
+        return;
+    EBackgroundVisibility state = EBackgroundVisibility::None;
+    if (!RunGuarded([&] { state = PollBackgroundVisibility(*m_pEngine); })) {
+        m_visibilityTimer->stop();
+        return;
+    }
+    switch (state) {
+    case EBackgroundVisibility::Running:
+        // A prompt that was shown over the text took it away.
+        if (m_app.m_pMainFrame != nullptr &&
+            m_app.m_pMainFrame->statusBar()->currentMessage().isEmpty())
+            SetStatusText(kVisibilityRunningText);
+        return;
+    case EBackgroundVisibility::Installed:
+        SetStatusText(kVisibilityDoneText);
+        break;
+    case EBackgroundVisibility::Failed:
+        SetStatusText(kVisibilityFailedText);
+        break;
+    case EBackgroundVisibility::None:
+        break;
+    }
+    m_visibilityTimer->stop();
 }
 
 CQzEditView* CQzEditDoc::View3d() const

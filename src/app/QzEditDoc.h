@@ -37,6 +37,8 @@ class CQzlCutShort;
 class QWidget;
 enum class EMergeMode;
 
+class QTimer;
+
 class CQzEditDoc : public QObject, public CEngineHost, public CCommandTarget {
     Q_OBJECT
 
@@ -220,6 +222,11 @@ public:
     // no nested loop (a dialog, a progress window) runs inside an operation; nothing before the
     // 3D view has made its engine.
     void RequestIdleWork() override;
+    // Starts the engine's visibility pass in the background once the event loop is back (the
+    // level drawn) and no operation runs, then looks every kVisibilityPollMs whether it is done;
+    // the status bar says it runs and when it is done.
+    void RequestBackgroundVisibility() override;
+    static constexpr int kVisibilityPollMs = 100;
     // The pickers: the resource dialogs (resources/ui: Materials, Template, Color Map, Sounds) in
     // the mode asked.
     std::optional<CMaterialChoice> PickMaterial(std::string_view initial, int mode) override;
@@ -405,6 +412,13 @@ private:
     // The engine's idle work (RequestIdleWork), or the timer again while an operation may be
     // half done.
     void RunIdleWork();
+    // Whether an operation may be half done: a dialog or a progress window runs a loop of its
+    // own, or the engine's wait cursor is shown.
+    bool InsideOperation() const;
+    // The visibility pass in the background: started, and looked at from m_visibilityTimer.
+    void StartVisibilityPass();
+    void PollVisibilityPass();
+    QTimer* m_visibilityTimer = nullptr;
 
     // After work threw: what it began and left (wait cursor, progress window) ends, the level is
     // shown as it is, and the message is given.

@@ -330,6 +330,8 @@ bool CQzEditView::CreateEngine()
                                          app.Keys(), app.GetClock(), app.GetRandom(),
                                          C3dView::kDocumentView, m_device.get(), app.Sound());
     m_doc.m_pEngine = m_engine.get();
+    // A level opened with the portal walk is drawn at once; its full pass runs in the background.
+    m_engine->m_visibilityInBackground = true;
     UpdateViewRect();
     m_setUpNeeded = true;
     try {

@@ -55,6 +55,9 @@ void C3dView::ReleaseSectorBuffers()
 C3dView::~C3dView()
 {
     m_skip = true;
+    // The pass's threads read nothing of the engine or the level, but they are stopped before
+    // the engine goes.
+    m_visibilityBackground.reset();
     ReleaseSectorBuffers();
     m_walk.m_cdAudio.reset();
     m_sound.reset();

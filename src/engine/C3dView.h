@@ -18,6 +18,7 @@
 #include "engine/TextureCache.h"
 #include "engine/ThingIndex.h"
 #include "engine/ViewState.h"
+#include "engine/VisibilityBackground.h"
 #include "engine/WalkMouse.h"
 #include "level/QzlSurface.h"
 #include "level/QzlThing.h"
@@ -132,6 +133,13 @@ public:
     // Holds on the visibility update (CVisibilityHold) and whether an update waits for their end.
     int m_visibilityHolds = 0;
     bool m_visibilityPending = false;
+    // The portal walk's full pass in the background (VisibilityBackground.h): whether the host lets
+    // a level read from a file be shown with the neighbour walk's sets while the pass runs, whether
+    // the sets stand in so, whether the pass waits to be started, and the pass while it runs.
+    bool m_visibilityInBackground = false;
+    bool m_visibilityStandIn = false;
+    bool m_visibilityWanted = false;
+    CBackgroundVisibilityPtr m_visibilityBackground;
     // Point markers at grid points and corners, sorted by position.
     CPointMarkerArray m_markers;
     // The engine's sounds.

@@ -12,11 +12,6 @@ constexpr double kClipTolerance = 1e-5;
 // The clipping runs in double so that long chains of clipped portals keep their shape.
 using CPoint = CDVector3;
 
-CPoint ToPoint(const CVector3& v)
-{
-    return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
-}
-
 CPoint Minus(const CPoint& a, const CPoint& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -30,20 +25,6 @@ double Dot(const CPoint& a, const CPoint& b)
 CPoint Cross(const CPoint& a, const CPoint& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// Newell's sum of a polygon: its length is twice the polygon's area.
-CPoint NewellSum(const CPoint* poly, std::size_t count)
-{
-    CPoint n;
-    for (std::size_t i = 0; i < count; ++i) {
-        const CPoint& a = poly[i];
-        const CPoint& b = poly[i + 1 == count ? 0 : i + 1];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
 }
 
 // Keeps the part of poly where normal . (p - eye) >= -tolerance; the cut points lie on the plane.
@@ -104,14 +85,21 @@ bool HasWidth(const CPoint* poly, std::size_t count, CPoint& newell)
 {
     if (count < 3)
         return false;
+    // The longest edge and Newell's sum in one pass over the edges.
     double longest = 0.0;  // squared
+    CPoint n;
     for (std::size_t i = 0; i < count; ++i) {
-        const CPoint d = Minus(poly[i + 1 == count ? 0 : i + 1], poly[i]);
+        const CPoint& a = poly[i];
+        const CPoint& b = poly[i + 1 == count ? 0 : i + 1];
+        const CPoint d = Minus(b, a);
         longest = std::max(longest, Dot(d, d));
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
     }
     if (!(longest > 0.0))
         return false;
-    newell = NewellSum(poly, count);
+    newell = n;
     // (area / longest edge)^2 > tolerance^2, with area = |newell| / 2.
     return Dot(newell, newell) * 0.25 > kClipTolerance * kClipTolerance * longest;
 }
@@ -135,19 +123,19 @@ struct CClipScratch {
 
 }  // namespace
 
-void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView& view)
+void MakeClipView(std::span<const CDVector3> clip, const CDVector3& eye, CClipView& view)
 {
     view.m_eye = eye;
     view.m_normals.clear();
-    view.m_normals.reserve(clip.size());
     view.m_clipped = !clip.empty();
     view.m_seesThrough = clip.empty();
     if (clip.empty() || clip.size() < 3)
         return;
-    const CPoint e = ToPoint(eye);
+    if (view.m_normals.capacity() < clip.size())
+        view.m_normals.reserve(clip.size());
+    const CPoint& e = eye;
     CPoint centre;
-    for (const CVector3& v : clip) {
-        const CPoint p = ToPoint(v);
+    for (const CPoint& p : clip) {
         centre.x += p.x;
         centre.y += p.y;
         centre.z += p.z;
@@ -155,16 +143,20 @@ void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView
     const auto n = static_cast<double>(clip.size());
     centre = {centre.x / n, centre.y / n, centre.z / n};
 
+    // Each corner from the eye, and the middle, once: an edge's end is the next edge's start.
+    const CPoint towardCentre = Minus(centre, e);
+    const CPoint first = Minus(clip[0], e);
+    CPoint a = first;
     for (std::size_t i = 0; i < clip.size(); ++i) {
-        const CPoint a = Minus(ToPoint(clip[i]), e);
-        const CPoint b = Minus(ToPoint(clip[i + 1 == clip.size() ? 0 : i + 1]), e);
+        const CPoint b = i + 1 == clip.size() ? first : Minus(clip[i + 1], e);
         CPoint normal = Cross(a, b);
+        a = b;
         const double length = std::sqrt(Dot(normal, normal));
         // A repeated corner gives no edge and no plane.
         if (!(length > 1e-12))
             continue;
         normal = {normal.x / length, normal.y / length, normal.z / length};
-        double side = Dot(normal, Minus(centre, e));
+        double side = Dot(normal, towardCentre);
         if (side < 0.0) {
             normal = {-normal.x, -normal.y, -normal.z};
             side = -side;
@@ -181,7 +173,8 @@ void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView
     view.m_seesThrough = !view.m_normals.empty();
 }
 
-bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::vector<CVector3>& out)
+bool ClipPortal(const CClipView& view, std::span<const CDVector3> portal,
+                std::vector<CDVector3>& out)
 {
     out.clear();
     if (portal.size() < 3 || !view.m_seesThrough)
@@ -191,12 +184,11 @@ bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::ve
     CClipScratch& s = scratch;
     std::size_t count = portal.size();
     s.Fit(count);
-    CPoint* poly = s.poly.data();
-    for (std::size_t i = 0; i < count; ++i)
-        poly[i] = ToPoint(portal[i]);
-    const CPoint e = ToPoint(view.m_eye);
+    // The portal itself until a plane cuts it; then the part, in one of the two buffers in turn.
+    const CPoint* poly = portal.data();
+    const CPoint& e = view.m_eye;
     for (const CPoint& normal : view.m_normals) {
-        CPoint* next = poly == s.poly.data() ? s.next.data() : s.poly.data();
+        CPoint* next = poly == s.next.data() ? s.poly.data() : s.next.data();
         const std::size_t kept = ClipByPlane(poly, count, normal, e, next, s.distance.data());
         if (kept == kWhollyInside)
             continue;
@@ -206,11 +198,12 @@ bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::ve
         count = kept;
         if (2 * count > s.next.size()) {
             // A polygon that is not convex may grow past the room made for it.
-            const bool inPoly = poly == s.poly.data();
+            const bool inNext = poly == s.next.data();
             std::vector<CPoint> keep(poly, poly + count);
             s.Fit(count);
-            poly = inPoly ? s.poly.data() : s.next.data();
-            std::copy(keep.begin(), keep.end(), poly);
+            CPoint* room = inNext ? s.next.data() : s.poly.data();
+            std::copy(keep.begin(), keep.end(), room);
+            poly = room;
         }
     }
 
@@ -225,11 +218,32 @@ bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::ve
         if (side * side <= kClipTolerance * kClipTolerance * Dot(normal, normal))
             return false;
     }
+    // Rounded to float, as the float form gives the part.
     out.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = {static_cast<float>(poly[i].x), static_cast<float>(poly[i].y),
-                  static_cast<float>(poly[i].z)};
+        out[i] = ToDoubles({static_cast<float>(poly[i].x), static_cast<float>(poly[i].y),
+                            static_cast<float>(poly[i].z)});
     return true;
+}
+
+void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView& view)
+{
+    std::vector<CPoint> points(clip.size());
+    std::transform(clip.begin(), clip.end(), points.begin(), ToDoubles);
+    MakeClipView(points, ToDoubles(eye), view);
+}
+
+bool ClipPortal(const CClipView& view, std::span<const CVector3> portal, std::vector<CVector3>& out)
+{
+    std::vector<CPoint> points(portal.size());
+    std::transform(portal.begin(), portal.end(), points.begin(), ToDoubles);
+    std::vector<CPoint> part;
+    const bool seen = ClipPortal(view, points, part);
+    out.resize(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i)
+        out[i] = {static_cast<float>(part[i].x), static_cast<float>(part[i].y),
+                  static_cast<float>(part[i].z)};
+    return seen;
 }
 
 bool ClipPortal(std::span<const CVector3> clip, std::span<const CVector3> portal,

@@ -26,9 +26,22 @@ bool ClipPortal(std::span<const CVector3> clip, std::span<const CVector3> portal
 struct CClipView {
     bool m_clipped = false;     // false: nothing clipped yet, every portal is wholly in view
     bool m_seesThrough = true;  // false: nothing at all can be seen through the clip polygon
-    CVector3 m_eye;
+    CDVector3 m_eye;
     std::vector<CDVector3> m_normals;  // unit normals of the planes, toward the inside of the view
 };
 void MakeClipView(std::span<const CVector3> clip, const CVector3& eye, CClipView& view);
 bool ClipPortal(const CClipView& view, std::span<const CVector3> portal,
                 std::vector<CVector3>& out);
+
+// The two steps on points held as doubles, as the portal walk keeps them: each coordinate is the
+// value of a float (a corner, an eye, or a corner of a part this clip gave, which comes out rounded
+// to float as the float form rounds it), and the answers are those of the float form to the bit.
+void MakeClipView(std::span<const CDVector3> clip, const CDVector3& eye, CClipView& view);
+bool ClipPortal(const CClipView& view, std::span<const CDVector3> portal,
+                std::vector<CDVector3>& out);
+
+// The double that holds a float's value exactly.
+inline CDVector3 ToDoubles(const CVector3& v)
+{
+    return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
+}

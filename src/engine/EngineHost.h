@@ -128,6 +128,12 @@ public:
 
     // A frame of the engine's view is wanted; forced frames ignore the "FrameRate" cap.
     virtual void RequestFrame(bool forced) = 0;
+
+    // The portal walk's full pass waits to be started in the background (VisibilityBackground.h):
+    // the host starts it (StartBackgroundVisibility) once its event loop has drawn the level, and
+    // asks from time to time whether it is done (PollBackgroundVisibility). Only an engine whose
+    // host lets the pass run in the background asks (C3dView::m_visibilityInBackground).
+    virtual void RequestBackgroundVisibility() {}
 };
 
 // Keeps the host's wait cursor for its lifetime: an operation that shows it while it runs, and

@@ -406,8 +406,13 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
 
     // A snapshot given back by undo or redo differs from the level before it by an edit or two:
     // only the sets that can differ are walked again.
+    // A level read from a file is shown at once with the neighbour walk's sets when the portal
+    // walk's full pass may run in the background (VisibilityBackground.h).
     if (kind == ERebuildAll::Snapshot)
         ProcessSectors(view);
+    else if (kind == ERebuildAll::Load && view.m_visibilityInBackground &&
+             view.GetSettings().m_renderMethod == 2)
+        StandInForPortalWalk(view);
     else if (kind != ERebuildAll::Resources)
         ProcessAllSectors(view);
 

@@ -33,16 +33,32 @@ void CVisibilityCache::Spread(std::size_t count,
 
 CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,
                                    std::int32_t removalLevel, CVisibilitySignatures records,
-                                   CVisibilityPassData passData,
-                                   std::vector<std::vector<bool>> reads)
+                                   CVisibilityPassData passData, std::vector<CWalkMarks> marks)
     : m_level(&level), m_portalWalk(portalWalk), m_removalLevel(removalLevel),
-      m_records(std::move(records)), m_passData(std::move(passData)), m_reads(std::move(reads))
+      m_records(std::move(records)), m_passData(std::move(passData)), m_marks(std::move(marks))
 {
-    m_reads.resize(level.m_sectors.size());
+    m_marks.resize(level.m_sectors.size());
     // The spare starts with the room of the records, so that the first pass after an edit fills
     // blocks the program holds already instead of fresh memory the system gives page by page.
     m_spare.MakeRoomFor(m_records);
     KeepSets(level, false);
+}
+
+CVisibilityCache::CVisibilityCache(const CQzlSections& level,
+                                   std::vector<const CQzlSector*> sectors, bool portalWalk,
+                                   std::int32_t removalLevel, CVisibilitySignatures records,
+                                   CVisibilityPassData passData,
+                                   std::vector<std::vector<std::int32_t>> sets,
+                                   std::vector<CWalkMarks> marks)
+    : m_level(&level), m_portalWalk(portalWalk), m_removalLevel(removalLevel),
+      m_records(std::move(records)), m_passData(std::move(passData)), m_sectors(std::move(sectors)),
+      m_sets(std::move(sets)), m_marks(std::move(marks))
+{
+    m_sets.resize(m_sectors.size());
+    m_marks.resize(m_sectors.size());
+    m_spare.MakeRoomFor(m_records);
+    for (const std::vector<std::int32_t>& set : m_sets)
+        m_entries += set.size();
 }
 
 void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
@@ -66,13 +82,13 @@ void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
         m_entries += set.size();
 }
 
-std::vector<std::vector<bool>> CVisibilityCache::TakeSpareReads(std::size_t sectors)
+std::vector<CWalkMarks> CVisibilityCache::TakeSpareMarks(std::size_t sectors)
 {
-    std::vector<std::vector<bool>> reads = std::move(m_spareReads);
-    reads.clear();
-    ReserveWithHeadroom(reads, sectors);
-    reads.resize(sectors);
-    return reads;
+    std::vector<CWalkMarks> marks = std::move(m_spareMarks);
+    marks.clear();
+    ReserveWithHeadroom(marks, sectors);
+    marks.resize(sectors);
+    return marks;
 }
 
 bool CVisibilityCache::Fits(const CQzlSections& level, bool portalWalk,
@@ -141,6 +157,55 @@ void CVisibilityCache::Match(const CQzlSections& level)
             match(k, k);
 }
 
+bool CVisibilityCache::Walks(std::int32_t last, std::span<const char> changed, std::size_t before,
+                             std::vector<std::uint64_t>& redo) const
+{
+    // A sector that is new, or whose own record changed, is walked again as a whole.
+    if (last < 0 || changed[static_cast<std::size_t>(last)] != 0)
+        return true;
+    const std::vector<std::int32_t>& set = m_sets[static_cast<std::size_t>(last)];
+    const CWalkMarks& marks = m_marks[static_cast<std::size_t>(last)];
+    if (set.empty())
+        return true;
+    const std::size_t words = MarkWords(set.size());
+    const bool byWalk = !marks.empty() && marks.size() % words == 0;
+    const std::size_t walks = byWalk ? marks.size() / words : 0;
+    for (std::size_t k = 0; k < set.size(); ++k) {
+        const std::int32_t s = set[k];
+        if (s < 0 || static_cast<std::size_t>(s) >= before) {
+            redo.clear();
+            return true;
+        }
+        if (changed[static_cast<std::size_t>(s)] == 0)
+            continue;
+        if (!byWalk) {
+            redo.clear();
+            return true;
+        }
+        for (std::size_t w = 0; w < walks; ++w)
+            if (IsMarked(marks, words, w, k)) {
+                redo.resize(MarkWords(walks), 0);
+                redo[w / 64] |= std::uint64_t{1} << (w % 64);
+            }
+    }
+    return !redo.empty();
+}
+
+CWalkJob CVisibilityCache::Job(std::int32_t sector) const
+{
+    CWalkJob job;
+    job.sector = sector;
+    const auto j = static_cast<std::size_t>(sector);
+    if (j >= m_redo.size() || m_redo[j].empty())
+        return job;
+    const auto last = static_cast<std::size_t>(m_fromNow[j]);
+    job.redo = m_redo[j];
+    job.lastSet = m_sets[last];
+    job.lastMarks = m_marks[last];
+    job.toNow = m_toNow;
+    return job;
+}
+
 std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
                                                   const CVisibilitySignatures& now)
 {
@@ -154,6 +219,8 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
     std::vector<char> changed(before, 0);
     ReserveWithHeadroom(m_walked, after);
     m_walked.assign(after, 0);
+    ReserveWithHeadroom(m_redo, after);
+    m_redo.resize(after);
     Spread(before, [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i)
             changed[i] = m_toNow[i] < 0 ||
@@ -161,24 +228,9 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
     });
     Spread(after, [&](std::size_t first, std::size_t end) {
         for (std::size_t j = first; j < end; ++j) {
-            const std::int32_t i = m_fromNow[j];
-            bool walk = i < 0;
-            if (!walk) {
-                const std::vector<std::int32_t>& set = m_sets[static_cast<std::size_t>(i)];
-                const std::vector<bool>& read = m_reads[static_cast<std::size_t>(i)];
-                const bool all = read.size() != set.size();
-                walk = set.empty();
-                // A removed sector that the walk never read was reached through a sector it did
-                // read, whose record changed with the removal; it is walked again whatever the
-                // marks say, so that no set keeps a sector that is gone.
-                for (std::size_t k = 0; k < set.size() && !walk; ++k) {
-                    const std::int32_t s = set[k];
-                    walk = s < 0 || static_cast<std::size_t>(s) >= before ||
-                           (changed[static_cast<std::size_t>(s)] != 0 &&
-                            (all || read[k] || m_toNow[static_cast<std::size_t>(s)] < 0));
-                }
-            }
-            m_walked[j] = walk ? 1 : 0;
+            std::vector<std::uint64_t>& redo = m_redo[j];
+            redo.clear();
+            m_walked[j] = Walks(m_fromNow[j], changed, before, redo) ? 1 : 0;
         }
     });
 
@@ -190,20 +242,21 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
 }
 
 void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now,
-                              std::vector<std::vector<bool>> reads)
+                              std::vector<CWalkMarks> marks)
 {
-    reads.resize(level.m_sectors.size());
+    marks.resize(level.m_sectors.size());
     Spread(level.m_sectors.size(), [&](std::size_t first, std::size_t end) {
         std::vector<std::int32_t> renumbered;
         std::vector<std::size_t> order;
+        CWalkMarks was;
         for (std::size_t j = first; j < end; ++j) {
             if (m_walked[j] != 0)
                 continue;
             const auto i = static_cast<std::size_t>(m_fromNow[j]);
             const std::vector<std::int32_t>& last = m_sets[i];
             std::vector<std::int32_t>& visible = level.m_sectors[j]->m_visible;
-            std::vector<bool>& read = reads[j];
-            read = std::move(m_reads[i]);
+            CWalkMarks& mark = marks[j];
+            mark = std::move(m_marks[i]);
             if (m_kept) {
                 // Every number stays: the set is the last one.
                 if (visible != last)
@@ -218,16 +271,20 @@ void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now,
                 renumbered.push_back(to);
             }
             if (!ascending) {
-                // The read marks follow their sectors.
-                if (read.size() == renumbered.size()) {
+                // The marks follow their sectors.
+                const std::size_t words = MarkWords(renumbered.size());
+                if (!mark.empty() && mark.size() % words == 0) {
                     order.resize(renumbered.size());
                     std::iota(order.begin(), order.end(), std::size_t{0});
                     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
                         return renumbered[a] < renumbered[b];
                     });
-                    const std::vector<bool> was = read;
-                    for (std::size_t k = 0; k < order.size(); ++k)
-                        read[k] = was[order[k]];
+                    was = mark;
+                    std::fill(mark.begin(), mark.end(), 0);
+                    for (std::size_t w = 0; w < mark.size() / words; ++w)
+                        for (std::size_t k = 0; k < order.size(); ++k)
+                            if (IsMarked(was, words, w, order[k]))
+                                Mark(mark, words, w, k);
                 }
                 std::sort(renumbered.begin(), renumbered.end());
             }
@@ -235,8 +292,8 @@ void CVisibilityCache::Update(CQzlSections& level, CVisibilitySignatures now,
                 visible.assign(renumbered.begin(), renumbered.end());
         }
     });
-    m_spareReads = std::move(m_reads);
-    m_reads = std::move(reads);
+    m_spareMarks = std::move(m_marks);
+    m_marks = std::move(marks);
     m_spare = std::move(m_records);
     m_records = std::move(now);
     KeepSets(level, m_kept);

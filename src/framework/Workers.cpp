@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -197,4 +198,45 @@ void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+namespace {
+
+struct CForegroundGate {
+    std::mutex mutex;
+    std::condition_variable over;
+    int working = 0;  // CForegroundWork objects alive; guarded by mutex
+};
+
+CForegroundGate& ForegroundGate()
+{
+    static CForegroundGate gate;
+    return gate;
+}
+
+}  // namespace
+
+CForegroundWork::CForegroundWork()
+{
+    CForegroundGate& gate = ForegroundGate();
+    const std::lock_guard lock(gate.mutex);
+    ++gate.working;
+}
+
+CForegroundWork::~CForegroundWork()
+{
+    CForegroundGate& gate = ForegroundGate();
+    {
+        const std::lock_guard lock(gate.mutex);
+        --gate.working;
+    }
+    gate.over.notify_all();
+}
+
+void WaitForForegroundWork(const std::function<bool()>& stop)
+{
+    CForegroundGate& gate = ForegroundGate();
+    std::unique_lock lock(gate.mutex);
+    while (gate.working > 0 && !stop())
+        gate.over.wait_for(lock, std::chrono::milliseconds(5));
 }

@@ -45,3 +45,18 @@ private:
 // is rethrown once every thread has stopped; the runs not yet started are then left out.
 void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
                 const std::function<void(std::size_t, std::size_t)>& run);
+
+// Work the user waits for (the visibility update after an edit) against work in the background (a
+// full pass that runs while the user goes on): while a CForegroundWork lives, the background's
+// threads wait in WaitForForegroundWork, so that the work waited for has the cores to itself.
+class CForegroundWork {
+public:
+    CForegroundWork();
+    ~CForegroundWork();
+    CForegroundWork(const CForegroundWork&) = delete;
+    CForegroundWork& operator=(const CForegroundWork&) = delete;
+};
+
+// Returns once no CForegroundWork lives, or at once when stop says so (checked at least every
+// few milliseconds while it waits).
+void WaitForForegroundWork(const std::function<bool()>& stop);

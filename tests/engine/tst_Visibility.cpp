@@ -32,14 +32,6 @@ using Set = std::vector<std::int32_t>;
 constexpr int kNeighbourWalk = 0;
 constexpr int kPortalWalk = 2;
 
-std::vector<Set> VisibleSets(const CQzlSections& level)
-{
-    std::vector<Set> sets;
-    for (const auto& sector : level.m_sectors)
-        sets.push_back(sector->m_visible);
-    return sets;
-}
-
 std::vector<Set> Process(CFixtureEngine& f, int method, int removalLevel = 5)
 {
     f.m_settings.m_renderMethod = method;

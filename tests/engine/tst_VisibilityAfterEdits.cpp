@@ -7,6 +7,7 @@
 
 #include "GridLevel.h"
 #include "edit/Carve.h"
+#include "edit/Merge.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
 #include "engine/FinishEdit.h"
@@ -42,21 +43,13 @@ namespace {
 
 using Set = std::vector<std::int32_t>;
 
-std::vector<Set> Sets(const CQzlSections& level)
-{
-    std::vector<Set> sets;
-    for (const auto& sector : level.m_sectors)
-        sets.push_back(sector->m_visible);
-    return sets;
-}
-
 // Success when every sector's set is the one the full pass gives the level as it stands. The
 // reference pass leaves its sets in the level (the same sets when the check passes).
 ::testing::AssertionResult SetsAreThoseOfAFullPass(C3dView& view)
 {
-    const std::vector<Set> kept = Sets(view.GetLevel());
+    const std::vector<Set> kept = VisibleSets(view.GetLevel());
     ReferenceProcessSectors(view);
-    const std::vector<Set> full = Sets(view.GetLevel());
+    const std::vector<Set> full = VisibleSets(view.GetLevel());
     for (std::size_t s = 0; s < full.size(); ++s)
         if (kept[s] != full[s]) {
             std::string text =
@@ -173,24 +166,15 @@ bool HoldsThing(const CQzlSections& level, std::int32_t sector)
                        [&](const auto& thing) { return thing->m_sector == sector; });
 }
 
-// Splits a random sector without things across its middle, along x or z. (The split gives the
-// things of the sector it splits their pieces after its visibility pass: a door moved so is seen
-// by the pass of the next edit.)
-bool SplitAnySector(C3dView& view, std::mt19937& rng)
+// Splits the sector across its middle, along x (or z).
+bool SplitSectorAcross(C3dView& view, std::int32_t sector, bool alongX)
 {
     view.m_selection = {};
-    for (int tries = 0; tries < 50 && view.m_selection.m_sector < 0; ++tries) {
-        const std::int32_t sector = AnySector(view, rng);
-        if (!HoldsThing(view.GetLevel(), sector))
-            view.m_selection.m_sector = sector;
-    }
-    if (view.m_selection.m_sector < 0)
-        return false;
+    view.m_selection.m_sector = sector;
     const CBox box = CornerBox(
-        view.GetLevel(),
-        view.GetLevel().m_sectors[static_cast<std::size_t>(view.m_selection.m_sector)]->m_surfaces);
+        view.GetLevel(), view.GetLevel().m_sectors[static_cast<std::size_t>(sector)]->m_surfaces);
     const CVector3 m = box.Middle();
-    if (rng() % 2 == 0)
+    if (alongX)
         view.m_selection.m_pickedNodes = {
             {m.x, box.lo.y, box.lo.z}, {m.x, box.hi.y, box.lo.z}, {m.x, box.lo.y, box.hi.z}};
     else
@@ -199,6 +183,39 @@ bool SplitAnySector(C3dView& view, std::mt19937& rng)
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = 1;
     return SplitSector(view, true);
+}
+
+// Splits a random sector without things across its middle, along x or z. (The split gives the
+// things of the sector it splits their pieces after its visibility pass: a door moved so is seen
+// by the pass of the next edit.)
+bool SplitAnySector(C3dView& view, std::mt19937& rng)
+{
+    std::int32_t sector = -1;
+    for (int tries = 0; tries < 50 && sector < 0; ++tries) {
+        const std::int32_t any = AnySector(view, rng);
+        if (!HoldsThing(view.GetLevel(), any))
+            sector = any;
+    }
+    return sector >= 0 && SplitSectorAcross(view, sector, rng() % 2 == 0);
+}
+
+// Carves a prism out of the middle of the sector.
+bool CarvePrism(C3dView& view, std::int32_t sector)
+{
+    view.m_selection = {};
+    view.m_selection.m_sector = sector;
+    const CBox box = CornerBox(
+        view.GetLevel(), view.GetLevel().m_sectors[static_cast<std::size_t>(sector)]->m_surfaces);
+    const CVector3 m = box.Middle();
+    const float a = (box.hi.x - box.lo.x) / 4;
+    const float b = (box.hi.z - box.lo.z) / 4;
+    view.m_selection.m_pickedNodes = {{m.x - a, m.y, m.z - b},
+                                      {m.x - a, m.y, m.z + b},
+                                      {m.x + a, m.y, m.z + b},
+                                      {m.x + a, m.y, m.z - b}};
+    view.GetDocument().m_gridOn = 1;
+    view.GetDocument().m_sectorMode = 1;
+    return CarveSector(view, false, CCarveLook{});
 }
 
 struct CEditKind {
@@ -234,24 +251,7 @@ const std::array<CEditKind, 11> kEdits{{
          return SplitAnySector(view, rng);
      }},
     {"carve a prism out of a sector",
-     [](C3dView& view, std::mt19937& rng) {
-         view.m_selection = {};
-         view.m_selection.m_sector = AnySector(view, rng);
-         const CBox box = CornerBox(
-             view.GetLevel(), view.GetLevel()
-                                  .m_sectors[static_cast<std::size_t>(view.m_selection.m_sector)]
-                                  ->m_surfaces);
-         const CVector3 m = box.Middle();
-         const float a = (box.hi.x - box.lo.x) / 4;
-         const float b = (box.hi.z - box.lo.z) / 4;
-         view.m_selection.m_pickedNodes = {{m.x - a, m.y, m.z - b},
-                                           {m.x - a, m.y, m.z + b},
-                                           {m.x + a, m.y, m.z + b},
-                                           {m.x + a, m.y, m.z - b}};
-         view.GetDocument().m_gridOn = 1;
-         view.GetDocument().m_sectorMode = 1;
-         return CarveSector(view, false, CCarveLook{});
-     }},
+     [](C3dView& view, std::mt19937& rng) { return CarvePrism(view, AnySector(view, rng)); }},
     {"extrude a surface",
      [](C3dView& view, std::mt19937& rng) {
          const EFace face =
@@ -437,6 +437,80 @@ TEST(VisibilityAfterEdits, SetsStayThoseOfAFullPassAcrossChangesOfTheSettings)
     }
 }
 
+// The portal walk's update walks again only the walks from an eye point that reached a changed
+// sector; wherever the edit is (the first and the last sector, the corners, an edge, the middle of
+// the grid), every set is that of a full pass after it, and after its undo and redo.
+TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPass)
+{
+    constexpr int kColumns = 6;
+    constexpr int kSectors = kColumns * kColumns;
+    const struct {
+        const char* name;
+        std::int32_t sector;
+    } places[] = {{"first", 0},
+                  {"last", kSectors - 1},
+                  {"corner", kColumns - 1},
+                  {"edge", kColumns / 2},
+                  {"left edge", kColumns * (kColumns / 2)},
+                  {"middle", kColumns * (kColumns / 2) + kColumns / 2}};
+    const struct {
+        const char* name;
+        std::function<bool(C3dView&, std::int32_t)> run;
+        bool opens;  // the level is open afterwards
+    } edits[] = {
+        {"extrude the floor",
+         [](C3dView& view, std::int32_t sector) {
+             view.m_selection = {};
+             view.m_selection.m_sector = sector;
+             view.m_selection.m_surface = Faces(view.GetLevel(), sector, EFace::Floor, false)[0];
+             NodesUpTheWall(view);
+             CExtrudeParams params;
+             params.m_depth = 1.0f;
+             return ExtrudeSurface(view, params);
+         },
+         false},
+        {"delete the sector",
+         [](C3dView& view, std::int32_t sector) {
+             view.m_selection = {};
+             view.m_selection.m_sector = sector;
+             return DeleteSelectedSector(view);
+         },
+         true},
+        {"split the sector",
+         [](C3dView& view, std::int32_t sector) { return SplitSectorAcross(view, sector, true); },
+         false},
+        {"carve the sector", CarvePrism, false},
+        {"merge the sector with its neighbour",
+         [](C3dView& view, std::int32_t sector) {
+             const std::int32_t other = sector % kColumns == kColumns - 1 ? sector - 1 : sector + 1;
+             return MergeSectors(view, sector, other);
+         },
+         false},
+    };
+    for (const auto& place : places)
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(std::string(edit.name) + " at the " + place.name);
+            CQzlSections level;
+            GenerateGridLevel(level, kSectors, EGridVertices::shared);
+            CFixtureEngine f(std::move(level));
+            C3dView& view = f.m_view;
+            f.m_settings.m_renderMethod = 2;
+            RebuildAll(view, true);
+            const std::vector<Set> first = VisibleSets(view.GetLevel());
+            const std::vector<std::uint8_t> before = SnapshotBytes(f.m_level);
+            ASSERT_TRUE(RunUndoable(view, [&] { return edit.run(view, place.sector); }));
+            ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+            ExpectOracleHolds(f.m_level, edit.opens);
+            const std::vector<std::uint8_t> after = SnapshotBytes(f.m_level);
+            ASSERT_TRUE(UndoCommand(view));
+            EXPECT_TRUE(SnapshotBytes(f.m_level) == before);
+            EXPECT_EQ(VisibleSets(view.GetLevel()), first);
+            ASSERT_TRUE(RedoCommand(view));
+            EXPECT_TRUE(SnapshotBytes(f.m_level) == after);
+            ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+        }
+}
+
 // A builder made of several extrusions updates the sets once, when its undo step ends: inside the
 // step none of the sectors it added has been walked; after it, every set is that of a full pass.
 TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
@@ -450,7 +524,7 @@ TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
         f.m_settings.m_renderMethod = renderMethod;
         f.m_settings.m_removalLevel = 4;
         RebuildAll(view, true);
-        const std::vector<Set> before = Sets(view.GetLevel());
+        const std::vector<Set> before = VisibleSets(view.GetLevel());
         const std::vector<std::uint8_t> bytes = SnapshotBytes(f.m_level);
 
         std::mt19937 rng(7);
@@ -463,19 +537,19 @@ TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
                 return false;
             // The sectors the door added hold only what each extrusion gives its new sector before
             // the update (itself and the sector it grew from): none was walked yet.
-            const std::vector<Set> inside = Sets(view.GetLevel());
+            const std::vector<Set> inside = VisibleSets(view.GetLevel());
             held = inside.size() > before.size() &&
                    std::all_of(inside.begin() + static_cast<std::ptrdiff_t>(before.size()),
                                inside.end(), [](const Set& set) { return set.size() <= 2; });
             return true;
         }));
         EXPECT_TRUE(held);
-        EXPECT_NE(Sets(view.GetLevel()), before);
+        EXPECT_NE(VisibleSets(view.GetLevel()), before);
         ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
         EXPECT_TRUE(CheckLevelOracle(f.m_level).empty());
         ASSERT_TRUE(UndoCommand(view));
         EXPECT_TRUE(SnapshotBytes(f.m_level) == bytes);
-        EXPECT_EQ(Sets(view.GetLevel()), before);
+        EXPECT_EQ(VisibleSets(view.GetLevel()), before);
     }
 }
 

@@ -1,5 +1,6 @@
-// The kept pass walks again only from the sectors whose walks read a changed sector: a portal
-// walk that runs out of steps adds sectors it never read, and their read marks must follow the
+// The kept pass walks again only where an edit can have changed a set: a portal walk walks from
+// each eye point of a sector's portals on its own, and after an edit only the walks that added a
+// changed sector are done again; the marks of which walk added which sector must follow the
 // sectors when the edit renumbers them.
 
 #include "engine/VisibilityCache.h"
@@ -17,7 +18,7 @@
 namespace {
 
 using Set = std::vector<std::int32_t>;
-using Reads = std::vector<std::vector<bool>>;
+using Walks = std::vector<std::vector<std::size_t>>;  // by walk: the entries of the set it added
 
 // Each sector's record: one portal to itself carrying the sector's value.
 CVisibilitySignatures Records(const std::vector<float>& values)
@@ -44,72 +45,126 @@ CQzlSections Level(const std::vector<Set>& sets)
     return level;
 }
 
-// Five sectors. The marks say which sectors of each set the walk read; none (sector 2) means
-// every one, as the neighbour walk leaves them.
-const std::vector<Set> kSets = {{0, 1, 2}, {0, 1, 2}, {1, 2}, {2, 3}, {4}};
-Reads KeptReads()
+CWalkMarks MarksOf(const Set& set, const Walks& walks)
 {
-    return {{true, true, false}, {true, true, true}, {}, {false, true}, {true}};
+    const std::size_t words = MarkWords(set.size());
+    CWalkMarks marks(walks.size() * words, 0);
+    for (std::size_t w = 0; w < walks.size(); ++w)
+        for (const std::size_t entry : walks[w])
+            Mark(marks, words, w, entry);
+    return marks;
 }
 
-TEST(VisibilityCacheReads, OnlyWalksThatReadAChangedSectorAreDoneAgain)
+// The walks a job does again: a list of their numbers, or {-1} for every walk.
+std::vector<int> Redone(const CWalkJob& job)
+{
+    if (job.redo.empty())
+        return {-1};
+    std::vector<int> walks;
+    for (std::size_t w = 0; w < job.redo.size() * 64; ++w)
+        if (((job.redo[w / 64] >> (w % 64)) & 1u) != 0)
+            walks.push_back(static_cast<int>(w));
+    return walks;
+}
+
+// Five sectors. Sector 0 walks twice: the first walk added sector 1, the second sectors 1 and 2.
+// Sector 1's two walks added sector 0 and sector 2. Sector 2 has no marks (walked as a whole, as
+// the neighbour walk walks). Sector 3's one walk added sector 2. Sector 4 sees only itself.
+const std::vector<Set> kSets = {{0, 1, 2}, {0, 1, 2}, {1, 2}, {2, 3}, {4}};
+std::vector<CWalkMarks> KeptMarks()
+{
+    return {MarksOf(kSets[0], {{1}, {1, 2}}),
+            MarksOf(kSets[1], {{0}, {2}}),
+            {},
+            MarksOf(kSets[3], {{0}}),
+            MarksOf(kSets[4], {{}})};
+}
+
+TEST(VisibilityCacheReads, OnlyWalksThatAddedAChangedSectorAreDoneAgain)
 {
     struct CCase {
         const char* name;
         std::vector<float> values;  // the records after the edit (before: 0, 1, 2, 3, 4)
         Set stale;
+        std::vector<std::vector<int>> redone;  // by stale sector
     };
     const CCase cases[] = {
-        {"nothing changed", {0, 1, 2, 3, 4}, {}},
-        // Sector 0 added sector 2 without reading it, and so did sector 3's walk.
-        {"a sector some walks never read", {0, 1, 7, 3, 4}, {1, 2}},
-        {"a sector every walk read", {0, 7, 2, 3, 4}, {0, 1, 2}},
-        {"a sector only its own walk read", {0, 1, 2, 7, 4}, {3}},
+        {"nothing changed", {0, 1, 2, 3, 4}, {}, {}},
+        {"a sector some walks added", {0, 1, 7, 3, 4}, {0, 1, 2, 3}, {{1}, {1}, {-1}, {0}}},
+        // A sector whose own record changed is walked again as a whole; sector 2, walked as a
+        // whole, is walked again when any sector of its set changed.
+        {"a sector many walks added", {0, 7, 2, 3, 4}, {0, 1, 2}, {{0, 1}, {-1}, {-1}}},
+        {"a sector only its own walk sees", {0, 1, 2, 3, 7}, {4}, {{-1}}},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
         CQzlSections level = Level(kSets);
-        CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptReads());
-        EXPECT_EQ(cache.Stale(level, Records(c.values)), c.stale);
+        CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptMarks());
+        const Set stale = cache.Stale(level, Records(c.values));
+        ASSERT_EQ(stale, c.stale);
+        for (std::size_t k = 0; k < stale.size(); ++k)
+            EXPECT_EQ(Redone(cache.Job(stale[k])), c.redone[k]) << "sector " << stale[k];
     }
+}
+
+// A sector added by the edit is walked as a whole; the job of a sector done again in part hands
+// the walker the last set, its marks and the numbers now.
+TEST(VisibilityCacheReads, ANewSectorIsWalkedAsAWhole)
+{
+    CQzlSections level = Level(kSets);
+    CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptMarks());
+    level.m_sectors.push_back(std::make_unique<CQzlSector>());
+    const Set stale = cache.Stale(level, Records({0, 1, 7, 3, 4, 5}));
+    ASSERT_EQ(stale, (Set{0, 1, 2, 3, 5}));
+    EXPECT_EQ(Redone(cache.Job(5)), std::vector<int>{-1});
+    const CWalkJob job = cache.Job(0);
+    EXPECT_EQ(Redone(job), std::vector<int>{1});
+    EXPECT_EQ(Set(job.lastSet.begin(), job.lastSet.end()), kSets[0]);
+    EXPECT_EQ(job.lastMarks.size(), KeptMarks()[0].size());
+    EXPECT_EQ(job.toNow.size(), kSets.size());
 }
 
 // Sectors 0 and 3 trade places in the level's list: every set is renumbered and sector 3's old
 // set {2, 3} becomes {0, 2}, its marks turned round with it. A change to the sector now numbered
-// 0 (the old 3) is read by its own walk only.
+// 0 (the old 3) is a change of its own record: it is walked again as a whole.
 TEST(VisibilityCacheReads, TheMarksFollowTheirSectorsWhenTheNumbersChange)
 {
     CQzlSections level = Level(kSets);
-    CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptReads());
+    CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptMarks());
     std::swap(level.m_sectors[0], level.m_sectors[3]);
     const CVisibilitySignatures swapped = Records({3, 1, 2, 0, 4});
     ASSERT_EQ(cache.Stale(level, swapped), Set{});
-    cache.Update(level, Records({3, 1, 2, 0, 4}), Reads(level.m_sectors.size()));
+    cache.Update(level, Records({3, 1, 2, 0, 4}), std::vector<CWalkMarks>(level.m_sectors.size()));
     const std::vector<Set> renumbered = {{0, 2}, {1, 2, 3}, {1, 2}, {1, 2, 3}, {4}};
     for (std::size_t i = 0; i < renumbered.size(); ++i)
         EXPECT_EQ(level.m_sectors[i]->m_visible, renumbered[i]) << i;
+    // The old sector 1 (still 1) saw the old 0 (now 3) with its first walk: its entries {0, 1,
+    // 2} became {3, 1, 2}, sorted {1, 2, 3}, and the mark moved with the sector to the last
+    // entry.
+    EXPECT_EQ(cache.Marks(1), MarksOf(renumbered[1], {{2}, {1}}));
+    EXPECT_EQ(cache.Marks(0), MarksOf(renumbered[0], {{1}}));
 
-    EXPECT_EQ(cache.Stale(level, Records({7, 1, 2, 0, 4})), Set{0});
-    cache.Update(level, Records({7, 1, 2, 0, 4}), Reads(level.m_sectors.size()));
-    // The old sector 0's walk (now 3's) read itself and sector 1, but not sector 2. Sector 0 was
-    // just walked without marks: every sector of its set counts.
-    EXPECT_EQ(cache.Stale(level, Records({7, 1, 2, 8, 4})), (Set{1, 3}));
-    EXPECT_EQ(cache.Stale(level, Records({7, 1, 9, 0, 4})), (Set{0, 1, 2}));
+    const Set stale = cache.Stale(level, Records({3, 1, 2, 8, 4}));
+    ASSERT_EQ(stale, (Set{1, 3}));
+    EXPECT_EQ(Redone(cache.Job(1)), std::vector<int>{0});
+    EXPECT_EQ(Redone(cache.Job(3)), std::vector<int>{-1});
 }
 
-// A removed sector is reached only through a sector the walk read, whose record changes with the
-// removal; a walk that added it without reading it is done again even when no such change shows,
-// so that no set keeps a sector that is gone.
+// A removed sector: every walk that added it is done again, so that no set keeps a sector that is
+// gone; the others keep what they found.
 TEST(VisibilityCacheReads, AWalkThatAddedARemovedSectorIsDoneAgain)
 {
     CQzlSections level = Level(kSets);
-    CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptReads());
+    CVisibilityCache cache(level, true, 5, Records({0, 1, 2, 3, 4}), {}, KeptMarks());
     // Kept alive: the cache knows its sectors by their objects.
     const std::unique_ptr<CQzlSector> removed = std::move(level.m_sectors[2]);
     level.m_sectors.erase(level.m_sectors.begin() + 2);
     // Sectors 0, 1 and 3 (now 2) held sector 2; sector 4 (now 3) did not.
     const Set stale = cache.Stale(level, Records({0, 1, 3, 4}));
-    EXPECT_EQ(stale, (Set{0, 1, 2}));
+    ASSERT_EQ(stale, (Set{0, 1, 2}));
+    EXPECT_EQ(Redone(cache.Job(0)), std::vector<int>{1});
+    EXPECT_EQ(Redone(cache.Job(1)), std::vector<int>{1});
+    EXPECT_EQ(Redone(cache.Job(2)), std::vector<int>{0});
 }
 
 }  // namespace

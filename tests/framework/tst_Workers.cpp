@@ -1,5 +1,6 @@
 // Work spread over threads in runs: every number is given to exactly one run, whatever the
-// length of the runs and the threads, and a run that throws stops the work with its exception.
+// length of the runs and the threads, and a run that throws stops the work with its exception;
+// work in the background waits while work the user waits for runs.
 
 #include "framework/Workers.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -139,4 +141,40 @@ TEST(StartWorkers, EachWorkerRunsTheWorkOnceOrIsWithdrawn)
     busy.Wait();
     EXPECT_EQ(late.load(), 0);
     EXPECT_TRUE(StartWorkers(0, [] {}).empty());
+}
+
+// Work in the background waits while work the user waits for runs (any number of it, on any
+// thread), and goes on once the last of it ended; it stops waiting at once when told to stop.
+TEST(ForegroundWork, TheBackgroundWaitsUntilTheLastEnds)
+{
+    std::atomic<bool> through{false};
+    std::thread background;
+    {
+        const CForegroundWork first;
+        auto second = std::make_unique<CForegroundWork>();
+        background = std::thread([&] {
+            WaitForForegroundWork([] { return false; });
+            through = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(through.load());
+        second.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(through.load());
+    }
+    background.join();
+    EXPECT_TRUE(through.load());
+
+    const CForegroundWork held;
+    std::atomic<bool> stop{false};
+    through = false;
+    background = std::thread([&] {
+        WaitForForegroundWork([&] { return stop.load(); });
+        through = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(through.load());
+    stop = true;
+    background.join();
+    EXPECT_TRUE(through.load());
 }

@@ -243,3 +243,12 @@ void ReferenceProcessSectors(C3dView& view)
         sector.m_runtime[kVisiting] = 0;
     }
 }
+
+std::vector<std::vector<std::int32_t>> VisibleSets(const CQzlSections& level)
+{
+    std::vector<std::vector<std::int32_t>> sets;
+    sets.reserve(level.m_sectors.size());
+    for (const auto& sector : level.m_sectors)
+        sets.push_back(sector->m_visible);
+    return sets;
+}
