@@ -10,7 +10,7 @@
 // bend a surface) show a message.
 // The render data of every sector whose corners moved is rebuilt.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <cstdint>

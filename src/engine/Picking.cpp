@@ -1,9 +1,9 @@
 #include "engine/Picking.h"
 
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/KeyState.h"
 #include "engine/RayCast.h"
 #include "engine/RenderData.h"

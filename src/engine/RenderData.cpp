@@ -1,12 +1,12 @@
 #include "engine/RenderData.h"
 
+#include "commands/Undo.h"
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
 #include "engine/TextureCache.h"
 #include "engine/ThingModels.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"

@@ -1,9 +1,9 @@
 #include "episode/ErrorShow.h"
 
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/FindItem.h"
-#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/Picking.h"
 #include "engine/RenderData.h"

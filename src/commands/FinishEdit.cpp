@@ -1,7 +1,7 @@
-#include "engine/FinishEdit.h"
+#include "commands/FinishEdit.h"
 
+#include "commands/EditResult.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "engine/MarkerBuilders.h"

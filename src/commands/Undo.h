@@ -11,7 +11,7 @@
 // the document is marked modified; the caller rebuilds all render data and updates the views
 // (UndoCommand and RedoCommand do all of it).
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "engine/VisibilityHold.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The one end of every edit of the level: what the edit changed is built again and shown. The
 // operations change the level and say what they did (CEditResult); the command that ran them
-// finishes the edit here (RunEdit in engine/Undo.h does it inside the edit's undo step).
+// finishes the edit here (RunEdit in commands/Undo.h does it inside the edit's undo step).
 
 #include <optional>
 

@@ -15,7 +15,7 @@
 // Light and the render modes) still change the document and the settings without an engine; only
 // their engine steps (rebuilding, recolouring, drawing) are left out.
 
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <span>
 

@@ -1,9 +1,9 @@
-#include "engine/ViewCommands.h"
+#include "commands/ViewCommands.h"
 
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
