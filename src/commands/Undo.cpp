@@ -239,11 +239,6 @@ const char* const kNonFiniteEditText =
     "The command would store a position, direction, texture coordinate or light beyond the "
     "largest number a level can hold. Nothing was changed.";
 
-void NoteLevelChanged(CQzlSections& level)
-{
-    ++level.m_changeCount;
-}
-
 bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level)
 {
     if (history.OpenSteps() > 0)

@@ -13,6 +13,7 @@
 
 #include "commands/EditResult.h"
 #include "engine/VisibilityHold.h"
+#include "level/UndoHistory.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,6 @@
 
 class C3dView;
 class CQzlSections;
-class CUndoHistory;
 class CUndoSnapshot;
 
 // Takes a snapshot of the level, the selection and the camera onto the undo list, dropping the
@@ -153,9 +153,6 @@ bool RedoCommand(C3dView& view);
 // a snapshot taken ahead of time is compared with a fresh serialisation of the level, a commit
 // takes the ready snapshot at once instead of in idle time, and a difference aborts the program
 // naming the use and where the snapshot was taken.
-
-// The level's undoable lists changed, or are about to: no snapshot taken before holds it.
-void NoteLevelChanged(CQzlSections& level);
 
 // The host's idle work: takes the ready snapshot (with its count of numbers that are not
 // finite) when the level has none at its present count, sharing blocks with the newest undo

@@ -1,12 +1,12 @@
 #include "commands/ViewCommands.h"
 
-#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
+#include "engine/ShowRebuilt.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "framework/Settings.h"

@@ -7,6 +7,7 @@
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
+#include "engine/ShowRebuilt.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"

@@ -1,12 +1,12 @@
 #include "engine/Picking.h"
 
-#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
 #include "engine/KeyState.h"
 #include "engine/RayCast.h"
 #include "engine/RenderData.h"
+#include "engine/ShowRebuilt.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "framework/Settings.h"

@@ -1,6 +1,5 @@
 #include "engine/RenderData.h"
 
-#include "commands/Undo.h"
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
@@ -19,6 +18,7 @@
 #include "level/QzlSections.h"
 #include "level/QzlWriter.h"
 #include "level/SectorLists.h"
+#include "level/UndoHistory.h"
 #include "level/VertexUses.h"
 #include "math/LitVertex.h"
 #include "math/Rounding.h"

@@ -1,12 +1,12 @@
 #include "episode/ErrorShow.h"
 
-#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/FindItem.h"
 #include "engine/FrameRender.h"
 #include "engine/Picking.h"
 #include "engine/RenderData.h"
+#include "engine/ShowRebuilt.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
 #include "math/Vector3.h"

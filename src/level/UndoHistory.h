@@ -75,3 +75,7 @@ private:
     std::uint64_t m_readyAt = 0;
     int m_openSteps = 0;
 };
+
+// The level's undoable lists changed, or are about to: no snapshot taken before holds it
+// (commands/Undo.h).
+void NoteLevelChanged(CQzlSections& level);
