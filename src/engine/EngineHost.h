@@ -109,7 +109,7 @@ public:
     virtual void ViewsChanged() = 0;
 
     // The property pane of the active document window shows the form of id (engine/
-    // CommandIds.h): PropertyView::kSurface, kThings or kVertex. A host without panes ignores
+    // PropertyViews.h): PropertyView::kSurface, kThings or kVertex. A host without panes ignores
     // the call.
     virtual void SwitchPropertyView(int /*id*/) {}
     // Every view of the document updates itself with hint: 0 no new point, 1 a point picked in

@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
 #include "engine/KeyState.h"
+#include "engine/PropertyViews.h"
 #include "engine/RayCast.h"
 #include "engine/RenderData.h"
 #include "engine/ShowRebuilt.h"
