@@ -147,7 +147,7 @@ bool RedoCommand(C3dView& view);
 // and in the host at every SetModifiedFlag(true) (CEngineHost); a level read from a file starts
 // with a count of its own and an empty history (CUndoHistory::Clear), so no ready snapshot. A
 // path that changes the level's undoable lists outside an undo step, and does not mark the
-// document modified, calls NoteLevelChanged.
+// document modified, calls NoteLevelChanged (level/UndoHistory.h).
 //
 // With the environment variable QZ_CHECK_READY_SNAPSHOT set (the test runs set it), every use of
 // a snapshot taken ahead of time is compared with a fresh serialisation of the level, a commit

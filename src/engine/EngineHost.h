@@ -117,7 +117,7 @@ public:
     virtual void UpdateAllViews(long /*hint*/) {}
 
     // The document's modified flag (the framework's SetModifiedFlag). A host that holds the level
-    // raises its change count with true (NoteLevelChanged, commands/Undo.h): the level may have
+    // raises its change count with true (NoteLevelChanged, level/UndoHistory.h): the level may have
     // changed outside an undo step; one with an event loop then asks for its idle work.
     virtual void SetModifiedFlag(bool modified) = 0;
 
