@@ -466,7 +466,7 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
              NodesUpTheWall(view);
              CExtrudeParams params;
              params.m_depth = 1.0f;
-             return ExtrudeSurface(view, params);
+             return FinishEdit(view, BuildExtrusion(view, params));
          },
          false},
         {"delete the sector",

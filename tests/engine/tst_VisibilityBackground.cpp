@@ -9,6 +9,7 @@
 #include "commands/Undo.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
+#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/Workers.h"
@@ -123,7 +124,7 @@ TEST(VisibilityBackground, AnEditWhileThePassRunsIsNotLost)
              view.m_selection.m_surface = 6 * 14;
              CExtrudeParams params;
              params.m_depth = 1.0f;
-             return ExtrudeSurface(view, params);
+             return FinishEdit(view, BuildExtrusion(view, params));
          }},
         // The level keeps its number of sectors.
         {"delete a joined wall",
