@@ -12,10 +12,13 @@ set(layers
   resources      # GOB/GOO archives, the game-archive seam, the resource index
   level          # level records and container, level files, cog symbols, templates, undo
   geometry       # predicates and bounds over a level
-  engine         # C3dView: camera, picking, render data, visibility, codecs, caches, seams
+  codecs         # file codecs: bitmaps, colour maps, materials and their cels, mips, WAV, text
+  engine         # C3dView: camera, picking, render data, visibility, models, caches, seams
   engine/gl      # the OpenGL render device
   engine/audio   # the OpenAL sound device
-  edit           # the selection edits
+  commands       # what every edit runs through: command ids, edit results, the finish, undo,
+                 # questions, step messages; the view commands
+  edit           # the selection edits, the colour-map list
   tools          # the construction builders
   episode        # checker, clean-up, episodes, import and export, test archive
   operations     # the table of editing operations: names, commands, words, rules, runs

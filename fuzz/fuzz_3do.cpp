@@ -1,8 +1,8 @@
 // Fuzz target: a 3DO model text through the reader, then the bounds and drawing walks over
 // whatever hierarchy it gave, onto the tests' recording device, which must see no misuse.
 
+#include "codecs/FileBuffer.h"
 #include "engine/3doModel.h"
-#include "engine/FileBuffer.h"
 #include "framework/Exceptions.h"
 #include "support/RecordingRenderDevice.h"
 

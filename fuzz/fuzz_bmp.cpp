@@ -1,8 +1,8 @@
 // Fuzz target: a BMP file through the bitmap reader, then the writer's round trip, palette
 // reduction and the material writer on whatever it read.
 
-#include "engine/BitmapImage.h"
-#include "engine/ColorMap.h"
+#include "codecs/BitmapImage.h"
+#include "codecs/ColorMap.h"
 #include "framework/Exceptions.h"
 
 #include <cstddef>

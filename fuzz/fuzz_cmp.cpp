@@ -1,7 +1,7 @@
 // Fuzz target: a colour map through the colour-map reader and the palette lookup of the
 // texture cache, decoding a fixed material through it.
 
-#include "engine/ColorMap.h"
+#include "codecs/ColorMap.h"
 #include "engine/DecodeMaterial.h"
 #include "framework/Exceptions.h"
 #include "resources/Tree.h"

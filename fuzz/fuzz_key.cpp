@@ -1,8 +1,8 @@
 // Fuzz target: a keyframe text through the reader, then posed onto a model whose nodes carry
 // the names the key gives.
 
+#include "codecs/FileBuffer.h"
 #include "engine/3doModel.h"
-#include "engine/FileBuffer.h"
 #include "framework/Exceptions.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // cache's decode and upload of every cel onto the tests' recording device, which must see no
 // misuse and get back every texture it made.
 
-#include "engine/BitmapImage.h"
-#include "engine/ColorMap.h"
+#include "codecs/BitmapImage.h"
+#include "codecs/ColorMap.h"
 #include "engine/TextureCache.h"
 #include "framework/Exceptions.h"
 #include "resources/Tree.h"

@@ -10,8 +10,8 @@
 #include "GridLevel.h"
 #include "SyntheticGame.h"
 
-#include "engine/BitmapImage.h"
-#include "engine/ColorMap.h"
+#include "codecs/BitmapImage.h"
+#include "codecs/ColorMap.h"
 #include "framework/FileIO.h"
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"

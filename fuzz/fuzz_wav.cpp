@@ -1,8 +1,8 @@
 // Fuzz target: a WAV file through the chunk walk, then through the sound wrapper from the
 // level's own files onto a device that reads every sample it is given.
 
+#include "codecs/ParseWave.h"
 #include "engine/Dsound.h"
-#include "engine/ParseWave.h"
 #include "engine/SoundDevice.h"
 #include "level/QzlSections.h"
 

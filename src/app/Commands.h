@@ -4,14 +4,14 @@
 // frame are all built from it, together with the menu structures (Menu::kNoDocument while no
 // document is open, Menu::kDocument while one is), the four tool bars and the two accelerator
 // tables (AccelTable::kView while the 3D view has the focus, AccelTable::kFrame otherwise). The
-// ids are those of engine/CommandIds.h.
+// ids are those of commands/CommandIds.h.
 //
 // Adding a command is adding a row; adding it to a menu or a tool bar is adding its id to that
 // menu's or tool bar's list. Every command of a menu, a tool bar or an accelerator table has a
 // row. A row alone enables nothing: a command that no target handles is greyed and does nothing
 // when a key or a stale button sends it, until its handler is registered (app/CommandTarget.h).
 
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <QKeyCombination>
 #include <QKeySequence>

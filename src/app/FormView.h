@@ -5,7 +5,7 @@
 // has taken it, and writes it into the element it was typed for before the form shows another.
 
 #include "app/DocView.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "ui/DialogIds.h"
 
 #include <QWidget>

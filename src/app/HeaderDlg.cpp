@@ -1,7 +1,7 @@
 #include "app/HeaderDlg.h"
 
 #include "app/QzEditDoc.h"
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "framework/FieldText.h"
 #include "level/QzlHeader.h"
 #include "ui/DialogButtons.h"

@@ -7,7 +7,7 @@
 // (app/Commands.h).
 
 #include "app/CommandTarget.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <QMainWindow>
 #include <QString>

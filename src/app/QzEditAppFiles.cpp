@@ -6,8 +6,8 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "engine/RenderData.h"
 #include "resources/ui/FileManagerDlg.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditApp.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "episode/ui/MultiLevelEditorDlg.h"
 
 void CQzEditApp::RegisterMultiLevelEditorCommand()

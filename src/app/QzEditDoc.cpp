@@ -15,16 +15,16 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditView.h"
 #include "app/StatisticsDlg.h"
+#include "commands/CommandIds.h"
+#include "commands/Undo.h"
+#include "commands/ViewCommands.h"
 #include "edit/Merge.h"
 #include "edit/SplitByPolygon.h"
 #include "edit/ui/MergeDlg.h"
 #include "edit/ui/SplitByPolygonDlg.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "engine/FindItem.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
-#include "engine/ViewCommands.h"
 #include "engine/VisibilityBackground.h"
 #include "engine/ui/HiddenSectorRemovalDlg.h"
 #include "episode/StartGoalsCogs.h"
@@ -769,7 +769,7 @@ void CQzEditDoc::SetModifiedFlag(bool modified)
 {
     if (modified) {
         m_closeConfirmed = false;  // an edit after the answer is asked about again
-        // Whatever changed, no snapshot taken before holds the level (engine/Undo.h); the next
+        // Whatever changed, no snapshot taken before holds the level (commands/Undo.h); the next
         // is taken once the change is done.
         NoteLevelChanged(*m_level);
         RequestIdleWork();

@@ -4,9 +4,9 @@
 // and the window-system seam of its engine (CEngineHost).
 
 #include "app/CommandTarget.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
+#include "commands/Questions.h"
 #include "engine/EngineHost.h"
-#include "engine/Questions.h"
 #include "framework/DocumentState.h"
 #include "framework/FileIO.h"
 #include "level/QzeFile.h"

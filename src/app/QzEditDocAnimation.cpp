@@ -3,8 +3,8 @@
 // current). The dialog writes its edits into the level's files and marks the document modified.
 
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "level/QzlSections.h"
 #include "resources/ui/AnimationManagerDlg.h"
 

@@ -5,9 +5,9 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
-#include "engine/Undo.h"
 #include "level/QzlSections.h"
 #include "resources/ui/CogsInLevelDlg.h"
 

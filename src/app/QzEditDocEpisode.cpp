@@ -2,7 +2,7 @@
 // document modified when it changed a field.
 
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "episode/ui/EpisodeEditorDlg.h"
 
 void CQzEditDoc::RegisterEpisodeCommand()

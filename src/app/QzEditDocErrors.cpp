@@ -4,8 +4,8 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "episode/ui/ErrorsDlg.h"
 #include "level/QzlSections.h"
 

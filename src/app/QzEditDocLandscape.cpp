@@ -1,7 +1,7 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "engine/Random.h"
 #include "operations/BuilderOperations.h"
 #include "tools/CreateMenu.h"

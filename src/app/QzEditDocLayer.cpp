@@ -3,8 +3,8 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "operations/BuilderOperations.h"
 #include "tools/Dome.h"
 #include "tools/Layer.h"

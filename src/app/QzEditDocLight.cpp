@@ -4,7 +4,7 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "tools/CreateMenu.h"
 #include "tools/ui/CreateLightDlg.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "episode/StartGoalsCogs.h"
 #include "episode/ui/StartupEditorDlg.h"
 #include "ui/DialogText.h"

@@ -1,6 +1,6 @@
 #include "app/QzEditDoc.h"
 
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "tools/ConveyorBelt.h"
 #include "tools/CreateMenu.h"
 #include "tools/SpecialSurfaces.h"

@@ -1,6 +1,6 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "operations/BuilderOperations.h"
 #include "tools/CreateMenu.h"
 #include "tools/Switch.h"

@@ -3,7 +3,7 @@
 
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 
 void CQzEditDoc::RegisterTemplateManagerCommand()
 {

@@ -2,11 +2,11 @@
 
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "edit/Link.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/CFormat.h"
 #include "framework/Indices.h"

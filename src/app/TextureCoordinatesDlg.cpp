@@ -1,8 +1,8 @@
 #include "app/TextureCoordinatesDlg.h"
 
 #include "app/QzEditView.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
-#include "engine/Undo.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"

@@ -8,7 +8,7 @@
 // Rectangle and Create Cylinder with CutPieceByPlanes, Create Pyramid with CarveByPlanesOf and
 // Create Elevator with CarveAlongLineOf.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <cstdint>
@@ -59,7 +59,7 @@ bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look);
 // CarveSector without the finish; none when refused. It and CarvePieceAlongLine are the Carve
 // command's: the first change of their edit, so that the carve's rollback shares the snapshot the
 // undo step began with when the level's change count proves it (StepStartSnapshot,
-// engine/Undo.h); a builder carves with the forms of a named sector.
+// commands/Undo.h); a builder carves with the forms of a named sector.
 [[nodiscard]] std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk,
                                                            const CCarveLook& look);
 

@@ -1,8 +1,8 @@
 #include "edit/CarveCommand.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
-#include "engine/Undo.h"
 #include "framework/DocumentState.h"
 
 bool CarveAngleInRange(float degrees)

@@ -1,12 +1,12 @@
 #include "edit/CopyPaste.h"
 
+#include "commands/Questions.h"
+#include "commands/Undo.h"
 #include "edit/NewThing.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
-#include "engine/Questions.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
 

@@ -4,7 +4,7 @@
 // The pieces cut away stay in the sector as surfaces of their own; an adjoined surface's twin is
 // cut with it. Split by Polygon, Link and the builders use it.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <optional>

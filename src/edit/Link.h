@@ -7,7 +7,7 @@
 // Everything here works on the engine's selection (current sector, surface, vertex and the
 // surface of the vertex). Positions are compared within kLinkTolerance.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 #include <vector>

@@ -7,7 +7,7 @@
 // Both merges work with or without the game's archive: the deletes renumber the cogs' values
 // through the scripts they find (level/DeleteRenumber.h).
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 #include <vector>

@@ -1,18 +1,18 @@
 #include "edit/Nudge.h"
 
+#include "commands/CommandIds.h"
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
+#include "commands/ViewCommands.h"
 #include "edit/Link.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/KeyState.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
 #include "engine/ThingModels.h"
-#include "engine/Undo.h"
-#include "engine/ViewCommands.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "geometry/FloorFlag.h"
@@ -49,19 +49,17 @@ CVector3 Position(const CWorldVertex& w)
     return {w.x, w.y, w.z};
 }
 
-CQzlSector* CurrentSector(C3dView& view)
+CQzlSector* CurrentSector(CQzlSections& level, const CSelection& selection)
 {
-    CQzlSections& level = view.GetLevel();
-    return InRange(level.m_sectors, view.m_selection.m_sector)
-               ? At(level.m_sectors, view.m_selection.m_sector).get()
+    return InRange(level.m_sectors, selection.m_sector)
+               ? At(level.m_sectors, selection.m_sector).get()
                : nullptr;
 }
 
-CQzlSurface* CurrentSurface(C3dView& view)
+CQzlSurface* CurrentSurface(CQzlSections& level, const CSelection& selection)
 {
-    CQzlSections& level = view.GetLevel();
-    return InRange(level.m_surfaces, view.m_selection.m_surface)
-               ? At(level.m_surfaces, view.m_selection.m_surface).get()
+    return InRange(level.m_surfaces, selection.m_surface)
+               ? At(level.m_surfaces, selection.m_surface).get()
                : nullptr;
 }
 
@@ -112,10 +110,9 @@ void GiveCornerOwnVertex(CQzlSections& level, CQzlVertex& corner)
 // Every sector listed in first, then every other sector with a corner on one of the world
 // vertices, to rebuild: a sector that only shares a moved vertex gets its planes and bounds anew
 // too.
-CEditResult SectorsUsing(C3dView& view, const std::vector<int>& first,
+CEditResult SectorsUsing(CQzlSections& level, const std::vector<int>& first,
                          const std::set<std::int32_t>& vertices)
 {
-    CQzlSections& level = view.GetLevel();
     std::vector<int> sectors = first;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         const int index = static_cast<int>(s);
@@ -264,15 +261,15 @@ float RotateStep(const KeyState& keys)
 
 bool MoveSector(C3dView& view, EAxis axis, float step)
 {
-    return FinishEdit(view, ShiftSector(view, axis, step));
+    return FinishEdit(view, ShiftSector(view.GetLevel(), view.m_selection, axis, step));
 }
 
-std::optional<CEditResult> ShiftSector(C3dView& view, EAxis axis, float step)
+std::optional<CEditResult> ShiftSector(CQzlSections& level, const CSelection& selection, EAxis axis,
+                                       float step)
 {
-    CQzlSector* sector = CurrentSector(view);
+    CQzlSector* sector = CurrentSector(level, selection);
     if (sector == nullptr)
         return std::nullopt;
-    CQzlSections& level = view.GetLevel();
     EnsureUseCounts(level);
 
     // The sector's distinct vertices, in the order its corners reach them.
@@ -297,17 +294,17 @@ std::optional<CEditResult> ShiftSector(C3dView& view, EAxis axis, float step)
     }
 
     for (auto& thing : level.m_things) {
-        if (thing->m_sector != view.m_selection.m_sector)
+        if (thing->m_sector != selection.m_sector)
             continue;
         Coordinate(thing->m_position, axis) += step;
         PlaceModel(*thing);
     }
-    return SectorsUsing(view, {view.m_selection.m_sector}, collected);
+    return SectorsUsing(level, {selection.m_sector}, collected);
 }
 
 bool MoveSurface(C3dView& view, EAxis axis, float step)
 {
-    CQzlSurface* surface = CurrentSurface(view);
+    CQzlSurface* surface = CurrentSurface(view.GetLevel(), view.m_selection);
     if (surface == nullptr)
         return false;
     for (CQzlVertex& corner : surface->m_vertices)
@@ -386,7 +383,7 @@ std::optional<CEditResult> ShiftMarkedVertices(C3dView& view, EAxis axis, float 
                              surface.m_uScale, surface.m_vScale, surface.m_uOffset,
                              surface.m_vOffset, 0);
     }
-    return SectorsUsing(view, noted, moved);
+    return SectorsUsing(view.GetLevel(), noted, moved);
 }
 
 bool MoveThing(C3dView& view, EAxis axis, float step)
@@ -412,7 +409,7 @@ bool RotateSector(C3dView& view, EAxis axis, float degrees)
 
 std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
 {
-    CQzlSector* sector = CurrentSector(view);
+    CQzlSector* sector = CurrentSector(view.GetLevel(), view.m_selection);
     if (sector == nullptr)
         return std::nullopt;
     CQzlSections& level = view.GetLevel();
@@ -521,7 +518,7 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
 
     // The things after the rebuild, so that the sector they are found in has its new bounds.
     const std::int32_t current = view.m_selection.m_sector;
-    CEditResult result = SectorsUsing(view, {current}, turned);
+    CEditResult result = SectorsUsing(view.GetLevel(), {current}, turned);
     for (const int rebuilt : result.m_sectors)
         RebuildSector(view, rebuilt);
     for (std::size_t i = 0; i < level.m_things.size(); ++i) {
@@ -537,15 +534,15 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
 
 bool RotateSurface(C3dView& view, EAxis axis, float degrees)
 {
-    return FinishEdit(view, TurnSurface(view, axis, degrees));
+    return FinishEdit(view, TurnSurface(view.GetLevel(), view.m_selection, axis, degrees));
 }
 
-std::optional<CEditResult> TurnSurface(C3dView& view, EAxis axis, float degrees)
+std::optional<CEditResult> TurnSurface(CQzlSections& level, const CSelection& selection, EAxis axis,
+                                       float degrees)
 {
-    CQzlSurface* surface = CurrentSurface(view);
-    if (surface == nullptr || CurrentSurfaceHasSharedVertex(view))
+    CQzlSurface* surface = CurrentSurface(level, selection);
+    if (surface == nullptr || CurrentSurfaceHasSharedVertex(level, selection))
         return std::nullopt;
-    CQzlSections& level = view.GetLevel();
     if (std::any_of(surface->m_vertices.begin(), surface->m_vertices.end(),
                     [&level](const CQzlVertex& corner) {
                         return !InRange(level.m_worldVertices, corner.m_worldVertex);
@@ -568,14 +565,14 @@ std::optional<CEditResult> TurnSurface(C3dView& view, EAxis axis, float degrees)
     UpdateFloorFlag(*surface);
 
     // The surface's own sector, which is the current one whenever the selection is consistent.
-    const auto owner =
-        std::find_if(level.m_sectors.begin(), level.m_sectors.end(), [&view](const auto& sector) {
+    const auto owner = std::find_if(
+        level.m_sectors.begin(), level.m_sectors.end(), [&selection](const auto& sector) {
             const auto& list = sector->m_surfaces;
-            return std::find(list.begin(), list.end(), view.m_selection.m_surface) != list.end();
+            return std::find(list.begin(), list.end(), selection.m_surface) != list.end();
         });
     return CEditResult::OfSector(owner != level.m_sectors.end()
                                      ? static_cast<int>(owner - level.m_sectors.begin())
-                                     : view.m_selection.m_sector);
+                                     : selection.m_sector);
 }
 
 bool RotateThing(C3dView& view, EAxis axis, float degrees)

@@ -10,15 +10,17 @@
 // bend a surface) show a message.
 // The render data of every sector whose corners moved is rebuilt.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <cstdint>
 #include <optional>
 
 class C3dView;
+class CQzlSections;
 class CQzlSurface;
 class KeyState;
+struct CSelection;
 
 enum class EAxis : std::uint8_t {
     X,
@@ -44,8 +46,10 @@ enum class EAxis : std::uint8_t {
 // vertices, and the sectors beyond those adjoins stretch with the move. False without a current
 // sector.
 bool MoveSector(C3dView& view, EAxis axis, float step);
-// MoveSector without the finish: the sectors to rebuild; none when refused.
-[[nodiscard]] std::optional<CEditResult> ShiftSector(C3dView& view, EAxis axis, float step);
+// MoveSector without the finish, on the level and its selection alone: the sectors to rebuild;
+// none when refused.
+[[nodiscard]] std::optional<CEditResult>
+ShiftSector(CQzlSections& level, const CSelection& selection, EAxis axis, float step);
 
 // Marks every corner of the current surface, then MoveVertices by step. The marks stay. False
 // without a current surface, or when MoveVertices refuses.
@@ -101,8 +105,10 @@ inline constexpr const char* kRotateSectorApartText =
 // Turns the current surface by degrees around axis about the middle of its box. False without
 // a current surface, and for a surface with a corner whose world vertex other corners use too.
 bool RotateSurface(C3dView& view, EAxis axis, float degrees);
-// RotateSurface without the finish: the surface's sector to rebuild; none when refused.
-[[nodiscard]] std::optional<CEditResult> TurnSurface(C3dView& view, EAxis axis, float degrees);
+// RotateSurface without the finish, on the level and its selection alone: the surface's sector to
+// rebuild; none when refused.
+[[nodiscard]] std::optional<CEditResult>
+TurnSurface(CQzlSections& level, const CSelection& selection, EAxis axis, float degrees);
 
 // Adds degrees to the current thing's roll, yaw or pitch (axis x, y or z) and turns its model.
 // False without a current thing.

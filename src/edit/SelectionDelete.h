@@ -6,7 +6,7 @@
 // Each delete refuses (false, with the level untouched) when there is nothing of its kind
 // selected, and where it says so with its message through the host.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 // dialog chooses the number of sides, the radius and the snapping, turns the picked nodes into
 // the polygon's corners (clipped to the surface), and the command cuts the surface to them.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 

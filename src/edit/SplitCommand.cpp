@@ -1,11 +1,11 @@
 #include "edit/SplitCommand.h"
 
+#include "commands/FinishEdit.h"
+#include "commands/Questions.h"
+#include "commands/Undo.h"
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "engine/FinishEdit.h"
-#include "engine/Questions.h"
-#include "engine/Undo.h"
 #include "framework/DocumentState.h"
 
 bool CanRunSplitCommand(const C3dView& view)

@@ -1,9 +1,9 @@
 #include "edit/SplitSector.h"
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/ThingModels.h"
 #include "engine/Visibility.h"

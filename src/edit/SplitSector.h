@@ -5,7 +5,7 @@
 // the plane, one facing each half, close both halves and are joined by a new adjoin pair. The
 // plane cutter of Carve (edit/Carve.h) and the builders split through it as well.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <optional>

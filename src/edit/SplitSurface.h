@@ -8,7 +8,7 @@
 // An adjoined surface's twin is split along the same points and the four pieces are paired by two
 // adjoins each, so that every piece of the portal owns exactly one adjoin of a pair.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "edit/TextureCoordinates.h"
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"

@@ -3,7 +3,7 @@
 // offsets, scales, an angle and a mirror switch (the surface's texture-mapping parameters), and
 // the steps of the dialog's spin controls.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>

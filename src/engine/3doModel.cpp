@@ -1,6 +1,6 @@
 #include "engine/3doModel.h"
 
-#include "engine/FileBuffer.h"
+#include "codecs/FileBuffer.h"
 #include "engine/PointMarkers.h"
 #include "engine/RenderDevice.h"
 #include "engine/Texture.h"

@@ -1,8 +1,8 @@
 // The 3DO text reader: a keyword scanner over the model file (geoset 0 only), building the
 // model's meshes with their lit faces and its hierarchy nodes.
 
+#include "codecs/FileBuffer.h"
 #include "engine/3doModel.h"
-#include "engine/FileBuffer.h"
 #include "engine/TextureCache.h"
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"

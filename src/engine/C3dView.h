@@ -78,7 +78,7 @@ public:
     const CGameResources& GetGame() const { return m_game; }
     CEngineHost& GetHost() { return *m_host; }
     // From now on the engine's calls of its host go to host; the host they went to before. For
-    // the keeper of an operation's step messages (engine/StepMessages.h), which gives that one
+    // the keeper of an operation's step messages (commands/StepMessages.h), which gives that one
     // back when it ends.
     CEngineHost& ExchangeHost(CEngineHost& host);
     const KeyState& GetKeys() const { return m_keys; }

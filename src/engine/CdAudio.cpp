@@ -1,6 +1,6 @@
 #include "engine/CdAudio.h"
 
-#include "engine/ParseWave.h"
+#include "codecs/ParseWave.h"
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"

@@ -2,9 +2,9 @@
 // Decoding a material through a colour map, with the lookup order and fallbacks of the texture
 // cache. A file that is missing, cannot be read or does not decode counts as not found.
 
+#include "codecs/BitmapImage.h"
+#include "codecs/ColorMap.h"
 #include "engine/AssetSources.h"
-#include "engine/BitmapImage.h"
-#include "engine/ColorMap.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "engine/Dsound.h"
 
-#include "engine/ParseWave.h"
+#include "codecs/ParseWave.h"
 #include "engine/SoundDevice.h"
 #include "framework/Exceptions.h"
 #include "framework/StringUtil.h"

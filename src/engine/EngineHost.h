@@ -44,7 +44,7 @@ public:
 
     // A message box with an OK button showing text.
     virtual void ShowMessage(std::string_view text) = 0;
-    // A Yes/No question; true for Yes. Operations ask through Confirm (engine/Questions.h), which
+    // A Yes/No question; true for Yes. Operations ask through Confirm (commands/Questions.h), which
     // asks only while the "Warning" setting is on.
     virtual bool AskYesNo(std::string_view text) = 0;
 
@@ -109,7 +109,7 @@ public:
     virtual void ViewsChanged() = 0;
 
     // The property pane of the active document window shows the form of id (engine/
-    // CommandIds.h): PropertyView::kSurface, kThings or kVertex. A host without panes ignores
+    // PropertyViews.h): PropertyView::kSurface, kThings or kVertex. A host without panes ignores
     // the call.
     virtual void SwitchPropertyView(int /*id*/) {}
     // Every view of the document updates itself with hint: 0 no new point, 1 a point picked in
@@ -117,11 +117,11 @@ public:
     virtual void UpdateAllViews(long /*hint*/) {}
 
     // The document's modified flag (the framework's SetModifiedFlag). A host that holds the level
-    // raises its change count with true (NoteLevelChanged, engine/Undo.h): the level may have
+    // raises its change count with true (NoteLevelChanged, level/UndoHistory.h): the level may have
     // changed outside an undo step; one with an event loop then asks for its idle work.
     virtual void SetModifiedFlag(bool modified) = 0;
 
-    // The engine has work for idle time: run PrepareReadySnapshot (engine/Undo.h) on the level
+    // The engine has work for idle time: run PrepareReadySnapshot (commands/Undo.h) on the level
     // once the event loop has nothing else to do, and not inside an operation. A host without an
     // event loop ignores the call; the next undo step then serialises the level itself.
     virtual void RequestIdleWork() {}

@@ -1,8 +1,8 @@
 // Puppet and keyframe files: finding the puppet of a model through the level's templates, reading
 // the first keyframe file it names, and posing the model's nodes with one matrix per frame.
 
+#include "codecs/FileBuffer.h"
 #include "engine/3doModel.h"
-#include "engine/FileBuffer.h"
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"
 #include "framework/StringUtil.h"

@@ -90,7 +90,7 @@ enum class ERebuildCause {
 
 // Builds sector again (a sector out of range does nothing, false): takes its corners off the use
 // counts, builds it (BuildSectorSurfaces) and recolours it (RefreshSector). Nothing else: showing
-// the change (markers, frame, modified flag) is FinishEdit's (engine/FinishEdit.h). True when the
+// the change (markers, frame, modified flag) is FinishEdit's (commands/FinishEdit.h). True when the
 // level's stored values may have changed: always after an edit (ERebuildCause::Edit); for
 // ERebuildCause::View only when the rebuild itself changed a value the level files store: a world
 // vertex it rounded, or a surface normal, sector box, centre or radius or adjoin distance that no

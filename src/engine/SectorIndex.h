@@ -8,7 +8,7 @@
 // The index looks at the level again whenever something has changed that comes with every change
 // of a sector's box, of its surface list or of its surfaces' flags: the level's change count
 // (raised by every undo step, restore, file read and modified flag, and by NoteLevelChanged,
-// engine/Undo.h), the render stamps (every build of a sector's render data, RenderData.h), the
+// commands/Undo.h), the render stamps (every build of a sector's render data, RenderData.h), the
 // sizes and places of the sector and surface lists, and walk mode (whose set-up and tear-down give
 // and take the surfaces' scroll speeds). It then compares every sector's box with the one it
 // holds (BoxIndex.h). While an undo step is open (an edit halfway) the index answers nothing and

@@ -9,7 +9,7 @@
 //
 // A buffer belongs to the device that created it and must be released before the device.
 
-#include "engine/WaveFormat.h"
+#include "codecs/WaveFormat.h"
 #include "math/Vector3.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // cels, and the device texture that shows the current cel. The cache owns it; surfaces and
 // models only point at it.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
+#include "codecs/TextureMips.h"
 #include "engine/RenderDevice.h"
-#include "engine/TextureMips.h"
 
 #include <cstdint>
 #include <memory>

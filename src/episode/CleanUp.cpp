@@ -1,11 +1,11 @@
 #include "episode/CleanUp.h"
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/SelectionTests.h"
 #include "episode/LevelChecker.h"
 #include "framework/Indices.h"

@@ -18,7 +18,7 @@
 // - every thing takes the first sector holding its position; a thing in no sector is deleted;
 // - the cogs' values beyond their scripts' parameters are dropped; the current surface becomes -1.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The numbers of a level that are not finite (infinite, or not a number): a level stores only
-// finite numbers, and an edit that would store another is refused (engine/Undo.h). A level read
+// finite numbers, and an edit that would store another is refused (commands/Undo.h). A level read
 // from a file may hold such numbers already; they stay for the level checker to report.
 
 #include <cstddef>

@@ -57,7 +57,7 @@ void StoreLevel(CQzlSections& level, CArchive& ar, int& version)
 
     level.m_textureVertices.clear();
     // The texture vertex table is an undoable list: no undo snapshot taken before holds the
-    // level now (engine/Undo.h).
+    // level now (commands/Undo.h).
     ++level.m_changeCount;
 
     ar.WriteStringList(level.m_notices);

@@ -80,7 +80,7 @@ public:
     std::vector<std::unique_ptr<CQzlThing>> m_things;
     CTree m_levelFiles;
     std::vector<CWorldVertex> m_bookmarks;  // camera position, then two camera axes
-    // Goes up with every change of what an undo snapshot holds, or before it (engine/Undo.h
+    // Goes up with every change of what an undo snapshot holds, or before it (commands/Undo.h
     // says who raises it): a snapshot taken at one count holds the level for as long as the
     // count stays. It belongs to the records, whose own writers raise it too (WriteQzl, the
     // archive's store); the undo history (level/UndoHistory.h) is held beside the level.

@@ -652,7 +652,7 @@ std::string WriteQzl(CQzlSections& level, const CGameResources& game, int produc
                      std::string* status, EUnknownCogValues unknown)
 {
     // The level is put in the text file's order and its tables rebuilt: no undo snapshot taken
-    // before holds it now (engine/Undo.h).
+    // before holds it now (commands/Undo.h).
     ++level.m_changeCount;
     CheckSectors(level);
     std::string order = SortSurfacesBySector(level, game, unknown);

@@ -89,3 +89,8 @@ void CUndoHistory::Clear()
 {
     *this = CUndoHistory();
 }
+
+void NoteLevelChanged(CQzlSections& level)
+{
+    ++level.m_changeCount;
+}

@@ -6,7 +6,7 @@
 // replaced gets an empty history (Clear). Never part of a file.
 //
 // The lists change only through the operations below, which the undo steps and the Undo, Redo
-// and RestoreState commands use (engine/Undo.h); every other reader sees them const.
+// and RestoreState commands use (commands/Undo.h); every other reader sees them const.
 
 #include <cstddef>
 #include <cstdint>
@@ -75,3 +75,7 @@ private:
     std::uint64_t m_readyAt = 0;
     int m_openSteps = 0;
 };
+
+// The level's undoable lists changed, or are about to: no snapshot taken before holds it
+// (commands/Undo.h).
+void NoteLevelChanged(CQzlSections& level);

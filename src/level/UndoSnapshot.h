@@ -80,7 +80,7 @@ public:
     // How many of the stored level's numbers are not finite (CountNonFiniteValues), when known.
     std::optional<std::size_t> m_nonFinite;
     // For a snapshot taken ahead of time: when it was taken (a fixed text), named by the check
-    // that compares it with the level (engine/Undo.h).
+    // that compares it with the level (commands/Undo.h).
     const char* m_takenAt = nullptr;
 };
 

@@ -23,7 +23,7 @@ struct CCommandIds {
 struct CApplyOperation {
     // The operation's name: the word of `qzbench apply`.
     const char* m_name;
-    // The editor's commands that run it (engine/CommandIds.h).
+    // The editor's commands that run it (commands/CommandIds.h).
     CCommandIds m_command;
     std::span<const CApplyWord> m_words;
     // What it does, for the usage text and the README.

@@ -1,10 +1,10 @@
 // The operations of the construction builders, the sector library and the lights (tools/).
 
 #include "operations/BuilderOperations.h"
+#include "commands/CommandIds.h"
+#include "commands/FinishEdit.h"
+#include "commands/Questions.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
-#include "engine/FinishEdit.h"
-#include "engine/Questions.h"
 #include "engine/Random.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"

@@ -3,8 +3,8 @@
 // rule and its run (operations/Operation.h). The Create menu's command, its dialog and
 // `qzbench apply` run them from here.
 
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "operations/Operation.h"
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"

@@ -1,6 +1,10 @@
 // The operations on the selection: insert, paste, delete, link, split, carve, move, rotate, merge
 // and the sector group copy (edit/).
 
+#include "commands/CommandIds.h"
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
+#include "commands/Questions.h"
 #include "edit/CarveCommand.h"
 #include "edit/CopyPaste.h"
 #include "edit/CutToPolygon.h"
@@ -15,10 +19,6 @@
 #include "edit/SplitSurface.h"
 #include "edit/TextureCoordinates.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
-#include "engine/EditResult.h"
-#include "engine/FinishEdit.h"
-#include "engine/Questions.h"
 #include "framework/DocumentState.h"
 #include "framework/Exceptions.h"
 #include "framework/Indices.h"

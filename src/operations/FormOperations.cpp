@@ -1,10 +1,10 @@
 #include "operations/FormOperations.h"
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "edit/Nudge.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/ThingModels.h"
 #include "framework/FieldText.h"

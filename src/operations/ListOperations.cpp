@@ -1,8 +1,8 @@
 // The operations on the level's lists: materials, templates, cogs, colour maps, sounds, and Clean
 // Up.
 
+#include "edit/ColorMapList.h"
 #include "engine/C3dView.h"
-#include "engine/ColorMapList.h"
 #include "engine/EngineHost.h"
 #include "episode/CleanUp.h"
 #include "framework/Indices.h"
@@ -152,7 +152,7 @@ constexpr CApplyWord kSetCogValueWords[] = {
     {"value", EApplyWord::Name, true, kNoNumber, nullptr},
 };
 
-// ---- Colour maps (engine/ColorMapList.h) ----
+// ---- Colour maps (edit/ColorMapList.h) ----
 
 // Select Color Map's Apply: name= becomes the level's only colour map, every sector on it.
 bool RunSelectColorMap(C3dView& view, const CApplyArgs& args)
@@ -195,7 +195,7 @@ constexpr CApplyWord kEditPaletteWords[] = {
     {"b", EApplyWord::Int, true, WordRange(kPaletteByteRange), nullptr},
 };
 
-// ---- The level lists of the Color Map, Sounds and Materials dialogs' OK (engine/ColorMapList.h,
+// ---- The level lists of the Color Map, Sounds and Materials dialogs' OK (edit/ColorMapList.h,
 // level/SectorLists.h, level/MaterialList.h) ----
 
 // The names of names=A,B,... in order; none for an empty value. False for an empty name.

@@ -1,9 +1,9 @@
 #include "operations/Operation.h"
 
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
-#include "engine/Undo.h"
 #include "tools/FinishBuild.h"
 
 bool RunCheckedEdit(C3dView& view, const std::optional<std::string>& refusal,

@@ -3,7 +3,7 @@
 // rule that offers its command and its one run. The editor's command hands the values of its
 // dialog to RunOperation, `qzbench apply` the values its words give (RunWords), the tests theirs.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "tools/Column.h"
 
+#include "commands/EditResult.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"

@@ -5,8 +5,8 @@
 // when the whole top lies inside the sector, and the piece enclosed by the walls, the footprint
 // and the cap is deleted, so that the surfaces that faced it become the column's solid faces.
 
+#include "commands/EditResult.h"
 #include "edit/Carve.h"
-#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 

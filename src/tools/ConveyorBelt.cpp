@@ -1,9 +1,9 @@
 #include "tools/ConveyorBelt.h"
 
+#include "commands/CommandIds.h"
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "framework/CFormat.h"
 #include "framework/Indices.h"
 #include "geometry/Tolerances.h"

@@ -2,7 +2,7 @@
 // The conveyor belt: a cog "00_conveyor.cog" that makes the current surface carry things along
 // the direction from the first picked grid node to the second. No geometry or material changes.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "tools/CreateDoor.h"
 
+#include "commands/EditResult.h"
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"

@@ -3,7 +3,7 @@
 // behind it with an optional recess in front, the slot the door slides into, an optional recess
 // or passage behind, the door thing with its closed and open frames and the cog that drives it.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 

@@ -1,11 +1,11 @@
 #include "tools/CreateElevator.h"
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "edit/Carve.h"
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"

@@ -4,7 +4,7 @@
 // footprint), optionally joined to the room beyond and given a sub-shaft, the elevator thing with
 // its start and end frames and the switch cogs that tie the new surfaces to it.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 

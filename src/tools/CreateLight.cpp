@@ -1,9 +1,9 @@
 #include "tools/CreateLight.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"

@@ -3,7 +3,7 @@
 // surface effects (water, force field, breaking glass, slashable grate, conveyor belt) ask
 // before they build. A command is offered only while its rule holds and its builder exists.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,7 @@
 // Sound (the sound picked for the current sector and the sectors it sees), Restore Surface (an
 // adjoined surface back to the plain portal look) and Update Vertices.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 #include <string_view>

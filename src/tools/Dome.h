@@ -3,8 +3,8 @@
 // out of the surface and merged into its sector (a vault, a bulge); inside, each ring is a layer
 // raised on the one before (a stepped mound).
 
+#include "commands/EditResult.h"
 #include "edit/Carve.h"
-#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "tools/ExpandCommand.h"
 
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
-#include "engine/Undo.h"
 #include "framework/FieldRange.h"
 #include "framework/Indices.h"
 #include "geometry/Tolerances.h"

@@ -19,7 +19,7 @@
 // cut to the surface's outline without leaving a sector out of true (kSplitLeavesUnsoundText,
 // edit/SplitSurface.h), that reason is shown under the first sentence of kExpandNotJoined.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 
 #include <optional>

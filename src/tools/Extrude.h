@@ -5,7 +5,7 @@
 // one through the current surface. The Extrude Surface command runs it with the dialog's values;
 // the door, elevator, dome, stairs and switch builders run it with their own.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "tools/FinishBuild.h"
 
-#include "engine/FinishEdit.h"
-#include "engine/StepMessages.h"
-#include "engine/Undo.h"
+#include "commands/FinishEdit.h"
+#include "commands/StepMessages.h"
+#include "commands/Undo.h"
 #include "engine/VisibilityHold.h"
 
 bool FinishBuild(C3dView& view, const CBuildForm& build)

@@ -4,7 +4,7 @@
 // on the way is kept by its rollback (CLevelRollback) and reaches the user once the edit is shown,
 // as a builder that finished at its own end showed it.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <functional>
 #include <optional>

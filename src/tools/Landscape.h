@@ -4,8 +4,8 @@
 // centre the fans placed is moved along its direction by a random amount between a minimum and a
 // maximum depth.
 
+#include "commands/EditResult.h"
 #include "edit/Carve.h"
-#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 

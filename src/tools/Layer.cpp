@@ -1,5 +1,6 @@
 #include "tools/Layer.h"
 
+#include "commands/EditResult.h"
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
@@ -7,7 +8,6 @@
 #include "edit/SurfaceCorners.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"

@@ -4,8 +4,8 @@
 // piece, and the space beside the sloping platform sides becomes one wedge sector per edge of the
 // base surface.
 
+#include "commands/EditResult.h"
 #include "edit/Carve.h"
-#include "engine/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 

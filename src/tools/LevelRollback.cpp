@@ -1,7 +1,7 @@
 #include "tools/LevelRollback.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
-#include "engine/Undo.h"
 #include "level/QzlSections.h"
 
 CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom from)

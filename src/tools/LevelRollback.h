@@ -2,9 +2,9 @@
 // Taking back a builder's work when it finds, half way, that it cannot finish: the level's
 // records, their use counts, the engine's selection and the document's switches as they were
 // when the rollback was made, shown again at once; and one message of the builder's own instead
-// of what its steps said on the way (engine/StepMessages.h).
+// of what its steps said on the way (commands/StepMessages.h).
 
-#include "engine/StepMessages.h"
+#include "commands/StepMessages.h"
 #include "engine/ViewState.h"
 #include "framework/DocumentState.h"
 #include "level/UndoSnapshot.h"
@@ -25,7 +25,7 @@ public:
     // step's reason, and it stands alone when the step said nothing (StepRefusalText).
     // With from kStepStart the builder has changed nothing since its undo step began: the step's
     // own snapshot is kept instead of a second one when the level's change count proves it
-    // (StepStartSnapshot, engine/Undo.h); else, and with kLevel, the level is serialised.
+    // (StepStartSnapshot, commands/Undo.h); else, and with kLevel, the level is serialised.
     enum class EFrom {
         kLevel,
         kStepStart

@@ -1,6 +1,6 @@
 #include "tools/NestedEdit.h"
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 CEditResult WithGridAndModeOff(CEditResult result)
 {

@@ -1,10 +1,10 @@
 #pragma once
 // What a builder passes to the edits it nests and does with what they return: the switches its
 // surface splits follow and the switches an extrusion leaves. The sectors a nested edit changed
-// are built again at once with RebuildNow / RebuildAndAdd (engine/FinishEdit.h).
+// are built again at once with RebuildNow / RebuildAndAdd (commands/FinishEdit.h).
 
+#include "commands/FinishEdit.h"
 #include "edit/SplitSurface.h"
-#include "engine/FinishEdit.h"
 
 struct CEditResult;
 

@@ -1,11 +1,11 @@
 #include "tools/Pyramid.h"
 
+#include "commands/EditResult.h"
 #include "edit/Carve.h"
 #include "edit/Link.h"
 #include "edit/SplitSurface.h"
 #include "edit/SurfaceLook.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "engine/RenderData.h"

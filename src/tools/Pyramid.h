@@ -6,7 +6,7 @@
 // themselves (height 0), and the fan of triangles alone (FanTriangulateSurface) any builder that
 // needs a surface split around a point.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 #include "tools/Column.h"
 #include "tools/MadePieces.h"
@@ -106,7 +106,7 @@ struct CPyramidOptions {
 // wedges cannot be joined and when the prism has no surface facing against the normal; none
 // without a current sector and surface, or when the wall cut refuses (its reason under the first
 // sentence of kPyramidFailedText). Run as a step of another builder, its message goes to that
-// builder (engine/StepMessages.h).
+// builder (commands/StepMessages.h).
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
 // BuildPyramid of surface of sector given here instead of the current ones.

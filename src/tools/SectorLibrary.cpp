@@ -1,11 +1,11 @@
 #include "tools/SectorLibrary.h"
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/Exceptions.h"

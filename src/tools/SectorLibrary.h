@@ -6,7 +6,7 @@
 //
 // Group names are compared without regard to letter case throughout.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <filesystem>
 #include <optional>

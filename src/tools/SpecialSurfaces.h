@@ -4,7 +4,7 @@
 // values and sets both adjoins' flags; water also makes the sector behind the adjoin underwater,
 // the others add the cogs that make the surfaces behave in the game.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "tools/Stairs.h"
 
+#include "commands/EditResult.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
 #include "engine/Visibility.h"

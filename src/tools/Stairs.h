@@ -5,7 +5,7 @@
 // up). Every step is total depth / n deep; each one stands total height / n above (or below) the
 // one before, so that the last ends (n - 1) x total height / n from the first.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "framework/FieldRange.h"
 
 #include <optional>

@@ -1,10 +1,10 @@
 #include "tools/Switch.h"
 
+#include "commands/EditResult.h"
 #include "edit/CutToPolygon.h"
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/DecodeMaterial.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"

@@ -3,7 +3,7 @@
 // into the wall as a shallow recess when it has a depth, the recess walls in a siding material
 // and the rectangle in a switch material whose texture covers it exactly once.
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "math/Vector3.h"
 #include "tools/ExtrudeChoices.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The numbers of the editor's dialogs and of their controls, in one place. Every dialog and
 // control carries its number as its object name (the form views of the property pane are
-// named by engine/CommandIds.h, PropertyView).
+// named by commands/CommandIds.h, PropertyView).
 
 // The help context of a dialog or property page: the help base of the resources plus its number.
 [[nodiscard]] constexpr unsigned int HelpContext(int dialogId)

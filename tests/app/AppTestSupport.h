@@ -5,8 +5,8 @@
 // file dialogs are answered by the fixture and recorded.
 
 #include "app/QzEditApp.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "ui/DialogIds.h"
 #include "ui/UiServices.h"
 

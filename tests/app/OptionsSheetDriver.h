@@ -3,7 +3,7 @@
 // frame, and the sheet, which runs modally, is handed to the test while it is up.
 
 #include "app/MainFrame.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "ui/SheetDlg.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 
 #include "AppTestSupport.h"
 
+#include "codecs/ColorMap.h"
+#include "codecs/MaterialCels.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
-#include "engine/ColorMap.h"
-#include "engine/MaterialCels.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/PreviewWidget.h"

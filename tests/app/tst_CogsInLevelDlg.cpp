@@ -10,8 +10,8 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
+#include "commands/Undo.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Settings.h"
 #include "level/GameResources.h"
 #include "level/LevelFiles.h"

@@ -8,8 +8,8 @@
 #include "AppTestSupport.h"
 #include "LevelListTestSupport.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
-#include "engine/Undo.h"
 #include "level/LevelFiles.h"
 #include "level/QzlSections.h"
 #include "resources/ui/ColorMapDlg.h"

@@ -9,7 +9,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
 #include "support/FixtureLevels.h"

@@ -11,8 +11,8 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
-#include "engine/Undo.h"
+#include "commands/CommandIds.h"
+#include "commands/Undo.h"
 #include "framework/Settings.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"

@@ -6,7 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "episode/StartGoalsCogs.h"
 #include "episode/ui/EpisodeEditorDlg.h"
 #include "ui/DialogIds.h"

@@ -6,8 +6,8 @@
 
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "support/FixtureLevels.h"
 #include "tools/ui/ExpandSurfaceDlg.h"
 #include "ui/DialogIds.h"

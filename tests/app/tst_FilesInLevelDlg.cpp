@@ -8,8 +8,8 @@
 
 #include "SyntheticGame.h"
 #include "app/QzEditDoc.h"
+#include "codecs/MaterialConversion.h"
 #include "engine/DecodeMaterial.h"
-#include "engine/MaterialConversion.h"
 #include "framework/FileIO.h"
 #include "framework/Settings.h"
 #include "level/LevelFiles.h"

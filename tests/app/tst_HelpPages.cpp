@@ -12,7 +12,7 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
 #include "app/Splash.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "support/FixtureLevels.h"
 #include "ui/DialogIds.h"
 #include "ui/SheetDlg.h"

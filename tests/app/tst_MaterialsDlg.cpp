@@ -8,9 +8,9 @@
 #include "AppTestSupport.h"
 
 #include "SyntheticGame.h"
+#include "commands/Undo.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
-#include "engine/Undo.h"
 #include "engine/ui/PreviewWidget.h"
 #include "framework/FileIO.h"
 #include "level/QzeFile.h"

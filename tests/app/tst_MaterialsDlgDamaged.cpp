@@ -7,7 +7,7 @@
 #include "AppTestSupport.h"
 
 #include "SyntheticGame.h"
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "level/LevelFiles.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"

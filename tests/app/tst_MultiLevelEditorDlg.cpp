@@ -6,7 +6,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MainFrame.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "episode/MultiLevelItem.h"
 #include "episode/ui/MultiLevelEditorDlg.h"
 #include "framework/FileIO.h"

@@ -8,8 +8,8 @@
 #include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
+#include "commands/CommandIds.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "operations/ApplyOperations.h"
 #include "support/FixtureLevels.h"
 

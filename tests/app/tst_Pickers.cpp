@@ -6,10 +6,10 @@
 
 #include "SyntheticGame.h"
 #include "app/QzEditDoc.h"
+#include "commands/Questions.h"
 #include "edit/Insert.h"
 #include "edit/ui/CarveSectorSurfaceDlg.h"
 #include "engine/C3dView.h"
-#include "engine/Questions.h"
 #include "level/QzlSections.h"
 #include "resources/MaterialGroups.h"
 #include "resources/Tree.h"

@@ -7,7 +7,7 @@
 #include "LevelListTestSupport.h"
 
 #include "app/QzEditDoc.h"
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
 #include "resources/ui/SoundsDlg.h"

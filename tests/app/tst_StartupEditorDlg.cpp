@@ -10,7 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "episode/ui/StartupEditorDlg.h"
 #include "ui/DialogIds.h"
 #include "widgets/ItemInput.h"

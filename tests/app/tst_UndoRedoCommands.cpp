@@ -9,8 +9,8 @@
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
-#include "engine/Undo.h"
 #include "level/DeleteRenumber.h"
 #include "support/FixtureLevels.h"
 

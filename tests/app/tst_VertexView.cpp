@@ -7,8 +7,8 @@
 #include "FormViewTestSupport.h"
 
 #include "app/VertexView.h"
+#include "commands/Undo.h"
 #include "edit/Nudge.h"
-#include "engine/Undo.h"
 #include "framework/FieldText.h"
 #include "framework/Indices.h"
 #include "level/QzlSector.h"

@@ -10,10 +10,10 @@
 #include "app/MainFrame.h"
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "commands/ViewCommands.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/KeyState.h"
-#include "engine/ViewCommands.h"
 #include "engine/ui/HiddenSectorRemovalDlg.h"
 #include "support/FixtureLevels.h"
 

@@ -5,9 +5,9 @@
 // gives back those of an edit. The same over things that name no sector.
 
 #include "ApplyOperations.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "level/QzlSections.h"
 #include "support/DamagedLevelTests.h"
 #include "support/DamagedLevels.h"

@@ -8,9 +8,9 @@
 
 #include "ApplyOperations.h"
 #include "GridLevel.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/CFormat.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"

@@ -7,9 +7,9 @@
 // and the Redo command, run as many times, the level the chain made.
 
 #include "ApplyOperations.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"

@@ -7,13 +7,13 @@
 
 #include "GridLevel.h"
 
+#include "commands/Undo.h"
 #include "edit/Carve.h"
 #include "edit/CarveCommand.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
 #include "engine/ThingModels.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzeFile.h"

@@ -8,8 +8,8 @@
 
 #include "SurfaceAccess.h"
 #include "SyntheticGame.h"
+#include "commands/Undo.h"
 #include "engine/3doModel.h"
-#include "engine/Undo.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzeFile.h"
 #include "math/BoundingBox.h"

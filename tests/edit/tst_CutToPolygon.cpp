@@ -2,12 +2,12 @@
 // edges in their order, the piece left current, the switches and the sector given back, the
 // twin cut with an adjoined surface, and the refusal of fewer than three points.
 
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "edit/CutToPolygon.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzeFile.h"

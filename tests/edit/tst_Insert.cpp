@@ -6,8 +6,8 @@
 
 #include "SurfaceAccess.h"
 #include "SyntheticGame.h"
+#include "commands/Undo.h"
 #include "engine/3doModel.h"
-#include "engine/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlTemplate.h"
 #include "math/BoundingBox.h"

@@ -5,10 +5,10 @@
 #include "GridLevel.h"
 #include "LinkDeleteSupport.h"
 
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "edit/Link.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"

@@ -6,9 +6,9 @@
 
 #include "edit/Nudge.h"
 
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
+#include "commands/Undo.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"

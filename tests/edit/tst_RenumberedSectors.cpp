@@ -7,11 +7,11 @@
 
 #include "GridLevel.h"
 
+#include "commands/FinishEdit.h"
 #include "edit/Carve.h"
 #include "edit/Merge.h"
 #include "edit/SelectionDelete.h"
 #include "engine/3doModel.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"

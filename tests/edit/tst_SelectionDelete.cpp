@@ -6,10 +6,10 @@
 #include "LinkDeleteSupport.h"
 #include "SyntheticGame.h"
 
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "edit/SelectionDelete.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "operations/BuilderOperations.h"

@@ -2,9 +2,9 @@
 // example, clipping to the surface, snapping), the two refusals, the spin arrows' wrap-around,
 // nodes at one point, and the command cutting the surface to the polygon with undo.
 
+#include "commands/Undo.h"
 #include "edit/SplitByPolygon.h"
 #include "engine/C3dView.h"
-#include "engine/Undo.h"
 #include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"

@@ -3,11 +3,11 @@
 // an adjoined surface split with it into two pairs. After every split the level oracle holds and
 // undo gives back the stored bytes.
 
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "edit/SplitCommand.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
-#include "engine/FinishEdit.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"

@@ -3,7 +3,7 @@
 // the writers under test.
 
 #include "ByteBuilder.h"
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // faces), the ghost model, loading from the archive or the level, bounds and node drawing, and
 // hostile model files.
 
+#include "codecs/BitmapImage.h"
+#include "codecs/FileBuffer.h"
 #include "engine/3doModel.h"
-#include "engine/BitmapImage.h"
-#include "engine/FileBuffer.h"
 #include "engine/TextureCache.h"
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"

@@ -1,7 +1,7 @@
 // The bitmap image: building from raw pixels, the 16-bit conversion, palette reduction and the BMP
 // reader and writer.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 #include "framework/Exceptions.h"
 
 #include "ImageBytes.h"

@@ -4,8 +4,8 @@
 // following their colour maps by name, and Select Color Map's one colour map for the level.
 
 #include "SyntheticGame.h"
+#include "edit/ColorMapList.h"
 #include "engine/C3dView.h"
-#include "engine/ColorMapList.h"
 #include "engine/TextureCache.h"
 #include "level/LevelFiles.h"
 #include "resources/Tree.h"

@@ -3,8 +3,8 @@
 // the one colour map; a missing sector or level file is passed over; colour-map bytes of every
 // short length give no palette and no edit, and nothing is read beyond them.
 
+#include "edit/ColorMapList.h"
 #include "engine/AssetSources.h"
-#include "engine/ColorMapList.h"
 #include "level/GameResources.h"
 #include "level/LevelFiles.h"
 #include "level/SectorLists.h"

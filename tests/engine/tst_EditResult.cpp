@@ -1,4 +1,4 @@
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <gtest/gtest.h>
 

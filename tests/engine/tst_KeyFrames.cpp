@@ -2,8 +2,8 @@
 // finding the puppet through the level's templates, and hostile keyframe and puppet files.
 
 #include "SyntheticGame.h"
+#include "codecs/FileBuffer.h"
 #include "engine/3doModel.h"
-#include "engine/FileBuffer.h"
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"
 #include "level/GameResources.h"

@@ -1,6 +1,6 @@
 // The material reader and writer of the bitmap image.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 #include "framework/Exceptions.h"
 
 #include "ImageBytes.h"

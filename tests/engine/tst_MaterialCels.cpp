@@ -1,6 +1,6 @@
 // Editing the cels of an animated material and keeping it among the level's own files.
 
-#include "engine/MaterialCels.h"
+#include "codecs/MaterialCels.h"
 #include "framework/Exceptions.h"
 #include "resources/Tree.h"
 #include "resources/TreeObject.h"

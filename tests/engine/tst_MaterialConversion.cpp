@@ -2,8 +2,8 @@
 // nearest palette entry), a MAT the BMP of its first cel; a file cut short at any of its parts
 // is refused with a message naming it.
 
-#include "engine/BitmapImage.h"
-#include "engine/MaterialConversion.h"
+#include "codecs/BitmapImage.h"
+#include "codecs/MaterialConversion.h"
 #include "framework/Exceptions.h"
 
 #include <gtest/gtest.h>

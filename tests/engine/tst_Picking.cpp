@@ -8,6 +8,7 @@
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/PointMarkers.h"
+#include "engine/PropertyViews.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
 #include "level/UndoHistory.h"

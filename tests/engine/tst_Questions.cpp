@@ -2,7 +2,7 @@
 // pickers list and hand back for each kind and mode, over the synthetic game and a level with
 // files of its own.
 
-#include "engine/Questions.h"
+#include "commands/Questions.h"
 
 #include "SyntheticGame.h"
 #include "engine/C3dView.h"

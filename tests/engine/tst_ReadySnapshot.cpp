@@ -2,7 +2,7 @@
 // change count proves it is the level's state; every path that changes the level between the
 // snapshot and the step either raises the count or is caught by the check.
 
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 
 #include "engine/RenderData.h"
 #include "level/ListHeadroom.h"

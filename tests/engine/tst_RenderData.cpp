@@ -4,9 +4,9 @@
 #include "engine/RenderData.h"
 
 #include "SyntheticGame.h"
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "engine/3doModel.h"
-#include "engine/EditResult.h"
-#include "engine/FinishEdit.h"
 #include "engine/Texture.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"

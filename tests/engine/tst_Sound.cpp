@@ -3,9 +3,9 @@
 
 #include "ByteBuilder.h"
 #include "SyntheticGame.h"
+#include "codecs/ParseWave.h"
 #include "engine/CdAudio.h"
 #include "engine/Dsound.h"
-#include "engine/ParseWave.h"
 #include "framework/FileIO.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"

@@ -1,7 +1,7 @@
 // What an operation's steps say reaches the user through the operation: one refusal of its own
 // with the step's reason, or, when it goes through, what the steps said, each text once.
 
-#include "engine/StepMessages.h"
+#include "commands/StepMessages.h"
 
 #include "support/FixtureLevels.h"
 

@@ -2,8 +2,8 @@
 // levels taking the place of made ones.
 
 #include "SyntheticGame.h"
+#include "codecs/TextureMips.h"
 #include "engine/TextureCache.h"
-#include "engine/TextureMips.h"
 #include "level/GameResources.h"
 #include "support/RecordingRenderDevice.h"
 

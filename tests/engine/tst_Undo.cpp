@@ -1,8 +1,8 @@
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 
 #include "SyntheticGame.h"
-#include "engine/CommandIds.h"
-#include "engine/EditResult.h"
+#include "commands/CommandIds.h"
+#include "commands/EditResult.h"
 #include "engine/RenderData.h"
 #include "framework/Exceptions.h"
 #include "level/DeleteRenumber.h"

@@ -1,7 +1,7 @@
 #include "GridLevel.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Exceptions.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"

@@ -3,7 +3,7 @@
 // pane switches and view updates that reach the host, the camera-placed flag around forced
 // frames, a document without an engine, and the Create menu's shared enable rules.
 
-#include "engine/ViewCommands.h"
+#include "commands/ViewCommands.h"
 
 #include "engine/Camera.h"
 #include "engine/RenderData.h"

@@ -6,11 +6,11 @@
 #include "engine/VisibilityBackground.h"
 
 #include "GridLevel.h"
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "engine/Visibility.h"
 #include "framework/Workers.h"
 #include "support/FixtureLevels.h"

@@ -11,12 +11,12 @@
 
 #include "FrameTestSupport.h"
 #include "SyntheticGame.h"
+#include "commands/ViewCommands.h"
 #include "engine/Camera.h"
 #include "engine/CameraKeys.h"
 #include "engine/Dsound.h"
 #include "engine/FindItem.h"
 #include "engine/RenderData.h"
-#include "engine/ViewCommands.h"
 #include "engine/WalkMode.h"
 #include "engine/WalkNavigation.h"
 #include "support/FixtureLevels.h"

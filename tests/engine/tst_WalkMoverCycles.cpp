@@ -7,12 +7,12 @@
 // ("RenderMethod" 0, the neighbour walk, and 2, the portal walk).
 
 #include "SyntheticGame.h"
+#include "commands/Undo.h"
 #include "engine/3doModel.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "engine/WalkMode.h"
 #include "framework/DocumentState.h"
 #include "framework/Settings.h"

@@ -4,8 +4,8 @@
 // clean-up runs inside an undo step that gives back the exact bytes.
 
 #include "SyntheticGame.h"
-#include "engine/EditResult.h"
-#include "engine/FinishEdit.h"
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "episode/CleanUp.h"
 #include "episode/LevelChecker.h"

@@ -2,10 +2,10 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/Picking.h"
-#include "engine/Undo.h"
 #include "engine/gl/GlRenderDevice.h"
 #include "framework/FileIO.h"
 #include "level/QzlWriter.h"

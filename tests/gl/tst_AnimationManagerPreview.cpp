@@ -4,8 +4,8 @@
 
 #include "AppTestSupport.h"
 
-#include "engine/ColorMap.h"
-#include "engine/MaterialCels.h"
+#include "codecs/ColorMap.h"
+#include "codecs/MaterialCels.h"
 #include "engine/ui/PreviewWidget.h"
 #include "resources/ui/AnimationManagerDlg.h"
 #include "support/FixtureLevels.h"

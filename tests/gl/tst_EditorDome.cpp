@@ -8,9 +8,9 @@
 
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
-#include "engine/Undo.h"
 #include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"

@@ -8,9 +8,9 @@
 #include "EditorTestSupport.h"
 
 #include "app/MainFrame.h"
+#include "commands/CommandIds.h"
 #include "edit/ui/MergeDlg.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 

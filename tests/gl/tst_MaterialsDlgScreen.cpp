@@ -7,8 +7,8 @@
 #include "AppTestSupport.h"
 
 #include "SyntheticGame.h"
+#include "codecs/BitmapImage.h"
 #include "engine/AssetSources.h"
-#include "engine/BitmapImage.h"
 #include "engine/DecodeMaterial.h"
 #include "engine/ui/PreviewWidget.h"
 #include "framework/DataFolders.h"

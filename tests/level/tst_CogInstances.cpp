@@ -7,7 +7,7 @@
 #include "level/CogInstances.h"
 
 #include "SyntheticGame.h"
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"

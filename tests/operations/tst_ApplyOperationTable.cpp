@@ -2,9 +2,9 @@
 // start values, its command and rule), its start values the operations' own, its Create rules
 // those of the Create menu, and the README's table written from it.
 
+#include "commands/CommandIds.h"
 #include "edit/SplitByPolygon.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
 #include "operations/ApplyOperations.h"
 #include "support/FixtureLevels.h"
 #include "tools/Column.h"

@@ -1,8 +1,8 @@
 #include "support/BuilderSweep.h"
 
 #include "SyntheticGame.h"
+#include "commands/Undo.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "support/FixtureLevels.h"

@@ -1,6 +1,6 @@
 #include "support/RecordingEngineHost.h"
 
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "framework/Settings.h"
 
 #include <algorithm>

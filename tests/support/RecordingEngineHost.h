@@ -102,7 +102,7 @@ public:
     float m_gridSetting = 0.0f;
     CSettings* m_settings = nullptr;
     // The level whose change count SetModifiedFlag(true) raises, as the editor's document does
-    // (engine/Undo.h); none when null.
+    // (commands/Undo.h); none when null.
     CQzlSections* m_level = nullptr;
     std::deque<bool> m_answers;
     bool m_defaultAnswer = true;  // once m_answers is empty

@@ -1,8 +1,8 @@
 #include "support/UndoCheck.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "level/QzeFile.h"
 #include "level/UndoSnapshot.h"
 

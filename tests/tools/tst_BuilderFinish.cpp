@@ -4,10 +4,10 @@
 // is shown once the undo step stands. The level oracle after each build, undo gives the level
 // back exactly.
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "engine/3doMesh.h"
 #include "engine/C3dView.h"
-#include "engine/EditResult.h"
-#include "engine/FinishEdit.h"
 #include "engine/Random.h"
 #include "framework/Indices.h"
 #include "geometry/Corners.h"

@@ -7,11 +7,11 @@
 // sides, prisms of many corners, sloped rooms, a tetrahedron) are where such faults show.
 
 #include "SyntheticGame.h"
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
-#include "engine/FinishEdit.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"

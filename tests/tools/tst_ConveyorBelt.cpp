@@ -4,7 +4,7 @@
 
 #include "tools/ConveyorBelt.h"
 
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"
 #include "level/QzlSections.h"

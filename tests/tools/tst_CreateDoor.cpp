@@ -11,8 +11,8 @@
 #include "engine/3doModel.h"
 #include "level/DeleteRenumber.h"
 
+#include "commands/Undo.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"

@@ -5,8 +5,8 @@
 
 #include "tools/CreateLight.h"
 
+#include "commands/Undo.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"

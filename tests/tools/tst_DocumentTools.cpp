@@ -2,8 +2,8 @@
 // menu's rules: which commands a selection enables, and the question of the surface effects,
 // which "Warning" turns off and whose No leaves no undo step.
 
-#include "engine/CommandIds.h"
-#include "engine/Undo.h"
+#include "commands/CommandIds.h"
+#include "commands/Undo.h"
 #include "level/QzlAdjoin.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"

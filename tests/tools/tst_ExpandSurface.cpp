@@ -3,11 +3,11 @@
 // walls around, the refusals that leave the level as it was, and the dialog's decisions. The
 // level oracle holds after every build and undo gives back the level exactly.
 
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
+#include "commands/Undo.h"
 #include "engine/Camera.h"
-#include "engine/EditResult.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"

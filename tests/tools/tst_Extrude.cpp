@@ -6,7 +6,7 @@
 
 #include "tools/Extrude.h"
 
-#include "engine/FinishEdit.h"
+#include "commands/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"

@@ -6,9 +6,9 @@
 // down that takes the whole landscape back. The level oracle holds after every build and undo gives
 // the level back exactly.
 
+#include "commands/Undo.h"
 #include "engine/Random.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"

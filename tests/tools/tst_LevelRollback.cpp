@@ -4,9 +4,9 @@
 
 #include "tools/LevelRollback.h"
 
+#include "commands/Undo.h"
 #include "edit/CutToPolygon.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"

@@ -2,9 +2,9 @@
 // refuses: the user reads one message, the builder's own with the step's reason, and by then the
 // level, the selection, the picture and the forms are back where they were, with no undo step.
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
 #include "operations/BuilderOperations.h"

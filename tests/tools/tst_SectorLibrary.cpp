@@ -3,8 +3,8 @@
 // without regard to letter case; every change is undone and redone exactly, and the level oracle
 // holds after each.
 
+#include "commands/Undo.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "framework/Exceptions.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"

@@ -7,7 +7,7 @@
 #include "tools/SpecialSurfaces.h"
 
 #include "SyntheticGame.h"
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"
 #include "level/QzlSections.h"

@@ -3,7 +3,7 @@
 // that refuses takes the steps before it back. The level oracle holds after every build and undo
 // gives the level back exactly; a refusal leaves it byte for byte as it was.
 
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
 #include "operations/BuilderOperations.h"

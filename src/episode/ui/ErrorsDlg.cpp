@@ -1,9 +1,9 @@
 #include "episode/ui/ErrorsDlg.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
-#include "engine/Undo.h"
 #include "episode/CleanUp.h"
 #include "episode/ErrorShow.h"
 #include "ui/DialogIds.h"

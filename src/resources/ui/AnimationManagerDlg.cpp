@@ -1,11 +1,11 @@
 #include "resources/ui/AnimationManagerDlg.h"
 
+#include "codecs/MaterialCels.h"
+#include "commands/Questions.h"
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/DecodeMaterial.h"
 #include "engine/EngineHost.h"
-#include "engine/MaterialCels.h"
-#include "engine/Questions.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/PreviewWidget.h"

@@ -9,7 +9,7 @@
 //
 // Every control's object name is its id (ui/DialogIds.h).
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include <QDialog>
 #include <QTimer>

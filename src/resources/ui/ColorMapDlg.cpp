@@ -1,9 +1,9 @@
 #include "resources/ui/ColorMapDlg.h"
 
+#include "commands/Questions.h"
+#include "edit/ColorMapList.h"
 #include "engine/AssetSources.h"
-#include "engine/ColorMapList.h"
 #include "engine/EngineHost.h"
-#include "engine/Questions.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "ui/ColorDialog.h"

@@ -10,7 +10,7 @@
 // file at once and marks the document modified; the level's own files are not part of the undo
 // history, so Cancel and Undo leave it.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 #include "resources/ui/LevelListDlg.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "resources/ui/FileManagerDlg.h"
 
+#include "codecs/BitmapImage.h"
+#include "codecs/ColorMap.h"
+#include "codecs/MaterialConversion.h"
 #include "engine/AssetSources.h"
-#include "engine/BitmapImage.h"
-#include "engine/ColorMap.h"
 #include "engine/DecodeMaterial.h"
-#include "engine/MaterialConversion.h"
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
 #include "framework/Settings.h"

@@ -1,8 +1,8 @@
 #include "resources/ui/FilesInLevelDlg.h"
 
+#include "codecs/MaterialConversion.h"
 #include "engine/AssetSources.h"
 #include "engine/DecodeMaterial.h"
-#include "engine/MaterialConversion.h"
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
 #include "framework/Settings.h"

@@ -1,8 +1,8 @@
 #include "resources/ui/SelectColorMapDlg.h"
 
+#include "commands/Questions.h"
+#include "edit/ColorMapList.h"
 #include "engine/C3dView.h"
-#include "engine/ColorMapList.h"
-#include "engine/Questions.h"
 #include "resources/ui/ResourceListControls.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Select Color Map (6142): the game's colour maps and the level's own ".cmp" files; Apply (and
 // OK, before the dialog closes) makes the one selected the level's only colour map with every
-// sector on it (engine/ColorMapList.h SelectColorMap), as one undoable change. Cancel after
+// sector on it (edit/ColorMapList.h SelectColorMap), as one undoable change. Cancel after
 // Apply keeps what Apply did.
 
 #include "resources/ui/LevelListDlg.h"

@@ -1,8 +1,8 @@
 #include "resources/ui/SoundsDlg.h"
 
+#include "commands/Questions.h"
 #include "engine/Dsound.h"
 #include "engine/EngineHost.h"
-#include "engine/Questions.h"
 #include "level/QzlSections.h"
 #include "level/SectorLists.h"
 #include "ui/DialogIds.h"

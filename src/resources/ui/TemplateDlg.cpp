@@ -1,8 +1,8 @@
 #include "resources/ui/TemplateDlg.h"
 
+#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
-#include "engine/Undo.h"
 #include "engine/ui/GlSurface.h"
 #include "engine/ui/PreviewWidget.h"
 #include "framework/Settings.h"

@@ -7,7 +7,7 @@
 // RIFF form or of the bytes, whichever comes first, and a "fmt " or "data" chunk that claims more
 // bytes than follow it is refused. Nothing is allocated from a size the file claims.
 
-#include "engine/WaveFormat.h"
+#include "codecs/WaveFormat.h"
 
 #include <cstdint>
 #include <functional>

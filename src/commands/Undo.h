@@ -11,8 +11,9 @@
 // the document is marked modified; the caller rebuilds all render data and updates the views
 // (UndoCommand and RedoCommand do all of it).
 
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 #include "engine/VisibilityHold.h"
+#include "level/UndoHistory.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,6 @@
 
 class C3dView;
 class CQzlSections;
-class CUndoHistory;
 class CUndoSnapshot;
 
 // Takes a snapshot of the level, the selection and the camera onto the undo list, dropping the
@@ -147,15 +147,12 @@ bool RedoCommand(C3dView& view);
 // and in the host at every SetModifiedFlag(true) (CEngineHost); a level read from a file starts
 // with a count of its own and an empty history (CUndoHistory::Clear), so no ready snapshot. A
 // path that changes the level's undoable lists outside an undo step, and does not mark the
-// document modified, calls NoteLevelChanged.
+// document modified, calls NoteLevelChanged (level/UndoHistory.h).
 //
 // With the environment variable QZ_CHECK_READY_SNAPSHOT set (the test runs set it), every use of
 // a snapshot taken ahead of time is compared with a fresh serialisation of the level, a commit
 // takes the ready snapshot at once instead of in idle time, and a difference aborts the program
 // naming the use and where the snapshot was taken.
-
-// The level's undoable lists changed, or are about to: no snapshot taken before holds it.
-void NoteLevelChanged(CQzlSections& level);
 
 // The host's idle work: takes the ready snapshot (with its count of numbers that are not
 // finite) when the level has none at its present count, sharing blocks with the newest undo

@@ -1,4 +1,4 @@
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"

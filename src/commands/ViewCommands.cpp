@@ -1,12 +1,12 @@
-#include "engine/ViewCommands.h"
+#include "commands/ViewCommands.h"
 
 #include "engine/C3dView.h"
 #include "engine/Camera.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
+#include "engine/ShowRebuilt.h"
 #include "framework/DocumentState.h"
 #include "framework/Indices.h"
 #include "framework/Settings.h"
@@ -100,18 +100,21 @@ bool PlainSurfaceRule(const C3dView* engine)
     return HasSurface(engine) && !SurfaceHasAdjoin(*engine);
 }
 
-bool CurrentSurfaceHasSharedVertex(const C3dView& engine)
+bool CurrentSurfaceHasSharedVertex(const CQzlSections& level, const CSelection& selection)
 {
-    if (!HasSurface(&engine))
+    if (!InRange(level.m_surfaces, selection.m_surface))
         return false;
-    const CQzlSections& level = engine.GetLevel();
-    const CQzlSurface& surface =
-        *level.m_surfaces[static_cast<std::size_t>(engine.m_selection.m_surface)];
+    const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(selection.m_surface)];
     return std::any_of(
         surface.m_vertices.begin(), surface.m_vertices.end(), [&level](const CQzlVertex& corner) {
             return InRange(level.m_useCounts, corner.m_worldVertex) &&
                    level.m_useCounts[static_cast<std::size_t>(corner.m_worldVertex)] > 1;
         });
+}
+
+bool CurrentSurfaceHasSharedVertex(const C3dView& engine)
+{
+    return CurrentSurfaceHasSharedVertex(engine.GetLevel(), engine.m_selection);
 }
 
 // ---- Edit modes ----

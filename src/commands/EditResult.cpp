@@ -1,4 +1,4 @@
-#include "engine/EditResult.h"
+#include "commands/EditResult.h"
 
 #include <algorithm>
 #include <cstddef>

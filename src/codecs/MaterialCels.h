@@ -3,7 +3,7 @@
 // of another image, deleting and exchanging cels, reading a MAT or BMP file chosen to be added,
 // and putting the re-encoded material back into the level's own files.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include <span>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/ColorMap.h"
+#include "codecs/ColorMap.h"
 
 #include "framework/CFormat.h"
 #include "framework/Exceptions.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The one end of every edit of the level: what the edit changed is built again and shown. The
 // operations change the level and say what they did (CEditResult); the command that ran them
-// finishes the edit here (RunEdit in engine/Undo.h does it inside the edit's undo step).
+// finishes the edit here (RunEdit in commands/Undo.h does it inside the edit's undo step). A look
+// at a sector that changes nothing stored shows it again through engine/ShowRebuilt.h.
 
 #include <optional>
 
@@ -21,13 +22,6 @@ struct CEditResult;
 void FinishEdit(C3dView& view, const CEditResult& result);
 // FinishEdit of what an operation did; false, with nothing done, for an operation refused.
 bool FinishEdit(C3dView& view, const std::optional<CEditResult>& result);
-
-// After a look at sector (a pick, a view command, a shown error) that changed nothing stored: the
-// sector built again and shown as FinishEdit shows it, but the document is marked modified only
-// when the rebuild itself changed a value the level files store (a world vertex it rounded, or a
-// surface normal, sector box, centre or radius or adjoin distance that no longer matched). A
-// sector out of range does nothing.
-void ShowSectorAgain(C3dView& view, int sector);
 
 // Inside an edit that nests others: each sector of step built again at once (RebuildSector, in
 // the result's order), for a later step that reads them as built (their corners rounded, planes,

@@ -1,4 +1,4 @@
-#include "engine/ParseWave.h"
+#include "codecs/ParseWave.h"
 
 #include "framework/CFormat.h"
 

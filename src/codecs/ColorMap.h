@@ -3,7 +3,7 @@
 // materials of a sector are shown. The editor reads the first 17216 bytes of a colour map; the
 // palette is the 256 red, green, blue triples at byte 64.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,9 @@
 // as its object name. The engine's commands use them, and the application builds its menus, tool
 // bars and accelerator tables from them.
 
+// The ids of the property views (PropertyView) are the engine's, which switches to them.
+#include "engine/PropertyViews.h"
+
 namespace Cmd {
 
 // ---- File ----
@@ -188,11 +191,3 @@ namespace AccelTable {
 inline constexpr int kFrame = 128;  // the main window's keys
 inline constexpr int kView = 113;   // while the 3D view has the focus
 }  // namespace AccelTable
-
-// The form views of the property pane of a document window (their dialog ids); the engine
-// switches the pane to one of them.
-namespace PropertyView {
-inline constexpr int kSurface = 186;
-inline constexpr int kThings = 190;
-inline constexpr int kVertex = 1098;
-}  // namespace PropertyView

@@ -1,4 +1,4 @@
-#include "engine/FileBuffer.h"
+#include "codecs/FileBuffer.h"
 
 CFileBuffer::CFileBuffer(std::span<const std::uint8_t> bytes, std::string name)
     : m_name(std::move(name)), m_data(bytes.begin(), bytes.end())

@@ -1,4 +1,4 @@
-#include "engine/MaterialConversion.h"
+#include "codecs/MaterialConversion.h"
 
 #include "framework/Exceptions.h"
 

@@ -9,7 +9,7 @@
 // showed, and such a colour map cannot be edited. Nothing is ever read or written beyond the
 // bytes a colour map has.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include <cstdint>
 #include <optional>

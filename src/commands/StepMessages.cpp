@@ -1,4 +1,4 @@
-#include "engine/StepMessages.h"
+#include "commands/StepMessages.h"
 
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"

@@ -15,13 +15,15 @@
 // Light and the render modes) still change the document and the settings without an engine; only
 // their engine steps (rebuilding, recolouring, drawing) are left out.
 
-#include "engine/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <span>
 
 class C3dView;
+class CQzlSections;
 class CEngineHost;
 struct CDocumentState;
+struct CSelection;
 struct CSettings;
 
 // Steps and limits of the grid size ("Grid") and of the grid nodes ("VertexScaling").
@@ -53,6 +55,8 @@ struct CCommandState {
 // True when a corner of the current surface uses a world vertex that more than one corner uses;
 // false without a current surface.
 [[nodiscard]] bool CurrentSurfaceHasSharedVertex(const C3dView& engine);
+[[nodiscard]] bool CurrentSurfaceHasSharedVertex(const CQzlSections& level,
+                                                 const CSelection& selection);
 
 // ---- Edit modes ----
 

@@ -1,10 +1,10 @@
-#include "engine/Undo.h"
+#include "commands/Undo.h"
 
+#include "commands/CommandIds.h"
+#include "commands/EditResult.h"
+#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
-#include "engine/CommandIds.h"
-#include "engine/EditResult.h"
 #include "engine/EngineHost.h"
-#include "engine/FinishEdit.h"
 #include "engine/RenderData.h"
 #include "framework/Settings.h"
 #include "level/FiniteValues.h"
@@ -75,7 +75,7 @@ void CheckTakenAhead(const CUndoSnapshot& snapshot, const CQzlSections& level, c
                      "QZ_CHECK_READY_SNAPSHOT: %s took the snapshot of the level taken %s "
                      "(change count %llu), but the level's %s are no longer what it holds: the "
                      "level was changed without raising its change count (NoteLevelChanged, "
-                     "engine/Undo.h).\n",
+                     "commands/Undo.h).\n",
                      use, snapshot.m_takenAt != nullptr ? snapshot.m_takenAt : "ahead of time",
                      static_cast<unsigned long long>(level.m_changeCount), kListNames[at]);
         std::fflush(stderr);
@@ -238,11 +238,6 @@ void ShowRolledBackLevel(C3dView& view)
 const char* const kNonFiniteEditText =
     "The command would store a position, direction, texture coordinate or light beyond the "
     "largest number a level can hold. Nothing was changed.";
-
-void NoteLevelChanged(CQzlSections& level)
-{
-    ++level.m_changeCount;
-}
 
 bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level)
 {

@@ -1,4 +1,4 @@
-#include "engine/MaterialCels.h"
+#include "codecs/MaterialCels.h"
 
 #include "framework/Exceptions.h"
 #include "framework/StringUtil.h"

@@ -3,7 +3,7 @@
 // BMP becomes a one-cel MAT in the palette of a colour map, and a MAT becomes the BMP of its first
 // cel decoded through a colour map's palette.
 
-#include "engine/BitmapImage.h"
+#include "codecs/BitmapImage.h"
 
 #include <cstdint>
 #include <span>

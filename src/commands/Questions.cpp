@@ -1,4 +1,4 @@
-#include "engine/Questions.h"
+#include "commands/Questions.h"
 
 #include "engine/3doLoadContext.h"
 #include "engine/3doModel.h"

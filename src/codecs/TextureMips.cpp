@@ -1,4 +1,4 @@
-#include "engine/TextureMips.h"
+#include "codecs/TextureMips.h"
 
 #include <algorithm>
 #include <cstddef>
