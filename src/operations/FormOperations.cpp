@@ -201,16 +201,8 @@ bool SetSurface(C3dView& view, const CSetSurfaceParams& params)
         InRange(level.m_adjoins, params.m_adjoin))
         At(level.m_adjoins, params.m_adjoin)->m_flags = params.m_adjoinFlags;
     if (!params.m_material.empty()) {
-        int material = -1;
-        for (std::size_t i = 0; i < level.m_materials.size() && material < 0; ++i)
-            if (EqualsNoCase(level.m_materials[i]->m_name, params.m_material))
-                material = static_cast<int>(i);
-        if (material < 0) {
-            // A name the level does not hold becomes a new material of the level.
-            material = static_cast<int>(level.m_materials.size());
-            level.m_materials.push_back(
-                std::make_unique<CQzlMaterial>(ToUpperAscii(params.m_material)));
-        }
+        // A name the level does not hold becomes a new material of the level, in upper case.
+        const int material = level.FindOrAddMaterial(ToUpperAscii(params.m_material));
         const CQzlMaterial& record = *At(level.m_materials, material);
         surface.m_material = material;
         surface.m_xTile = record.m_xTile;
