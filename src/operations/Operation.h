@@ -27,6 +27,9 @@ enum class EUndoStep : std::uint8_t {
     kHeld
 };
 
+// The values of an operation that takes none (its selection is the engine's).
+struct CNoParams {};
+
 template <class TParams>
 struct COperation {
     using Params = TParams;
