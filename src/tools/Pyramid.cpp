@@ -19,7 +19,6 @@
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 #include "tools/BuiltShape.h"
-#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
@@ -180,10 +179,6 @@ bool WallsLeanOut(const CQzlSections& level, int sector, int base, const CRaised
 
 std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& shape)
 {
-    if (const auto refusal = RaisedShapeRefusal(shape)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector) ||
@@ -248,11 +243,6 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     pyramid->m_edit = std::move(edit);
     ProcessSectors(view);
     return pyramid;
-}
-
-bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
-{
-    return FinishBuild(view, [&view, &shape] { return EditOf(RaisePyramid(view, shape)); });
 }
 
 std::optional<CEditResult> EditOf(const std::optional<CPyramidResult>& pyramid)

@@ -18,7 +18,6 @@
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
 #include "level/SectorGroupCopy.h"
-#include "tools/FinishBuild.h"
 #include "tools/NestedEdit.h"
 
 #include <cstddef>
@@ -58,19 +57,20 @@ void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector
     DeleteSector(level, game, s);
 }
 
-// Whether the group's delete would delete a sector: one is in the group, and the level's last
-// sector stays.
-bool DeletesAny(const CQzlSections& level, std::string_view name)
+}  // namespace
+
+bool AnySectorInGroup(const CQzlSections& level, std::string_view name)
 {
-    if (level.m_sectors.size() < 2)
-        return false;
     for (const auto& sector : level.m_sectors)
         if (InGroup(*sector, name))
             return true;
     return false;
 }
 
-}  // namespace
+bool GroupDeleteDeletesAny(const CQzlSections& level, std::string_view name)
+{
+    return level.m_sectors.size() >= 2 && AnySectorInGroup(level, name);
+}
 
 std::vector<std::string> SectorGroupNames(const CQzlSections& level)
 {
@@ -105,11 +105,6 @@ std::optional<CEditResult> RenameGroupSectors(C3dView& view, std::string_view ol
     if (InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
         return CEditResult::OfSector(view.m_selection.m_sector);
     return CEditResult{};
-}
-
-bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view newName)
-{
-    return FinishBuild(view, [&] { return RenameGroupSectors(view, oldName, newName); });
 }
 
 CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild)
@@ -163,15 +158,13 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     return deletion;
 }
 
-int DeleteSectorGroup(C3dView& view, std::string_view name)
+std::optional<CEditResult> DeleteGroupSectors(C3dView& view, std::string_view name)
 {
-    int deleted = 0;
-    FinishBuild(view, [&] {
-        const CGroupDeletion deletion = RemoveSectorGroup(view, name, true);
-        deleted = deletion.m_deleted;
-        return std::optional<CEditResult>(deletion.m_edit);
-    });
-    return deleted;
+    // A delete that would delete nothing is no edit: the level, the selection and the document
+    // stay as they are.
+    if (!GroupDeleteDeletesAny(view.GetLevel(), name))
+        return std::nullopt;
+    return RemoveSectorGroup(view, name, true).m_edit;
 }
 
 std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
@@ -222,11 +215,6 @@ std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name
     return edit;
 }
 
-bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
-{
-    return FinishBuild(view, [&] { return LoadGroupSectors(view, name, source); });
-}
-
 void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& level,
                      std::string_view name, const CDocumentFields& fields,
                      const CGameResources& game)
@@ -241,26 +229,6 @@ void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& leve
 CQzlSections ReadLibraryFile(const std::filesystem::path& path, int product)
 {
     return std::move(LoadLevelFile(path, product).m_contents.m_level);
-}
-
-bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_view newName)
-{
-    return RunBuild(view, [&] { return RenameGroupSectors(view, oldName, newName); });
-}
-
-bool RunDeleteGroupCommand(C3dView& view, std::string_view name)
-{
-    // A delete that would delete nothing is no edit: the level, the selection and the document
-    // stay as they are.
-    if (!DeletesAny(view.GetLevel(), name))
-        return false;
-    return RunBuild(view,
-                    [&] { return std::optional(RemoveSectorGroup(view, name, true).m_edit); });
-}
-
-bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source)
-{
-    return RunBuild(view, [&] { return LoadGroupSectors(view, name, source); });
 }
 
 std::string CurrentGroupName(const C3dView& view)
