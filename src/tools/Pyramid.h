@@ -115,7 +115,6 @@ struct CPyramidOptions {
 // Replaces surface of sector by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the
 // pairs linked again; the selection is neither read nor changed. Returns the surface's triangles
-// with their sector. rebuild: rebuild sector's render data at the end. Nothing for a sector or
-// surface out of range.
-CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre,
-                                  bool rebuild);
+// with their sector; sector's render data are rebuilt at the end (the twin's are not). Nothing for
+// a sector or surface out of range.
+CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre);

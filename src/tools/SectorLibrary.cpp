@@ -107,7 +107,11 @@ std::optional<CEditResult> RenameGroupSectors(C3dView& view, std::string_view ol
     return CEditResult{};
 }
 
-CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild)
+namespace {
+
+// RemoveSectorGroup; without rebuild (the Load's, which builds everything again) the sectors that
+// lost a portal are not added to the edit and the things keep their colours.
+CGroupDeletion RemoveGroup(C3dView& view, std::string_view name, bool rebuild)
 {
     CEngineHost& host = view.GetHost();
     CWaitCursorScope wait(host);
@@ -158,13 +162,20 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     return deletion;
 }
 
+}  // namespace
+
+CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name)
+{
+    return RemoveGroup(view, name, true);
+}
+
 std::optional<CEditResult> DeleteGroupSectors(C3dView& view, std::string_view name)
 {
     // A delete that would delete nothing is no edit: the level, the selection and the document
     // stay as they are.
     if (!GroupDeleteDeletesAny(view.GetLevel(), name))
         return std::nullopt;
-    return RemoveSectorGroup(view, name, true).m_edit;
+    return RemoveSectorGroup(view, name).m_edit;
 }
 
 std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
@@ -177,7 +188,7 @@ std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name
         view.GetHost().ShowMessage(problem);
         return std::nullopt;
     }
-    const CGroupDeletion deletion = RemoveSectorGroup(view, name, false);
+    const CGroupDeletion deletion = RemoveGroup(view, name, false);
     level.LinkAdjoins();
     source.LinkAdjoins();
     const std::size_t first = level.m_sectors.size();

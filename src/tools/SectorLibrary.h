@@ -46,28 +46,28 @@ struct CGameResources;
 // sector is rebuilt, so that the delete is shown), the
 // current sector, surface and vertex become -1 (the current thing follows its record), the
 // visibility pass runs and a frame is drawn once the edit is finished (FinishBuild). The game's
-// archive is not needed. The edit (the grid off, edit mode 0, the deletions, with rebuild the
-// sectors that lost a portal) and the number of sectors deleted. The visibility pass is asked for
+// archive is not needed. The edit (the grid off, edit mode 0, the deletions, the sectors that lost
+// a portal) and the number of sectors deleted. The visibility pass is asked for
 // before the edit is finished: an undo step or FinishBuild holds it until then.
 struct CGroupDeletion {
     CEditResult m_edit;
     int m_deleted = 0;
 };
-[[nodiscard]] CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild);
-// The Library's Delete: RemoveSectorGroup's edit, rebuilding; none, with the level, the selection
+[[nodiscard]] CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name);
+// The Library's Delete: RemoveSectorGroup's edit; none, with the level, the selection
 // and the document as they were, when it would delete no sector (GroupDeleteDeletesAny).
 [[nodiscard]] std::optional<CEditResult> DeleteGroupSectors(C3dView& view, std::string_view name);
 
 // Loads group name of source (a level read from a library file) into the level: the level's group
-// of that name is deleted first (RemoveSectorGroup without rebuilding), the adjoins of both levels
-// are linked, the group is copied (CopySectorGroup), the resource lists and all render data are
-// built again (the camera stays), and every loaded surface without flags and without an adjoin
-// is linked to a coincident surface of the level when there is one (JoinToTwin; the links are
-// shown once, at the end). The visibility pass runs; the current sector and surface are -1
-// afterwards. The links and the switches of the group's delete, for the finish (FinishBuild); the
-// group's delete is not finished on its own. None, with the level as it was, when source cannot
-// be copied from (the problem text is shown) or when the load changed nothing (the group is in
-// neither level).
+// of that name is deleted first (as RemoveSectorGroup deletes it, without rebuilding), the adjoins
+// of both levels are linked, the group is copied (CopySectorGroup), the resource lists and all
+// render data are built again (the camera stays), and every loaded surface without flags and
+// without an adjoin is linked to a coincident surface of the level when there is one (JoinToTwin;
+// the links are shown once, at the end). The visibility pass runs; the current sector and surface
+// are -1 afterwards. The links and the switches of the group's delete, for the finish
+// (FinishBuild); the group's delete is not finished on its own. None, with the level as it was,
+// when source cannot be copied from (the problem text is shown) or when the load changed nothing
+// (the group is in neither level).
 [[nodiscard]] std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
                                                           CQzlSections& source);
 

@@ -492,7 +492,7 @@ TEST(FanTriangulateSurface, FanAroundTheCentreTwinIncluded)
         const CSelection selection = engine.m_view.m_selection;
         CMadePieces work;
         EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
-            work = FanTriangulateSurface(engine.m_view, 0, surface, centre, true);
+            work = FanTriangulateSurface(engine.m_view, 0, surface, centre);
             return true;
         }));
         EXPECT_EQ(engine.m_view.m_selection.m_sector, selection.m_sector);

@@ -35,7 +35,7 @@ int RemoveGroupFinished(C3dView& view, std::string_view name)
 {
     int deleted = 0;
     FinishBuild(view, [&] {
-        const CGroupDeletion deletion = RemoveSectorGroup(view, name, true);
+        const CGroupDeletion deletion = RemoveSectorGroup(view, name);
         deleted = deletion.m_deleted;
         return std::optional<CEditResult>(deletion.m_edit);
     });
