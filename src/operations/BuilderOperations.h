@@ -1,7 +1,7 @@
 #pragma once
-// The operations of the builders that run from a dialog: each with its values, their check, its
-// rule and its run (operations/Operation.h). The Create menu's command, its dialog and
-// `qzbench apply` run them from here.
+// The operations of the builders, the sector library and the lights: each with its values, their
+// check, its rule and its run (operations/Operation.h). The commands of the Create and Library
+// menus and of Extrude and Expand Surface, their dialogs and `qzbench apply` run them from here.
 
 #include "commands/CommandIds.h"
 #include "engine/C3dView.h"

@@ -8,6 +8,8 @@
 #include "framework/Exceptions.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"
+#include "operations/ApplyArgs.h"
+#include "operations/ApplyOperations.h"
 #include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +31,25 @@
 #include <vector>
 
 namespace {
+
+// Runs run with sector 0 and surface 1 current, the grid on and the surface edit mode: it refuses,
+// with the level, the selection, the grid and the edit mode as they were.
+void ExpectRefusedAsItWas(CFixtureEngine& fixture, const std::function<bool(C3dView&)>& run)
+{
+    C3dView& view = fixture.m_view;
+    view.m_selection.m_sector = 0;
+    view.m_selection.m_surface = 1;
+    fixture.m_document.m_gridOn = 1;
+    fixture.m_document.m_editMode = EEditMode::Surface;
+    fixture.m_host.Clear();
+    const std::vector<std::uint8_t> before = SnapshotBytes(fixture.m_level);
+    EXPECT_FALSE(run(view));
+    EXPECT_EQ(SnapshotBytes(fixture.m_level), before);
+    EXPECT_EQ(view.m_selection.m_sector, 0);
+    EXPECT_EQ(view.m_selection.m_surface, 1);
+    EXPECT_EQ(fixture.m_document.m_gridOn, 1);
+    EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::Surface);
+}
 
 // The group's delete (RemoveSectorGroup) finished as a build, also when it deletes no sector; the
 // number of sectors it deleted.
@@ -145,22 +167,36 @@ TEST(DeleteSectorGroup, TheCommandDeletingNothingLeavesNoStepAndNoModifiedMark)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFixtureEngine fixture(c.level());
-        C3dView& view = fixture.m_view;
-        view.m_selection.m_sector = 0;
-        view.m_selection.m_surface = 1;
-        fixture.m_document.m_gridOn = 1;
-        fixture.m_document.m_editMode = EEditMode::Surface;
-        fixture.m_host.Clear();
-        const std::vector<std::uint8_t> before = SnapshotBytes(fixture.m_level);
-        EXPECT_FALSE(RunOperation(view, Op::kDeleteGroup, {c.group}));
-        EXPECT_EQ(SnapshotBytes(fixture.m_level), before);
-        EXPECT_EQ(view.m_selection.m_sector, 0);
-        EXPECT_EQ(view.m_selection.m_surface, 1);
-        EXPECT_FALSE(CanUndo(view));
+        ExpectRefusedAsItWas(fixture, [&c](C3dView& view) {
+            return RunOperation(view, Op::kDeleteGroup, {c.group});
+        });
+        EXPECT_FALSE(CanUndo(fixture.m_view));
         EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), 0U);
-        EXPECT_EQ(fixture.m_document.m_gridOn, 1);
-        EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::Surface);
         EXPECT_TRUE(LevelIsSound(fixture.m_level));
+    }
+}
+
+// qzbench apply's rename and delete of a group with nothing to change say why and refuse before
+// anything changes: the level, the selection, the grid and the edit mode as they were.
+TEST(SectorGroupWords, AGroupWithNothingToChangeIsRefusedBeforeAnythingChanges)
+{
+    const struct {
+        const char* operation;
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {"rename-group", {"old=Stairs", "new=Hall"}, "No sector is in the group \"Stairs\"."},
+        {"delete-group", {"group=Stairs"}, "No sector of the group \"Stairs\" can be deleted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        const CApplyOperation& operation = *FindApplyOperation(c.operation);
+        CApplyArgs args;
+        std::string error;
+        ASSERT_TRUE(ParseApplyArgs(operation, c.words, args, error)) << error;
+        CFixtureEngine fixture(MakeGroupedCorridor({"Default", "Other", "Other"}));
+        ExpectRefusedAsItWas(fixture, [&](C3dView& view) { return operation.m_run(view, args); });
+        EXPECT_EQ(fixture.m_host.Messages(), std::vector<std::string>{c.message});
     }
 }
 
