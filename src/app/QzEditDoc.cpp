@@ -45,7 +45,6 @@
 #include "tools/CreateMenu.h"
 #include "tools/DocumentTools.h"
 #include "tools/SectorLibrary.h"
-#include "tools/ShapeCommands.h"
 #include "tools/ui/CreateCylinderDlg.h"
 #include "tools/ui/CreateDoorDlg.h"
 #include "tools/ui/CreateElevatorDlg.h"
@@ -1273,22 +1272,21 @@ void CQzEditDoc::OnCreateShape(int id)
     // A builder that refuses gives the level back as it was, but the sectors it rebuilt on the
     // way mark the document modified: the flag goes back to what it was.
     const bool modified = IsModified();
-    const auto build = [&](bool (*command)(C3dView&, const CRaisedShape&),
-                           const CRaisedShape& shape) {
-        if (!RunOnEngine([&](C3dView& on) { return command(on, shape); }))
+    const auto build = [&](const COperation<CRaisedShape>& operation, const CRaisedShape& shape) {
+        if (!RunOnEngine([&](C3dView& on) { return RunOperation(on, operation, shape); }))
             SetModifiedFlag(modified);
     };
     if (id == Cmd::kCreateRectangle) {
         CDocumentShapeDlg<CCreateRectangleDlg> dialog(View3d(), engine, DialogParent());
         if (dialog.exec() == QDialog::Accepted)
-            build(RunCreateColumnCommand, dialog.m_shape);
+            build(Op::kCreateColumn, dialog.m_shape);
         return;
     }
     const bool pyramid = id == Cmd::kCreatePyramid;
     CDocumentShapeDlg<CCreateCylinderDlg> dialog(
         View3d(), engine, pyramid ? Dlg::kCreatePyramidMode : Dlg::kCreateCylinder, DialogParent());
     if (dialog.exec() == QDialog::Accepted)
-        build(pyramid ? RunCreatePyramidCommand : RunCreateColumnCommand, dialog.m_shape);
+        build(pyramid ? Op::kCreatePyramid : Op::kCreateCylinder, dialog.m_shape);
 }
 
 void CQzEditDoc::OnLibraryRename()
@@ -1298,9 +1296,9 @@ void CQzEditDoc::OnLibraryRename()
     CLibraryRenameDlg dialog(CurrentGroupName(*m_pEngine), DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    RunOnEngine([&dialog](C3dView& engine) {
-        return RunRenameGroupCommand(engine, dialog.m_oldName, dialog.m_newName);
-    });
+    const CRenameGroupParams params{dialog.m_oldName, dialog.m_newName};
+    RunOnEngine(
+        [&params](C3dView& engine) { return RunOperation(engine, Op::kRenameGroup, params); });
 }
 
 void CQzEditDoc::OnLibraryDelete()
@@ -1310,8 +1308,9 @@ void CQzEditDoc::OnLibraryDelete()
     CLibraryDeleteDlg dialog(CurrentGroupName(*m_pEngine), DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const CDeleteGroupParams params{dialog.m_groupName};
     RunOnEngine(
-        [&dialog](C3dView& engine) { return RunDeleteGroupCommand(engine, dialog.m_groupName); });
+        [&params](C3dView& engine) { return RunOperation(engine, Op::kDeleteGroup, params); });
 }
 
 void CQzEditDoc::OnLibrarySave()
@@ -1341,20 +1340,21 @@ void CQzEditDoc::OnLibraryLoad()
                                            kLibraryFilter, QStringLiteral("QZE"));
     if (path.isEmpty())
         return;
-    CQzlSections source;
+    CLoadGroupParams params{{}, std::make_shared<CQzlSections>()};
     try {
         const CWaitCursor wait;
-        source = ReadLibraryFile(HostPath(path), m_app.m_settings.m_product);
+        *params.m_source = ReadLibraryFile(HostPath(path), m_app.m_settings.m_product);
     } catch (const std::exception& e) {
         QzMessageBox(FailureText("open", path, e), QMessageBox::Ok, DialogParent());
         return;
     }
-    CLibraryLoadDlg dialog(QFileInfo(path).fileName().toStdString(), SectorGroupNames(source),
-                           DialogParent());
+    CLibraryLoadDlg dialog(QFileInfo(path).fileName().toStdString(),
+                           SectorGroupNames(*params.m_source), DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    params.m_group = dialog.m_groupName;
     RunOnEngine(
-        [&](C3dView& engine) { return RunLoadGroupCommand(engine, dialog.m_groupName, source); });
+        [&params](C3dView& engine) { return RunOperation(engine, Op::kLoadGroup, params); });
 }
 
 void CQzEditDoc::OnOptions()

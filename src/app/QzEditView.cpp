@@ -936,7 +936,7 @@ void CQzEditView::OnExpandSurface(C3dView& engine)
         return;
     CExpandSurfaceDlg dialog(box, this);
     if (dialog.exec() == QDialog::Accepted)
-        RunExpandSurfaceCommand(engine, dialog.m_values);
+        RunOperation(engine, Op::kExpandSurface, dialog.m_values);
 }
 
 void CQzEditView::OnCameraKey(C3dView& engine, ECameraKeys which)

@@ -3,8 +3,8 @@
 #include "operations/BuilderOperations.h"
 #include "commands/CommandIds.h"
 #include "commands/FinishEdit.h"
-#include "commands/Questions.h"
 #include "engine/C3dView.h"
+#include "engine/EngineHost.h"
 #include "engine/Random.h"
 #include "framework/Indices.h"
 #include "level/QzlSections.h"
@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,15 +62,26 @@ std::optional<std::string> ElevatorValuesRefusal(const C3dView& view, const CEle
     return std::nullopt;
 }
 
+std::optional<std::string> OneClickRefusal(const C3dView& view, int id)
+{
+    const ECreateRule rule = FindCreateCommand(id)->m_rule;
+    if (CreateRuleHolds(rule, &view, view.GetDocument()))
+        return std::nullopt;
+    return rule == ECreateRule::AdjoinedSurface
+               ? "The command needs a current surface with an adjoin."
+               : "The command needs a current surface and two node= points.";
+}
+
+std::optional<CEditResult> UnderWaitCursor(C3dView& view,
+                                           const std::function<std::optional<CEditResult>()>& build)
+{
+    const CWaitCursorScope wait(view.GetHost());
+    return build();
+}
+
 namespace {
 
 constexpr CWordRange kDoorRecessRange{0.0, kDoorDepthRange.m_high};
-
-// The enable rule of a command offered whenever a level is open.
-bool Offered(const C3dView&)
-{
-    return true;
-}
 
 // ---- Extrude Surface (tools/Extrude.h) ----
 
@@ -198,24 +210,27 @@ constexpr CApplyWord kCreateElevatorWords[] = {
 
 // ---- Expand Surface ----
 
-// The Expand Surface command with the dialog's values: its start values for the current
-// surface, each word given replacing one; height, width and sides go to the shape chosen.
-bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
+// The values of the Expand Surface dialog from words: its start values for the current surface,
+// each word given replacing one; height, width and sides go to the shape chosen.
+std::optional<CExpandValues> ReadExpandWords(C3dView& view, const CApplyArgs& args)
 {
-    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface))
-        return Refuse(view, "There is no current surface.");
+    if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface)) {
+        Refuse(view, "There is no current surface.");
+        return std::nullopt;
+    }
     CExpandBox box;
     if (!PrepareExpandSurface(view, box))
-        return false;
+        return std::nullopt;
     CExpandValues values = ExpandDefaults(box);
     const std::string shape = args.Name("shape");
-    if (shape == "cylindrical")
+    if (shape == "cylindrical") {
         values.m_shape = EExpandShape::Cylindrical;
-    else if (shape == "circular")
+    } else if (shape == "circular") {
         values.m_shape = EExpandShape::Circular;
-    else if (shape != "rectangular")
-        return Refuse(view,
-                      "shape takes rectangular, cylindrical or circular, not \"" + shape + "\".");
+    } else if (shape != "rectangular") {
+        Refuse(view, "shape takes rectangular, cylindrical or circular, not \"" + shape + "\".");
+        return std::nullopt;
+    }
     const bool prism = values.m_shape == EExpandShape::Cylindrical;
     const struct {
         const char* key;
@@ -235,7 +250,7 @@ bool RunExpandSurfaceWords(C3dView& view, const CApplyArgs& args)
             SetExpandFieldValue(values, word.field,
                                 ExpandFieldIsWhole(word.field) ? args.Int(word.key)
                                                                : args.Float(word.key));
-    return FinishEdit(view, BuildExpandSurface(view, values));
+    return values;
 }
 
 constexpr CApplyWord kExpandWords[] = {
@@ -264,26 +279,33 @@ void ReadRaisedShapeWords(const C3dView& view, const CApplyArgs& args, TValues& 
     values.m_look = CurrentSurfaceLook(view);
 }
 
-// The Create Rectangle command with the dialog's values from words: the footprint of the nodes
-// (two: the rectangle of width and depth centred on node 0, depth towards node 1) on the current
-// surface, its checks, then the column.
-bool RunCreateColumn(C3dView& view, const CApplyArgs& args)
+// Shows refusal through view's host; none.
+std::optional<CRaisedShape> RefuseShape(C3dView& view, std::string_view refusal)
+{
+    Refuse(view, refusal);
+    return std::nullopt;
+}
+
+// The Create Rectangle dialog's shape from words: the footprint of the nodes (two: the rectangle
+// of width and depth centred on node 0, depth towards node 1) laid on the current surface, with
+// the dialog's checks before and after it (the run checks the shape again).
+std::optional<CRaisedShape> ReadColumnWords(C3dView& view, const CApplyArgs& args)
 {
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
         !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) || nodes.size() < 2)
-        return Refuse(view, "create-column needs a current sector and surface and two node= "
-                            "points or more.");
+        return RefuseShape(view, "create-column needs a current sector and surface and two node= "
+                                 "points or more.");
     CRectangleValues values;
     values.m_width = args.Float("width", values.m_width);
     values.m_depth = args.Float("depth", values.m_depth);
     ReadRaisedShapeWords(view, args, values);
     if (const auto refusal = RectangleRefusal(values))
-        return Refuse(view, *refusal);
+        return RefuseShape(view, *refusal);
     const CRaisedShape shape = LayOutRectangle(view, values, nodes[0], nodes[1]);
     if (const auto problem = FootprintProblem(view, 4, kRectangleOutside))
-        return Refuse(view, *problem);
-    return CreateColumn(view, shape);
+        return RefuseShape(view, *problem);
+    return shape;
 }
 
 constexpr CApplyWord kCreateColumnWords[] = {
@@ -297,10 +319,10 @@ constexpr CApplyWord kCreateColumnWords[] = {
 
 // The Create Cylinder dialog's outline from words: the regular polygon of sides= and radius=
 // around node 0, turned towards node 1, or, with no node picked, the current surface's own
-// corners; laid on the current surface. False with the refusal shown when the dialog's check
+// corners; laid on the current surface. None with the refusal shown when the dialog's check
 // (CylinderRefusal) refuses the values or too few corners are left on the surface: a base is a
 // polygon, fewer than three make none.
-bool LayOutCylinderWords(C3dView& view, const CApplyArgs& args, CRaisedShape& shape)
+std::optional<CRaisedShape> LayOutCylinderWords(C3dView& view, const CApplyArgs& args)
 {
     CCylinderValues values;
     values.m_sides = args.Int("sides", values.m_sides);
@@ -308,39 +330,36 @@ bool LayOutCylinderWords(C3dView& view, const CApplyArgs& args, CRaisedShape& sh
     ReadRaisedShapeWords(view, args, values);
     TakeSurfaceOutline(view, values);
     if (const auto refusal = CylinderRefusal(values))
-        return Refuse(view, *refusal);
+        return RefuseShape(view, *refusal);
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     if (nodes.size() < 2)
-        return Refuse(view, kCylinderOutside);
-    shape = LayOutCylinder(view, values, nodes[0], nodes[1]);
+        return RefuseShape(view, kCylinderOutside);
+    const CRaisedShape shape = LayOutCylinder(view, values, nodes[0], nodes[1]);
     if (const auto problem = FootprintProblem(view, 3, kCylinderOutside))
-        return Refuse(view, *problem);
-    return true;
+        return RefuseShape(view, *problem);
+    return shape;
 }
 
-// The Create Cylinder command: the column on the dialog's outline.
-bool RunCreateCylinder(C3dView& view, const CApplyArgs& args)
+// The Create Cylinder dialog's outline for the column.
+std::optional<CRaisedShape> ReadCylinderWords(C3dView& view, const CApplyArgs& args)
 {
     const std::size_t nodes = view.m_selection.m_pickedNodes.size();
     if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
         !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) || nodes == 1)
-        return Refuse(view, "create-cylinder needs a current sector and surface and no node= "
-                            "point or two or more.");
-    CRaisedShape shape;
-    return LayOutCylinderWords(view, args, shape) && CreateColumn(view, shape);
+        return RefuseShape(view, "create-cylinder needs a current sector and surface and no node= "
+                                 "point or two or more.");
+    return LayOutCylinderWords(view, args);
 }
 
-// The Create Pyramid command: the Create Cylinder dialog's outline in its pyramid mode, then the
-// pyramid on it.
-bool RunCreatePyramid(C3dView& view, const CApplyArgs& args)
+// The Create Cylinder dialog's outline in its pyramid mode, for the pyramid.
+std::optional<CRaisedShape> ReadPyramidWords(C3dView& view, const CApplyArgs& args)
 {
     if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector) ||
         !InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         view.m_selection.m_pickedNodes.size() != 2)
-        return Refuse(view, "create-pyramid needs a current sector and surface and two node= "
-                            "points.");
-    CRaisedShape shape;
-    return LayOutCylinderWords(view, args, shape) && CreatePyramid(view, shape);
+        return RefuseShape(view, "create-pyramid needs a current sector and surface and two node= "
+                                 "points.");
+    return LayOutCylinderWords(view, args);
 }
 
 // The words of Create Cylinder and Create Pyramid, which share their dialog.
@@ -355,28 +374,37 @@ constexpr CApplyWord kRegularBaseWords[] = {
 
 // ---- Sector library (tools/SectorLibrary.h) ----
 
-bool RunRenameGroup(C3dView& view, const CApplyArgs& args)
+// The Library's Rename from words: old= and new=; refused, with why, when no sector is in the
+// group (the command then changes nothing).
+std::optional<CRenameGroupParams> ReadRenameGroupWords(C3dView& view, const CApplyArgs& args)
 {
-    if (!RenameSectorGroup(view, args.Name("old"), args.Name("new")))
-        return Refuse(view, "No sector is in the group \"" + args.Name("old") + "\".");
-    return true;
+    CRenameGroupParams params{args.Name("old"), args.Name("new")};
+    if (!AnySectorInGroup(view.GetLevel(), params.m_oldName)) {
+        Refuse(view, "No sector is in the group \"" + params.m_oldName + "\".");
+        return std::nullopt;
+    }
+    return params;
 }
 
-bool RunDeleteGroup(C3dView& view, const CApplyArgs& args)
+// The Library's Delete from words: group=; refused, with why, when it would delete no sector.
+std::optional<CDeleteGroupParams> ReadDeleteGroupWords(C3dView& view, const CApplyArgs& args)
 {
-    if (DeleteSectorGroup(view, args.Name("group")) == 0)
-        return Refuse(view,
-                      "No sector of the group \"" + args.Name("group") + "\" can be deleted.");
-    return true;
+    CDeleteGroupParams params{args.Name("group")};
+    if (!GroupDeleteDeletesAny(view.GetLevel(), params.m_group)) {
+        Refuse(view, "No sector of the group \"" + params.m_group + "\" can be deleted.");
+        return std::nullopt;
+    }
+    return params;
 }
 
-// The sector library's Load: the level's group of that name is replaced by the file's.
-bool RunLoadGroup(C3dView& view, const CApplyArgs& args)
+// The sector library's Load from words: the level's group of that name is replaced by the one of
+// the file from=.
+std::optional<CLoadGroupParams> ReadLoadGroupWords(C3dView& view, const CApplyArgs& args)
 {
-    CQzlSections source;
-    if (!ReadGroupSource(view, args, source))
-        return false;
-    return LoadSectorGroup(view, args.Name("group"), source);
+    CLoadGroupParams params{args.Name("group"), std::make_shared<CQzlSections>()};
+    if (!ReadGroupSource(view, args, *params.m_source))
+        return std::nullopt;
+    return params;
 }
 
 constexpr CApplyWord kRenameGroupWords[] = {
@@ -504,17 +532,18 @@ constexpr CApplyWord kCreateLandscapeWords[] = {
     {"seed", EApplyWord::Int, false, kAnyInt, "(the clock)"},
 };
 
-// A one-click builder of the Create menu, run as its command runs: refused unless the command is
-// offered (refusal names what it needs), then its question (answer=), then the builder.
-template <int Id, bool (*Build)(C3dView&)>
-bool RunConfirmedBuilder(C3dView& view, const CApplyArgs&)
+// A one-click builder's words: none; refused as its command is not offered (OneClickRefusal),
+// then its question (answer=): none when not answered Yes.
+template <int Id>
+std::optional<CNoParams> ReadOneClickWords(C3dView& view, const CApplyArgs&)
 {
-    const CCreateCommand& command = *FindCreateCommand(Id);
-    if (!CreateRuleHolds(command.m_rule, &view, view.GetDocument()))
-        return Refuse(view, command.m_rule == ECreateRule::AdjoinedSurface
-                                ? "The command needs a current surface with an adjoin."
-                                : "The command needs a current surface and two node= points.");
-    return Confirm(view, command.m_question) && Build(view);
+    if (const auto refusal = OneClickRefusal(view, Id)) {
+        Refuse(view, *refusal);
+        return std::nullopt;
+    }
+    if (!AskCreateQuestion(view, Id))
+        return std::nullopt;
+    return CNoParams{};
 }
 
 // ---- Create Switch (tools/Switch.h) ----
@@ -568,22 +597,27 @@ bool ReadLightColor(const std::string& text, std::uint32_t& color)
     return true;
 }
 
-// The Create Light dialog's Apply with its values; distance mode as the dialog checks it. Picking
-// a surface makes it the surface of the current vertex, which the light reads: so does surface=.
-bool RunCreateLight(C3dView& view, const CApplyArgs& args)
+// The values of the Create Light dialog's Apply from words; distance mode as the dialog checks
+// it. Picking a surface makes it the surface of the current vertex, which the light reads: so
+// does surface=.
+std::optional<CLightParams> ReadLightWords(C3dView& view, const CApplyArgs& args)
 {
     CLightParams params;
     if (!ReadLightColor(args.Name("start"), params.m_startColor) ||
-        !ReadLightColor(args.Name("end"), params.m_endColor))
-        return Refuse(view, "create-light takes its colours as 0xBBGGRR.");
+        !ReadLightColor(args.Name("end"), params.m_endColor)) {
+        Refuse(view, "create-light takes its colours as 0xBBGGRR.");
+        return std::nullopt;
+    }
     params.m_distance = args.Float("distance");
     params.m_distanceDependent = args.YesNo("distance-dependent");
-    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        return Refuse(view, "create-light needs a current sector.");
+    if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector)) {
+        Refuse(view, "create-light needs a current sector.");
+        return std::nullopt;
+    }
     CSelection& selection = view.m_selection;
     if (selection.m_vertexSurface < 0)
         selection.m_vertexSurface = selection.m_surface;
-    return ApplyLight(view, params);
+    return params;
 }
 
 constexpr CApplyWord kCreateLightWords[] = {
@@ -608,8 +642,8 @@ constexpr CApplyOperation kBuilderOperations[] = {
      "the Expand Surface command on the current surface (`sector= surface=`, two `node=`, up "
      "from the first to the second): a box `depth` deep with the margins, a prism or a globe "
      "of `sides` faces `height` by `width`, joined to the surface; words not given take the "
-     "dialog's start values (margins 0, depth 1, the surface's height and width, 4 or 8 sides)", CanExpandSurface,
-     RunExpandSurfaceWords},
+     "dialog's start values (margins 0, depth 1, the surface's height and width, 4 or 8 sides)", Op::kExpandSurface.m_enabled,
+     RunWords<Op::kExpandSurface, ReadExpandWords>},
     // Create Door.
     {"create-door", {Cmd::kCreateDoor}, kCreateDoorWords,
      "the Door command, checked as its dialog checks: an opening of width by height cut into "
@@ -634,39 +668,39 @@ constexpr CApplyOperation kBuilderOperations[] = {
      "points): with two nodes a rectangle `width` by `depth` (0.4 by 0.2) centred on the "
      "first, its depth towards the second, else the nodes' polygon, clipped to the surface; "
      "then a solid column `height` (0.4) high leaning by the angles, its faces in the "
-     "surface's look", CreateOffered<Cmd::kCreateRectangle>,
-     RunCreateColumn},
+     "surface's look", Op::kCreateColumn.m_enabled,
+     RunWords<Op::kCreateColumn, ReadColumnWords>},
     {"create-cylinder", {Cmd::kCreateCylinder}, kRegularBaseWords,
      "the Create Cylinder command on the current surface (`sector= surface=`, no `node=` or "
      "two or more): a regular polygon of `sides` (4) corners touching a circle of `radius` "
      "(0.1) around the first node, turned towards the second and clipped to the surface (no "
      "node: the surface's own corners), is the footprint of a solid column `height` (0.4) high "
-     "leaning by the angles, its faces in the surface's look", CreateOffered<Cmd::kCreateCylinder>,
-     RunCreateCylinder},
+     "leaning by the angles, its faces in the surface's look", Op::kCreateCylinder.m_enabled,
+     RunWords<Op::kCreateCylinder, ReadCylinderWords>},
     {"create-pyramid", {Cmd::kCreatePyramid}, kRegularBaseWords,
      "the Create Pyramid command on the current surface (`sector= surface=`, two `node=`): a "
      "regular polygon of `sides` (4) corners touching a circle of `radius` (0.1) around the "
      "first node, turned towards the second and clipped to the surface, is the base; the "
      "sector above it is sliced into one wedge per base edge and the base's centre rises "
      "`height` (0.4) to the apex, leaning by the angles; refused when the apex would leave the "
-     "sector", CreateOffered<Cmd::kCreatePyramid>,
-     RunCreatePyramid},
+     "sector", Op::kCreatePyramid.m_enabled,
+     RunWords<Op::kCreatePyramid, ReadPyramidWords>},
     // Sector library.
     {"rename-group", {Cmd::kLibraryRename}, kRenameGroupWords,
      "the Library's Rename: every sector of group old (letter case ignored) takes the name "
-     "new; refused when no sector is in the group", Offered,
-     RunRenameGroup},
+     "new; refused when no sector is in the group", Op::kRenameGroup.m_enabled,
+     RunWords<Op::kRenameGroup, ReadRenameGroupWords>},
     {"delete-group", {Cmd::kLibraryDelete}, kGroupWord,
      "the Library's Delete: deletes the sectors of the group (letter case ignored) with their "
      "surfaces and things (the adjoin pairs to the sectors that stay go with them; the level's "
-     "last sector stays); refused when none can be deleted", Offered,
-     RunDeleteGroup},
+     "last sector stays); refused when none can be deleted", Op::kDeleteGroup.m_enabled,
+     RunWords<Op::kDeleteGroup, ReadDeleteGroupWords>},
     {"load-group", {Cmd::kLibraryLoad}, kCopyGroupWords,
      "the Library's Load: the level's sectors of the group are deleted, the group of FILE is "
      "copied in their place, and its open faces without flags are linked to the level's "
      "surfaces they touch; refused, with the level as it was, when FILE is no level or a "
-     "damaged one", Offered,
-     RunLoadGroup},
+     "damaged one", Op::kLoadGroup.m_enabled,
+     RunWords<Op::kLoadGroup, ReadLoadGroupWords>},
     // Create Stairs.
     {"create-stairs", {Cmd::kCreateStairs}, kCreateStairsWords,
      "the Stairs command, checked as its dialog checks (count 1 to 100, height and depth 0.1 "
@@ -710,28 +744,28 @@ constexpr CApplyOperation kBuilderOperations[] = {
      "surface's adjoin (`sector= surface=`) take the material \"00fwater.mat\" and the water "
      "values, the sector behind becomes underwater (flags 0x1006, sound \"00underwater.wav\" "
      "at 3.0); refused with \"Cannot find the texture 00fwater.mat.\" without the game "
-     "(`game=`) or the material", CreateOffered<Cmd::kCreateWater>,
-     RunConfirmedBuilder<Cmd::kCreateWater, CreateWater>},
+     "(`game=`) or the material", Op::kCreateWater.m_enabled,
+     RunWords<Op::kCreateWater, ReadOneClickWords<Cmd::kCreateWater>>},
     {"create-force-field", {Cmd::kCreateForceField}, {},
      "the Force Field command: asks its question, then both sides of the current surface's "
      "adjoin take \"00wwarny.mat\" and the force field values, each with a cog "
-     "\"00_forcefield.cog\" naming it; needs the game's material as water does", CreateOffered<Cmd::kCreateForceField>,
-     RunConfirmedBuilder<Cmd::kCreateForceField, CreateForceField>},
+     "\"00_forcefield.cog\" naming it; needs the game's material as water does", Op::kCreateForceField.m_enabled,
+     RunWords<Op::kCreateForceField, ReadOneClickWords<Cmd::kCreateForceField>>},
     {"create-breaking-glass", {Cmd::kCreateBreakingGlass}, {},
      "the Breaking Glass command: asks its question, then both sides of the current surface's "
      "adjoin take \"00wglas1.mat\", and one cog \"00_breakingglass.cog\" names the current "
-     "surface and the other side; needs the game's material", CreateOffered<Cmd::kCreateBreakingGlass>,
-     RunConfirmedBuilder<Cmd::kCreateBreakingGlass, CreateBreakingGlass>},
+     "surface and the other side; needs the game's material", Op::kCreateBreakingGlass.m_enabled,
+     RunWords<Op::kCreateBreakingGlass, ReadOneClickWords<Cmd::kCreateBreakingGlass>>},
     {"create-slashable-grate", {Cmd::kCreateSlashableGrate}, {},
      "the Slashable Grate command: as Breaking Glass with \"08tgrate.mat\", face flags 0 and "
-     "the cog \"00_slashgrate.cog\"", CreateOffered<Cmd::kCreateSlashableGrate>,
-     RunConfirmedBuilder<Cmd::kCreateSlashableGrate, CreateSlashableGrate>},
+     "the cog \"00_slashgrate.cog\"", Op::kCreateSlashableGrate.m_enabled,
+     RunWords<Op::kCreateSlashableGrate, ReadOneClickWords<Cmd::kCreateSlashableGrate>>},
     {"create-conveyor-belt", {Cmd::kCreateConveyorBelt}, {},
      "the Conveyor Belt command: asks its question, then adds a cog \"00_conveyor.cog\" moving "
      "the current surface (`surface=`) along the direction from the first `node=` to the "
      "second (written x, z, y), at speed 1; the grid goes off and the picked nodes go; refused "
-     "when the two nodes lie at one point", CreateOffered<Cmd::kCreateConveyorBelt>,
-     RunConfirmedBuilder<Cmd::kCreateConveyorBelt, CreateConveyorBelt>},
+     "when the two nodes lie at one point", Op::kCreateConveyorBelt.m_enabled,
+     RunWords<Op::kCreateConveyorBelt, ReadOneClickWords<Cmd::kCreateConveyorBelt>>},
     // ---- Create Switch ----
     {"create-switch", {Cmd::kCreateSwitch}, kCreateSwitchWords,
      "the Switch command, checked as its dialog checks: a rectangle `width` by `height` (0.08 "
@@ -749,8 +783,8 @@ constexpr CApplyOperation kBuilderOperations[] = {
      "of the surface or the sector's centre is a light blending from `start` to `end` "
      "(0xFFFFFF) at `distance` (0.5; 0.01 to 10) over the corners of the sectors the current "
      "sector sees, leaving the light's own corner, surface or sector and the corners farther "
-     "away as they were; refused when it changes no corner", CreateOffered<Cmd::kCreateLight>,
-     RunCreateLight},
+     "away as they were; refused when it changes no corner", Op::kCreateLight.m_enabled,
+     RunWords<Op::kCreateLight, ReadLightWords>},
     // Materials.
 };
 // clang-format on

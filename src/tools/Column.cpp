@@ -14,7 +14,6 @@
 #include "geometry/SectorSoundness.h"
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
-#include "tools/FinishBuild.h"
 #include "tools/Footprint.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
@@ -86,10 +85,6 @@ std::optional<std::string> RaisedShapeRefusal(const CRaisedShape& shape)
 
 std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
 {
-    if (const auto refusal = RaisedShapeRefusal(shape)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     const std::vector<CVector3> footprint = selection.m_pickedNodes;
@@ -206,11 +201,6 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     }
     result.m_updateViews = true;
     return result;
-}
-
-bool CreateColumn(C3dView& view, const CRaisedShape& shape)
-{
-    return FinishBuild(view, [&view, &shape] { return BuildColumn(view, shape); });
 }
 
 CCarveLook CurrentSurfaceLook(const C3dView& view)

@@ -52,17 +52,16 @@ inline constexpr std::string_view kColumnShapeText =
 // continues the one before it. A footprint edge whose face is not found gets no face.
 // Afterwards no grid nodes are picked (the finish lets them go), the grid is on and the
 // split-sector switch off.
-// Refused first, with the message of RaisedShapeRefusal and nothing changed, for a height or
-// angles the dialogs do not take. Refused (false, the level and the selection as they were)
+// The row's run (operations/BuilderOperations.h) refuses first, with the message of
+// RaisedShapeRefusal and nothing changed, a height or angles the dialogs do not take, and
+// finishes the build (FinishBuild). Refused (none, the level and the selection as they were)
 // silently without a current sector and surface or with fewer than 3 picked nodes; when the
 // surface cut or a wall cut refuses, with its reason under the first sentence of
 // kColumnFailedText, shown once the level stands as it was. What the cap's split says when it
 // cannot make the cap is shown once the column is built. Refused with kColumnShapeText, the level
 // as it was, when a sector the column made or changed, or one beside them, would not be sound
-// (CSoundnessCheck, geometry/SectorSoundness.h).
-bool CreateColumn(C3dView& view, const CRaisedShape& shape);
-// CreateColumn without the finish (FinishBuild): what its cuts and the piece's delete changed,
-// the faces' sectors and the start sector, edit mode 0 and the views update; none when refused.
+// (CSoundnessCheck, geometry/SectorSoundness.h). What its cuts and the piece's delete changed:
+// the faces' sectors and the start sector, edit mode 0 and the views update.
 [[nodiscard]] std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape);
 
 // ---- The Create Rectangle command ----

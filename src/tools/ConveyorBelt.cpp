@@ -1,7 +1,5 @@
 #include "tools/ConveyorBelt.h"
 
-#include "commands/CommandIds.h"
-#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "framework/CFormat.h"
@@ -10,7 +8,6 @@
 #include "level/QzlCog.h"
 #include "level/QzlSections.h"
 #include "tools/BuilderSteps.h"
-#include "tools/CreateMenu.h"
 
 #include <memory>
 
@@ -61,18 +58,4 @@ std::optional<CEditResult> AddConveyorBelt(C3dView& view)
     CEditResult result;
     result.m_gridOff = true;
     return result;
-}
-
-bool CreateConveyorBelt(C3dView& view)
-{
-    return FinishEdit(view, AddConveyorBelt(view));
-}
-
-bool RunCreateConveyorBeltCommand(C3dView& view)
-{
-    const CCreateCommand* command = FindCreateCommand(Cmd::kCreateConveyorBelt);
-    return command != nullptr && RunConfirmedCreate(view, *command, [&view] {
-               const CWaitCursorScope wait(view.GetHost());
-               return AddConveyorBelt(view);
-           });
 }

@@ -24,15 +24,9 @@ inline constexpr std::string_view kConveyorSameNodesText =
 ConveyorCogValues(const CVector3& p0, const CVector3& p1, int surface);
 
 // Adds the cog for the current surface and the first two picked grid nodes and lists its script
-// once (letter case ignored); then the point markers and the picked grid nodes are emptied, the
-// document's grid goes off and a frame is forced. The current surface and sector stay.
-// Refused (false, level unchanged): no current surface, fewer than two grid nodes, or the two at
-// one point (kConveyorSameNodesText is shown).
-bool CreateConveyorBelt(C3dView& view);
-// CreateConveyorBelt without the finish: the cog added, the markers and the picked grid nodes
-// emptied and the frame asked for; the result builds no sector and switches the grid off. None
-// when refused.
+// once (letter case ignored); then the point markers and the picked grid nodes are emptied and a
+// frame is asked for. The current surface and sector stay. The result builds no sector and
+// switches the grid off (its finish, FinishEdit, does; the row of operations/BuilderOperations.h
+// asks the command's question first). Refused (none, level unchanged): no current surface, fewer
+// than two grid nodes, or the two at one point (kConveyorSameNodesText is shown).
 [[nodiscard]] std::optional<CEditResult> AddConveyorBelt(C3dView& view);
-
-// The menu command: its question (while "Warning" is on), then the builder in an undo step.
-bool RunCreateConveyorBeltCommand(C3dView& view);

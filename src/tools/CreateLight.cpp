@@ -1,6 +1,5 @@
 #include "tools/CreateLight.h"
 
-#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
@@ -157,16 +156,12 @@ CVector3 LightPosition(const C3dView& view)
     return PositionOf(view.GetLevel(), SourceOf(view));
 }
 
-bool ApplyLight(C3dView& view, const CLightParams& params)
+std::optional<CEditResult> PaintLight(C3dView& view, const CLightParams& params)
 {
-    if (const auto refusal = LightParamsRefusal(params)) {
-        view.GetHost().ShowMessage(*refusal);
-        return false;
-    }
     CQzlSections& level = view.GetLevel();
     const CLightSource source = SourceOf(view);
     if (source.m_sector < 0)
-        return false;
+        return std::nullopt;
     CLightResult result;
     result.m_sectors.push_back(source.m_sector);
     if (params.m_distanceDependent)
@@ -174,7 +169,7 @@ bool ApplyLight(C3dView& view, const CLightParams& params)
     else
         PaintFlat(level, source, LightIntensities(params.m_startColor), result);
     if (!result.m_changed)
-        return false;
+        return std::nullopt;
     for (const int sector : result.m_sectors)
         RefreshSector(view, sector);
     CEngineHost& host = view.GetHost();
@@ -182,10 +177,5 @@ bool ApplyLight(C3dView& view, const CLightParams& params)
     host.SetModifiedFlag(true);
     host.UpdateAllViews(0);
     host.RequestFrame(true);
-    return true;
-}
-
-bool RunCreateLightCommand(C3dView& view, const CLightParams& params)
-{
-    return RunUndoable(view, [&view, &params] { return ApplyLight(view, params); });
+    return CEditResult{};
 }

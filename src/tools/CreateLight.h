@@ -5,6 +5,7 @@
 // the start colour at the light to the end colour at the given distance over the corners of the
 // sectors the current sector sees. Corners farther away keep their intensities.
 
+#include "commands/EditResult.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -52,11 +53,10 @@ struct CLightParams {
 // a sector not in the current sector's visible list is left alone, and so is the current sector
 // itself when only the sector is current (a light at its centre does not light it); the current
 // corner keeps its own intensities, and with only a surface current that surface keeps its own.
-// Refused first, with the message of LightParamsRefusal and nothing changed or redrawn, for
-// values the dialog does not take. False, with nothing changed or redrawn, without a current
-// sector and when no corner's intensities changed.
-bool ApplyLight(C3dView& view, const CLightParams& params);
-
-// The dialog's Apply: ApplyLight as one undo step that marks the document modified; an Apply
-// that changed nothing leaves no undo step and the modified flag as it was.
-bool RunCreateLightCommand(C3dView& view, const CLightParams& params);
+// The light shows itself: its result asks its finish (FinishEdit) for nothing more. None, with
+// nothing changed or redrawn, without a current sector and when no corner's intensities changed.
+// The row's run (operations/BuilderOperations.h) refuses first, with the message of
+// LightParamsRefusal and nothing changed or redrawn, values the dialog does not take; the
+// dialog's Apply runs it as one undo step that marks the document modified (an Apply that
+// changed nothing leaves no undo step and the modified flag as it was).
+[[nodiscard]] std::optional<CEditResult> PaintLight(C3dView& view, const CLightParams& params);

@@ -2,7 +2,6 @@
 
 #include "commands/CommandIds.h"
 #include "commands/Questions.h"
-#include "commands/Undo.h"
 #include "commands/ViewCommands.h"
 #include "engine/C3dView.h"
 #include "framework/DocumentState.h"
@@ -80,18 +79,9 @@ bool CreateRuleHolds(ECreateRule rule, const C3dView* engine, const CDocumentSta
     return false;
 }
 
-bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
-                        const std::function<bool()>& build)
+bool AskCreateQuestion(C3dView& view, int id)
 {
-    if (command.m_question != nullptr && !Confirm(view, command.m_question))
-        return false;
-    return RunUndoable(view, build);
-}
-
-bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
-                        const std::function<std::optional<CEditResult>()>& build)
-{
-    if (command.m_question != nullptr && !Confirm(view, command.m_question))
-        return false;
-    return RunEdit(view, build);
+    const CCreateCommand* command = FindCreateCommand(id);
+    return command != nullptr &&
+           (command->m_question == nullptr || Confirm(view, command->m_question));
 }

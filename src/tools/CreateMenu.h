@@ -3,10 +3,6 @@
 // surface effects (water, force field, breaking glass, slashable grate, conveyor belt) ask
 // before they build. A command is offered only while its rule holds and its builder exists.
 
-#include "commands/EditResult.h"
-
-#include <functional>
-#include <optional>
 #include <span>
 
 class C3dView;
@@ -44,13 +40,8 @@ struct CCreateCommand {
     return 0x10000U + static_cast<unsigned int>(id);
 }
 
-// A surface effect: asks the command's question (Confirm: only while "Warning" is on); any answer
-// but Yes ends it with nothing changed and no undo step; then build runs inside an undo step (a
-// builder that refuses leaves the undo and redo lists and the modified flag as they were). True
-// when the effect was built.
-bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
-                        const std::function<bool()>& build);
-// The same for a builder that says what it did (none: refused), finished inside the undo step
-// (RunEdit).
-bool RunConfirmedCreate(C3dView& view, const CCreateCommand& command,
-                        const std::function<std::optional<CEditResult>()>& build);
+// The question of a one-click builder (the surface effects and the conveyor belt), asked before
+// its undo step is taken: the command's question (Confirm: only while "Warning" is on). True when
+// it may build: Yes, or no question asked; false for any other answer (nothing is to change) and
+// for an id that is no Create command.
+[[nodiscard]] bool AskCreateQuestion(C3dView& view, int id);

@@ -1,7 +1,5 @@
 #include "tools/ExpandCommand.h"
 
-#include "commands/FinishEdit.h"
-#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "framework/FieldRange.h"
@@ -169,17 +167,18 @@ bool PrepareExpandSurface(C3dView& view, CExpandBox& box)
     return true;
 }
 
-std::optional<CEditResult> BuildExpandSurface(C3dView& view, const CExpandValues& values)
+std::optional<std::string> ExpandSurfaceRefusal(const C3dView& view, const CExpandValues& values)
 {
     // Without a frame the builder refuses with its own message.
     CExpandFrame frame;
     std::string noFrame;
-    if (GetExpandFrame(view, frame, noFrame)) {
-        if (const auto refusal = ExpandValuesRefusal(values, frame.m_box)) {
-            view.GetHost().ShowMessage(*refusal);
-            return std::nullopt;
-        }
-    }
+    if (!GetExpandFrame(view, frame, noFrame))
+        return std::nullopt;
+    return ExpandValuesRefusal(values, frame.m_box);
+}
+
+std::optional<CEditResult> BuildExpandSurface(C3dView& view, const CExpandValues& values)
+{
     switch (values.m_shape) {
     case EExpandShape::Rectangular:
         return BuildExpandRect(view, values.m_depth, values.m_left, values.m_right, values.m_top,
@@ -192,16 +191,4 @@ std::optional<CEditResult> BuildExpandSurface(C3dView& view, const CExpandValues
                                  values.m_circleSides);
     }
     return std::nullopt;
-}
-
-bool ExpandSurface(C3dView& view, const CExpandValues& values)
-{
-    return FinishEdit(view, BuildExpandSurface(view, values));
-}
-
-bool RunExpandSurfaceCommand(C3dView& view, const CExpandValues& values)
-{
-    if (!CanExpandSurface(view))
-        return false;
-    return RunEdit(view, [&] { return BuildExpandSurface(view, values); });
 }

@@ -101,16 +101,15 @@ void SetExpandFieldValue(CExpandValues& values, EExpandField field, double value
 // surface cannot be expanded.
 bool PrepareExpandSurface(C3dView& view, CExpandBox& box);
 
+// The refusal of values the dialog does not take: ExpandValuesRefusal for the current surface's
+// extents (GetExpandFrame); nothing without them (the builder then refuses with its own message).
+[[nodiscard]] std::optional<std::string> ExpandSurfaceRefusal(const C3dView& view,
+                                                              const CExpandValues& values);
+
 // The builder of the chosen shape with its values: ExpandSurfaceRect (depth, left, right, top,
 // bottom), ExpandSurfaceCylinder (prism height, width, sides) or ExpandSurfaceCircle (globe
-// height, width, sides). Refused first, with the message of ExpandValuesRefusal for the current
-// surface's extents (GetExpandFrame) and nothing changed, for values the dialog does not take.
-// What the builder made, its finish left to the caller; nothing when refused.
+// height, width, sides). What the builder made, its finish left to the caller (the row's run,
+// operations/BuilderOperations.h, checks the values first with ExpandSurfaceRefusal and finishes
+// it); nothing when refused.
 [[nodiscard]] std::optional<CEditResult> BuildExpandSurface(C3dView& view,
                                                             const CExpandValues& values);
-// BuildExpandSurface finished at once (FinishEdit); false when refused.
-bool ExpandSurface(C3dView& view, const CExpandValues& values);
-
-// Inside an undo step (RunEdit), BuildExpandSurface; false, the step dropped, when the command is
-// disabled or the builder refused.
-bool RunExpandSurfaceCommand(C3dView& view, const CExpandValues& values);

@@ -19,7 +19,6 @@
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 #include "tools/BuiltShape.h"
-#include "tools/FinishBuild.h"
 #include "tools/LevelRollback.h"
 #include "tools/NestedEdit.h"
 #include "tools/NewSector.h"
@@ -180,10 +179,6 @@ bool WallsLeanOut(const CQzlSections& level, int sector, int base, const CRaised
 
 std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& shape)
 {
-    if (const auto refusal = RaisedShapeRefusal(shape)) {
-        view.GetHost().ShowMessage(*refusal);
-        return std::nullopt;
-    }
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, selection.m_sector) ||
@@ -248,11 +243,6 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     pyramid->m_edit = std::move(edit);
     ProcessSectors(view);
     return pyramid;
-}
-
-bool CreatePyramid(C3dView& view, const CRaisedShape& shape)
-{
-    return FinishBuild(view, [&view, &shape] { return EditOf(RaisePyramid(view, shape)); });
 }
 
 std::optional<CEditResult> EditOf(const std::optional<CPyramidResult>& pyramid)
@@ -329,14 +319,14 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         return refuse(true);
 
     // Both ends become fans: the base around its centroid, the opposite surface around its own.
-    const CMadePieces baseFan = FanTriangulateSurface(view, prism, base, centre, true);
+    const CMadePieces baseFan = FanTriangulateSurface(view, prism, base, centre);
     const std::optional<std::int32_t> centreVertex =
         baseFan.m_surfaces.empty() ? std::nullopt
                                    : std::optional(At(level.m_surfaces, baseFan.m_surfaces.front())
                                                        ->m_vertices.front()
                                                        .m_worldVertex);
     const CVector3 topCentre = SurfaceCentroid(level, opposite);
-    FanTriangulateSurface(view, prism, opposite, topCentre, true);
+    FanTriangulateSurface(view, prism, opposite, topCentre);
 
     // One wedge per footprint edge. Every edge must find its parts: a wedge left out would leave
     // its surfaces in no sector, and the last one would leave the whole prism overlapping the
@@ -457,12 +447,17 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     return pyramid;
 }
 
-CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre,
-                                  bool rebuild)
+namespace {
+
+// FanTriangulateSurface without the rebuild of sector's render data, its triangles into fan (the
+// twin's fan is made so: its sector is not rebuilt). False, fan left as it is, for a sector or
+// surface out of range; false too for a surface without corners (fan holds it alone).
+bool FanWithoutRebuild(C3dView& view, int sector, int surface, const CVector3& centre,
+                       CMadePieces& fan)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface))
-        return {};
+        return false;
 
     // The twin goes first, around the same centre, once the pair of adjoins between them is gone.
     level.LinkAdjoins();
@@ -473,9 +468,10 @@ CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const 
         const int twinSector = across.m_otherSector;
         const int twinSurface = across.m_otherSurface;
         DeleteAdjoin(level, adjoin);
-        FanTriangulateSurface(view, twinSector, twinSurface, centre, false);
+        CMadePieces twinFan;
+        FanWithoutRebuild(view, twinSector, twinSurface, centre, twinFan);
     }
-    CMadePieces fan{{sector}, {surface}};
+    fan = CMadePieces{{sector}, {surface}};
 
     // The corners come off the surface; the centre takes their mean u and v.
     CQzlSurface& record = *At(level.m_surfaces, surface);
@@ -490,7 +486,7 @@ CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const 
     }
     record.m_vertices.clear();
     if (corners.empty())
-        return fan;
+        return false;
     middle.m_u /= static_cast<float>(corners.size());
     middle.m_v /= static_cast<float>(corners.size());
 
@@ -518,7 +514,15 @@ CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const 
         for (std::size_t i = 0; i < fan.m_surfaces.size(); ++i)
             if (const auto joined = JoinToTwin(view, fan.m_sectors[i], fan.m_surfaces[i]))
                 RebuildNow(view, *joined);
-    if (rebuild)
+    return true;
+}
+
+}  // namespace
+
+CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre)
+{
+    CMadePieces fan;
+    if (FanWithoutRebuild(view, sector, surface, centre, fan))
         RebuildSector(view, sector);
     return fan;
 }

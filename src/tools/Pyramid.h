@@ -34,26 +34,6 @@ inline constexpr std::string_view kPyramidShapeText =
 inline constexpr std::string_view kPyramidFailedText =
     "Cannot create Pyramid. The pyramid cannot be built on the current surface.";
 
-// Builds the pyramid on the current surface of the current sector from the base polygon of the
-// picked grid nodes (three or more, lying on the surface), with the shape the Create Pyramid
-// dialog hands over (the same as the column builder's; m_base and m_second are not read). The
-// apex is the centroid of the base piece plus ShapeLean(shape) plus height along the normal; it
-// is tested and placed at that same point. The sloping faces take the look of the outer surfaces
-// they meet and the shape's material and tiling. Runs the visibility pass at the end. Refused
-// (false, the level and the selection as they were) without a current sector and surface or with
-// fewer than 3 picked nodes (silently), with kPyramidOnPortalText on a surface with an adjoin (the
-// lifted centre would take the twin's fan with it), when the surface cut refuses, with
-// kPyramidTooHigh when the segment from the base centre to 0.002 past the apex crosses a surface of
-// the sector (a portal too), with kPyramidLeansOut instead when only the lean carries the apex
-// across (upright it stays inside) or when a wall leaning from a corner of the base runs into
-// another surface of the sector than the same wall upright, when BuildPyramid refuses, and with
-// kPyramidShapeText when a sector it cut or made, or one joined to them, would not be a closed
-// convex room of flat surfaces (CSoundnessCheck, geometry/SectorSoundness.h; a sector out of true
-// before is not held against it). A step that refuses gives its reason under the first sentence of
-// kPyramidFailedText (CLevelRollback::Refuse), shown once the level stands as it was. Refused
-// first, with the message of RaisedShapeRefusal, for a height or angles the dialog does not take.
-bool CreatePyramid(C3dView& view, const CRaisedShape& shape);
-
 // The world vertices a slicing lifted from the centre of the base's fan to the apex, in the order
 // lifted, each with the unit vector from the apex towards the centroid of the opposite surface.
 struct CRaisedCentres {
@@ -70,9 +50,27 @@ struct CPyramidResult {
     CRaisedCentres m_raised;
 };
 
-// CreatePyramid without the finish (FinishBuild of its m_edit): the surface cut's sectors come
-// first in the edit, which leaves the base's outline picked and asks for the views update; none
-// when refused.
+// Builds the pyramid on the current surface of the current sector from the base polygon of the
+// picked grid nodes (three or more, lying on the surface), with the shape the Create Pyramid
+// dialog hands over (the same as the column builder's; m_base and m_second are not read). The
+// apex is the centroid of the base piece plus ShapeLean(shape) plus height along the normal; it
+// is tested and placed at that same point. The sloping faces take the look of the outer surfaces
+// they meet and the shape's material and tiling. Runs the visibility pass at the end. Refused
+// (none, the level and the selection as they were) without a current sector and surface or with
+// fewer than 3 picked nodes (silently), with kPyramidOnPortalText on a surface with an adjoin (the
+// lifted centre would take the twin's fan with it), when the surface cut refuses, with
+// kPyramidTooHigh when the segment from the base centre to 0.002 past the apex crosses a surface of
+// the sector (a portal too), with kPyramidLeansOut instead when only the lean carries the apex
+// across (upright it stays inside) or when a wall leaning from a corner of the base runs into
+// another surface of the sector than the same wall upright, when BuildPyramid refuses, and with
+// kPyramidShapeText when a sector it cut or made, or one joined to them, would not be a closed
+// convex room of flat surfaces (CSoundnessCheck, geometry/SectorSoundness.h; a sector out of true
+// before is not held against it). A step that refuses gives its reason under the first sentence of
+// kPyramidFailedText (CLevelRollback::Refuse), shown once the level stands as it was. The row's
+// run (operations/BuilderOperations.h) refuses first, with the message of RaisedShapeRefusal, a
+// height or angles the dialog does not take, and finishes the pyramid's m_edit (FinishBuild): the
+// surface cut's sectors come first in the edit, which leaves the base's outline picked and asks
+// for the views update.
 [[nodiscard]] std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& shape);
 // The edit of a pyramid or a wedge slicing; none for one refused.
 [[nodiscard]] std::optional<CEditResult> EditOf(const std::optional<CPyramidResult>& pyramid);
@@ -117,7 +115,6 @@ struct CPyramidOptions {
 // Replaces surface of sector by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the
 // pairs linked again; the selection is neither read nor changed. Returns the surface's triangles
-// with their sector. rebuild: rebuild sector's render data at the end. Nothing for a sector or
-// surface out of range.
-CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre,
-                                  bool rebuild);
+// with their sector; sector's render data are rebuilt at the end (the twin's are not). Nothing for
+// a sector or surface out of range.
+CMadePieces FanTriangulateSurface(C3dView& view, int sector, int surface, const CVector3& centre);

@@ -18,7 +18,6 @@
 #include "level/QzlSections.h"
 #include "level/ResourceLists.h"
 #include "level/SectorGroupCopy.h"
-#include "tools/FinishBuild.h"
 #include "tools/NestedEdit.h"
 
 #include <cstddef>
@@ -58,19 +57,20 @@ void RemoveGroupSector(C3dView& view, int s, std::unordered_set<const CQzlSector
     DeleteSector(level, game, s);
 }
 
-// Whether the group's delete would delete a sector: one is in the group, and the level's last
-// sector stays.
-bool DeletesAny(const CQzlSections& level, std::string_view name)
+}  // namespace
+
+bool AnySectorInGroup(const CQzlSections& level, std::string_view name)
 {
-    if (level.m_sectors.size() < 2)
-        return false;
     for (const auto& sector : level.m_sectors)
         if (InGroup(*sector, name))
             return true;
     return false;
 }
 
-}  // namespace
+bool GroupDeleteDeletesAny(const CQzlSections& level, std::string_view name)
+{
+    return level.m_sectors.size() >= 2 && AnySectorInGroup(level, name);
+}
 
 std::vector<std::string> SectorGroupNames(const CQzlSections& level)
 {
@@ -107,12 +107,11 @@ std::optional<CEditResult> RenameGroupSectors(C3dView& view, std::string_view ol
     return CEditResult{};
 }
 
-bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view newName)
-{
-    return FinishBuild(view, [&] { return RenameGroupSectors(view, oldName, newName); });
-}
+namespace {
 
-CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild)
+// RemoveSectorGroup; without rebuild (the Load's, which builds everything again) the sectors that
+// lost a portal are not added to the edit and the things keep their colours.
+CGroupDeletion RemoveGroup(C3dView& view, std::string_view name, bool rebuild)
 {
     CEngineHost& host = view.GetHost();
     CWaitCursorScope wait(host);
@@ -163,15 +162,20 @@ CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebu
     return deletion;
 }
 
-int DeleteSectorGroup(C3dView& view, std::string_view name)
+}  // namespace
+
+CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name)
 {
-    int deleted = 0;
-    FinishBuild(view, [&] {
-        const CGroupDeletion deletion = RemoveSectorGroup(view, name, true);
-        deleted = deletion.m_deleted;
-        return std::optional<CEditResult>(deletion.m_edit);
-    });
-    return deleted;
+    return RemoveGroup(view, name, true);
+}
+
+std::optional<CEditResult> DeleteGroupSectors(C3dView& view, std::string_view name)
+{
+    // A delete that would delete nothing is no edit: the level, the selection and the document
+    // stay as they are.
+    if (!GroupDeleteDeletesAny(view.GetLevel(), name))
+        return std::nullopt;
+    return RemoveSectorGroup(view, name).m_edit;
 }
 
 std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
@@ -184,7 +188,7 @@ std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name
         view.GetHost().ShowMessage(problem);
         return std::nullopt;
     }
-    const CGroupDeletion deletion = RemoveSectorGroup(view, name, false);
+    const CGroupDeletion deletion = RemoveGroup(view, name, false);
     level.LinkAdjoins();
     source.LinkAdjoins();
     const std::size_t first = level.m_sectors.size();
@@ -222,11 +226,6 @@ std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name
     return edit;
 }
 
-bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source)
-{
-    return FinishBuild(view, [&] { return LoadGroupSectors(view, name, source); });
-}
-
 void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& level,
                      std::string_view name, const CDocumentFields& fields,
                      const CGameResources& game)
@@ -241,26 +240,6 @@ void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& leve
 CQzlSections ReadLibraryFile(const std::filesystem::path& path, int product)
 {
     return std::move(LoadLevelFile(path, product).m_contents.m_level);
-}
-
-bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_view newName)
-{
-    return RunBuild(view, [&] { return RenameGroupSectors(view, oldName, newName); });
-}
-
-bool RunDeleteGroupCommand(C3dView& view, std::string_view name)
-{
-    // A delete that would delete nothing is no edit: the level, the selection and the document
-    // stay as they are.
-    if (!DeletesAny(view.GetLevel(), name))
-        return false;
-    return RunBuild(view,
-                    [&] { return std::optional(RemoveSectorGroup(view, name, true).m_edit); });
-}
-
-bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source)
-{
-    return RunBuild(view, [&] { return LoadGroupSectors(view, name, source); });
 }
 
 std::string CurrentGroupName(const C3dView& view)

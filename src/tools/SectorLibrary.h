@@ -23,11 +23,15 @@ struct CGameResources;
 // its first sector (letter case ignored when telling them apart).
 [[nodiscard]] std::vector<std::string> SectorGroupNames(const CQzlSections& level);
 
-// Every sector whose group name equals oldName gets newName; the current sector, when there is
-// one, is rebuilt. False, with nothing changed, when no sector is in the group.
-bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view newName);
-// RenameSectorGroup without the finish (FinishBuild): the document marked modified, the current
-// sector to be rebuilt; none, with nothing changed, when no sector is in the group.
+// Whether a sector of level is in group name.
+[[nodiscard]] bool AnySectorInGroup(const CQzlSections& level, std::string_view name);
+// Whether the group's delete would delete a sector: one is in the group, and the level's last
+// sector stays.
+[[nodiscard]] bool GroupDeleteDeletesAny(const CQzlSections& level, std::string_view name);
+
+// Every sector whose group name equals oldName gets newName: the document marked modified, the
+// current sector, when there is one, to be rebuilt by the finish (FinishBuild). None, with nothing
+// changed, when no sector is in the group.
 [[nodiscard]] std::optional<CEditResult> RenameGroupSectors(C3dView& view, std::string_view oldName,
                                                             std::string_view newName);
 
@@ -41,30 +45,29 @@ bool RenameSectorGroup(C3dView& view, std::string_view oldName, std::string_view
 // rebuilt (the others keep their render data: only their numbers changed; without one the first
 // sector is rebuilt, so that the delete is shown), the
 // current sector, surface and vertex become -1 (the current thing follows its record), the
-// visibility pass runs and a frame is drawn. The game's archive is not needed. Returns the number
-// of sectors deleted.
-int DeleteSectorGroup(C3dView& view, std::string_view name);
-// DeleteSectorGroup without the finish (FinishBuild): the edit (the grid off, edit mode 0, the
-// deletions, with rebuild the sectors that lost a portal) and the number of sectors deleted. The
-// visibility pass is asked for before the edit is finished: an undo step or FinishBuild holds it
-// until then.
+// visibility pass runs and a frame is drawn once the edit is finished (FinishBuild). The game's
+// archive is not needed. The edit (the grid off, edit mode 0, the deletions, the sectors that lost
+// a portal) and the number of sectors deleted. The visibility pass is asked for
+// before the edit is finished: an undo step or FinishBuild holds it until then.
 struct CGroupDeletion {
     CEditResult m_edit;
     int m_deleted = 0;
 };
-[[nodiscard]] CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name, bool rebuild);
+[[nodiscard]] CGroupDeletion RemoveSectorGroup(C3dView& view, std::string_view name);
+// The Library's Delete: RemoveSectorGroup's edit; none, with the level, the selection
+// and the document as they were, when it would delete no sector (GroupDeleteDeletesAny).
+[[nodiscard]] std::optional<CEditResult> DeleteGroupSectors(C3dView& view, std::string_view name);
 
 // Loads group name of source (a level read from a library file) into the level: the level's group
-// of that name is deleted first (DeleteSectorGroup without rebuilding), the adjoins of both levels
-// are linked, the group is copied (CopySectorGroup), the resource lists and all render data are
-// built again (the camera stays), and every loaded surface without flags and without an adjoin
-// is linked to a coincident surface of the level when there is one (JoinToTwin; the links are
-// shown once, at the end). The visibility pass runs; the current sector and surface are -1
-// afterwards. False, with the level as it was, when source cannot be copied from (the problem
-// text is shown) or when the load changed nothing (the group is in neither level).
-bool LoadSectorGroup(C3dView& view, std::string_view name, CQzlSections& source);
-// LoadSectorGroup without the finish (FinishBuild): the links and the switches of the group's
-// delete; none when refused. The group's delete (RemoveSectorGroup) is not finished on its own.
+// of that name is deleted first (as RemoveSectorGroup deletes it, without rebuilding), the adjoins
+// of both levels are linked, the group is copied (CopySectorGroup), the resource lists and all
+// render data are built again (the camera stays), and every loaded surface without flags and
+// without an adjoin is linked to a coincident surface of the level when there is one (JoinToTwin;
+// the links are shown once, at the end). The visibility pass runs; the current sector and surface
+// are -1 afterwards. The links and the switches of the group's delete, for the finish
+// (FinishBuild); the group's delete is not finished on its own. None, with the level as it was,
+// when source cannot be copied from (the problem text is shown) or when the load changed nothing
+// (the group is in neither level).
 [[nodiscard]] std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name,
                                                           CQzlSections& source);
 
@@ -81,15 +84,6 @@ void SaveLibraryFile(const std::filesystem::path& path, const CQzlSections& leve
 // The level of the library file at path (either form, told by its content; product 1 reads the
 // expansion's text). Throws CFileException or CArchiveException with the message for the user.
 [[nodiscard]] CQzlSections ReadLibraryFile(const std::filesystem::path& path, int product);
-
-// ---- The Library commands ----
-
-// Each runs its operation's form without the finish inside an undo step, finished there
-// (RunBuild); an operation that changes nothing leaves no step and the document's modified flag
-// as it was (a delete that would delete no sector changes nothing). True when the level changed.
-bool RunRenameGroupCommand(C3dView& view, std::string_view oldName, std::string_view newName);
-bool RunDeleteGroupCommand(C3dView& view, std::string_view name);
-bool RunLoadGroupCommand(C3dView& view, std::string_view name, CQzlSections& source);
 
 // The group name the Rename and Delete dialogs start with: the current sector's, else empty.
 [[nodiscard]] std::string CurrentGroupName(const C3dView& view);

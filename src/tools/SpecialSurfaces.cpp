@@ -1,8 +1,6 @@
 #include "tools/SpecialSurfaces.h"
 
-#include "commands/CommandIds.h"
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
 #include "engine/AssetSources.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -19,7 +17,6 @@
 #include "level/QzlSector.h"
 #include "level/QzlSurface.h"
 #include "tools/BuilderSteps.h"
-#include "tools/CreateMenu.h"
 
 #include <algorithm>
 #include <memory>
@@ -76,15 +73,6 @@ int FindSound(CQzlSections& level, std::string_view name)
         return static_cast<int>(found - level.m_sounds.begin());
     level.m_sounds.emplace_back(name);
     return static_cast<int>(level.m_sounds.size()) - 1;
-}
-
-bool RunEffectCommand(C3dView& view, int id, const CSurfaceEffect& effect)
-{
-    const CCreateCommand* command = FindCreateCommand(id);
-    return command != nullptr && RunConfirmedCreate(view, *command, [&] {
-               const CWaitCursorScope wait(view.GetHost());
-               return MakeSurfaceEffect(view, effect);
-           });
 }
 
 }  // namespace
@@ -163,49 +151,4 @@ std::optional<CEditResult> MakeSurfaceEffect(C3dView& view, const CSurfaceEffect
         break;
     }
     return result;
-}
-
-bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect)
-{
-    return FinishEdit(view, MakeSurfaceEffect(view, effect));
-}
-
-bool CreateWater(C3dView& view)
-{
-    return CreateSurfaceEffect(view, kWaterEffect);
-}
-
-bool CreateForceField(C3dView& view)
-{
-    return CreateSurfaceEffect(view, kForceFieldEffect);
-}
-
-bool CreateBreakingGlass(C3dView& view)
-{
-    return CreateSurfaceEffect(view, kBreakingGlassEffect);
-}
-
-bool CreateSlashableGrate(C3dView& view)
-{
-    return CreateSurfaceEffect(view, kSlashableGrateEffect);
-}
-
-bool RunCreateWaterCommand(C3dView& view)
-{
-    return RunEffectCommand(view, Cmd::kCreateWater, kWaterEffect);
-}
-
-bool RunCreateForceFieldCommand(C3dView& view)
-{
-    return RunEffectCommand(view, Cmd::kCreateForceField, kForceFieldEffect);
-}
-
-bool RunCreateBreakingGlassCommand(C3dView& view)
-{
-    return RunEffectCommand(view, Cmd::kCreateBreakingGlass, kBreakingGlassEffect);
-}
-
-bool RunCreateSlashableGrateCommand(C3dView& view)
-{
-    return RunEffectCommand(view, Cmd::kCreateSlashableGrate, kSlashableGrateEffect);
 }

@@ -61,22 +61,9 @@ inline constexpr float kUnderwaterSoundVolume = 3.0f;
 //    rebuilt after the effect's own work: water gives T the flags 0x1006, the sound
 //    "00underwater.wav" (listed once, without regard to case) and the volume 3.0; the others add
 //    their cogs (surface indices in "%d") and list the script once.
-// The selection stays. Refused (false, level unchanged): no current sector, a current surface
+// The selection stays. What it changed: the current sector and the other side's, for FinishEdit
+// to rebuild (the rows of operations/BuilderOperations.h ask the command's question first and
+// finish it). Refused (none, level unchanged): no current sector, a current surface
 // that is not in it or has no adjoin, or the missing texture above.
-bool CreateSurfaceEffect(C3dView& view, const CSurfaceEffect& effect);
-// CreateSurfaceEffect without the finish: the current sector and the other side's, for FinishEdit
-// to rebuild; none when refused.
 [[nodiscard]] std::optional<CEditResult> MakeSurfaceEffect(C3dView& view,
                                                            const CSurfaceEffect& effect);
-
-bool CreateWater(C3dView& view);
-bool CreateForceField(C3dView& view);
-bool CreateBreakingGlass(C3dView& view);
-bool CreateSlashableGrate(C3dView& view);
-
-// The menu commands: the command's question (while "Warning" is on), then the builder in an undo
-// step. True when the effect was built.
-bool RunCreateWaterCommand(C3dView& view);
-bool RunCreateForceFieldCommand(C3dView& view);
-bool RunCreateBreakingGlassCommand(C3dView& view);
-bool RunCreateSlashableGrateCommand(C3dView& view);

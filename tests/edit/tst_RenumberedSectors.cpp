@@ -14,6 +14,7 @@
 #include "engine/3doModel.h"
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -135,7 +136,9 @@ TEST(RenumberedSectors, EditsThatDeleteSectorsBuildOnlyWhatChanged)
          -1,
          [middle](C3dView& view) {
              view.GetLevel().m_sectors[static_cast<std::size_t>(middle)]->m_groupName = "Lone";
-             return DeleteSectorGroup(view, "lone") == 1;
+             const std::size_t sectors = view.GetLevel().m_sectors.size();
+             return RunOperation(view, Op::kDeleteGroup, {"lone"}, EUndoStep::kHeld) &&
+                    view.GetLevel().m_sectors.size() == sectors - 1;
          },
          {middle - kColumns, middle - 1, middle, middle + kColumns - 1}},
     };

@@ -272,7 +272,7 @@ const std::array<CEditKind, 11> kEdits{{
          CExpandBox box;
          if (!PrepareExpandSurface(view, box))
              return false;
-         return ExpandSurface(view, ExpandDefaults(box));
+         return RunOperation(view, Op::kExpandSurface, ExpandDefaults(box), EUndoStep::kHeld);
      }},
     {"create a door",
      [](C3dView& view, std::mt19937& rng) {

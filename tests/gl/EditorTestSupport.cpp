@@ -11,6 +11,7 @@
 #include "level/QzlWriter.h"
 #include "level/TextureFit.h"
 #include "math/Matrix.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "tools/CreateLight.h"
 
@@ -88,7 +89,7 @@ void EditorTest::LightByFacing(const CVector3& toLight)
                 engine.m_selection.m_vertex = -1;
                 CLightParams params;
                 params.m_startColor = grey | (grey << 8) | (grey << 16);
-                lit = ApplyLight(engine, params) || lit;
+                lit = RunOperation(engine, Op::kCreateLight, params, EUndoStep::kHeld) || lit;
             }
         return lit;
     }));

@@ -31,7 +31,6 @@
 #include "tools/Layer.h"
 #include "tools/Pyramid.h"
 #include "tools/SectorLibrary.h"
-#include "tools/ShapeCommands.h"
 #include "tools/Stairs.h"
 #include "tools/Switch.h"
 
@@ -41,8 +40,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,8 +180,9 @@ CQzlSections MakeAnnexLibrary()
 bool LoadAnnex(CFixtureEngine& engine, bool command)
 {
     CQzlSections library = MakeAnnexLibrary();
-    return command ? RunLoadGroupCommand(engine.m_view, "annex", library)
-                   : LoadSectorGroup(engine.m_view, "annex", library);
+    const CLoadGroupParams params{"annex", std::make_shared<CQzlSections>(std::move(library))};
+    return command ? RunOperation(engine.m_view, Op::kLoadGroup, params)
+                   : RunOperation(engine.m_view, Op::kLoadGroup, params, EUndoStep::kHeld);
 }
 
 constexpr CLayerParams kLayer{0.5f, 0.2f, {}};
@@ -196,15 +198,19 @@ CLandscapeParams LandscapeParams(CFixtureEngine& engine)
 const CBuilderCase kCases[] = {
     {"column",
      [](CFixtureEngine& engine) { static_cast<void>(FloorShape(engine)); },
-     [](CFixtureEngine& e) { return CreateColumn(e.m_view, FloorShape(e)); },
-     [](CFixtureEngine& e) { return RunCreateColumnCommand(e.m_view, FloorShape(e)); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreateColumn, FloorShape(e), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreateColumn, FloorShape(e)); },
      0,
      {},
      true},
     {"pyramid: the base's outline picked again",
      [](CFixtureEngine& engine) { static_cast<void>(FloorShape(engine)); },
-     [](CFixtureEngine& e) { return CreatePyramid(e.m_view, FloorShape(e)); },
-     [](CFixtureEngine& e) { return RunCreatePyramidCommand(e.m_view, FloorShape(e)); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kCreatePyramid, FloorShape(e), EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kCreatePyramid, FloorShape(e)); },
      4,
      {2, 0, 1},
      true},
@@ -301,16 +307,22 @@ const CBuilderCase kCases[] = {
      true},
     {"group rename",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
-     [](CFixtureEngine& e) { return RenameSectorGroup(e.m_view, "annex", "Hall"); },
-     [](CFixtureEngine& e) { return RunRenameGroupCommand(e.m_view, "annex", "Hall"); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kRenameGroup, {"annex", "Hall"}, EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kRenameGroup, {"annex", "Hall"});
+     },
      0,
      {},
      false,
      MakeHallAndAnnex},
     {"group delete",
      [](CFixtureEngine& e) { SelectSurface(e, kBoxFloor, {}); },
-     [](CFixtureEngine& e) { return DeleteSectorGroup(e.m_view, "annex") > 0; },
-     [](CFixtureEngine& e) { return RunDeleteGroupCommand(e.m_view, "annex"); },
+     [](CFixtureEngine& e) {
+         return RunOperation(e.m_view, Op::kDeleteGroup, {"annex"}, EUndoStep::kHeld);
+     },
+     [](CFixtureEngine& e) { return RunOperation(e.m_view, Op::kDeleteGroup, {"annex"}); },
      0,
      {},
      false,

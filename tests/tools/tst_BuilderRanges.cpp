@@ -18,7 +18,6 @@
 #include "tools/Footprint.h"
 #include "tools/Landscape.h"
 #include "tools/Layer.h"
-#include "tools/ShapeCommands.h"
 #include "tools/Stairs.h"
 #include "tools/Switch.h"
 
@@ -206,9 +205,10 @@ TEST(BuilderRanges, CreateLandscape)
 TEST(BuilderRanges, CreateLight)
 {
     const std::string distance = "Please enter a number between 0.01 and 10.";
-    const CBuilder<CLightParams> light{Room({0, 0, 0}, {1, 1, 1}), Select(kBoxFloor, {}),
-                                       CLightParams{0x204060, 0xFFFFFF, 0.5f, true},
-                                       RunCreateLightCommand};
+    const CBuilder<CLightParams> light{
+        Room({0, 0, 0}, {1, 1, 1}), Select(kBoxFloor, {}),
+        CLightParams{0x204060, 0xFFFFFF, 0.5f, true},
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateLight, p); }};
     CheckRows<CLightParams>(
         light, {
                    {"distance below", [](CLightParams& p) { p.m_distance = 0.0099f; }, distance},
@@ -403,8 +403,9 @@ TEST(BuilderRanges, ExpandSurface)
     select(first);
     CExpandBox box;
     ASSERT_TRUE(PrepareExpandSurface(first.m_view, box));
-    const CBuilder<CExpandValues> expand{make, select, ExpandDefaults(box),
-                                         RunExpandSurfaceCommand};
+    const CBuilder<CExpandValues> expand{
+        make, select, ExpandDefaults(box),
+        [](C3dView& v, const auto& p) { return RunOperation(v, Op::kExpandSurface, p); }};
     const std::string depth = "Please enter a number between 0.01 and 1000.";
     const std::string margin = "Please enter a number between 0 and 1000.";
     const std::string size = "Please enter a number between 1 and 1000.";
@@ -485,11 +486,17 @@ TEST(BuilderRanges, CreateColumnAndPyramid)
     };
     {
         SCOPED_TRACE("column");
-        CheckRows<CRaisedShape>({make, select, start, RunCreateColumnCommand}, rows);
+        CheckRows<CRaisedShape>(
+            {make, select, start,
+             [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreateColumn, p); }},
+            rows);
     }
     {
         SCOPED_TRACE("pyramid");
-        CheckRows<CRaisedShape>({make, select, start, RunCreatePyramidCommand}, rows);
+        CheckRows<CRaisedShape>(
+            {make, select, start,
+             [](C3dView& v, const auto& p) { return RunOperation(v, Op::kCreatePyramid, p); }},
+            rows);
     }
 }
 

@@ -258,24 +258,25 @@ TEST(BuilderSweep, CreatePyramid)
     };
     std::vector<CRun> runs;
     for (const auto& shape : shapes) {
-        runs.push_back(
-            {shape.name, [shape](CFixtureEngine& engine, const CSweepSpot& spot) {
-                 C3dView& view = engine.m_view;
-                 CCylinderValues values;
-                 values.m_sides = shape.sides;
-                 values.m_radius = shape.radius;
-                 values.m_height = 0.3f;
-                 values.m_upDown = shape.upDown;
-                 if (shape.whole) {
-                     view.m_selection.m_pickedNodes.clear();
-                     TakeSurfaceOutline(view, values);
-                 } else {
-                     PickTwo(engine, spot.centroid, spot.towardsEdge);
-                 }
-                 const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
-                 const CRaisedShape raised = LayOutCylinder(view, values, nodes[0], nodes[1]);
-                 return !FootprintProblem(view, 3, kCylinderOutside) && CreatePyramid(view, raised);
-             }});
+        runs.push_back({shape.name, [shape](CFixtureEngine& engine, const CSweepSpot& spot) {
+                            C3dView& view = engine.m_view;
+                            CCylinderValues values;
+                            values.m_sides = shape.sides;
+                            values.m_radius = shape.radius;
+                            values.m_height = 0.3f;
+                            values.m_upDown = shape.upDown;
+                            if (shape.whole) {
+                                view.m_selection.m_pickedNodes.clear();
+                                TakeSurfaceOutline(view, values);
+                            } else {
+                                PickTwo(engine, spot.centroid, spot.towardsEdge);
+                            }
+                            const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
+                            const CRaisedShape raised =
+                                LayOutCylinder(view, values, nodes[0], nodes[1]);
+                            return !FootprintProblem(view, 3, kCylinderOutside) &&
+                                   RunOperation(view, Op::kCreatePyramid, raised, EUndoStep::kHeld);
+                        }});
     }
     Sweep({"CreatePyramid"}, runs);
 }
@@ -330,13 +331,14 @@ TEST(BuilderSweep, SurfaceEffectsAndConveyor)
           std::pair{"slashable grate", &kSlashableGrateEffect}}) {
         runs.push_back({name,
                         [effect](CFixtureEngine& engine, const CSweepSpot&) {
-                            return CreateSurfaceEffect(engine.m_view, *effect);
+                            return FinishEdit(engine.m_view,
+                                              MakeSurfaceEffect(engine.m_view, *effect));
                         },
                         true});
     }
     runs.push_back({"conveyor belt", [](CFixtureEngine& engine, const CSweepSpot& spot) {
                         PickTwo(engine, spot.centroid, spot.towardsEdge);
-                        return CreateConveyorBelt(engine.m_view);
+                        return FinishEdit(engine.m_view, AddConveyorBelt(engine.m_view));
                     }});
     Sweep({"surface effects", true}, runs);
 }

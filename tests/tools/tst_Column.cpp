@@ -5,6 +5,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -75,12 +76,12 @@ std::unique_ptr<CFixtureEngine> Build(const CRaisedShape& shape)
     CFixtureEngine undone(MakeHall());
     EXPECT_TRUE(UndoGivesBackExactBytes(undone.m_view, [&] {
         SelectFloor(undone, shape);
-        return CreateColumn(undone.m_view, shape);
+        return RunOperation(undone.m_view, Op::kCreateColumn, shape, EUndoStep::kHeld);
     }));
     EXPECT_TRUE(LevelIsSound(undone.m_level));
     auto engine = std::make_unique<CFixtureEngine>(MakeHall());
     SelectFloor(*engine, shape);
-    EXPECT_TRUE(CreateColumn(engine->m_view, shape));
+    EXPECT_TRUE(RunOperation(engine->m_view, Op::kCreateColumn, shape, EUndoStep::kHeld));
     EXPECT_TRUE(LevelIsSound(engine->m_level));
     return engine;
 }
@@ -178,7 +179,8 @@ TEST(CreateColumn, RefusesWithoutAFootprintAndLeavesTheLevelAsItWas)
     selection.m_pickedNodes = {kBase, kBase + CVector3{0, 0, 1}};
     CUndoSnapshot before;
     before.StoreLevel(engine.m_level);
-    EXPECT_FALSE(CreateColumn(engine.m_view, Column(1.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(
+        RunOperation(engine.m_view, Op::kCreateColumn, Column(1.0f, 0.0f, 0.0f), EUndoStep::kHeld));
     CUndoSnapshot after;
     after.StoreLevel(engine.m_level);
     EXPECT_EQ(after.Bytes(), before.Bytes());

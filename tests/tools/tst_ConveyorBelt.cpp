@@ -4,10 +4,13 @@
 
 #include "tools/ConveyorBelt.h"
 
+#include "commands/CommandIds.h"
+#include "commands/FinishEdit.h"
 #include "commands/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -33,6 +36,13 @@ void PickFloor(C3dView& view, const CVector3& p0, const CVector3& p1)
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = BoxSurface(view.GetLevel(), 0, kBoxFloor);
     view.m_selection.m_pickedNodes = {p0, p1};
+}
+
+// As the command runs: its question, then the operation in an undo step.
+bool RunCommand(C3dView& view)
+{
+    return AskCreateQuestion(view, Cmd::kCreateConveyorBelt) &&
+           RunOperation(view, Op::kCreateConveyorBelt, {});
 }
 
 }  // namespace
@@ -67,7 +77,8 @@ TEST(CreateConveyorBelt, AddsOneCogPerBeltAndClearsTheGrid)
     for (int i = 0; i < 2; ++i) {
         engine.m_document.m_gridOn = 1;
         PickFloor(view, {0, 0, 0}, {0, 0, 1});
-        EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] { return CreateConveyorBelt(view); }));
+        EXPECT_TRUE(
+            UndoGivesBackExactBytes(view, [&] { return FinishEdit(view, AddConveyorBelt(view)); }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
         EXPECT_EQ(engine.m_document.m_gridOn, 0);
         EXPECT_TRUE(view.m_selection.m_pickedNodes.empty());
@@ -91,7 +102,7 @@ TEST(CreateConveyorBelt, TwoNodesAtOnePointAreRefused)
     engine.m_settings.m_warning = 0;
     PickFloor(view, {0.5f, 0, 0.5f}, {0.5f, 0, 0.5f});
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
-    EXPECT_FALSE(RunCreateConveyorBeltCommand(view));
+    EXPECT_FALSE(RunCommand(view));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_FALSE(CanUndo(view));
     EXPECT_EQ(engine.m_host.Messages(), Values{std::string(kConveyorSameNodesText)});
@@ -105,17 +116,17 @@ TEST(CreateConveyorBelt, TheCommandAsksWhileWarningIsOn)
     PickFloor(view, {0, 0, 0}, {1, 0, 0});
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine.m_level);
     engine.m_host.ScriptAnswers({false});
-    EXPECT_FALSE(RunCreateConveyorBeltCommand(view));
+    EXPECT_FALSE(RunCommand(view));
     EXPECT_EQ(engine.m_host.Questions(), Values{"Do you want to create a Conveyor Belt?"});
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_FALSE(CanUndo(view));
 
-    EXPECT_TRUE(RunCreateConveyorBeltCommand(view));
+    EXPECT_TRUE(RunCommand(view));
     EXPECT_TRUE(CanUndo(view));
     engine.m_settings.m_warning = 0;
     engine.m_host.Clear();
     PickFloor(view, {0, 0, 0}, {1, 0, 0});
-    EXPECT_TRUE(RunCreateConveyorBeltCommand(view));
+    EXPECT_TRUE(RunCommand(view));
     EXPECT_TRUE(engine.m_host.Questions().empty());
     EXPECT_EQ(engine.m_level.m_cogs.size(), 2U);
 }

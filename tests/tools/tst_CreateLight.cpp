@@ -10,6 +10,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -146,20 +147,23 @@ TEST_F(CreateLightTest, FlatModePaintsTheSectorTheSurfaceOrTheCorner)
 {
     // No surface, no corner: every corner of the current sector, and only of it.
     Select(0);
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kWhite, 0, 0.5f, false}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false},
+                             EUndoStep::kHeld));
     ExpectSectorLit(0, {1, 1, 1, 1});
     ExpectSectorLit(1, kDark);
     ExpectSectorLit(2, kDark);
     EXPECT_TRUE(LevelIsSound(m_level));
     EXPECT_EQ(m_engine.m_host.Count(CRecordingEngineHost::ECall::UpdateAllViews), 1u);
 
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kBlue, 0, 0.5f, false}));
+    ASSERT_TRUE(
+        RunOperation(m_engine.m_view, Op::kCreateLight, {kBlue, 0, 0.5f, false}, EUndoStep::kHeld));
     ExpectSectorLit(0, {1, 0, 0, 1});
 
     // A surface: its corners alone.
     const int floor = BoxSurface(m_level, 0, kBoxFloor);
     Select(0, floor);
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kRed, 0, 0.5f, false}));
+    ASSERT_TRUE(
+        RunOperation(m_engine.m_view, Op::kCreateLight, {kRed, 0, 0.5f, false}, EUndoStep::kHeld));
     ForEachCorner(0, [&](int f, std::size_t k) {
         const CIntensities expected =
             f == floor ? CIntensities{0, 1, 0, 0} : CIntensities{1, 0, 0, 1};
@@ -168,7 +172,8 @@ TEST_F(CreateLightTest, FlatModePaintsTheSectorTheSurfaceOrTheCorner)
 
     // A corner: that corner alone.
     Select(0, floor, 2);
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kWhite, 0, 0.5f, false}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false},
+                             EUndoStep::kHeld));
     ForEachCorner(0, [&](int f, std::size_t k) {
         const CIntensities expected = f != floor ? CIntensities{1, 0, 0, 1}
                                       : k == 2   ? CIntensities{1, 1, 1, 1}
@@ -185,7 +190,8 @@ TEST_F(CreateLightTest, DistanceModeFromACorner)
     const std::size_t c = CornerAt(floor, {0, 0, 0});
     Select(0, floor, static_cast<int>(c));
     EXPECT_EQ(LightPosition(m_engine.m_view), CVector3(0, 0, 0));
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kRed, kBlue, 1.0f, true}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kRed, kBlue, 1.0f, true},
+                             EUndoStep::kHeld));
     const CIntensities start{0, 1, 0, 0};
     const CIntensities end{1, 0, 0, 1};
     for (const int sector : {0, 1})
@@ -206,7 +212,8 @@ TEST_F(CreateLightTest, DistanceModeFromACorner)
     EXPECT_TRUE(LevelIsSound(m_level));
 
     // Halfway: the two colours mixed evenly.
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kWhite, 0x000000, 2.0f, true}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0x000000, 2.0f, true},
+                             EUndoStep::kHeld));
     const int far = BoxSurface(m_level, 1, kBoxFloor);
     EXPECT_EQ(Intensities(far, CornerAt(far, {1, 0, 0})), (CIntensities{0.5f, 0.5f, 0.5f, 0.5f}));
 }
@@ -218,7 +225,8 @@ TEST_F(CreateLightTest, DistanceModeFromASector)
     Select(0);
     const CVector3 centre{0.5f, 0.5f, 0.5f};
     EXPECT_EQ(LightPosition(m_engine.m_view), centre);
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kWhite, 0x000000, 10.0f, true}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0x000000, 10.0f, true},
+                             EUndoStep::kHeld));
     ExpectSectorLit(0, kDark);
     ExpectDistanceLight(1, centre, 10.0f, {1, 1, 1, 1}, {0, 0, 0, 0}, [](int) { return false; });
     ExpectSectorLit(2, kDark);
@@ -233,7 +241,8 @@ TEST_F(CreateLightTest, DistanceModeFromASurface)
     Select(1, floor);
     const CVector3 middle{1.5f, 0, 0.5f};
     EXPECT_EQ(LightPosition(m_engine.m_view), middle);
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kBlue, kRed, 1.0f, true}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kBlue, kRed, 1.0f, true},
+                             EUndoStep::kHeld));
     for (const int sector : {0, 1})
         ExpectDistanceLight(sector, middle, 1.0f, {1, 0, 0, 1}, {0, 1, 0, 0},
                             [floor](int f) { return f == floor; });
@@ -249,18 +258,19 @@ TEST_F(CreateLightTest, NothingWithoutASectorOrWithoutAChange)
     for (const int sector : {-1, 3}) {
         SCOPED_TRACE(sector);
         Select(sector, floor, 0);
-        EXPECT_FALSE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, false}));
-        EXPECT_FALSE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, true}));
+        EXPECT_FALSE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false}));
+        EXPECT_FALSE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, true}));
     }
     // Distance mode with no distance.
     Select(0);
-    EXPECT_FALSE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.0f, true}));
+    EXPECT_FALSE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.0f, true}));
     EXPECT_EQ(WriteLevelBytes(m_level), before);
     // A corner that already holds the colour.
     Select(0, floor, 0);
-    ASSERT_TRUE(ApplyLight(m_engine.m_view, {kWhite, 0, 0.5f, false}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false},
+                             EUndoStep::kHeld));
     m_engine.m_host.Clear();
-    EXPECT_FALSE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, false}));
+    EXPECT_FALSE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false}));
     EXPECT_FALSE(CanUndo(m_engine.m_view));
     EXPECT_EQ(m_engine.m_host.Count(CRecordingEngineHost::ECall::SetModifiedFlag), 0u);
     EXPECT_EQ(m_engine.m_host.Count(CRecordingEngineHost::ECall::UpdateAllViews), 0u);
@@ -269,20 +279,21 @@ TEST_F(CreateLightTest, NothingWithoutASectorOrWithoutAChange)
 TEST_F(CreateLightTest, EachApplyIsOneUndoStepAndMarksTheDocumentModified)
 {
     Select(0);
-    ASSERT_TRUE(RunCreateLightCommand(m_engine.m_view, {kBlue, 0, 0.5f, false}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kBlue, 0, 0.5f, false}));
     EXPECT_EQ(m_engine.m_host.Numbers(CRecordingEngineHost::ECall::SetModifiedFlag),
               (std::vector<int>{1, 1}));
-    ASSERT_TRUE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, false}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false}));
     EXPECT_EQ(m_engine.m_history.UndoList().size(), 2u);
     // The same light again changes nothing: no third step.
-    EXPECT_FALSE(RunCreateLightCommand(m_engine.m_view, {kWhite, 0, 0.5f, false}));
+    EXPECT_FALSE(RunOperation(m_engine.m_view, Op::kCreateLight, {kWhite, 0, 0.5f, false}));
     EXPECT_EQ(m_engine.m_history.UndoList().size(), 2u);
     ASSERT_TRUE(UndoCommand(m_engine.m_view));
     ExpectSectorLit(0, {1, 0, 0, 1});
 
     Select(0, BoxSurface(m_level, 0, kBoxFloor), 1);
     EXPECT_TRUE(UndoGivesBackExactBytes(m_engine.m_view, [this] {
-        return ApplyLight(m_engine.m_view, {kRed, kWhite, 1.5f, true});
+        return RunOperation(m_engine.m_view, Op::kCreateLight, {kRed, kWhite, 1.5f, true},
+                            EUndoStep::kHeld);
     }));
     EXPECT_TRUE(LevelIsSound(m_level));
 
@@ -290,7 +301,7 @@ TEST_F(CreateLightTest, EachApplyIsOneUndoStepAndMarksTheDocumentModified)
     m_engine.m_settings.m_undoRedo = 0;
     m_engine.m_host.Clear();
     Select(1);
-    ASSERT_TRUE(RunCreateLightCommand(m_engine.m_view, {kBlue, 0, 0.5f, false}));
+    ASSERT_TRUE(RunOperation(m_engine.m_view, Op::kCreateLight, {kBlue, 0, 0.5f, false}));
     EXPECT_EQ(m_engine.m_host.Numbers(CRecordingEngineHost::ECall::SetModifiedFlag),
               (std::vector<int>{1, 1}));
 }

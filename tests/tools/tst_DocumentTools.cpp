@@ -292,7 +292,7 @@ TEST(CreateMenu, TheQuestionGatesTheBuilderAndItsUndoStep)
         fixture.m_host.ScriptAnswers({c.answer});
         int runs = 0;
         const bool built =
-            RunConfirmedCreate(view, *FindCreateCommand(Cmd::kCreateForceField), [&] {
+            AskCreateQuestion(view, Cmd::kCreateForceField) && RunUndoable(view, [&] {
                 ++runs;
                 return c.builderAgrees;
             });

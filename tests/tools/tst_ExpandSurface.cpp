@@ -12,6 +12,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -663,7 +664,7 @@ TEST(ExpandCommand, RunsTheChosenShapeInOneUndoStep)
         values.m_shape = c.shape;
         values.m_cylinderSides = 6;
         values.m_circleSides = 6;
-        ASSERT_TRUE(RunExpandSurfaceCommand(engine.m_view, values));
+        ASSERT_TRUE(RunOperation(engine.m_view, Op::kExpandSurface, values));
         EXPECT_EQ(engine.m_history.UndoList().size(), 1u);
         ASSERT_EQ(engine.m_level.m_sectors.size(), 2u);
         EXPECT_EQ(engine.m_level.m_sectors[1]->m_surfaces.size(), c.faces);

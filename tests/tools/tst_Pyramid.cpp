@@ -9,6 +9,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzlSections.h"
 #include "level/UndoSnapshot.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/HandMadeShapes.h"
 #include "support/LevelOracle.h"
@@ -121,7 +122,7 @@ void SelectBase(CFixtureEngine& engine, const CPyramidCase& c)
     selection.m_pickedNodes = RectangleCorners(c.centre, c.size, c.size, kDepth, kWidth);
 }
 
-// CreatePyramid as its command finishes it (FinishBuild of RaisePyramid), with the centre it
+// The pyramid as its command finishes it (FinishBuild of RaisePyramid), with the centre it
 // raised; raised stays empty when it refuses.
 bool CreatePyramidRaising(C3dView& view, const CRaisedShape& shape, CRaisedCentres& raised,
                           CMadePieces& slopes)
@@ -198,7 +199,7 @@ TEST(CreatePyramid, WedgesApexAndRaisedVertex)
             CFixtureEngine undone(c.shape.make());
             EXPECT_TRUE(UndoGivesBackExactBytes(undone.m_view, [&] {
                 SelectBase(undone, c.shape);
-                return CreatePyramid(undone.m_view, shape);
+                return RunOperation(undone.m_view, Op::kCreatePyramid, shape, EUndoStep::kHeld);
             }));
             EXPECT_TRUE(LevelIsSound(undone.m_level));
         }
@@ -333,7 +334,7 @@ TEST(CreatePyramid, LeaningOutOfTheSectorIsRefusedForTheLean)
         SelectBase(engine, c);
         const CSelection before = engine.m_view.m_selection;
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(CreatePyramid(engine.m_view, ShapeOf(c)));
+        EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreatePyramid, ShapeOf(c), EUndoStep::kHeld));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_EQ(engine.m_view.m_selection.m_surface, before.m_surface);
         EXPECT_EQ(engine.m_view.m_selection.m_pickedNodes, before.m_pickedNodes);
@@ -345,8 +346,10 @@ TEST(CreatePyramid, LeaningOutOfTheSectorIsRefusedForTheLean)
         upright.upDown = upright.leftRight = 0.0f;
         engine.m_host.Clear();
         SelectBase(engine, upright);
-        EXPECT_TRUE(UndoGivesBackExactBytes(
-            engine.m_view, [&] { return CreatePyramid(engine.m_view, ShapeOf(upright)); }));
+        EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            return RunOperation(engine.m_view, Op::kCreatePyramid, ShapeOf(upright),
+                                EUndoStep::kHeld);
+        }));
         EXPECT_TRUE(LevelIsSound(engine.m_level));
     }
 }
@@ -364,7 +367,7 @@ TEST(CreatePyramid, APyramidThatWouldLeaveASectorUnsoundIsRefused)
         SelectBase(engine, c);
         ASSERT_GE(engine.m_level.m_surfaces[engine.m_view.m_selection.m_surface]->m_adjoin, 0);
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(CreatePyramid(engine.m_view, ShapeOf(c)));
+        EXPECT_FALSE(RunOperation(engine.m_view, Op::kCreatePyramid, ShapeOf(c), EUndoStep::kHeld));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_EQ(engine.m_host.Messages(),
                   std::vector<std::string>{std::string(kPyramidOnPortalText)});
@@ -383,7 +386,7 @@ TEST(CreatePyramid, APyramidThatWouldLeaveASectorUnsoundIsRefused)
         ASSERT_EQ(nodes.size(), 4u);
         const CRaisedShape shape = LayOutCylinder(view, values, nodes[0], nodes[1]);
         const std::vector<std::uint8_t> bytes = SnapshotBytes(engine.m_level);
-        EXPECT_FALSE(CreatePyramid(view, shape));
+        EXPECT_FALSE(RunOperation(view, Op::kCreatePyramid, shape, EUndoStep::kHeld));
         EXPECT_EQ(SnapshotBytes(engine.m_level), bytes);
         EXPECT_EQ(engine.m_host.Messages(),
                   std::vector<std::string>{std::string(kPyramidShapeText)});
@@ -489,7 +492,7 @@ TEST(FanTriangulateSurface, FanAroundTheCentreTwinIncluded)
         const CSelection selection = engine.m_view.m_selection;
         CMadePieces work;
         EXPECT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
-            work = FanTriangulateSurface(engine.m_view, 0, surface, centre, true);
+            work = FanTriangulateSurface(engine.m_view, 0, surface, centre);
             return true;
         }));
         EXPECT_EQ(engine.m_view.m_selection.m_sector, selection.m_sector);

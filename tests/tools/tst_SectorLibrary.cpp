@@ -8,20 +8,61 @@
 #include "framework/Exceptions.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"
+#include "operations/ApplyArgs.h"
+#include "operations/ApplyOperations.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/TempFolder.h"
 #include "support/UndoCheck.h"
+#include "tools/FinishBuild.h"
 #include "tools/SectorLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Runs run with sector 0 and surface 1 current, the grid on and the surface edit mode: it refuses,
+// with the level, the selection, the grid and the edit mode as they were.
+void ExpectRefusedAsItWas(CFixtureEngine& fixture, const std::function<bool(C3dView&)>& run)
+{
+    C3dView& view = fixture.m_view;
+    view.m_selection.m_sector = 0;
+    view.m_selection.m_surface = 1;
+    fixture.m_document.m_gridOn = 1;
+    fixture.m_document.m_editMode = EEditMode::Surface;
+    fixture.m_host.Clear();
+    const std::vector<std::uint8_t> before = SnapshotBytes(fixture.m_level);
+    EXPECT_FALSE(run(view));
+    EXPECT_EQ(SnapshotBytes(fixture.m_level), before);
+    EXPECT_EQ(view.m_selection.m_sector, 0);
+    EXPECT_EQ(view.m_selection.m_surface, 1);
+    EXPECT_EQ(fixture.m_document.m_gridOn, 1);
+    EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::Surface);
+}
+
+// The group's delete (RemoveSectorGroup) finished as a build, also when it deletes no sector; the
+// number of sectors it deleted.
+int RemoveGroupFinished(C3dView& view, std::string_view name)
+{
+    int deleted = 0;
+    FinishBuild(view, [&] {
+        const CGroupDeletion deletion = RemoveSectorGroup(view, name);
+        deleted = deletion.m_deleted;
+        return std::optional<CEditResult>(deletion.m_edit);
+    });
+    return deleted;
+}
 
 using ECall = CRecordingEngineHost::ECall;
 
@@ -80,8 +121,9 @@ TEST(RenameSectorGroup, RenamesEverySectorOfTheGroupInAnyLetterCase)
     CFixtureEngine fixture(MakeGroupedCorridor({"Default", "DEFAULT", "Other"}));
     C3dView& view = fixture.m_view;
     view.m_selection.m_sector = 2;
-    EXPECT_TRUE(
-        UndoGivesBackExactBytes(view, [&] { return RenameSectorGroup(view, "default", "Hall"); }));
+    EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+        return RunOperation(view, Op::kRenameGroup, {"default", "Hall"}, EUndoStep::kHeld);
+    }));
     EXPECT_EQ(GroupsOf(fixture.m_level), (std::vector<std::string>{"Hall", "Hall", "Other"}));
     EXPECT_TRUE(LevelIsSound(fixture.m_level));
 }
@@ -90,12 +132,12 @@ TEST(RenameSectorGroup, AGroupWithoutSectorsLeavesNoUndoStepAndNoModifiedMark)
 {
     CFixtureEngine fixture(MakeGroupedCorridor({"Default", "Default", "Other"}));
     C3dView& view = fixture.m_view;
-    EXPECT_FALSE(RunRenameGroupCommand(view, "Stairs", "Hall"));
+    EXPECT_FALSE(RunOperation(view, Op::kRenameGroup, {"Stairs", "Hall"}));
     EXPECT_FALSE(CanUndo(view));
     EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), 0U);
     EXPECT_EQ(GroupsOf(fixture.m_level), (std::vector<std::string>{"Default", "Default", "Other"}));
 
-    EXPECT_TRUE(RunRenameGroupCommand(view, "other", "Hall"));
+    EXPECT_TRUE(RunOperation(view, Op::kRenameGroup, {"other", "Hall"}));
     EXPECT_TRUE(CanUndo(view));
 }
 
@@ -125,22 +167,36 @@ TEST(DeleteSectorGroup, TheCommandDeletingNothingLeavesNoStepAndNoModifiedMark)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFixtureEngine fixture(c.level());
-        C3dView& view = fixture.m_view;
-        view.m_selection.m_sector = 0;
-        view.m_selection.m_surface = 1;
-        fixture.m_document.m_gridOn = 1;
-        fixture.m_document.m_editMode = EEditMode::Surface;
-        fixture.m_host.Clear();
-        const std::vector<std::uint8_t> before = SnapshotBytes(fixture.m_level);
-        EXPECT_FALSE(RunDeleteGroupCommand(view, c.group));
-        EXPECT_EQ(SnapshotBytes(fixture.m_level), before);
-        EXPECT_EQ(view.m_selection.m_sector, 0);
-        EXPECT_EQ(view.m_selection.m_surface, 1);
-        EXPECT_FALSE(CanUndo(view));
+        ExpectRefusedAsItWas(fixture, [&c](C3dView& view) {
+            return RunOperation(view, Op::kDeleteGroup, {c.group});
+        });
+        EXPECT_FALSE(CanUndo(fixture.m_view));
         EXPECT_EQ(fixture.m_host.Count(ECall::SetModifiedFlag), 0U);
-        EXPECT_EQ(fixture.m_document.m_gridOn, 1);
-        EXPECT_EQ(fixture.m_document.m_editMode, EEditMode::Surface);
         EXPECT_TRUE(LevelIsSound(fixture.m_level));
+    }
+}
+
+// qzbench apply's rename and delete of a group with nothing to change say why and refuse before
+// anything changes: the level, the selection, the grid and the edit mode as they were.
+TEST(SectorGroupWords, AGroupWithNothingToChangeIsRefusedBeforeAnythingChanges)
+{
+    const struct {
+        const char* operation;
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {"rename-group", {"old=Stairs", "new=Hall"}, "No sector is in the group \"Stairs\"."},
+        {"delete-group", {"group=Stairs"}, "No sector of the group \"Stairs\" can be deleted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        const CApplyOperation& operation = *FindApplyOperation(c.operation);
+        CApplyArgs args;
+        std::string error;
+        ASSERT_TRUE(ParseApplyArgs(operation, c.words, args, error)) << error;
+        CFixtureEngine fixture(MakeGroupedCorridor({"Default", "Other", "Other"}));
+        ExpectRefusedAsItWas(fixture, [&](C3dView& view) { return operation.m_run(view, args); });
+        EXPECT_EQ(fixture.m_host.Messages(), std::vector<std::string>{c.message});
     }
 }
 
@@ -197,7 +253,7 @@ TEST(DeleteSectorGroup, DeletesTheGroupsSectorsWithTheirThingsWithoutTheGamesArc
         fixture.m_document.m_gridOn = 1;
         fixture.m_document.m_editMode = EEditMode::Surface;
         fixture.m_host.Clear();
-        EXPECT_EQ(DeleteSectorGroup(view, c.group), c.deleted);
+        EXPECT_EQ(RemoveGroupFinished(view, c.group), c.deleted);
         const CQzlSections& level = fixture.m_level;
         EXPECT_EQ(GroupsOf(level), c.left);
         EXPECT_EQ(ThingSectors(level), c.things);
@@ -231,8 +287,8 @@ TEST(DeleteSectorGroup, ProgressTitleAndUndo)
 {
     CFixtureEngine fixture(MakeGroupedCorridor({"Default", "Annex", "Annex"}));
     C3dView& view = fixture.m_view;
-    EXPECT_TRUE(
-        UndoGivesBackExactBytes(view, [&] { return DeleteSectorGroup(view, "annex") > 0; }));
+    EXPECT_TRUE(UndoGivesBackExactBytes(
+        view, [&] { return RunOperation(view, Op::kDeleteGroup, {"annex"}, EUndoStep::kHeld); }));
     bool titled = false;
     for (const auto& call : fixture.m_host.m_calls)
         titled = titled || (call.kind == ECall::BeginProgress &&
@@ -290,8 +346,9 @@ TEST_F(SectorLibraryFiles, SaveThenLoadReplacesTheGroupAndLinksItToTheLevel)
     C3dView& view = fixture.m_view;
     view.m_selection.m_sector = 0;
     EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
-        CQzlSections source = ReadLibraryFile(path, 0);
-        return LoadSectorGroup(view, "Annex", source);
+        return RunOperation(view, Op::kLoadGroup,
+                            {"Annex", std::make_shared<CQzlSections>(ReadLibraryFile(path, 0))},
+                            EUndoStep::kHeld);
     }));
     const CQzlSections& level = fixture.m_level;
     // The old "ANNEX" went; the loaded one stands beside the hall, joined through x = 1.
@@ -314,7 +371,8 @@ TEST_F(SectorLibraryFiles, ADamagedSourceIsRefusedWithTheLevelAsItWas)
     CFixtureEngine fixture(MakeHallLevel());
     C3dView& view = fixture.m_view;
     const std::vector<std::uint8_t> before = WriteLevelBytes(fixture.m_level);
-    EXPECT_FALSE(RunLoadGroupCommand(view, "annex", source));
+    EXPECT_FALSE(RunOperation(view, Op::kLoadGroup,
+                              {"annex", std::make_shared<CQzlSections>(std::move(source))}));
     EXPECT_EQ(WriteLevelBytes(fixture.m_level), before);
     EXPECT_FALSE(CanUndo(view));
     ASSERT_EQ(fixture.m_host.Messages().size(), 1U);

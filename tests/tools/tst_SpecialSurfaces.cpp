@@ -7,10 +7,13 @@
 #include "tools/SpecialSurfaces.h"
 
 #include "SyntheticGame.h"
+#include "commands/CommandIds.h"
+#include "commands/FinishEdit.h"
 #include "commands/Undo.h"
 #include "level/QzeFile.h"
 #include "level/QzlCog.h"
 #include "level/QzlSections.h"
+#include "operations/BuilderOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -82,18 +85,29 @@ void RemoveGameMaterial(CGameResources& game, const std::string& name)
                   entries.end());
 }
 
+// As the command runs: its question, then the operation in an undo step.
+bool RunCommand(C3dView& view, int id, const COperation<CNoParams>& operation)
+{
+    return AskCreateQuestion(view, id) && RunOperation(view, operation, {});
+}
+
+// The effect built and finished, without its command's question.
+bool BuildEffect(C3dView& view, const CSurfaceEffect& effect)
+{
+    return FinishEdit(view, MakeSurfaceEffect(view, effect));
+}
+
 struct SEffectCase {
     const char* name;
-    bool (*build)(C3dView&);
     const CSurfaceEffect& effect;
     float width, height;  // of the material's texture
 };
 
 const SEffectCase kCases[] = {
-    {"water", CreateWater, kWaterEffect, 64, 64},
-    {"force field", CreateForceField, kForceFieldEffect, 32, 64},
-    {"breaking glass", CreateBreakingGlass, kBreakingGlassEffect, 64, 32},
-    {"slashable grate", CreateSlashableGrate, kSlashableGrateEffect, 32, 32},
+    {"water", kWaterEffect, 64, 64},
+    {"force field", kForceFieldEffect, 32, 64},
+    {"breaking glass", kBreakingGlassEffect, 64, 32},
+    {"slashable grate", kSlashableGrateEffect, 32, 32},
 };
 
 }  // namespace
@@ -104,8 +118,8 @@ TEST(SurfaceEffects, EachEffectGivesBothSidesItsValues)
         SCOPED_TRACE(c.name);
         CEffectRooms fresh;
         CQzlSections& level = fresh.m_engine.m_level;
-        ASSERT_TRUE(UndoGivesBackExactBytes(fresh.m_engine.m_view,
-                                            [&] { return c.build(fresh.m_engine.m_view); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(
+            fresh.m_engine.m_view, [&] { return BuildEffect(fresh.m_engine.m_view, c.effect); }));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_TRUE(fresh.m_engine.m_host.Messages().empty());
         // The material is appended once, at the end, and both sides use it.
@@ -160,9 +174,10 @@ TEST(SurfaceEffects, RepeatingAnEffectListsItsNamesOnce)
     CQzlSections& level = rooms.m_engine.m_level;
     level.m_sounds = {"drip.wav", "00UNDERWATER.WAV"};
     for (int i = 0; i < 2; ++i) {
-        for (bool (*build)(C3dView&) : {CreateWater, CreateForceField, CreateBreakingGlass}) {
+        for (const CSurfaceEffect* effect :
+             {&kWaterEffect, &kForceFieldEffect, &kBreakingGlassEffect}) {
             rooms.Select();
-            ASSERT_TRUE(build(rooms.m_engine.m_view));
+            ASSERT_TRUE(BuildEffect(rooms.m_engine.m_view, *effect));
         }
     }
     EXPECT_TRUE(LevelIsSound(level));
@@ -191,7 +206,8 @@ TEST(SurfaceEffects, AMissingTextureIsReportedAndChangesNothing)
         RemoveGameMaterial(game, "08tgrate.mat");
         CQzlSections& level = fresh.m_engine.m_level;
         const std::vector<std::uint8_t> before = WriteLevelBytes(level);
-        EXPECT_FALSE(RunCreateSlashableGrateCommand(fresh.m_engine.m_view));
+        EXPECT_FALSE(RunCommand(fresh.m_engine.m_view, Cmd::kCreateSlashableGrate,
+                                Op::kCreateSlashableGrate));
         EXPECT_EQ(WriteLevelBytes(level), before);
         EXPECT_FALSE(CanUndo(fresh.m_engine.m_view));
         EXPECT_EQ(fresh.m_engine.m_host.Messages(),
@@ -203,7 +219,7 @@ TEST(SurfaceEffects, AMissingTextureIsReportedAndChangesNothing)
     RemoveGameMaterial(own.m_engine.m_game, "08tgrate.mat");
     const std::vector<std::uint8_t> mat = MakeSyntheticMat(16, 8, 1, 2);
     AddLevelFile(own.m_engine.m_level, "08tgrate.mat", std::string(mat.begin(), mat.end()));
-    EXPECT_TRUE(CreateSlashableGrate(own.m_engine.m_view));
+    EXPECT_TRUE(BuildEffect(own.m_engine.m_view, kSlashableGrateEffect));
     EXPECT_EQ(own.Surface(own.m_front).m_textureWidth, 16.0f);
 }
 
@@ -213,7 +229,7 @@ TEST(SurfaceEffects, WithoutASurfaceBehindOnlyTheCurrentSideChanges)
     CEffectRooms rooms;
     CQzlSections& level = rooms.m_engine.m_level;
     level.m_adjoins[static_cast<std::size_t>(rooms.Surface(rooms.m_front).m_adjoin)]->m_mirror = -1;
-    ASSERT_TRUE(CreateBreakingGlass(rooms.m_engine.m_view));
+    ASSERT_TRUE(BuildEffect(rooms.m_engine.m_view, kBreakingGlassEffect));
     EXPECT_EQ(rooms.Surface(rooms.m_front).m_surfaceFlags, 0x6U);
     EXPECT_EQ(rooms.Surface(rooms.m_back).m_surfaceFlags, 0x40001U);
     for (const auto& surface : level.m_surfaces) {
@@ -229,12 +245,15 @@ TEST(SurfaceEffects, TheCommandsAskWhileWarningIsOn)
 {
     struct SCase {
         const char* question;
-        bool (*run)(C3dView&);
+        int id;
+        const COperation<CNoParams>& operation;
     } const cases[] = {
-        {"Do you want to create a water sector?", RunCreateWaterCommand},
-        {"Do you want to create a Force Field?", RunCreateForceFieldCommand},
-        {"Do you want to create a Breaking Glass?", RunCreateBreakingGlassCommand},
-        {"Do you want to create a Slashable Grate?", RunCreateSlashableGrateCommand},
+        {"Do you want to create a water sector?", Cmd::kCreateWater, Op::kCreateWater},
+        {"Do you want to create a Force Field?", Cmd::kCreateForceField, Op::kCreateForceField},
+        {"Do you want to create a Breaking Glass?", Cmd::kCreateBreakingGlass,
+         Op::kCreateBreakingGlass},
+        {"Do you want to create a Slashable Grate?", Cmd::kCreateSlashableGrate,
+         Op::kCreateSlashableGrate},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.question);
@@ -242,19 +261,19 @@ TEST(SurfaceEffects, TheCommandsAskWhileWarningIsOn)
         C3dView& view = fresh.m_engine.m_view;
         const std::vector<std::uint8_t> before = WriteLevelBytes(fresh.m_engine.m_level);
         fresh.m_engine.m_host.ScriptAnswers({false});
-        EXPECT_FALSE(c.run(view));
+        EXPECT_FALSE(RunCommand(view, c.id, c.operation));
         EXPECT_EQ(fresh.m_engine.m_host.Questions(), Values{c.question});
         EXPECT_EQ(WriteLevelBytes(fresh.m_engine.m_level), before);
         EXPECT_FALSE(CanUndo(view));
 
         fresh.m_engine.m_host.Clear();
-        EXPECT_TRUE(c.run(view));  // Yes
+        EXPECT_TRUE(RunCommand(view, c.id, c.operation));  // Yes
         EXPECT_TRUE(CanUndo(view));
 
         fresh.m_engine.m_host.Clear();
         fresh.m_engine.m_settings.m_warning = 0;
         fresh.Select();
-        EXPECT_TRUE(c.run(view));
+        EXPECT_TRUE(RunCommand(view, c.id, c.operation));
         EXPECT_TRUE(fresh.m_engine.m_host.Questions().empty());
         EXPECT_TRUE(LevelIsSound(fresh.m_engine.m_level));
     }

@@ -4,6 +4,7 @@
 #include "engine/ui/GlSurface.h"
 #include "framework/Settings.h"
 #include "operations/ApplyOperations.h"
+#include "operations/BuilderOperations.h"
 #include "ui/ColorDialog.h"
 #include "ui/ColorSwatch.h"
 #include "ui/DialogButtons.h"
@@ -138,7 +139,9 @@ bool CCreateLightDlg::OnApply()
     m_settings.m_endColor = m_endColor;
     m_settings.m_lightDirect = dependent ? 1 : 0;
 
-    const auto edit = [&params](C3dView& engine) { return RunCreateLightCommand(engine, params); };
+    const auto edit = [&params](C3dView& engine) {
+        return RunOperation(engine, Op::kCreateLight, params);
+    };
     if (m_run)
         m_run(edit);
     else
