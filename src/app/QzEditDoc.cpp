@@ -39,6 +39,7 @@
 #include "level/ResourceLists.h"
 #include "operations/ApplyOperations.h"
 #include "operations/BuilderOperations.h"
+#include "operations/EditOperations.h"
 #include "resources/ui/EditorDlg.h"
 #include "tools/CreateDoor.h"
 #include "tools/CreateElevator.h"
@@ -1375,7 +1376,8 @@ void CQzEditDoc::OnMerge(EMergeMode mode)
         return;
     // The merge rebuilds sectors on the 3D view's device.
     const CQzEditView::CDeviceScope device(View3d());
-    RunMergeCommand(*m_pEngine, mode, dialog.m_chosen);
+    RunOperation(*m_pEngine, mode == EMergeMode::Surfaces ? Op::kMergeSurfaces : Op::kMergeSectors,
+                 CMergeParams{dialog.m_chosen});
 }
 
 void CQzEditDoc::OnSplitByPolygon()
@@ -1386,5 +1388,5 @@ void CQzEditDoc::OnSplitByPolygon()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CQzEditView::CDeviceScope device(View3d());
-    RunSplitByPolygon(*m_pEngine);
+    RunOperation(*m_pEngine, Op::kSplitByPolygon, CNoParams{});
 }

@@ -30,6 +30,7 @@
 #include "framework/EditMode.h"
 #include "operations/ApplyOperations.h"
 #include "operations/BuilderOperations.h"
+#include "operations/EditOperations.h"
 #include "tools/ExpandCommand.h"
 #include "tools/Extrude.h"
 #include "tools/ui/ExpandSurfaceDlg.h"
@@ -872,16 +873,28 @@ void CQzEditView::RegisterEditCommands()
     AddOperationCommand(Cmd::kEditCut, [](C3dView& engine) { RunCutCommand(engine); });
     AddEngineCommand(
         Cmd::kEditCopy, [](C3dView& engine) { RunCopyCommand(engine); }, CanCopy);
-    AddOperationCommand(Cmd::kEditPaste, [](C3dView& engine) { RunPasteCommand(engine); });
-    AddOperationCommand(Cmd::kInsert, [](C3dView& engine) { RunInsertCommand(engine); });
-    AddOperationCommand(Cmd::kDelete, [](C3dView& engine) { RunDeleteCommand(engine); });
+    AddOperationCommand(Cmd::kEditPaste,
+                        [](C3dView& engine) { RunOperation(engine, Op::kPaste, CNoParams{}); });
+    AddOperationCommand(Cmd::kInsert,
+                        [](C3dView& engine) { RunOperation(engine, Op::kInsert, CNoParams{}); });
+    AddOperationCommand(Cmd::kDelete,
+                        [](C3dView& engine) { RunOperation(engine, Op::kDelete, CNoParams{}); });
     for (int id = Cmd::kMoveUpY; id <= Cmd::kMoveLeftZ; ++id)
-        AddOperationCommand(id, [id](C3dView& engine) { RunMoveCommand(engine, id); });
+        AddOperationCommand(id, [id](C3dView& engine) {
+            if (const auto params = MoveCommandParams(engine, id))
+                RunOperation(engine, Op::kMove, *params);
+        });
     for (int id = Cmd::kRotateRightX; id <= Cmd::kRotateRightZ; ++id)
-        AddOperationCommand(id, [id](C3dView& engine) { RunRotateCommand(engine, id); });
-    AddOperationCommand(Cmd::kLink, [](C3dView& engine) { RunLinkCommand(engine); });
-    AddOperationCommand(Cmd::kUnlink, [](C3dView& engine) { RunUnlinkCommand(engine); });
-    AddOperationCommand(Cmd::kSplit, [](C3dView& engine) { RunSplitCommand(engine); });
+        AddOperationCommand(id, [id](C3dView& engine) {
+            if (const auto params = RotateCommandParams(engine, id))
+                RunOperation(engine, Op::kRotate, *params);
+        });
+    AddOperationCommand(Cmd::kLink,
+                        [](C3dView& engine) { RunOperation(engine, Op::kLink, CNoParams{}); });
+    AddOperationCommand(Cmd::kUnlink,
+                        [](C3dView& engine) { RunOperation(engine, Op::kUnlink, CNoParams{}); });
+    AddOperationCommand(Cmd::kSplit,
+                        [](C3dView& engine) { RunOperation(engine, Op::kSplit, CNoParams{}); });
     // Carve opens its dialog first, outside the device scope.
     AddCommand(
         Cmd::kCarve, [this] { OnCarve(); }, OperationRule(Cmd::kCarve));
@@ -914,7 +927,7 @@ void CQzEditView::OnCarve()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CDeviceScope scope(*this);
-    RunCarveCommand(*engine, dialog.m_choice);
+    RunOperation(*engine, Op::kCarve, dialog.m_choice);
 }
 
 void CQzEditView::OnExtrudeSurface()

@@ -3,6 +3,7 @@
 #include "app/QzEditView.h"
 #include "commands/Undo.h"
 #include "engine/C3dView.h"
+#include "operations/EditOperations.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogIds.h"
 #include "ui/FormFields.h"
@@ -178,5 +179,5 @@ void CTextureCoordinatesDlg::accept()
     SnapshotOnce();
     QDialog::accept();
     const CQzEditView::CDeviceScope device(m_view);
-    StoreTextureMapping(m_engine, m_mapping);
+    RunOperation(m_engine, Op::kTextureCoordinates, m_mapping, EUndoStep::kHeld);
 }

@@ -1,6 +1,5 @@
 #include "edit/CarveCommand.h"
 
-#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "framework/DocumentState.h"
@@ -53,21 +52,16 @@ std::optional<std::string> CarveChoiceRefusal(const CCarveChoice& choice)
                          RangeRefusal(choice.m_leftRight, kCarveAngleRange)});
 }
 
-bool CarveWithChoice(C3dView& view, const CCarveChoice& choice)
-{
-    if (const auto refusal = CarveChoiceRefusal(choice)) {
-        view.GetHost().ShowMessage(*refusal);
-        return false;
-    }
-    if (view.GetDocument().m_sectorMode != 0)
-        return CarveSector(view, choice.m_catwalk, choice.m_look);
-    return CarveAlongLine(view, choice.m_catwalk, choice.m_upDown, choice.m_leftRight,
-                          choice.m_look, false);
-}
-
-bool RunCarveCommand(C3dView& view, const CCarveChoice& choice)
+std::optional<CEditResult> BuildCarve(C3dView& view, const CCarveChoice& choice)
 {
     if (!CanRunCarveCommand(view))
-        return false;
-    return RunUndoable(view, [&] { return CarveWithChoice(view, choice); });
+        return std::nullopt;
+    const std::optional<CCarveResult> carved =
+        view.GetDocument().m_sectorMode != 0
+            ? CarveSectorPiece(view, choice.m_catwalk, choice.m_look)
+            : CarvePieceAlongLine(view, choice.m_catwalk, choice.m_upDown, choice.m_leftRight,
+                                  choice.m_look, false);
+    if (!carved)
+        return std::nullopt;
+    return carved->m_edit;
 }

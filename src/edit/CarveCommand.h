@@ -51,11 +51,9 @@ bool PickCarveMaterial(C3dView& view, CCarveChoice& choice);
 // nodes are picked; surface mode: when a surface is current and more than 1 grid node is picked.
 [[nodiscard]] bool CanRunCarveCommand(const C3dView& view);
 
-// The carve the command runs with the dialog's values: in sector mode CarveSector with the
-// catwalk and the look, otherwise CarveAlongLine with the angles as well. Refused first, with the
-// message of CarveChoiceRefusal and nothing changed, for values the dialog does not take.
-bool CarveWithChoice(C3dView& view, const CCarveChoice& choice);
-
-// CarveWithChoice inside an undo step. False when the command is disabled or the carve refused
-// (the undo list and the modified flag then as they were).
-bool RunCarveCommand(C3dView& view, const CCarveChoice& choice);
+// The carve the command runs with the dialog's values, without its finish: in sector mode
+// CarveSectorPiece with the catwalk and the look, otherwise CarvePieceAlongLine with the angles as
+// well. None, with nothing changed and no message, while the command is disabled
+// (CanRunCarveCommand), and when the carve is refused. The values are checked before (the Carve
+// operation's refusal, CarveChoiceRefusal: operations/EditOperations.h).
+[[nodiscard]] std::optional<CEditResult> BuildCarve(C3dView& view, const CCarveChoice& choice);

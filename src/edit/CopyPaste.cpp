@@ -96,16 +96,25 @@ bool RunCutCommand(C3dView& view)
     return RunCutCommand(view, CCutDeletes{DeleteSelectedSurface, DeleteSelectedThing});
 }
 
-bool RunPasteCommand(C3dView& view)
+std::optional<CEditResult> BuildPasteSurface(C3dView& view)
+{
+    if (view.m_clipboard.m_surface == nullptr || !PasteSurface(view, *view.m_clipboard.m_surface))
+        return std::nullopt;
+    return CEditResult{};
+}
+
+std::optional<CEditResult> BuildPasteThing(C3dView& view)
+{
+    if (view.m_clipboard.m_thing == nullptr || !PasteThing(view, *view.m_clipboard.m_thing))
+        return std::nullopt;
+    return CEditResult{};
+}
+
+std::optional<CEditResult> BuildPasteCommand(C3dView& view)
 {
     if (!CanPaste(view))
-        return false;
-    const CClipboard& clipboard = view.m_clipboard;
-    if (view.m_selection.m_surface < 0 && clipboard.m_thing != nullptr)
-        return RunUndoable(view,
-                           [&view, &clipboard] { return PasteThing(view, *clipboard.m_thing); });
-    if (view.m_selection.m_surface >= 0 && clipboard.m_surface != nullptr)
-        return RunUndoable(
-            view, [&view, &clipboard] { return PasteSurface(view, *clipboard.m_surface); });
-    return false;
+        return std::nullopt;
+    if (view.m_selection.m_surface < 0)
+        return BuildPasteThing(view);
+    return BuildPasteSurface(view);
 }

@@ -5,7 +5,10 @@
 // surface the look of the clipboard surface, or, with no current surface, adds a copy of the
 // clipboard thing at the focus point.
 
+#include "commands/EditResult.h"
+
 #include <functional>
+#include <optional>
 
 class C3dView;
 class CQzlSurface;
@@ -51,7 +54,13 @@ bool RunCutCommand(C3dView& view, const CCutDeletes& deletes);
 // DeleteSelectedThing (edit/SelectionDelete.h).
 bool RunCutCommand(C3dView& view);
 
-// Inside an undo step: with no current surface and a clipboard thing, PasteThing; else with a
-// current surface and a clipboard surface, PasteSurface; else nothing (false, no undo step), as
-// with a current surface, a clipboard thing and no clipboard surface, which the command enables.
-bool RunPasteCommand(C3dView& view);
+// The pastes of the clipboard without the finish, each in place (an edit with no sector to
+// rebuild): PasteSurface of the clipboard surface, PasteThing of the clipboard thing. None when
+// the clipboard holds none or the paste refused.
+[[nodiscard]] std::optional<CEditResult> BuildPasteSurface(C3dView& view);
+[[nodiscard]] std::optional<CEditResult> BuildPasteThing(C3dView& view);
+// The Paste command without the finish: while enabled, with no current surface and a clipboard
+// thing, BuildPasteThing; else with a current surface and a clipboard surface, BuildPasteSurface;
+// else nothing, as with a current surface, a clipboard thing and no clipboard surface, which the
+// command enables.
+[[nodiscard]] std::optional<CEditResult> BuildPasteCommand(C3dView& view);

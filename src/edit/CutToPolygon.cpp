@@ -287,3 +287,15 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
     }
     return COutlineCut{CEditResult::OfSectors(result.m_sectors, sector), piece};
 }
+
+std::optional<CEditResult> CutCurrentSurfaceToPolygon(C3dView& view)
+{
+    const std::vector<CVector3> polygon = view.m_selection.m_pickedNodes;
+    if (polygon.size() < 3)
+        return std::nullopt;
+    CVector3 d = polygon[1] - polygon[0];
+    if (VectorLength(d) > 0.0f)
+        d = d / VectorLength(d);
+    return CutSurfaceToOutline(view, view.m_selection.m_sector, view.m_selection.m_surface, polygon,
+                               d);
+}

@@ -55,6 +55,10 @@ bool CutSurfaceToPolygon(C3dView& view, int sector, int surface, std::vector<CVe
 [[nodiscard]] std::optional<CEditResult> CutSurfaceToOutline(C3dView& view, int sector, int surface,
                                                              std::vector<CVector3> polygon,
                                                              CVector3 d);
+// CutSurfaceToOutline of the current surface of the current sector to the polygon of the picked
+// grid nodes, d the direction of its first edge (normalised; 0 for two nodes at one point); none
+// for fewer than three nodes.
+[[nodiscard]] std::optional<CEditResult> CutCurrentSurfaceToPolygon(C3dView& view);
 
 // What an outline cut did: the sectors to rebuild (as CutSurfaceToOutline's) and the piece.
 struct COutlineCut {

@@ -2,7 +2,6 @@
 
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
-#include "commands/Undo.h"
 #include "edit/NewThing.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -207,18 +206,35 @@ bool CanInsert(const C3dView& view)
     return selection.m_sector >= 0 || selection.m_surface >= 0 || selection.m_thing >= 0;
 }
 
-bool RunInsertCommand(C3dView& view)
+std::optional<CEditResult> BuildInsertVertex(C3dView& view)
+{
+    CWaitCursorScope wait(view.GetHost());
+    return AddMidpointCorner(view);
+}
+
+std::optional<CEditResult> BuildInsertSurface(C3dView& view)
+{
+    CWaitCursorScope wait(view.GetHost());
+    return AddOverlaySurface(view);
+}
+
+std::optional<CEditResult> BuildInsertThing(C3dView& view)
+{
+    if (!InsertThing(view))
+        return std::nullopt;
+    return CEditResult{};
+}
+
+std::optional<CEditResult> BuildInsertCommand(C3dView& view)
 {
     if (!CanInsert(view))
-        return false;
+        return std::nullopt;
     const CSelection& selection = view.m_selection;
-    if (selection.m_vertex >= 0 || selection.m_surface >= 0) {
-        CWaitCursorScope wait(view.GetHost());
-        if (selection.m_vertex >= 0)
-            return RunEdit(view, [&view] { return AddMidpointCorner(view); });
-        return RunEdit(view, [&view] { return AddOverlaySurface(view); });
-    }
+    if (selection.m_vertex >= 0)
+        return BuildInsertVertex(view);
+    if (selection.m_surface >= 0)
+        return BuildInsertSurface(view);
     if (selection.m_sector >= 0)
-        return RunUndoable(view, [&view] { return InsertThing(view); });
-    return false;
+        return BuildInsertThing(view);
+    return std::nullopt;
 }

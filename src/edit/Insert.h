@@ -4,6 +4,10 @@
 // new thing at the focus point. Each operation shows the wait cursor while it runs, refuses
 // (false) before it changes anything, and rebuilds what it changed.
 
+#include "commands/EditResult.h"
+
+#include <optional>
+
 class C3dView;
 
 // The message of a surface that cannot take another corner.
@@ -44,7 +48,14 @@ bool InsertThing(C3dView& view);
 // Enabled while a sector, a surface or a thing is current.
 [[nodiscard]] bool CanInsert(const C3dView& view);
 
-// Inside an undo step, the first that applies: a current vertex InsertVertex, a current surface
-// InsertOverlaySurface, a current sector InsertThing. False, with the undo step dropped, when the
-// command is disabled, nothing applies, or the operation refused.
-bool RunInsertCommand(C3dView& view);
+// The three inserts without the finish, each with the wait cursor: InsertVertex,
+// InsertOverlaySurface, and InsertThing, which shows its thing in place (an edit with no sector to
+// rebuild). None when refused.
+[[nodiscard]] std::optional<CEditResult> BuildInsertVertex(C3dView& view);
+[[nodiscard]] std::optional<CEditResult> BuildInsertSurface(C3dView& view);
+[[nodiscard]] std::optional<CEditResult> BuildInsertThing(C3dView& view);
+
+// The Insert command without the finish, the first that applies: a current vertex
+// BuildInsertVertex, a current surface BuildInsertSurface, a current sector BuildInsertThing.
+// None when the command is disabled, nothing applies, or the insert refused.
+[[nodiscard]] std::optional<CEditResult> BuildInsertCommand(C3dView& view);

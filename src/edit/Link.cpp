@@ -2,7 +2,6 @@
 
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
-#include "commands/Undo.h"
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
@@ -448,11 +447,6 @@ std::optional<CEditResult> SeparateCurrentVertex(C3dView& view)
     return CEditResult::OfSector(view.m_selection.m_sector);
 }
 
-bool CopySurfaceToTwin(C3dView& view)
-{
-    return FinishEdit(view, CopyLookToTwin(view));
-}
-
 std::optional<CEditResult> CopyLookToTwin(C3dView& view)
 {
     return CopyLookToTwin(view, view.m_selection.m_surface);
@@ -485,14 +479,11 @@ bool CanLink(const C3dView& view)
            (selection.m_vertex >= 0 || (selection.m_surface >= 0 && !SurfaceHasAdjoin(view)));
 }
 
-bool RunLinkCommand(C3dView& view)
+std::optional<CEditResult> BuildLink(C3dView& view)
 {
     if (!CanLink(view))
-        return false;
-    return RunUndoable(view, [&view] {
-        return FinishEdit(view, view.m_selection.m_vertex < 0 ? JoinToTwin(view)
-                                                              : WeldCurrentVertex(view));
-    });
+        return std::nullopt;
+    return view.m_selection.m_vertex < 0 ? JoinToTwin(view) : WeldCurrentVertex(view);
 }
 
 bool CanUnlink(const C3dView& view)
@@ -503,12 +494,9 @@ bool CanUnlink(const C3dView& view)
     return selection.m_vertex >= 0 ? VertexIsShared(view) : SurfaceHasAdjoin(view);
 }
 
-bool RunUnlinkCommand(C3dView& view)
+std::optional<CEditResult> BuildUnlink(C3dView& view)
 {
     if (!CanUnlink(view))
-        return false;
-    return RunUndoable(view, [&view] {
-        return FinishEdit(view, view.m_selection.m_vertex < 0 ? SeparateFromTwin(view)
-                                                              : SeparateCurrentVertex(view));
-    });
+        return std::nullopt;
+    return view.m_selection.m_vertex < 0 ? SeparateFromTwin(view) : SeparateCurrentVertex(view);
 }

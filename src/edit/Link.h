@@ -84,11 +84,9 @@ void GiveSolidLook(C3dView& view, CQzlSurface& surface);
 
 // Copies the current surface's surface flags, face flags, geometry, light and texture modes,
 // extra light and material to the surface across its adjoin (the first surface owning the
-// adjoin's mirror), gives that surface's adjoin the current adjoin's flags and rebuilds its
-// sector. False, with nothing changed, when the current surface has no adjoin or nothing owns
-// its mirror.
-bool CopySurfaceToTwin(C3dView& view);
-// CopySurfaceToTwin without the finish: the twin's sector; none when refused.
+// adjoin's mirror) and gives that surface's adjoin the current adjoin's flags, without the
+// finish: the twin's sector to rebuild. None, with nothing changed, when the current surface has
+// no adjoin or nothing owns its mirror.
 [[nodiscard]] std::optional<CEditResult> CopyLookToTwin(C3dView& view);
 // CopyLookToTwin of surface, current or not.
 [[nodiscard]] std::optional<CEditResult> CopyLookToTwin(C3dView& view, int surface);
@@ -98,14 +96,15 @@ bool CopySurfaceToTwin(C3dView& view);
 // Link: enabled when a sector is current and either a vertex is current or the current surface
 // has no adjoin.
 [[nodiscard]] bool CanLink(const C3dView& view);
-// Inside an undo step: LinkSurface without a current vertex, else WeldCurrentVertex, finished.
-// True when something was linked; a link that finds nothing leaves no undo step.
-bool RunLinkCommand(C3dView& view);
+// The Link command without the finish: JoinToTwin without a current vertex, else
+// WeldCurrentVertex. None, with nothing changed and no message, while the command is disabled or
+// when the link finds nothing.
+[[nodiscard]] std::optional<CEditResult> BuildLink(C3dView& view);
 
 // Unlink: enabled when a sector is current and either the current vertex is shared or, without a
 // current vertex, the current surface has an adjoin.
 [[nodiscard]] bool CanUnlink(const C3dView& view);
-// Inside an undo step: SeparateFromTwin without a current vertex, else SeparateCurrentVertex,
-// finished (a current vertex that is not shared is left alone). True when something was
-// unlinked.
-bool RunUnlinkCommand(C3dView& view);
+// The Unlink command without the finish: SeparateFromTwin without a current vertex, else
+// SeparateCurrentVertex (a current vertex that is not shared is left alone). None, with nothing
+// changed, while the command is disabled or when nothing was unlinked.
+[[nodiscard]] std::optional<CEditResult> BuildUnlink(C3dView& view);

@@ -2,7 +2,6 @@
 
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
-#include "commands/Undo.h"
 #include "edit/EdgeContacts.h"
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
@@ -331,17 +330,16 @@ bool CanMergeSectors(const C3dView& view)
     return view.m_selection.m_sector >= 0;
 }
 
-bool RunMergeCommand(C3dView& view, EMergeMode mode, int chosen)
+std::optional<CEditResult> BuildSurfaceMerge(C3dView& view, const CMergeParams& params)
 {
-    if (mode == EMergeMode::Surfaces) {
-        if (!CanMergeSurfaces(view))
-            return false;
-        return RunEdit(view, [&view, chosen] {
-            return JoinSurfaces(view, view.m_selection.m_surface, chosen);
-        });
-    }
+    if (!CanMergeSurfaces(view))
+        return std::nullopt;
+    return JoinSurfaces(view, view.m_selection.m_surface, params.m_with);
+}
+
+std::optional<CEditResult> BuildSectorMerge(C3dView& view, const CMergeParams& params)
+{
     if (!CanMergeSectors(view))
-        return false;
-    return RunEdit(
-        view, [&view, chosen] { return JoinSectors(view, view.m_selection.m_sector, chosen); });
+        return std::nullopt;
+    return JoinSectors(view, view.m_selection.m_sector, params.m_with);
 }

@@ -88,7 +88,14 @@ bool MergeSectors(C3dView& view, int first, int second);
 [[nodiscard]] bool CanMergeSurfaces(const C3dView& view);
 [[nodiscard]] bool CanMergeSectors(const C3dView& view);
 
-// The merge of the current surface (or sector) with chosen, the number taken from the dialog,
-// inside an undo step. False, with the undo step dropped, when the command is disabled or the
-// merge was refused.
-bool RunMergeCommand(C3dView& view, EMergeMode mode, int chosen);
+// The value of the Merge dialog: the number of the partner chosen.
+struct CMergeParams {
+    int m_with = -1;
+};
+// The merges the commands run, without the finish: JoinSurfaces of the current surface with
+// params' partner (JoinSectors of the current sector). None, with nothing changed and no message,
+// while the command is disabled or when the merge is refused.
+[[nodiscard]] std::optional<CEditResult> BuildSurfaceMerge(C3dView& view,
+                                                           const CMergeParams& params);
+[[nodiscard]] std::optional<CEditResult> BuildSectorMerge(C3dView& view,
+                                                          const CMergeParams& params);

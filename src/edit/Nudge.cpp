@@ -3,7 +3,6 @@
 #include "commands/CommandIds.h"
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
-#include "commands/Undo.h"
 #include "commands/ViewCommands.h"
 #include "edit/Link.h"
 #include "engine/3doModel.h"
@@ -666,50 +665,65 @@ bool CanRotate(const C3dView& view)
            view.GetDocument().m_sectorMode != 0;
 }
 
-bool MoveSelection(C3dView& view, EAxis axis, float step)
+namespace {
+
+// The values of nudge command command with its step step; none for another id or while enabled
+// says no.
+std::optional<CNudgeParams> NudgeParams(const C3dView& view,
+                                        const std::optional<CNudgeCommand>& command,
+                                        bool (*enabled)(const C3dView&), float step)
 {
-    const CQzlSections& level = view.GetLevel();
-    if (view.GetDocument().m_editMode == EEditMode::Sector)
-        return MoveSector(view, axis, step);
-    if (HasCurrentVertex(view))
-        return MoveVertices(view, axis, step);
-    if (InRange(level.m_surfaces, view.m_selection.m_surface))
-        return MoveSurface(view, axis, step);
-    if (InRange(level.m_things, view.m_selection.m_thing))
-        return MoveThing(view, axis, step);
-    return false;
+    if (!command || !enabled(view))
+        return std::nullopt;
+    return CNudgeParams{command->axis, command->negative ? -step : step};
 }
 
-bool RotateSelection(C3dView& view, EAxis axis, float degrees)
+}  // namespace
+
+std::optional<CNudgeParams> MoveCommandParams(const C3dView& view, int id)
+{
+    return NudgeParams(view, MoveCommand(id), CanMove, MoveStep(view.GetKeys()));
+}
+
+std::optional<CNudgeParams> RotateCommandParams(const C3dView& view, int id)
+{
+    return NudgeParams(view, RotateCommand(id), CanRotate, RotateStep(view.GetKeys()));
+}
+
+std::optional<CEditResult> BuildMove(C3dView& view, const CNudgeParams& params)
+{
+    CQzlSections& level = view.GetLevel();
+    if (view.GetDocument().m_editMode == EEditMode::Sector)
+        return ShiftSector(level, view.m_selection, params.m_axis, params.m_step);
+    if (HasCurrentVertex(view))
+        return ShiftMarkedVertices(view, params.m_axis, params.m_step);
+    if (CQzlSurface* surface = CurrentSurface(level, view.m_selection)) {
+        for (CQzlVertex& corner : surface->m_vertices)
+            corner.m_marked = 1;
+        return ShiftMarkedVertices(view, params.m_axis, params.m_step);
+    }
+    if (MoveThing(view, params.m_axis, params.m_step))
+        return CEditResult{};
+    return std::nullopt;
+}
+
+std::optional<CEditResult> BuildRotate(C3dView& view, const CNudgeParams& params)
 {
     const CQzlSections& level = view.GetLevel();
     if (InRange(level.m_surfaces, view.m_selection.m_surface) &&
         !CurrentSurfaceHasSharedVertex(view))
-        return RotateSurface(view, axis, degrees);
-    if (InRange(level.m_things, view.m_selection.m_thing))
-        return RotateThing(view, axis, degrees);
+        return TurnSurface(view.GetLevel(), view.m_selection, params.m_axis, params.m_step);
+    if (InRange(level.m_things, view.m_selection.m_thing)) {
+        if (RotateThing(view, params.m_axis, params.m_step))
+            return CEditResult{};
+        return std::nullopt;
+    }
     if (view.GetDocument().m_editMode == EEditMode::Sector)
-        return RotateSector(view, axis, degrees);
-    return false;
+        return TurnSector(view, params.m_axis, params.m_step);
+    return std::nullopt;
 }
 
-bool RunMoveCommand(C3dView& view, int id)
+std::optional<CEditResult> BuildMoveVertices(C3dView& view, const CNudgeParams& params)
 {
-    const std::optional<CNudgeCommand> command = MoveCommand(id);
-    if (!command || !CanMove(view))
-        return false;
-    const float step = MoveStep(view.GetKeys());
-    return RunUndoable(
-        view, [&] { return MoveSelection(view, command->axis, command->negative ? -step : step); });
-}
-
-bool RunRotateCommand(C3dView& view, int id)
-{
-    const std::optional<CNudgeCommand> command = RotateCommand(id);
-    if (!command || !CanRotate(view))
-        return false;
-    const float degrees = RotateStep(view.GetKeys());
-    return RunUndoable(view, [&] {
-        return RotateSelection(view, command->axis, command->negative ? -degrees : degrees);
-    });
+    return ShiftMarkedVertices(view, params.m_axis, params.m_step);
 }

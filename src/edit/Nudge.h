@@ -140,17 +140,26 @@ struct CNudgeCommand {
 // Sector Mode switch on.
 [[nodiscard]] bool CanRotate(const C3dView& view);
 
-// What a Move command moves by step: in edit mode 1 the sector, else the marked corners when
-// there is a current vertex, else the current surface, else the current thing. False when
-// nothing moved.
-bool MoveSelection(C3dView& view, EAxis axis, float step);
-// What a Rotate command turns by degrees: a current surface none of whose world vertices is
-// shared, else the current thing, else in edit mode 1 the current sector. False when nothing
-// turned.
-bool RotateSelection(C3dView& view, EAxis axis, float degrees);
-
-// The commands: while enabled, MoveSelection or RotateSelection by the step of the keys held now
-// (negated for the negative ids) inside an undo step, which is dropped again when nothing moved.
-// False when the command is disabled, id is not one of them, or nothing moved.
-bool RunMoveCommand(C3dView& view, int id);
-bool RunRotateCommand(C3dView& view, int id);
+// The values of a nudge: the axis and the signed step (units for a move, degrees for a turn).
+struct CNudgeParams {
+    EAxis m_axis = EAxis::X;
+    float m_step = 0.0f;
+};
+// The values of Move (Rotate) command id with the keys held now: its axis and the step of the
+// keys (MoveStep, RotateStep), negated for the negative ids. None for another id, and while the
+// command is disabled (CanMove, CanRotate).
+[[nodiscard]] std::optional<CNudgeParams> MoveCommandParams(const C3dView& view, int id);
+[[nodiscard]] std::optional<CNudgeParams> RotateCommandParams(const C3dView& view, int id);
+// What a Move command moves by the step, without the finish: in edit mode 1 the sector
+// (ShiftSector), else the marked corners when there is a current vertex, else the corners of the
+// current surface, all marked (ShiftMarkedVertices), else the current thing, moved in place (an
+// edit with no sector to rebuild). None when nothing moved.
+[[nodiscard]] std::optional<CEditResult> BuildMove(C3dView& view, const CNudgeParams& params);
+// What a Rotate command turns by the step in degrees, without the finish: a current surface none
+// of whose world vertices is shared (TurnSurface), else the current thing, turned in place (an
+// edit with no sector to rebuild), else in edit mode 1 the current sector (TurnSector). None when
+// nothing turned.
+[[nodiscard]] std::optional<CEditResult> BuildRotate(C3dView& view, const CNudgeParams& params);
+// The move of the Vertex view without the finish: ShiftMarkedVertices by the step.
+[[nodiscard]] std::optional<CEditResult> BuildMoveVertices(C3dView& view,
+                                                           const CNudgeParams& params);

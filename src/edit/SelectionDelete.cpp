@@ -3,7 +3,6 @@
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
 #include "commands/Questions.h"
-#include "commands/Undo.h"
 #include "edit/Link.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -267,19 +266,21 @@ void DeleteSectorThings(C3dView& view, int sector)
     }
 }
 
-bool DeleteSelected(C3dView& view, EDeleteTarget target)
+std::optional<CEditResult> RemoveSelected(C3dView& view, EDeleteTarget target)
 {
     switch (target) {
     case EDeleteTarget::Vertex:
-        return DeleteSelectedVertex(view);
+        return RemoveCurrentVertex(view);
     case EDeleteTarget::Surface:
-        return DeleteSelectedSurface(view);
+        return RemoveCurrentSurface(view);
     case EDeleteTarget::Thing:
-        return DeleteSelectedThing(view);
+        if (!DeleteSelectedThing(view))
+            return std::nullopt;
+        return CEditResult{};
     case EDeleteTarget::Sector:
-        return DeleteSelectedSector(view);
+        return RemoveCurrentSector(view);
     }
-    return false;
+    return std::nullopt;
 }
 
 bool CanDelete(const C3dView& view)
@@ -288,17 +289,10 @@ bool CanDelete(const C3dView& view)
     return selection.m_sector >= 0 || selection.m_surface >= 0 || selection.m_thing >= 0;
 }
 
-bool RunDeleteCommand(C3dView& view, EDeleteTarget target)
-{
-    if (!Confirm(view, DeleteQuestion(target)))
-        return false;
-    return RunUndoable(view, [&view, target] { return DeleteSelected(view, target); });
-}
-
-bool RunDeleteCommand(C3dView& view)
+std::optional<CEditResult> BuildDeleteCommand(C3dView& view)
 {
     const std::optional<EDeleteTarget> target = CurrentDeleteTarget(view);
-    if (!CanDelete(view) || !target)
-        return false;
-    return RunDeleteCommand(view, *target);
+    if (!CanDelete(view) || !target || !Confirm(view, DeleteQuestion(*target)))
+        return std::nullopt;
+    return RemoveSelected(view, *target);
 }

@@ -83,17 +83,16 @@ bool DeleteSelectedSector(C3dView& view);
 // (-1 when it went). The sector itself stays: its caller removes it next.
 void DeleteSectorThings(C3dView& view, int sector);
 
-// The delete of target.
-bool DeleteSelected(C3dView& view, EDeleteTarget target);
+// The delete of target without the finish (DeleteSelectedThing in place: an edit with no sector
+// to rebuild); none when refused.
+[[nodiscard]] std::optional<CEditResult> RemoveSelected(C3dView& view, EDeleteTarget target);
 
 // ---- The Delete command ("&Delete Ctrl+D, Del") ----
 
 // Enabled when a sector, a surface or a thing is current.
 [[nodiscard]] bool CanDelete(const C3dView& view);
 
-// Asks target's question (while "Warning" is on; any answer but Yes ends the command), then
-// deletes target inside an undo step. True when something was deleted. The Delete command passes
-// CurrentDeleteTarget; Cut passes what its Copy took.
-bool RunDeleteCommand(C3dView& view, EDeleteTarget target);
-// The Delete command: RunDeleteCommand with CurrentDeleteTarget; false when nothing is selected.
-bool RunDeleteCommand(C3dView& view);
+// The Delete command without the finish: while enabled, asks the question of CurrentDeleteTarget
+// (while "Warning" is on; any answer but Yes ends the command), then RemoveSelected of it. None
+// when nothing is selected, the answer is not Yes or the delete refused.
+[[nodiscard]] std::optional<CEditResult> BuildDeleteCommand(C3dView& view);

@@ -1,8 +1,6 @@
 #include "edit/SplitByPolygon.h"
 
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
-#include "commands/Undo.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -185,14 +183,6 @@ bool CanSplitByPolygon(const C3dView& view)
     return view.m_selection.m_pickedNodes.size() == 2 && view.m_selection.m_surface >= 0;
 }
 
-bool SplitByPolygon(C3dView& view)
-{
-    if (!FinishEdit(view, CutByPolygon(view)))
-        return false;
-    view.GetHost().UpdateAllViews(0);
-    return true;
-}
-
 std::optional<CEditResult> CutByPolygon(C3dView& view)
 {
     if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
@@ -202,11 +192,7 @@ std::optional<CEditResult> CutByPolygon(C3dView& view)
     if (result) {
         result->Add(CEditResult::OfSector(view.m_selection.m_sector));
         result->m_gridOff = true;
+        result->m_updateViews = true;
     }
     return result;
-}
-
-bool RunSplitByPolygon(C3dView& view)
-{
-    return RunUndoable(view, [&view] { return SplitByPolygon(view); });
 }

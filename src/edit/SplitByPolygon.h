@@ -76,13 +76,9 @@ inline constexpr const char* kSplitPolygonSameNodes =
 // Enabled when exactly two grid nodes are picked and a surface is current.
 [[nodiscard]] bool CanSplitByPolygon(const C3dView& view);
 
-// After the dialog has put the polygon into the picked grid nodes: the current surface is cut to
-// them (CutSurfaceInTwo, finished), the grid goes off, the current sector is rebuilt and the
-// views are updated. False, with nothing changed, when there is no current surface, the picked
-// nodes are no polygon (SplitPolygonRefusal) or the cut was refused.
-bool SplitByPolygon(C3dView& view);
-// SplitByPolygon without the finish and the views' update: the sectors to rebuild, the grid off;
-// none when refused.
+// After the dialog has put the polygon into the picked grid nodes, without the finish: the
+// current surface is cut to them (CutSurfaceInTwo), the grid goes off, the current sector is
+// rebuilt and the views are updated (the result asks for all of it). None, with nothing changed,
+// when there is no current surface, the picked nodes are no polygon (SplitPolygonRefusal) or the
+// cut was refused.
 [[nodiscard]] std::optional<CEditResult> CutByPolygon(C3dView& view);
-// SplitByPolygon inside an undo step (dropped when it refuses).
-bool RunSplitByPolygon(C3dView& view);

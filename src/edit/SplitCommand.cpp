@@ -1,8 +1,6 @@
 #include "edit/SplitCommand.h"
 
-#include "commands/FinishEdit.h"
 #include "commands/Questions.h"
-#include "commands/Undo.h"
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
@@ -15,18 +13,26 @@ bool CanRunSplitCommand(const C3dView& view)
     return view.m_selection.m_surface >= 0 && CanSplitSurface(view);
 }
 
-bool RunSplitCommand(C3dView& view)
+std::optional<CEditResult> SplitCurrentSector(C3dView& view)
+{
+    return CutSectorInTwo(view, true);
+}
+
+std::optional<CEditResult> SplitCurrentSurface(C3dView& view)
+{
+    return CutSurfaceInTwo(view, DocumentSplitSwitches(view));
+}
+
+std::optional<CEditResult> BuildSplitCommand(C3dView& view)
 {
     if (!CanRunSplitCommand(view))
-        return false;
+        return std::nullopt;
     if (view.GetDocument().m_sectorMode != 0) {
         if (!Confirm(view, "Do you want to split the current sector?"))
-            return false;
-        return RunUndoable(view, [&view] { return FinishEdit(view, CutSectorInTwo(view, true)); });
+            return std::nullopt;
+        return SplitCurrentSector(view);
     }
     if (!Confirm(view, "Do you want to split the current surface?"))
-        return false;
-    return RunUndoable(view, [&view] {
-        return FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view)));
-    });
+        return std::nullopt;
+    return SplitCurrentSurface(view);
 }

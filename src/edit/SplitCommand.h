@@ -1,6 +1,10 @@
 #pragma once
-// The 3D view's Split command ("&Split Sector/Surface... S"): what it runs and when it is enabled.
-// The view calls these; the undo step and the question are taken here.
+// The 3D view's Split command ("&Split Sector/Surface... S"): what it runs, its question and when
+// it is enabled. Its operations and the run with its undo step: operations/EditOperations.h.
+
+#include "commands/EditResult.h"
+
+#include <optional>
 
 class C3dView;
 
@@ -8,10 +12,13 @@ class C3dView;
 // CanSplitSector holds. In surface mode: when a surface is current and CanSplitSurface holds.
 bool CanRunSplitCommand(const C3dView& view);
 
-// Sector mode: asks "Do you want to split the current sector?" (while "Warning" is on), then
-// splits the current sector with its messages (SplitSector). Surface mode: asks "Do you want to
-// split the current surface?", then splits the current surface with its sectors rebuilt
-// (CutSurfaceInTwo with the document's switches, finished). Either inside an undo step. False when
-// the command is disabled, the answer is No or the split was refused (the undo list and the
-// modified flag then as they were).
-bool RunSplitCommand(C3dView& view);
+// The splits without the finish: the current sector with its messages (CutSectorInTwo), the
+// current surface with the document's switches (CutSurfaceInTwo with DocumentSplitSwitches).
+[[nodiscard]] std::optional<CEditResult> SplitCurrentSector(C3dView& view);
+[[nodiscard]] std::optional<CEditResult> SplitCurrentSurface(C3dView& view);
+
+// The Split command without the finish: while enabled, sector mode asks "Do you want to split the
+// current sector?" (while "Warning" is on), then SplitCurrentSector; surface mode asks "Do you
+// want to split the current surface?", then SplitCurrentSurface. None, with nothing changed, when
+// the command is disabled (nothing asked), the answer is No or the split was refused.
+[[nodiscard]] std::optional<CEditResult> BuildSplitCommand(C3dView& view);

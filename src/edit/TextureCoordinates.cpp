@@ -1,7 +1,6 @@
 #include "edit/TextureCoordinates.h"
 
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
@@ -98,11 +97,6 @@ std::optional<CEditResult> KeepTextureMapping(C3dView& view, const CTextureMappi
     surface->m_mirror = mapping.m_mirror;
     LayTexture(view, mapping);
     return CEditResult::OfSector(view.m_selection.m_sector);
-}
-
-bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping)
-{
-    return FinishEdit(view, KeepTextureMapping(view, mapping));
 }
 
 int StepStartVertex(int value, int delta, int corners)

@@ -49,11 +49,9 @@ bool CurrentTextureMapping(const C3dView& view, CTextureMapping& mapping, int& c
 // TextureMappingRefusal for values it refuses.
 bool ApplyTextureMapping(C3dView& view, const CTextureMapping& mapping);
 
-// OK: the current surface stores mapping, its corners get their coordinates and the current
-// sector is rebuilt. False, changing nothing, as ApplyTextureMapping (the same message).
-bool StoreTextureMapping(C3dView& view, const CTextureMapping& mapping);
-// StoreTextureMapping without the finish: the current sector, for FinishEdit to rebuild; none
-// when refused.
+// OK (the Change Texture Coordinates operation, operations/EditOperations.h) without the finish:
+// the current surface stores mapping, its corners get their coordinates; the current sector, for
+// FinishEdit to rebuild. None, changing nothing, as ApplyTextureMapping refuses (the same message).
 [[nodiscard]] std::optional<CEditResult> KeepTextureMapping(C3dView& view,
                                                             const CTextureMapping& mapping);
 

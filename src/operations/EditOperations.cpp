@@ -1,10 +1,9 @@
 // The operations on the selection: insert, paste, delete, link, split, carve, move, rotate, merge
 // and the sector group copy (edit/).
 
+#include "operations/EditOperations.h"
 #include "commands/CommandIds.h"
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
-#include "commands/Questions.h"
 #include "edit/CarveCommand.h"
 #include "edit/CopyPaste.h"
 #include "edit/CutToPolygon.h"
@@ -15,8 +14,6 @@
 #include "edit/SelectionDelete.h"
 #include "edit/SplitByPolygon.h"
 #include "edit/SplitCommand.h"
-#include "edit/SplitSector.h"
-#include "edit/SplitSurface.h"
 #include "edit/TextureCoordinates.h"
 #include "engine/C3dView.h"
 #include "framework/DocumentState.h"
@@ -26,6 +23,7 @@
 #include "level/QzlSections.h"
 #include "level/SectorGroupCopy.h"
 #include "operations/ApplyArgs.h"
+#include "operations/Operation.h"
 #include "operations/OperationGroups.h"
 #include "tools/SectorLibrary.h"
 
@@ -36,6 +34,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 bool ReadGroupSource(C3dView& view, const CApplyArgs& args, CQzlSections& source)
@@ -50,6 +49,22 @@ bool ReadGroupSource(C3dView& view, const CApplyArgs& args, CQzlSections& source
     return true;
 }
 
+std::optional<CEditResult> CopyGroup(C3dView& view, const CCopyGroupParams& params)
+{
+    CQzlSections& level = view.GetLevel();
+    const std::size_t first = level.m_sectors.size();
+    const CSectorGroupCopy copy =
+        CopySectorGroup(level, params.m_source, params.m_group, view.GetGame());
+    if (!copy.m_problem.empty()) {
+        Refuse(view, copy.m_problem);
+        return std::nullopt;
+    }
+    std::vector<int> added;
+    for (std::size_t s = first; s < level.m_sectors.size(); ++s)
+        added.push_back(static_cast<int>(s));
+    return CEditResult::OfSectors(added, view.m_selection.m_sector);
+}
+
 namespace {
 
 // ---- Insert, copy and paste (edit/Insert.h, edit/CopyPaste.h) ----
@@ -62,7 +77,14 @@ void TakeFocusWords(C3dView& view, const CApplyArgs& args)
     focus = {args.Float("x", focus.x), args.Float("y", focus.y), args.Float("z", focus.z)};
 }
 
-bool RunInsertVertex(C3dView& view, const CApplyArgs&)
+// Words that give no values: message shown through the host, none.
+std::nullopt_t Refused(C3dView& view, std::string_view message)
+{
+    Refuse(view, message);
+    return std::nullopt;
+}
+
+std::optional<CNoParams> ReadInsertVertexWords(C3dView& view, const CApplyArgs&)
 {
     const CSelection& selection = view.m_selection;
     if (!InRange(view.GetLevel().m_surfaces, selection.m_vertexSurface) ||
@@ -70,24 +92,24 @@ bool RunInsertVertex(C3dView& view, const CApplyArgs&)
                      .m_surfaces[static_cast<std::size_t>(selection.m_vertexSurface)]
                      ->m_vertices,
                  selection.m_vertex))
-        return Refuse(view, "There is no current vertex.");
-    return InsertVertex(view);
+        return Refused(view, "There is no current vertex.");
+    return CNoParams{};
 }
 
-bool RunInsertSurface(C3dView& view, const CApplyArgs&)
+std::optional<CNoParams> ReadInsertSurfaceWords(C3dView& view, const CApplyArgs&)
 {
     if (!InRange(view.GetLevel().m_surfaces, view.m_selection.m_surface) ||
         !InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        return Refuse(view, "There is no current surface and sector.");
-    return InsertOverlaySurface(view);
+        return Refused(view, "There is no current surface and sector.");
+    return CNoParams{};
 }
 
-bool RunInsertThing(C3dView& view, const CApplyArgs& args)
+std::optional<CNoParams> ReadInsertThingWords(C3dView& view, const CApplyArgs& args)
 {
     if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        return Refuse(view, "There is no current sector.");
+        return Refused(view, "There is no current sector.");
     TakeFocusWords(view, args);
-    return InsertThing(view);
+    return CNoParams{};
 }
 
 // Copies surface or thing from as the Copy command does, the selection kept.
@@ -103,29 +125,31 @@ void CopyFrom(C3dView& view, std::int32_t surface, std::int32_t thing)
     selection.m_thing = currentThing;
 }
 
-bool RunPasteSurface(C3dView& view, const CApplyArgs& args)
+// Copies surface from= into the clipboard, which the paste takes.
+std::optional<CNoParams> ReadPasteSurfaceWords(C3dView& view, const CApplyArgs& args)
 {
     const CQzlSections& level = view.GetLevel();
     const int from = args.Int("from");
     if (!InRange(level.m_surfaces, from))
-        return Refuse(view, "The level has no surface " + std::to_string(from) + ".");
+        return Refused(view, "The level has no surface " + std::to_string(from) + ".");
     if (!InRange(level.m_surfaces, view.m_selection.m_surface))
-        return Refuse(view, "There is no current surface.");
+        return Refused(view, "There is no current surface.");
     CopyFrom(view, from, -1);
-    return PasteSurface(view, *view.m_clipboard.m_surface);
+    return CNoParams{};
 }
 
-bool RunPasteThing(C3dView& view, const CApplyArgs& args)
+// Copies thing from= into the clipboard, which the paste takes, and places the focus point.
+std::optional<CNoParams> ReadPasteThingWords(C3dView& view, const CApplyArgs& args)
 {
     const CQzlSections& level = view.GetLevel();
     const int from = args.Int("from");
     if (!InRange(level.m_things, from))
-        return Refuse(view, "The level has no thing " + std::to_string(from) + ".");
+        return Refused(view, "The level has no thing " + std::to_string(from) + ".");
     if (!InRange(level.m_sectors, view.m_selection.m_sector))
-        return Refuse(view, "There is no current sector.");
+        return Refused(view, "There is no current sector.");
     CopyFrom(view, -1, from);
     TakeFocusWords(view, args);
-    return PasteThing(view, *view.m_clipboard.m_thing);
+    return CNoParams{};
 }
 
 constexpr CApplyWord kFocusWords[] = {
@@ -145,44 +169,42 @@ constexpr CApplyWord kPasteThingWords[] = {
 
 // ---- Delete, link and unlink of the selection (edit/SelectionDelete.h, edit/Link.h) ----
 
-// The Delete command without its undo step (apply takes one): asks its question, then deletes
-// the first of the current vertex, surface, thing and sector.
-bool RunDeleteCommandWords(C3dView& view, const CApplyArgs&)
+// The Delete command (its question asked, inside the undo step apply holds).
+std::optional<CNoParams> ReadDeleteWords(C3dView& view, const CApplyArgs&)
 {
-    const std::optional<EDeleteTarget> target = CurrentDeleteTarget(view);
-    if (!CanDelete(view) || !target)
-        return Refuse(view, "There is no current sector, surface or thing.");
-    return Confirm(view, DeleteQuestion(*target)) && DeleteSelected(view, *target);
+    if (!CanDelete(view) || !CurrentDeleteTarget(view))
+        return Refused(view, "There is no current sector, surface or thing.");
+    return CNoParams{};
 }
 
 // One of the deletes, whatever else is current.
 template <EDeleteTarget Target>
-bool RunDeleteSelected(C3dView& view, const CApplyArgs&)
+std::optional<CDeleteParams> ReadDeleteTargetWords(C3dView& view, const CApplyArgs&)
 {
     const CSelection& selection = view.m_selection;
     switch (Target) {
     case EDeleteTarget::Vertex:
         if (selection.m_vertex < 0)
-            return Refuse(view, "There is no current vertex.");
+            return Refused(view, "There is no current vertex.");
         break;
     case EDeleteTarget::Surface:
         if (selection.m_surface < 0)
-            return Refuse(view, "There is no current surface.");
+            return Refused(view, "There is no current surface.");
         break;
     case EDeleteTarget::Thing:
         if (selection.m_thing < 0)
-            return Refuse(view, "There is no current thing.");
+            return Refused(view, "There is no current thing.");
         break;
     case EDeleteTarget::Sector:
         if (selection.m_sector < 0)
-            return Refuse(view, "There is no current sector.");
+            return Refused(view, "There is no current sector.");
         break;
     }
-    return DeleteSelected(view, Target);
+    return CDeleteParams{Target};
 }
 
-// The Link command without its undo step; mark-surface and mark-vertex mark the corner a current
-// vertex is welded onto.
+// The Link command; mark-surface and mark-vertex mark the corner a current vertex is welded onto.
+// A link that finds nothing says nothing in the editor; the words say why.
 bool RunLinkCommandWords(C3dView& view, const CApplyArgs& args)
 {
     if (args.Has("mark-surface") != args.Has("mark-vertex"))
@@ -202,37 +224,38 @@ bool RunLinkCommandWords(C3dView& view, const CApplyArgs& args)
             ->m_vertices[static_cast<std::size_t>(corner)]
             .m_marked = 1;
     }
-    if (FinishEdit(view,
-                   view.m_selection.m_vertex < 0 ? JoinToTwin(view) : WeldCurrentVertex(view)))
+    if (RunOperation(view, Op::kLink, CNoParams{}, EUndoStep::kHeld))
         return true;
     return Refuse(view, view.m_selection.m_vertex < 0
                             ? "No surface of another sector faces the current surface."
                             : "No marked corner lies on another world vertex.");
 }
 
-// The Unlink command without its undo step.
-bool RunUnlinkCommandWords(C3dView& view, const CApplyArgs&)
+// The Unlink command.
+std::optional<CNoParams> ReadUnlinkWords(C3dView& view, const CApplyArgs&)
 {
     if (!CanUnlink(view))
-        return Refuse(view, "Unlink needs a current sector and a shared current vertex, or a "
-                            "current surface with an adjoin.");
-    return FinishEdit(view, view.m_selection.m_vertex < 0 ? SeparateFromTwin(view)
-                                                          : SeparateCurrentVertex(view));
+        return Refused(view,
+                       "Unlink needs a current sector and a shared current vertex, or a current "
+                       "surface with an adjoin.");
+    return CNoParams{};
 }
 
+// The copy says nothing when the current surface has no twin; the words say it.
 bool RunCopySurfaceToTwin(C3dView& view, const CApplyArgs&)
 {
-    return FinishEdit(view, CopyLookToTwin(view)) ||
+    return RunOperation(view, Op::kCopyToTwin, CNoParams{}, EUndoStep::kHeld) ||
            Refuse(view, "The current surface has no twin.");
 }
 
-// Change Texture Coordinates with OK: the words not given keep the values the surface stores.
-bool RunTextureCoordinates(C3dView& view, const CApplyArgs& args)
+// The values of Change Texture Coordinates from words: those not given keep the values the
+// surface stores.
+std::optional<CTextureMapping> ReadTextureCoordinatesWords(C3dView& view, const CApplyArgs& args)
 {
     CTextureMapping mapping;
     int corners = 0;
     if (!CurrentTextureMapping(view, mapping, corners))
-        return Refuse(view, "There is no current surface.");
+        return Refused(view, "There is no current surface.");
     mapping.m_startVertex = args.Int("start", mapping.m_startVertex);
     mapping.m_uOffset = args.Float("u-offset", mapping.m_uOffset);
     mapping.m_vOffset = args.Float("v-offset", mapping.m_vOffset);
@@ -240,7 +263,7 @@ bool RunTextureCoordinates(C3dView& view, const CApplyArgs& args)
     mapping.m_vScale = args.Float("v-scale", mapping.m_vScale);
     mapping.m_angle = args.Float("angle", mapping.m_angle);
     mapping.m_mirror = args.YesNo("mirror", mapping.m_mirror != 0) ? 1 : 0;
-    return FinishEdit(view, KeepTextureMapping(view, mapping));
+    return mapping;
 }
 
 constexpr CApplyWord kTextureCoordinatesWords[] = {
@@ -270,44 +293,38 @@ constexpr CApplyWord kMarkWords[] = {
 
 // Split Surface as the Split command runs it, with the sectors rebuilt. grid=no splits between the
 // corners of marks=I,J,... (marked first); grid=yes (the default) along the node= words.
-bool RunSplitSurface(C3dView& view, const CApplyArgs& args)
+std::optional<CNoParams> ReadSplitSurfaceWords(C3dView& view, const CApplyArgs& args)
 {
     CQzlSections& level = view.GetLevel();
     view.GetDocument().m_gridOn = args.YesNo("grid") ? 1 : 0;
     const std::string marks = args.Name("marks");
-    if (!marks.empty()) {
-        if (!InRange(level.m_surfaces, view.m_selection.m_surface))
-            return Refuse(view, "There is no current surface.");
-        std::vector<CQzlVertex>& corners =
-            level.m_surfaces[static_cast<std::size_t>(view.m_selection.m_surface)]->m_vertices;
-        for (std::size_t at = 0; at <= marks.size();) {
-            const std::size_t comma = std::min(marks.find(',', at), marks.size());
-            const std::string word = marks.substr(at, comma - at);
-            char* end = nullptr;
-            const long corner = std::strtol(word.c_str(), &end, 10);
-            if (word.empty() || *end != '\0' || corner < 0 ||
-                static_cast<std::size_t>(corner) >= corners.size())
-                return Refuse(view, "marks=" + marks + ": the current surface has corners 0 to " +
-                                        std::to_string(corners.size() - 1) + ".");
-            corners[static_cast<std::size_t>(corner)].m_marked = 1;
-            at = comma + 1;
-        }
+    if (marks.empty())
+        return CNoParams{};
+    if (!InRange(level.m_surfaces, view.m_selection.m_surface))
+        return Refused(view, "There is no current surface.");
+    std::vector<CQzlVertex>& corners =
+        level.m_surfaces[static_cast<std::size_t>(view.m_selection.m_surface)]->m_vertices;
+    for (std::size_t at = 0; at <= marks.size();) {
+        const std::size_t comma = std::min(marks.find(',', at), marks.size());
+        const std::string word = marks.substr(at, comma - at);
+        char* end = nullptr;
+        const long corner = std::strtol(word.c_str(), &end, 10);
+        if (word.empty() || *end != '\0' || corner < 0 ||
+            static_cast<std::size_t>(corner) >= corners.size())
+            return Refused(view, "marks=" + marks + ": the current surface has corners 0 to " +
+                                     std::to_string(corners.size() - 1) + ".");
+        corners[static_cast<std::size_t>(corner)].m_marked = 1;
+        at = comma + 1;
     }
-    return FinishEdit(view, CutSurfaceInTwo(view, DocumentSplitSwitches(view)));
+    return CNoParams{};
 }
 
-// The current surface cut to the polygon of the node= words, along the direction of its first
-// edge, then its sector and its twin's rebuilt as the callers of the cut do.
-bool RunCutSurfaceToPolygon(C3dView& view, const CApplyArgs&)
+// The current surface cut to the polygon of the node= words.
+std::optional<CNoParams> ReadCutToPolygonWords(C3dView& view, const CApplyArgs&)
 {
-    const std::vector<CVector3> polygon = view.m_selection.m_pickedNodes;
-    if (polygon.size() < 3)
-        return Refuse(view, "A polygon needs three node= points or more.");
-    CVector3 d = polygon[1] - polygon[0];
-    if (VectorLength(d) > 0.0f)
-        d = d / VectorLength(d);
-    return FinishEdit(view, CutSurfaceToOutline(view, view.m_selection.m_sector,
-                                                view.m_selection.m_surface, polygon, d));
+    if (view.m_selection.m_pickedNodes.size() < 3)
+        return Refused(view, "A polygon needs three node= points or more.");
+    return CNoParams{};
 }
 
 constexpr CApplyWord kSplitWords[] = {
@@ -318,20 +335,20 @@ constexpr CApplyWord kSplitWords[] = {
 // ---- Split Sector and Carve (edit/SplitSector.h, edit/CarveCommand.h) ----
 
 // Split Sector as the Split command runs it in sector mode, by the plane of the three node= words.
-bool RunSplitSector(C3dView& view, const CApplyArgs&)
+std::optional<CNoParams> ReadSplitSectorWords(C3dView& view, const CApplyArgs&)
 {
     if (!InRange(view.GetLevel().m_sectors, view.m_selection.m_sector))
-        return Refuse(view, "There is no current sector.");
+        return Refused(view, "There is no current sector.");
     if (view.m_selection.m_pickedNodes.size() != 3)
-        return Refuse(view, "split-sector needs three node= points.");
+        return Refused(view, "split-sector needs three node= points.");
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = 1;
-    return FinishEdit(view, CutSectorInTwo(view, true));
+    return CNoParams{};
 }
 
-// The Carve command with the dialog's values from words; texture=yes presses the Texture button
-// (the material comes from the next pick= word).
-bool RunCarve(C3dView& view, const CApplyArgs& args)
+// The values of the Carve dialog from words; texture=yes presses the Texture button (the
+// material comes from the next pick= word). The run checks the angles as the dialog does.
+std::optional<CCarveChoice> ReadCarveWords(C3dView& view, const CApplyArgs& args)
 {
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = args.YesNo("sector-mode") ? 1 : 0;
@@ -339,15 +356,13 @@ bool RunCarve(C3dView& view, const CApplyArgs& args)
     choice.m_catwalk = args.YesNo("catwalk");
     choice.m_upDown = args.Float("up-down");
     choice.m_leftRight = args.Float("left-right");
-    if (const auto refusal = CarveChoiceRefusal(choice))
-        return Refuse(view, *refusal);
     if (!CanRunCarveCommand(view))
-        return Refuse(view,
-                      "Carve needs a current sector and three node= points or more "
-                      "(sector-mode=yes), or a current surface and two node= points or more.");
+        return Refused(view,
+                       "Carve needs a current sector and three node= points or more "
+                       "(sector-mode=yes), or a current surface and two node= points or more.");
     if (args.YesNo("texture") && !PickCarveMaterial(view, choice))
-        return Refuse(view, "texture=yes needs a pick= word naming a material of the level.");
-    return CarveWithChoice(view, choice);
+        return Refused(view, "texture=yes needs a pick= word naming a material of the level.");
+    return choice;
 }
 
 constexpr CApplyWord kCarveWords[] = {
@@ -388,42 +403,36 @@ void PrepareNudge(C3dView& view, const CApplyArgs& args)
     }
 }
 
+// The values of a nudge from words: the axis, then the selection prepared, and the step Step
+// gives for the words.
+template <float (*Step)(const CApplyArgs&)>
+std::optional<CNudgeParams> ReadNudgeWords(C3dView& view, const CApplyArgs& args)
+{
+    EAxis axis{};
+    if (!ReadAxis(view, args, axis))
+        return std::nullopt;
+    PrepareNudge(view, args);
+    return CNudgeParams{axis, Step(args)};
+}
+
 float Signed(const CApplyArgs& args, float step)
 {
     return args.YesNo("negative") ? -step : step;
 }
 
-// Reads the axis, prepares the selection and runs nudge on the axis.
-template <class Nudge>
-bool RunNudge(C3dView& view, const CApplyArgs& args, Nudge nudge)
+float MoveWordsStep(const CApplyArgs& args)
 {
-    EAxis axis{};
-    if (!ReadAxis(view, args, axis))
-        return false;
-    PrepareNudge(view, args);
-    return nudge(axis);
+    return Signed(args, MoveStep(args.YesNo("shift"), args.YesNo("ctrl")));
 }
 
-bool RunMove(C3dView& view, const CApplyArgs& args)
+float RotateWordsStep(const CApplyArgs& args)
 {
-    return RunNudge(view, args, [&](EAxis axis) {
-        return MoveSelection(view, axis,
-                             Signed(args, MoveStep(args.YesNo("shift"), args.YesNo("ctrl"))));
-    });
+    return Signed(args, RotateStep(args.YesNo("shift"), args.YesNo("ctrl")));
 }
 
-bool RunRotate(C3dView& view, const CApplyArgs& args)
+float AmountWord(const CApplyArgs& args)
 {
-    return RunNudge(view, args, [&](EAxis axis) {
-        return RotateSelection(view, axis,
-                               Signed(args, RotateStep(args.YesNo("shift"), args.YesNo("ctrl"))));
-    });
-}
-
-bool RunMoveVertices(C3dView& view, const CApplyArgs& args)
-{
-    return RunNudge(view, args,
-                    [&](EAxis axis) { return MoveVertices(view, axis, args.Float("amount")); });
+    return args.Float("amount");
 }
 
 constexpr CApplyWord kNudgeWords[] = {
@@ -441,17 +450,18 @@ constexpr CApplyWord kMoveVerticesWords[] = {
 // ---- Merge surfaces and sectors, Split by Polygon (edit/Merge.h, edit/SplitByPolygon.h) ----
 
 // The merges as their commands run them on the number chosen in the dialog (with=), without the
-// dialog: a partner it would not list is refused by the merge itself.
+// dialog: a partner it would not list is refused by the merge itself, which says nothing; the
+// words say why.
 template <EMergeMode Mode>
 bool RunMerge(C3dView& view, const CApplyArgs& args)
 {
-    if (Mode == EMergeMode::Surfaces ? !CanMergeSurfaces(view) : !CanMergeSectors(view))
-        return Refuse(view, Mode == EMergeMode::Surfaces ? "There is no current sector and surface."
-                                                         : "There is no current sector.");
+    constexpr bool surfaces = Mode == EMergeMode::Surfaces;
+    if (surfaces ? !CanMergeSurfaces(view) : !CanMergeSectors(view))
+        return Refuse(view, surfaces ? "There is no current sector and surface."
+                                     : "There is no current sector.");
     const int with = args.Int("with");
-    const CSelection& selection = view.m_selection;
-    if (Mode == EMergeMode::Surfaces ? MergeSurfaces(view, selection.m_surface, with)
-                                     : MergeSectors(view, selection.m_sector, with))
+    if (RunOperation(view, surfaces ? Op::kMergeSurfaces : Op::kMergeSectors, CMergeParams{with},
+                     EUndoStep::kHeld))
         return true;
     return Refuse(view,
                   Mode == EMergeMode::Surfaces
@@ -461,28 +471,28 @@ bool RunMerge(C3dView& view, const CApplyArgs& args)
                       : "Sector " + std::to_string(with) + " is not joined to the current sector.");
 }
 
-// The Split by Polygon dialog's OK with sides=, radius= and snap=, then the command's cut: the
-// centre and direction are the two node= words.
-bool RunSplitByPolygonWords(C3dView& view, const CApplyArgs& args)
+// The Split by Polygon dialog's OK with sides=, radius= and snap=: the centre and direction are
+// the two node= words; the polygon becomes the picked nodes that the command's cut takes.
+std::optional<CNoParams> ReadSplitByPolygonWords(C3dView& view, const CApplyArgs& args)
 {
     if (!CanSplitByPolygon(view))
-        return Refuse(view, "Split by Polygon needs a current surface and two node= points.");
+        return Refused(view, "Split by Polygon needs a current surface and two node= points.");
     CSplitPolygonValues values;
     values.m_sides = args.Int("sides", values.m_sides);
     values.m_radius = args.Float("radius", values.m_radius);
     values.m_snap = args.YesNo("snap");
     if (const auto refusal = SplitPolygonValuesRefusal(values))
-        return Refuse(view, *refusal);
+        return Refused(view, *refusal);
     const std::vector<CVector3> nodes = view.m_selection.m_pickedNodes;
     const std::optional<std::vector<CVector3>> corners =
         ComputeSplitPolygon(view, nodes[0], nodes[1], values);
     if (!corners)
-        return Refuse(view, kSplitPolygonSameNodes);
+        return Refused(view, kSplitPolygonSameNodes);
     if (const char* refusal = SplitPolygonRefusal(*corners))
-        return Refuse(view, refusal);
+        return Refused(view, refusal);
     view.GetDocument().m_gridOn = 1;
     ShowSplitPolygon(view, *corners);
-    return SplitByPolygon(view);
+    return CNoParams{};
 }
 
 constexpr CApplyWord kMergeWords[] = {
@@ -496,24 +506,14 @@ constexpr CApplyWord kSplitByPolygonWords[] = {
 
 // ---- Sector group copy (level/SectorGroupCopy.h) ----
 
-// The sectors of group in the level file from, with what they use, appended to the open level as
-// the sector library's Load copies them; the new sectors' render data are built.
-bool RunCopyGroup(C3dView& view, const CApplyArgs& args)
+// The group of the level file from.
+std::optional<CCopyGroupParams> ReadCopyGroupWords(C3dView& view, const CApplyArgs& args)
 {
-    CQzlSections source;
-    if (!ReadGroupSource(view, args, source))
-        return false;
-    CQzlSections& level = view.GetLevel();
-    const std::size_t first = level.m_sectors.size();
-    const CSectorGroupCopy copy =
-        CopySectorGroup(level, source, args.Name("group"), view.GetGame());
-    if (!copy.m_problem.empty())
-        return Refuse(view, copy.m_problem);
-    std::vector<int> added;
-    for (std::size_t s = first; s < level.m_sectors.size(); ++s)
-        added.push_back(static_cast<int>(s));
-    FinishEdit(view, CEditResult::OfSectors(added, view.m_selection.m_sector));
-    return true;
+    CCopyGroupParams params;
+    if (!ReadGroupSource(view, args, params.m_source))
+        return std::nullopt;
+    params.m_group = args.Name("group");
+    return params;
 }
 
 // clang-format off
@@ -521,90 +521,91 @@ constexpr CApplyOperation kEditOperations[] = {
     {"split-surface", {Cmd::kSplit}, kSplitWords,
      "splits the current surface (`sector= surface=`) and its adjoined twin along the line "
      "through the first two nodes (`node=`), or cuts it to the polygon of three or more nodes, "
-     "and rebuilds; `grid=no marks=I,J` splits it between its corners I and J instead", CanRunSplitCommand,
-     RunSplitSurface},
+     "and rebuilds; `grid=no marks=I,J` splits it between its corners I and J instead", Op::kSplitSurface.m_enabled,
+     RunWords<Op::kSplitSurface, ReadSplitSurfaceWords>},
     {"cut-surface-to-polygon", {Cmd::kSplit}, {},
      "cuts the current surface (`sector= surface=`) and its twin until one piece has the "
-     "outline of the three or more nodes (`node=`), and rebuilds; that piece is left current", CanRunSplitCommand,
-     RunCutSurfaceToPolygon},
+     "outline of the three or more nodes (`node=`), and rebuilds; that piece is left current", Op::kCutSurfaceToPolygon.m_enabled,
+     RunWords<Op::kCutSurfaceToPolygon, ReadCutToPolygonWords>},
     // Split Sector and Carve.
     {"split-sector", {Cmd::kSplit}, {},
      "the Split command in sector mode: splits the current sector (`sector=`) by the plane of "
      "the three nodes (`node=`); what lies on its negative side becomes a new sector, closed "
-     "by two adjoined caps", CanRunSplitCommand,
-     RunSplitSector},
+     "by two adjoined caps", Op::kSplitSector.m_enabled,
+     RunWords<Op::kSplitSector, ReadSplitSectorWords>},
     {"carve", {Cmd::kCarve}, kCarveWords,
      "the Carve command with its dialog's values: cuts a prism along the outline of the nodes "
      "(`node=`; in surface mode with two nodes, the current surface's) out of the current "
      "sector (`sector=`, and `surface=` in surface mode), leaning by the angles (-45 to 45, "
      "surface mode only); with `catwalk=yes` (the default) the prism is deleted and the walls "
-     "that faced it take the material of `texture=yes` and `pick=`", CanRunCarveCommand,
-     RunCarve},
+     "that faced it take the material of `texture=yes` and `pick=`", Op::kCarve.m_enabled,
+     RunWords<Op::kCarve, ReadCarveWords>},
     // Nudge move and rotate.
     {"move", {Cmd::kMoveUpY, Cmd::kMoveLeftZ}, kNudgeWords,
      "the Move command: the sector in Sector Mode, else the marked corners (`vertex=` marks "
      "that corner as picking it does), the surface or the thing, by 0.05 along the axis (0.1 "
-     "`shift=yes`, 0.01 `ctrl=yes`; `negative=yes` the other way)", CanMove,
-     RunMove},
+     "`shift=yes`, 0.01 `ctrl=yes`; `negative=yes` the other way)", Op::kMove.m_enabled,
+     RunWords<Op::kMove, ReadNudgeWords<MoveWordsStep>>},
     {"rotate", {Cmd::kRotateRightX, Cmd::kRotateRightZ}, kNudgeWords,
      "the Rotate command: a surface without shared corners, else the thing, else in Sector "
      "Mode the sector, by 6 degrees around the axis (45 `shift=yes`, 1 `ctrl=yes`); a joined "
      "sector turns with the corners of its portals and the sectors beyond stretch, refused "
      "when a surface of any sector would bend or a portal would no longer have the corners of "
      "its twin",
-     CanRotate,
-     RunRotate},
+     Op::kRotate.m_enabled,
+     RunWords<Op::kRotate, ReadNudgeWords<RotateWordsStep>>},
     {"move-vertices", {}, kMoveVerticesWords,
      "the marked corners (`vertex=`) by the amount, as the Vertex view moves them", nullptr,
-     RunMoveVertices},
+     RunWords<Op::kMoveVertices, ReadNudgeWords<AmountWord>>},
     // Insert, copy and paste.
     {"insert-vertex", {Cmd::kInsert}, {},
      "a corner after the current vertex (`surface= vertex=`, with `sector=` to rebuild it), "
-     "halfway to the next corner; refused at 23 corners", CanInsert,
-     RunInsertVertex},
+     "halfway to the next corner; refused at 23 corners", Op::kInsertVertex.m_enabled,
+     RunWords<Op::kInsertVertex, ReadInsertVertexWords>},
     {"insert-surface", {Cmd::kInsert}, {},
      "an overlay 0.1 off the current surface (`sector= surface=`) with the material chosen by "
-     "`pick=`", CanInsert,
-     RunInsertSurface},
+     "`pick=`", Op::kInsertSurface.m_enabled,
+     RunWords<Op::kInsertSurface, ReadInsertSurfaceWords>},
     {"insert-thing", {Cmd::kInsert}, kFocusWords,
      "a thing of the template chosen by `pick=` in the current sector (`sector=`; `thing=` "
      "picks from the level's templates) at the focus point x, y, z; without the game it gets "
-     "the ghost", CanInsert,
-     RunInsertThing},
+     "the ghost", Op::kInsertThing.m_enabled,
+     RunWords<Op::kInsertThing, ReadInsertThingWords>},
     {"paste-surface", {Cmd::kEditPaste}, kPasteSurfaceWords,
      "copies surface `from`, then gives the current surface (`surface=`) its look, the texture "
-     "continued across a shared edge", CanPaste, RunPasteSurface},
+     "continued across a shared edge", Op::kPasteSurface.m_enabled,
+     RunWords<Op::kPasteSurface, ReadPasteSurfaceWords>},
     {"paste-thing", {Cmd::kEditPaste}, kPasteThingWords,
      "copies thing `from`, then adds it to the current sector (`sector=`) at the focus point "
-     "snapped to the grid", CanPaste,
-     RunPasteThing},
+     "snapped to the grid", Op::kPasteThing.m_enabled,
+     RunWords<Op::kPasteThing, ReadPasteThingWords>},
     // Delete, link and unlink of the selection.
     {"delete", {Cmd::kDelete}, {},
      "the Delete command: asks its question (`answer=`), then deletes the current vertex, else "
-     "surface, else thing, else sector", CanDelete,
-     RunDeleteCommandWords},
+     "surface, else thing, else sector", Op::kDelete.m_enabled,
+     RunWords<Op::kDelete, ReadDeleteWords>},
     {"delete-selected-vertex", {}, {},
      "removes the world vertex of the current vertex (`surface= vertex=`) from every surface "
      "that uses it", nullptr,
-     RunDeleteSelected<EDeleteTarget::Vertex>},
+     RunWords<Op::kDeleteSelected, ReadDeleteTargetWords<EDeleteTarget::Vertex>>},
     {"delete-selected-surface", {}, {},
      "unlinks and removes the current surface (`sector= surface=`)", nullptr,
-     RunDeleteSelected<EDeleteTarget::Surface>},
+     RunWords<Op::kDeleteSelected, ReadDeleteTargetWords<EDeleteTarget::Surface>>},
     {"delete-selected-thing", {}, {},
      "removes the current thing (`thing=`)", nullptr,
-     RunDeleteSelected<EDeleteTarget::Thing>},
+     RunWords<Op::kDeleteSelected, ReadDeleteTargetWords<EDeleteTarget::Thing>>},
     {"delete-selected-sector", {}, {},
      "removes the current sector (`sector=`) with its surfaces and things, its neighbours' "
      "portals becoming walls", nullptr,
-     RunDeleteSelected<EDeleteTarget::Sector>},
+     RunWords<Op::kDeleteSelected, ReadDeleteTargetWords<EDeleteTarget::Sector>>},
     {"link", {Cmd::kLink}, kMarkWords,
      "the Link command: links the current surface (`sector= surface=`) to its twin, cutting a "
-     "larger one to fit, or welds the current vertex (`vertex=`) onto the marked corner", CanLink,
+     "larger one to fit, or welds the current vertex (`vertex=`) onto the marked corner", Op::kLink.m_enabled,
      RunLinkCommandWords},
     {"unlink", {Cmd::kUnlink}, {},
      "the Unlink command: removes the current surface's adjoin pair (`sector= surface=`), or "
-     "gives a shared current vertex (`vertex=`) its own world vertex", CanUnlink,
-     RunUnlinkCommandWords},
+     "gives a shared current vertex (`vertex=`) its own world vertex", Op::kUnlink.m_enabled,
+     RunWords<Op::kUnlink, ReadUnlinkWords>},
     {"copy-to-twin", {}, {},
      "copies the current surface's look (`sector= surface=`) to the surface across its adjoin", nullptr,
      RunCopySurfaceToTwin},
@@ -612,22 +613,22 @@ constexpr CApplyOperation kEditOperations[] = {
      "the Change Texture Coordinates command with OK: the current surface (`sector= surface=`) "
      "stores the values given (the others keep what it stores) and its corners' texture "
      "coordinates are laid from corner `start` (0 to its corner count - 1), turned by `angle` "
-     "degrees, the current sector rebuilt", CanChangeTextureCoordinates,
-     RunTextureCoordinates},
+     "degrees, the current sector rebuilt", Op::kTextureCoordinates.m_enabled,
+     RunWords<Op::kTextureCoordinates, ReadTextureCoordinatesWords>},
     // Merge surfaces and sectors, Split by Polygon.
     {"merge-surfaces", {Cmd::kMergeSurfaces}, kMergeWords,
      "Merge Surfaces: the current surface (`sector= surface=`) and surface N of its sector "
-     "become one polygon along the edge they share (adjoined ones on both sides, linked again)", CanMergeSurfaces,
+     "become one polygon along the edge they share (adjoined ones on both sides, linked again)", Op::kMergeSurfaces.m_enabled,
      RunMerge<EMergeMode::Surfaces>},
     {"merge-sectors", {Cmd::kMergeSectors}, kMergeWords,
      "Merge Sectors: the current sector (`sector=`) and sector N that it adjoins become one, "
-     "the portals between them gone, the things of the second kept", CanMergeSectors,
+     "the portals between them gone, the things of the second kept", Op::kMergeSectors.m_enabled,
      RunMerge<EMergeMode::Sectors>},
     {"split-by-polygon", {Cmd::kSplitByPolygon}, kSplitByPolygonWords,
      "Split by Polygon on the current surface (`sector= surface=`): a regular polygon of N "
      "sides (4) whose sides lie R (0.1) from the centre A (the first `node=`), its first side "
-     "towards B (the second), clipped to the surface, cut into it; the grid goes off", CanSplitByPolygon,
-     RunSplitByPolygonWords},
+     "towards B (the second), clipped to the surface, cut into it; the grid goes off", Op::kSplitByPolygon.m_enabled,
+     RunWords<Op::kSplitByPolygon, ReadSplitByPolygonWords>},
     // Sector group copy.
     {"copy-group", {}, kCopyGroupWords,
      "appends the sectors of group NAME (letter case ignored) of the level file FILE, with "
@@ -635,7 +636,7 @@ constexpr CApplyOperation kEditOperations[] = {
      "to the level's surfaces they lie on, and the cogs that name them (values naming what was "
      "not copied become -1); refused, with the level as it was, when FILE is no level or a "
      "damaged one", nullptr,
-     RunCopyGroup},
+     RunWords<Op::kCopyGroup, ReadCopyGroupWords>},
     // The Cut command of the 3D view.
     {"cut", {Cmd::kEditCut}, {},
      "the Cut command: copies the current thing, else the current surface, asks its question "

@@ -18,6 +18,7 @@
 #include "geometry/SectorBounds.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -523,7 +524,7 @@ TEST(Carve, TheCarveCommand)
     choice.m_upDown = 30.0f;
     choice.m_catwalk = true;
     const Bytes before = WriteLevelBytes(engine->m_level);
-    ASSERT_TRUE(RunCarveCommand(engine->m_view, choice));
+    ASSERT_TRUE(RunOperation(engine->m_view, Op::kCarve, choice));
     EXPECT_TRUE(LevelIsSound(engine->m_level));
     EXPECT_EQ(engine->m_level.m_sectors.size(), 4u);
     EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
@@ -532,10 +533,10 @@ TEST(Carve, TheCarveCommand)
 
     // A refused carve drops its step; a disabled command does nothing.
     auto refused = Engine(MakeBigBox(), true, -1, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}});
-    EXPECT_FALSE(RunCarveCommand(refused->m_view, choice));
+    EXPECT_FALSE(RunOperation(refused->m_view, Op::kCarve, choice));
     EXPECT_TRUE(refused->m_history.UndoList().empty());
     auto disabled = Engine(MakeBigBox(), true, -1, {{0, 1, 1}});
-    EXPECT_FALSE(RunCarveCommand(disabled->m_view, choice));
+    EXPECT_FALSE(RunOperation(disabled->m_view, Op::kCarve, choice));
     EXPECT_TRUE(disabled->m_host.Messages().empty());
 }
 

@@ -13,6 +13,7 @@
 #include "level/DeleteRenumber.h"
 #include "level/QzeFile.h"
 #include "math/BoundingBox.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -533,7 +534,7 @@ TEST(PasteCommand, TheSelectionAndTheClipboardChooseWhatIsPasted)
 
         EXPECT_EQ(CanPaste(view), c.enabled);
         const bool changed = c.surfacesChanged + c.thingsAdded > 0;
-        EXPECT_EQ(RunPasteCommand(view), changed);
+        EXPECT_EQ(RunOperation(view, Op::kPaste, CNoParams{}), changed);
         EXPECT_EQ(Surface(level, 2).m_surfaceFlags == 0x77u, c.surfacesChanged == 1);
         EXPECT_EQ(level.m_things.size(), 1u + static_cast<std::size_t>(c.thingsAdded));
         EXPECT_EQ(engine->m_history.UndoList().size(), changed ? 1u : 0u);

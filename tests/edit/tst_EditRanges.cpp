@@ -10,6 +10,7 @@
 #include "engine/C3dView.h"
 #include "framework/DocumentState.h"
 #include "level/QzlSections.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/RangeChecks.h"
 #include "support/UndoCheck.h"
@@ -63,11 +64,12 @@ TEST(EditRanges, CarveAngles)
         choice.m_leftRight = c.leftRight;
         choice.m_look = {-1, 128.0f, 128.0f, 1.0f, 1.0f};
         if (c.refusal.empty())
-            EXPECT_TRUE(
-                TakenAtBound(engine, [&](C3dView& view) { return RunCarveCommand(view, choice); }));
+            EXPECT_TRUE(TakenAtBound(
+                engine, [&](C3dView& view) { return RunOperation(view, Op::kCarve, choice); }));
         else
             EXPECT_TRUE(RefusedWith(
-                engine, [&](C3dView& view) { return RunCarveCommand(view, choice); }, c.refusal));
+                engine, [&](C3dView& view) { return RunOperation(view, Op::kCarve, choice); },
+                c.refusal));
     }
 }
 
@@ -136,7 +138,9 @@ TEST(EditRanges, TextureCoordinates)
         float* values[] = {&mapping.m_uOffset, &mapping.m_vOffset, &mapping.m_uScale,
                            &mapping.m_vScale, &mapping.m_angle};
         *values[c.which] = c.value;
-        const auto store = [&](C3dView& view) { return StoreTextureMapping(view, mapping); };
+        const auto store = [&](C3dView& view) {
+            return RunOperation(view, Op::kTextureCoordinates, mapping, EUndoStep::kHeld);
+        };
         const auto apply = [&](C3dView& view) { return ApplyTextureMapping(view, mapping); };
         if (c.refusal.empty()) {
             EXPECT_TRUE(TakenAtBound(engine, store));
@@ -159,7 +163,7 @@ TEST(EditRanges, TextureCoordinatesOnASurfaceWithoutCorners)
     engine.m_level.m_surfaces[engine.m_view.m_selection.m_surface]->m_vertices.clear();
     mapping.m_startVertex = 0;
     const std::vector<std::uint8_t> before = SnapshotBytes(engine.m_level);
-    EXPECT_FALSE(StoreTextureMapping(engine.m_view, mapping));
+    EXPECT_FALSE(RunOperation(engine.m_view, Op::kTextureCoordinates, mapping, EUndoStep::kHeld));
     EXPECT_FALSE(ApplyTextureMapping(engine.m_view, mapping));
     EXPECT_EQ(SnapshotBytes(engine.m_level), before);
 }

@@ -11,6 +11,7 @@
 #include "level/QzeFile.h"
 #include "level/QzlTemplate.h"
 #include "math/BoundingBox.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -169,7 +170,7 @@ TEST(InsertVertex, ATriangleGrowsTo23CornersAndTheNextIsRefused)
     // The 21st: refused with its message, the level and the undo list untouched.
     const Bytes before = WriteLevelBytes(level);
     const std::size_t undo = engine.m_history.UndoList().size();
-    EXPECT_FALSE(RunInsertCommand(engine.m_view));
+    EXPECT_FALSE(RunOperation(engine.m_view, Op::kInsert, CNoParams{}));
     EXPECT_EQ(engine.m_host.Messages(),
               std::vector<std::string>{
                   "Cannot insert Vertex.\n\nSurfaces must have less than 24 vertices."});
@@ -344,7 +345,7 @@ TEST(InsertOverlaySurface, CancelChangesNothing)
     engine.m_view.m_selection.m_sector = 0;
     engine.m_view.m_selection.m_surface = 2;
     const Bytes before = WriteLevelBytes(engine.m_level);
-    EXPECT_FALSE(RunInsertCommand(engine.m_view));
+    EXPECT_FALSE(RunOperation(engine.m_view, Op::kInsert, CNoParams{}));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_view.m_selection.m_surface, 2);
@@ -478,7 +479,7 @@ TEST(InsertThing, CancelChangesNothing)
     engine.m_view.m_selection.m_sector = 0;
     const CVector3 camera = engine.m_view.m_camera.m_position;
     const Bytes before = WriteLevelBytes(engine.m_level);
-    EXPECT_FALSE(RunInsertCommand(engine.m_view));
+    EXPECT_FALSE(RunOperation(engine.m_view, Op::kInsert, CNoParams{}));
     EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
     EXPECT_TRUE(engine.m_history.UndoList().empty());
     EXPECT_EQ(engine.m_view.m_selection.m_thing, -1);
@@ -527,7 +528,7 @@ TEST(InsertCommand, TheSelectionChoosesTheOperation)
 
         EXPECT_EQ(CanInsert(engine.m_view), c.enabled);
         const bool changed = c.surfaces + c.vertices + c.things > 0;
-        EXPECT_EQ(RunInsertCommand(engine.m_view), changed);
+        EXPECT_EQ(RunOperation(engine.m_view, Op::kInsert, CNoParams{}), changed);
         EXPECT_EQ(level.m_surfaces.size(), surfaces + static_cast<std::size_t>(c.surfaces));
         EXPECT_EQ(level.m_worldVertices.size(), vertices + static_cast<std::size_t>(c.vertices));
         EXPECT_EQ(level.m_things.size(), things + static_cast<std::size_t>(c.things));

@@ -15,6 +15,7 @@
 #include "level/DeleteRenumber.h"
 #include "level/QzeFile.h"
 #include "level/UndoSnapshot.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -713,7 +714,8 @@ TEST(CopySurfaceToTwin, TheTwinTakesTheLook)
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = surface;
 
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return CopySurfaceToTwin(view); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(
+        view, [&] { return RunOperation(view, Op::kCopyToTwin, CNoParams{}, EUndoStep::kHeld); }));
     const CQzlSurface& t = SurfaceOf(level, twin);
     EXPECT_EQ(t.m_surfaceFlags, 0x10u);
     EXPECT_EQ(t.m_faceFlags, 2u);
@@ -726,7 +728,7 @@ TEST(CopySurfaceToTwin, TheTwinTakesTheLook)
     EXPECT_TRUE(LevelIsSound(level));
 
     view.m_selection.m_surface = BoxSurface(level, 0, kBoxFloor);
-    EXPECT_FALSE(CopySurfaceToTwin(view));
+    EXPECT_FALSE(RunOperation(view, Op::kCopyToTwin, CNoParams{}, EUndoStep::kHeld));
 }
 
 // ---- The Link and Unlink commands ----
@@ -766,10 +768,10 @@ TEST(LinkCommands, EnableRules)
     box.m_view.m_selection.m_vertexSurface = 0;
     box.m_view.m_selection.m_vertex = 0;
     EXPECT_TRUE(CanUnlink(box.m_view));
-    EXPECT_TRUE(RunUnlinkCommand(box.m_view));
+    EXPECT_TRUE(RunOperation(box.m_view, Op::kUnlink, CNoParams{}));
     box.m_view.m_selection.m_vertex = 0;
     EXPECT_FALSE(CanUnlink(box.m_view));
-    EXPECT_FALSE(RunUnlinkCommand(box.m_view));
+    EXPECT_FALSE(RunOperation(box.m_view, Op::kUnlink, CNoParams{}));
     EXPECT_EQ(box.m_history.UndoList().size(), 1u);
 }
 
@@ -782,17 +784,17 @@ TEST(LinkCommands, EachTakesAnUndoStepOnlyWhenItLinks)
 
     // Nothing faces the floor.
     view.m_selection.m_surface = BoxSurface(f.m_level, 0, kBoxFloor);
-    EXPECT_FALSE(RunLinkCommand(view));
+    EXPECT_FALSE(RunOperation(view, Op::kLink, CNoParams{}));
     EXPECT_TRUE(f.m_history.UndoList().empty());
 
     view.m_selection.m_surface = BoxSurface(f.m_level, 0, kBoxXHigh);
-    EXPECT_TRUE(RunLinkCommand(view));
+    EXPECT_TRUE(RunOperation(view, Op::kLink, CNoParams{}));
     EXPECT_EQ(f.m_history.UndoList().size(), 1u);
     EXPECT_EQ(f.m_level.m_adjoins.size(), 2u);
 
     // Unlink right after it takes the pair away again (no corner was left current).
     EXPECT_EQ(view.m_selection.m_vertex, -1);
-    EXPECT_TRUE(RunUnlinkCommand(view));
+    EXPECT_TRUE(RunOperation(view, Op::kUnlink, CNoParams{}));
     EXPECT_EQ(f.m_history.UndoList().size(), 2u);
     EXPECT_TRUE(f.m_level.m_adjoins.empty());
     EXPECT_TRUE(LevelIsSound(f.m_level));

@@ -19,6 +19,7 @@
 #include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -511,16 +512,16 @@ TEST(MergeCommand, RulesAndUndoSteps)
     EXPECT_TRUE(CanMergeSectors(view));
     view.m_selection.m_surface = -1;
     EXPECT_FALSE(CanMergeSurfaces(view));
-    EXPECT_FALSE(RunMergeCommand(view, EMergeMode::Surfaces, 0));
+    EXPECT_FALSE(RunOperation(view, Op::kMergeSurfaces, CMergeParams{0}));
     view.m_selection.m_sector = -1;
     EXPECT_FALSE(CanMergeSectors(view));
 
     // A refused merge leaves no undo step; one that went through leaves one.
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = 1;
-    EXPECT_FALSE(RunMergeCommand(view, EMergeMode::Surfaces, 2));
+    EXPECT_FALSE(RunOperation(view, Op::kMergeSurfaces, CMergeParams{2}));
     EXPECT_TRUE(engine->m_history.UndoList().empty());
-    EXPECT_TRUE(RunMergeCommand(view, EMergeMode::Surfaces, 0));
+    EXPECT_TRUE(RunOperation(view, Op::kMergeSurfaces, CMergeParams{0}));
     EXPECT_EQ(engine->m_history.UndoList().size(), 1u);
     EXPECT_EQ(engine->m_level.m_surfaces.size(), 6u);
 }

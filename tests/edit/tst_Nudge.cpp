@@ -13,6 +13,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/VertexUses.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -25,10 +26,23 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The Move (Rotate) command id as the 3D view runs it: the command's values, then its operation.
+bool RunMoveCommandOf(C3dView& view, int id)
+{
+    const std::optional<CNudgeParams> params = MoveCommandParams(view, id);
+    return params && RunOperation(view, Op::kMove, *params);
+}
+bool RunRotateCommandOf(C3dView& view, int id)
+{
+    const std::optional<CNudgeParams> params = RotateCommandParams(view, id);
+    return params && RunOperation(view, Op::kRotate, *params);
+}
 
 using Face = std::vector<CVector3>;
 using Bytes = std::vector<std::uint8_t>;
@@ -259,10 +273,10 @@ TEST(NudgeCommands, ShiftAndCtrlChooseTheStep)
         const auto thing = [&]() -> const CQzlThing& { return *engine->m_level.m_things[0]; };
 
         ExpectCommandDone(*engine,
-                          [&] { return RunMoveCommand(engine->m_view, Cmd::kMoveRightX); });
+                          [&] { return RunMoveCommandOf(engine->m_view, Cmd::kMoveRightX); });
         EXPECT_NEAR(thing().m_position.x, 0.5f + c.move, 1e-6f);
         ExpectCommandDone(*engine,
-                          [&] { return RunRotateCommand(engine->m_view, Cmd::kRotateRightY); });
+                          [&] { return RunRotateCommandOf(engine->m_view, Cmd::kRotateRightY); });
         EXPECT_NEAR(thing().m_yaw, c.degrees, 1e-4f);
     }
 }
@@ -289,7 +303,7 @@ TEST(NudgeCommands, EachIdHasItsAxisAndDirection)
         SCOPED_TRACE(c.id);
         auto engine = Open(BoxWithThing());
         Select(*engine, 0, -1, 0);
-        ExpectCommandDone(*engine, [&] { return RunMoveCommand(engine->m_view, c.id); });
+        ExpectCommandDone(*engine, [&] { return RunMoveCommandOf(engine->m_view, c.id); });
         ExpectNear(engine->m_level.m_things[0]->m_position, CVector3{0.5f, 0.5f, 0.5f} + c.delta,
                    1e-6f);
     }
@@ -301,7 +315,7 @@ TEST(NudgeCommands, EachIdHasItsAxisAndDirection)
         SCOPED_TRACE(c.id);
         auto engine = Open(BoxWithThing());
         Select(*engine, 0, -1, 0);
-        ExpectCommandDone(*engine, [&] { return RunRotateCommand(engine->m_view, c.id); });
+        ExpectCommandDone(*engine, [&] { return RunRotateCommandOf(engine->m_view, c.id); });
         const CQzlThing& thing = *engine->m_level.m_things[0];
         EXPECT_NEAR(thing.m_roll, c.roll, 1e-5f);
         EXPECT_NEAR(thing.m_yaw, c.yaw, 1e-5f);
@@ -357,10 +371,10 @@ TEST(NudgeCommands, EnableRules)
         EXPECT_EQ(CanRotate(engine->m_view), c.rotate);
         // A disabled command does nothing and takes no undo step.
         if (!c.move) {
-            EXPECT_FALSE(RunMoveCommand(engine->m_view, Cmd::kMoveUpY));
+            EXPECT_FALSE(RunMoveCommandOf(engine->m_view, Cmd::kMoveUpY));
         }
         if (!c.rotate) {
-            EXPECT_FALSE(RunRotateCommand(engine->m_view, Cmd::kRotateRightY));
+            EXPECT_FALSE(RunRotateCommandOf(engine->m_view, Cmd::kRotateRightY));
         }
         EXPECT_FALSE(CanUndo(engine->m_view));
     }
@@ -376,21 +390,21 @@ TEST(NudgeCommands, WhatTheCommandsChoose)
 
     Select(*engine, 0, 0, 0);
     ExpectCommandDone(*engine,
-                      [&] { return RunRotateCommand(engine->m_view, Cmd::kRotateRightY); });
+                      [&] { return RunRotateCommandOf(engine->m_view, Cmd::kRotateRightY); });
     EXPECT_NEAR(level.m_things[0]->m_yaw, 6.0f, 1e-5f);
     EXPECT_EQ(Corners(level, 0), floor);
 
     Select(*engine, 0, 0);
     SectorMode(*engine);
     ExpectCommandDone(*engine,
-                      [&] { return RunRotateCommand(engine->m_view, Cmd::kRotateRightY); });
+                      [&] { return RunRotateCommandOf(engine->m_view, Cmd::kRotateRightY); });
     EXPECT_NE(Corners(level, 0), floor);
     EXPECT_NEAR(level.m_things[0]->m_yaw, 0.0f, 1e-5f);  // 6 turned, then 6 back with the sector
 
     auto moved = Open(MakeTwoJoinedRooms());
     Select(*moved, 0, BoxSurface(moved->m_level, 0, kBoxFloor));
     SectorMode(*moved);
-    ExpectCommandDone(*moved, [&] { return RunMoveCommand(moved->m_view, Cmd::kMoveUpY); });
+    ExpectCommandDone(*moved, [&] { return RunMoveCommandOf(moved->m_view, Cmd::kMoveUpY); });
     EXPECT_NEAR(moved->m_level.m_sectors[0]->m_boundBox.min.y, 0.05f, 1e-6f);
     EXPECT_NEAR(moved->m_level.m_sectors[0]->m_boundBox.max.y, 1.05f, 1e-6f);
 }
@@ -405,7 +419,7 @@ TEST(NudgeCommands, SectorModeSwitchWithoutSectorEditModeMovesNothing)
     engine->m_document.m_editMode = EEditMode::None;
     ASSERT_TRUE(CanMove(engine->m_view));
     const Bytes before = WriteLevelBytes(engine->m_level);
-    EXPECT_FALSE(RunMoveCommand(engine->m_view, Cmd::kMoveUpY));
+    EXPECT_FALSE(RunMoveCommandOf(engine->m_view, Cmd::kMoveUpY));
     EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
     EXPECT_FALSE(CanUndo(engine->m_view));
 }

@@ -7,12 +7,14 @@
 #include "SyntheticGame.h"
 
 #include "commands/FinishEdit.h"
+#include "commands/Questions.h"
 #include "commands/Undo.h"
 #include "edit/SelectionDelete.h"
 #include "engine/RenderData.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "operations/BuilderOperations.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -582,7 +584,7 @@ TEST(DeleteCommand, AsksAndDeletesTheFirstOfVertexSurfaceThingAndSector)
             f.m_host.Clear();
             f.m_host.ScriptAnswers({yes});
 
-            EXPECT_EQ(RunDeleteCommand(view), yes);
+            EXPECT_EQ(RunOperation(view, Op::kDelete, CNoParams{}), yes);
             EXPECT_EQ(f.m_host.Questions(), std::vector<std::string>{c.question});
             EXPECT_EQ(f.m_history.UndoList().size(), yes ? 1u : 0u);
             EXPECT_EQ(CornerCount(f.m_level, 0), yes ? c.corners : 5u);
@@ -599,7 +601,7 @@ TEST(DeleteCommand, TheSectorLastAndWithoutAQuestionWhenWarningIsOff)
     f.m_settings.m_warning = 0;
     view.m_selection.m_sector = 1;
     EXPECT_EQ(CurrentDeleteTarget(view), EDeleteTarget::Sector);
-    EXPECT_TRUE(RunDeleteCommand(view));
+    EXPECT_TRUE(RunOperation(view, Op::kDelete, CNoParams{}));
     EXPECT_TRUE(f.m_host.Questions().empty());
     EXPECT_EQ(f.m_level.m_sectors.size(), 1u);
     EXPECT_EQ(f.m_history.UndoList().size(), 1u);
@@ -607,7 +609,7 @@ TEST(DeleteCommand, TheSectorLastAndWithoutAQuestionWhenWarningIsOff)
     // The last sector: the refusal leaves no undo step.
     f.m_settings.m_warning = 1;
     view.m_selection.m_sector = 0;
-    EXPECT_FALSE(RunDeleteCommand(view));
+    EXPECT_FALSE(RunOperation(view, Op::kDelete, CNoParams{}));
     EXPECT_EQ(f.m_host.Questions().back(), "Do you want to delete the current sector?");
     EXPECT_EQ(f.m_host.Messages(), std::vector<std::string>{kLastSector});
     EXPECT_EQ(f.m_history.UndoList().size(), 1u);
@@ -627,7 +629,8 @@ TEST(DeleteCommand, ATargetGivenByTheCallerIsDeletedWhateverElseIsCurrent)
     view.m_selection.m_vertex = 1;
     EXPECT_EQ(CurrentDeleteTarget(view), EDeleteTarget::Vertex);
 
-    EXPECT_TRUE(RunDeleteCommand(view, EDeleteTarget::Thing));
+    EXPECT_TRUE(Confirm(view, DeleteQuestion(EDeleteTarget::Thing)) &&
+                RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Thing}));
     EXPECT_EQ(f.m_host.Questions(),
               std::vector<std::string>{"Do you want to delete the current object?"});
     EXPECT_TRUE(f.m_level.m_things.empty());
@@ -670,8 +673,10 @@ TEST(DeleteTarget, TheTargetGivenLeavesTheSelectionAlone)
             byName.m_view.m_selection.m_vertex = -1;
         if (c.kind == EDeleteTarget::Sector)
             byName.m_view.m_selection.m_surface = -1;
-        ASSERT_TRUE(UndoGivesBackExactBytes(byName.m_view,
-                                            [&] { return DeleteSelected(byName.m_view, c.kind); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(byName.m_view, [&] {
+            return RunOperation(byName.m_view, Op::kDeleteSelected, CDeleteParams{c.kind},
+                                EUndoStep::kHeld);
+        }));
         const auto deleted = WriteLevelBytes(byName.m_level);
 
         CFixtureEngine f(CorridorWithCrates());

@@ -8,6 +8,7 @@
 #include "framework/DocumentState.h"
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -162,7 +163,7 @@ TEST(SplitByPolygon, SnappedCornersGoBackOntoTheSurface)
         for (const CVector3& corner : *corners)
             EXPECT_EQ(corner.y, -0.03f);
         ShowSplitPolygon(view, *corners);
-        return RunSplitByPolygon(view);
+        return RunOperation(view, Op::kSplitByPolygon, CNoParams{});
     }));
     EXPECT_TRUE(LevelIsSound(engine.m_level));
 }
@@ -215,7 +216,7 @@ TEST(SplitByPolygon, CommandCutsTheSurfaceToThePolygon)
         if (!corners)
             return false;
         ShowSplitPolygon(view, *corners);
-        return RunSplitByPolygon(view);
+        return RunOperation(view, Op::kSplitByPolygon, CNoParams{});
     }));
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_EQ(engine->m_document.m_gridOn, 0);
@@ -262,7 +263,7 @@ TEST(SplitByPolygon, CommandRuleAndRefusal)
     view.m_selection.m_surface = BoxSurface(engine->m_level, 0, kBoxZLow);
     view.m_selection.m_pickedNodes = {OnWall(0, 0), OnWall(1, 0)};
     const std::vector<std::uint8_t> before = WriteLevelBytes(engine->m_level);
-    EXPECT_FALSE(RunSplitByPolygon(view));
+    EXPECT_FALSE(RunOperation(view, Op::kSplitByPolygon, CNoParams{}));
     EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
     EXPECT_TRUE(engine->m_history.UndoList().empty());
     EXPECT_EQ(engine->m_document.m_gridOn, 1);

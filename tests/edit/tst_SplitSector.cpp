@@ -11,6 +11,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -399,7 +400,7 @@ TEST(SplitSector, TheSplitCommandInSectorMode)
         engine->m_host.ScriptAnswers({answer});
         engine->m_view.m_selection.m_pickedNodes = kMiddleUp;
         const Bytes before = WriteLevelBytes(engine->m_level);
-        EXPECT_EQ(RunSplitCommand(engine->m_view), answer);
+        EXPECT_EQ(RunOperation(engine->m_view, Op::kSplit, CNoParams{}), answer);
         EXPECT_EQ(engine->m_host.Questions(),
                   std::vector<std::string>{"Do you want to split the current sector?"});
         EXPECT_EQ(engine->m_level.m_sectors.size(), answer ? 2u : 1u);

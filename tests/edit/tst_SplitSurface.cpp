@@ -11,6 +11,7 @@
 #include "geometry/Predicates.h"
 #include "level/QzeFile.h"
 #include "level/QzlSections.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/PointLists.h"
@@ -543,7 +544,7 @@ TEST(SplitSurface, TheSplitCommandAsksThenSplitsInOneUndoStep)
         engine->m_view.m_selection.m_pickedNodes = {{0.5f, 0, 0}, {0.5f, 0, 1}};
         const Bytes before = WriteLevelBytes(engine->m_level);
 
-        EXPECT_EQ(RunSplitCommand(engine->m_view), c.split);
+        EXPECT_EQ(RunOperation(engine->m_view, Op::kSplit, CNoParams{}), c.split);
         EXPECT_EQ(engine->m_host.Questions(),
                   c.warning ? std::vector<std::string>{"Do you want to split the current surface?"}
                             : std::vector<std::string>{});
@@ -558,7 +559,7 @@ TEST(SplitSurface, TheSplitCommandAsksThenSplitsInOneUndoStep)
     // Disabled: nothing is asked, nothing is done.
     auto engine = EngineOn(MakeBoxRoom(), 0, 0);
     engine->m_view.m_selection.m_pickedNodes = {{0.5f, 0, 0}};
-    EXPECT_FALSE(RunSplitCommand(engine->m_view));
+    EXPECT_FALSE(RunOperation(engine->m_view, Op::kSplit, CNoParams{}));
     EXPECT_EQ(engine->m_host.Count(ECall::AskYesNo), 0u);
 }
 

@@ -4,7 +4,7 @@
 // polygon cut into the current surface around the first picked grid node, its first side towards
 // the second (edit/SplitByPolygon.h). "&View" (11) turns the picked nodes into the polygon's
 // corners and shows them; OK does the same and closes when the corners can be cut. The caller
-// then runs the command's cut (RunSplitByPolygon).
+// then runs the command's cut (Op::kSplitByPolygon, operations/EditOperations.h).
 //
 // Every control's object name is its id (ui/DialogIds.h); each spin holds an up and a down arrow
 // button, named "up" and "down".
