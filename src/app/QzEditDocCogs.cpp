@@ -8,7 +8,9 @@
 #include "commands/CommandIds.h"
 #include "commands/Undo.h"
 #include "engine/C3dView.h"
+#include "level/CogInstances.h"
 #include "level/QzlSections.h"
+#include "operations/ListOperations.h"
 #include "resources/ui/CogsInLevelDlg.h"
 
 #include <functional>
@@ -31,18 +33,32 @@ void CQzEditDoc::RegisterCogsCommand()
                 return m_pEngine != nullptr ? m_pEngine->m_selection.m_pickedNodes
                                             : std::vector<CVector3>{};
             };
-            context.m_edit = [this](const std::function<void()>& change) {
-                const bool ran = RunOnEngine([&change](C3dView& engine) {
-                    return RunUndoable(engine, [&change] {
-                        change();
-                        return true;
-                    });
-                });
-                if (!ran) {
-                    change();
+            // A change runs on the engine (onEngine) as an undo step, or alone without one.
+            const auto edit = [this](const std::function<bool(C3dView&)>& onEngine,
+                                     const std::function<void()>& alone) {
+                if (!RunOnEngine(onEngine)) {
+                    alone();
                     SetModifiedFlag(true);
                 }
                 UpdateAllViews(nullptr);
+            };
+            context.m_edit = [edit](const std::function<void()>& change) {
+                edit(
+                    [&change](C3dView& engine) {
+                        return RunUndoable(engine, [&change] {
+                            change();
+                            return true;
+                        });
+                    },
+                    change);
+            };
+            context.m_apply = [this, edit](const CCogWorkList& list) {
+                edit(
+                    [&list](C3dView& engine) { return RunOperation(engine, Op::kApplyCogs, list); },
+                    [this, &list] {
+                        CCogWorkList alone = list;
+                        ApplyCogWorkList(*m_level, m_app.m_product.m_resources, alone);
+                    });
             };
             context.m_modified = [this] { SetModifiedFlag(true); };
             auto* window = new CCogsInLevelDlg(std::move(context), 0, DialogParent());

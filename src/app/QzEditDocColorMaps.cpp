@@ -20,16 +20,18 @@ namespace {
 // Either way the document is marked modified when the change went through.
 CLevelChangeRunner LevelChange(CQzEditDoc& doc)
 {
-    return [&doc](const std::function<bool()>& change) {
-        if (doc.m_pEngine == nullptr) {
-            const bool done = change();
-            if (done)
-                doc.SetModifiedFlag(true);
-            return done;
-        }
-        const CQzEditView::CDeviceScope scope(doc.View3d());
-        return RunUndoable(*doc.m_pEngine, change);
-    };
+    return
+        [&doc](const std::function<bool(C3dView&)>& onEngine, const std::function<bool()>& alone) {
+            if (doc.m_pEngine == nullptr) {
+                const bool done = alone();
+                if (done)
+                    doc.SetModifiedFlag(true);
+                return done;
+            }
+            const CQzEditView::CDeviceScope scope(doc.View3d());
+            C3dView& engine = *doc.m_pEngine;
+            return RunUndoable(engine, [&] { return onEngine(engine); });
+        };
 }
 
 }  // namespace

@@ -180,8 +180,9 @@ bool CSectorView::UpdateSector()
     fields.m_groupName = m_groupName;
     {
         // The vertex colours go to the sector's buffers on the 3D view's device.
+        // A form's apply takes no undo step.
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        if (!SetSector(*engine, fields))
+        if (!RunOperation(*engine, Op::kSetSector, fields, EUndoStep::kHeld))
             return false;
     }
     Document().UpdateAllViews(this);

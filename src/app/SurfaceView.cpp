@@ -257,7 +257,8 @@ bool CSurfaceView::UpdateSurface()
     fields.m_adjoinFlags = m_adjoinFlags;
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        if (!SetSurface(*engine, fields))
+        // A form's apply takes no undo step.
+        if (!RunOperation(*engine, Op::kSetSurface, fields, EUndoStep::kHeld))
             return false;
     }
     Document().UpdateAllViews(this);

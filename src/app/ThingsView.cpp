@@ -224,7 +224,8 @@ bool CThingsView::UpdateThing()
     }
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        if (!SetThing(engine, fields))
+        // A form's apply takes no undo step.
+        if (!RunOperation(engine, Op::kSetThing, fields, EUndoStep::kHeld))
             return false;
     }
     const CQzlThing& thing = *At(Document().m_level->m_things, m_thingIndex);

@@ -3,7 +3,6 @@
 #include "app/QzEditApp.h"
 #include "app/QzEditDoc.h"
 #include "app/QzEditView.h"
-#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
 #include "framework/FieldText.h"
@@ -319,9 +318,8 @@ bool CVertexView::MoveAlong(EAxis axis)
     CSetVertexParams move = CornerParams(m_surfaceIndex, m_cornerIndex, ShownSector());
     move.m_position.at(static_cast<std::size_t>(axis)) = FormCoordinate(axis);
     // Each move is an undo step of its own.
-    return Document().RunOnEngine([&](C3dView& engine) {
-        return RunUndoable(engine, [&] { return SetVertex(engine, move); });
-    });
+    return Document().RunOnEngine(
+        [&](C3dView& engine) { return RunOperation(engine, Op::kSetVertex, move); });
 }
 
 void CVertexView::ShowPosition()
@@ -385,7 +383,8 @@ bool CVertexView::UpdateTexture()
     texture.m_texture = {m_u, m_v};
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        SetVertex(*Document().m_pEngine, texture);
+        // The texture coordinates and the light take no undo step.
+        RunOperation(*Document().m_pEngine, Op::kSetVertex, texture, EUndoStep::kHeld);
     }
     Document().UpdateAllViews(this);
     return true;
@@ -400,7 +399,7 @@ bool CVertexView::UpdateLight()
     light.m_intensity = m_intensity;
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        SetVertex(*Document().m_pEngine, light);
+        RunOperation(*Document().m_pEngine, Op::kSetVertex, light, EUndoStep::kHeld);
     }
     Document().UpdateAllViews(this);
     return true;

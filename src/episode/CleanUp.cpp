@@ -408,11 +408,6 @@ bool CutCogSurplus(C3dView& view)
 
 }  // namespace
 
-bool CleanUpLevel(C3dView& view)
-{
-    return FinishEdit(view, RepairLevel(view));
-}
-
 std::optional<CEditResult> RepairLevel(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();

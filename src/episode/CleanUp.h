@@ -24,11 +24,10 @@
 
 class C3dView;
 
-// Runs the repairs on view's level and finishes the edit (FinishEdit of RepairLevel); the caller
-// holds the undo step. Returns true when the level changed.
-bool CleanUpLevel(C3dView& view);
-// CleanUpLevel without the finish. A sector whose surfaces were repaired, and those that an
-// unlink or a sector deletion changed, are built again on the way (the later repairs and the
-// thing placement read their bounds) and listed in the result, with the deletions' numbering and
-// the grid and edit mode a deletion leaves; none when the level did not change.
+// The repairs of Clean Up on view's level, without the finish (the Errors window and `qzbench
+// apply` run it as Op::kCleanUp of operations/ListOperations.h). A sector whose surfaces were
+// repaired, and those that an unlink or a sector deletion changed, are built again on the way (the
+// later repairs and the thing placement read their bounds) and listed in the result, with the
+// deletions' numbering and the grid and edit mode a deletion leaves; none when the level did not
+// change.
 [[nodiscard]] std::optional<CEditResult> RepairLevel(C3dView& view);

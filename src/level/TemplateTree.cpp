@@ -22,14 +22,6 @@ int FindBackward(const CTemplateList& list, std::size_t end, std::string_view na
     return -1;
 }
 
-bool UsedByThing(const CQzlSections& level, std::string_view name)
-{
-    for (const auto& thing : level.m_things)
-        if (thing && EqualsNoCase(thing->m_template, name))
-            return true;
-    return false;
-}
-
 void ReleaseResources(CQzlSections& level, const std::string& params)
 {
     const std::pair<const char*, std::vector<std::string>*> keys[] = {
@@ -47,6 +39,14 @@ void ReleaseResources(CQzlSections& level, const std::string& params)
 }
 
 }  // namespace
+
+bool TemplateUsedByThing(const CQzlSections& level, std::string_view name)
+{
+    for (const auto& thing : level.m_things)
+        if (thing && EqualsNoCase(thing->m_template, name))
+            return true;
+    return false;
+}
 
 std::vector<int> TemplateTreeParents(const CTemplateList& list)
 {
@@ -90,7 +90,7 @@ CTemplateDeletion DeleteLevelTemplate(CQzlSections& level, int index)
         return result;
     std::size_t current = static_cast<std::size_t>(index);
     for (;;) {
-        if (UsedByThing(level, templates[current]->m_name)) {
+        if (TemplateUsedByThing(level, templates[current]->m_name)) {
             result.m_stoppedByThing = true;
             return result;
         }

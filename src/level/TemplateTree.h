@@ -35,6 +35,9 @@ using CTemplateList = std::vector<std::unique_ptr<CQzlTemplate>>;
 inline constexpr const char* kTemplateUsedInLevel =
     "Cannot delete template, since it is used in level.";
 
+// Whether a thing of level uses the template name (letter case ignored).
+[[nodiscard]] bool TemplateUsedByThing(const CQzlSections& level, std::string_view name);
+
 // What deleting a template did.
 struct CTemplateDeletion {
     std::vector<std::string> m_removed;  // names of the templates removed, in removal order

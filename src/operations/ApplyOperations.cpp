@@ -2,7 +2,6 @@
 
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
-#include "operations/FormOperations.h"
 #include "operations/OperationGroups.h"
 
 #include <initializer_list>
@@ -21,7 +20,7 @@ const std::vector<CApplyOperation>& Operations()
         std::vector<CApplyOperation> all;
         for (const std::span<const CApplyOperation> group :
              {LevelRecordOperations(), SelectionEditOperations(), BuilderOperations(),
-              LevelListOperations(), std::span<const CApplyOperation>(kFormOperations)})
+              LevelListOperations(), FormOperations()})
             all.insert(all.end(), group.begin(), group.end());
         return all;
     }();

@@ -21,25 +21,16 @@
 #include "level/QzlVertex.h"
 #include "level/SectorLists.h"
 #include "operations/ApplyArgs.h"
+#include "operations/ListOperations.h"
+#include "operations/OperationGroups.h"
 
 #include <algorithm>
 #include <memory>
 #include <ranges>
+#include <span>
 #include <string_view>
 
 namespace {
-
-bool Refuse(C3dView& view, std::string_view message)
-{
-    view.GetHost().ShowMessage(message);
-    return false;
-}
-
-// check's refusal shown; true when there is none.
-bool Passes(C3dView& view, const std::optional<std::string>& refusal)
-{
-    return !refusal || Refuse(view, *refusal);
-}
 
 // 256 x component as a byte: below 0 (and not a number) is 0, 256 and above is 255.
 std::uint32_t TintByte(float component)
@@ -110,10 +101,8 @@ std::optional<std::string> SetSectorRefusal(const C3dView& view, const CSetSecto
     return std::nullopt;
 }
 
-bool SetSector(C3dView& view, const CSetSectorParams& params)
+std::optional<CEditResult> WriteSector(C3dView& view, const CSetSectorParams& params)
 {
-    if (!Passes(view, SetSectorRefusal(view, params)))
-        return false;
     CQzlSections& level = view.GetLevel();
     CQzlSector& sector = *At(level.m_sectors, params.m_sector);
     sector.m_flags = params.m_flags;
@@ -132,10 +121,12 @@ bool SetSector(C3dView& view, const CSetSectorParams& params)
     // Only the vertex colours follow these fields: nothing to build again.
     RefreshSector(view, params.m_sector);
     view.GetHost().SetModifiedFlag(true);
-    return true;
+    return CEditResult{};
 }
 
-const CApplyWord kSetSectorWords[8] = {
+namespace {
+
+constexpr CApplyWord kSetSectorWords[] = {
     {"flags", EApplyWord::Name, false, kNoNumber, "(the sector's own)"},
     {"color-map", EApplyWord::Name, false, kNoNumber, "(the sector's own)"},
     {"ambient-light", EApplyWord::Float, false, kAnyFloat, "(the sector's own)"},
@@ -146,23 +137,27 @@ const CApplyWord kSetSectorWords[8] = {
     {"tint", EApplyWord::Name, false, kNoNumber, "(the sector's own)"},
 };
 
-bool RunSetSector(C3dView& view, const CApplyArgs& args)
+std::optional<CSetSectorParams> ReadSectorWords(C3dView& view, const CApplyArgs& args)
 {
     const int sector = view.m_selection.m_sector;
-    if (!InRange(view.GetLevel().m_sectors, sector))
-        return Refuse(view, "There is no current sector.");
+    if (!InRange(view.GetLevel().m_sectors, sector)) {
+        Refuse(view, "There is no current sector.");
+        return std::nullopt;
+    }
     CSetSectorParams params = SectorFields(view.GetLevel(), sector);
     if (!ReadFlagWord(view, args, "flags", params.m_flags) ||
         !ReadFlagWord(view, args, "tint", params.m_tint))
-        return false;
+        return std::nullopt;
     params.m_colorMap = args.Name("color-map", params.m_colorMap);
     params.m_ambientLight = args.Float("ambient-light", params.m_ambientLight);
     params.m_sound = args.Name("sound", params.m_sound);
     params.m_volume = args.Float("volume", params.m_volume);
     params.m_extraLight = args.Float("extra-light", params.m_extraLight);
     params.m_groupName = args.Name("group-name", params.m_groupName);
-    return SetSector(view, params);
+    return params;
 }
+
+}  // namespace
 
 // ---- set-surface ----
 
@@ -178,10 +173,8 @@ std::optional<std::string> SetSurfaceRefusal(const C3dView& view, const CSetSurf
                          mode(params.m_texture, kTextureModeRange)});
 }
 
-bool SetSurface(C3dView& view, const CSetSurfaceParams& params)
+std::optional<CEditResult> WriteSurface(C3dView& view, const CSetSurfaceParams& params)
 {
-    if (!Passes(view, SetSurfaceRefusal(view, params)))
-        return false;
     CQzlSections& level = view.GetLevel();
     CQzlSurface& surface = *At(level.m_surfaces, params.m_surface);
     surface.m_surfaceFlags = params.m_surfaceFlags;
@@ -208,13 +201,14 @@ bool SetSurface(C3dView& view, const CSetSurfaceParams& params)
         surface.m_xTile = record.m_xTile;
         surface.m_yTile = record.m_yTile;
     }
-    // The rebuild gives the surface the texture of its material.
-    FinishEdit(view, CEditResult::OfSector(params.m_sector));
     view.GetHost().SetModifiedFlag(true);
-    return true;
+    // The rebuild gives the surface the texture of its material.
+    return CEditResult::OfSector(params.m_sector);
 }
 
-const CApplyWord kSetSurfaceWords[8] = {
+namespace {
+
+constexpr CApplyWord kSetSurfaceWords[] = {
     {"material", EApplyWord::Name, false, kNoNumber, "(the surface's own)"},
     {"surface-flags", EApplyWord::Name, false, kNoNumber, "(the surface's own)"},
     {"face-flags", EApplyWord::Name, false, kNoNumber, "(the surface's own)"},
@@ -225,12 +219,14 @@ const CApplyWord kSetSurfaceWords[8] = {
     {"adjoin-flags", EApplyWord::Name, false, kNoNumber, "(its adjoin's own)"},
 };
 
-bool RunSetSurface(C3dView& view, const CApplyArgs& args)
+std::optional<CSetSurfaceParams> ReadSurfaceWords(C3dView& view, const CApplyArgs& args)
 {
     const CQzlSections& level = view.GetLevel();
     const int index = view.m_selection.m_surface;
-    if (!InRange(level.m_surfaces, index))
-        return Refuse(view, "There is no current surface.");
+    if (!InRange(level.m_surfaces, index)) {
+        Refuse(view, "There is no current surface.");
+        return std::nullopt;
+    }
     const CQzlSurface& surface = *At(level.m_surfaces, index);
     CSetSurfaceParams params;
     params.m_surface = index;
@@ -248,15 +244,17 @@ bool RunSetSurface(C3dView& view, const CApplyArgs& args)
     if (!ReadFlagWord(view, args, "surface-flags", params.m_surfaceFlags) ||
         !ReadFlagWord(view, args, "face-flags", params.m_faceFlags) ||
         !ReadFlagWord(view, args, "adjoin-flags", params.m_adjoinFlags))
-        return false;
+        return std::nullopt;
     const auto mode = [&args](std::string_view key) {
         return args.Has(key) ? std::optional<int>(args.Int(key)) : std::nullopt;
     };
     params.m_geometry = mode("geometry");
     params.m_lightMode = mode("light-mode");
     params.m_texture = mode("texture");
-    return SetSurface(view, params);
+    return params;
 }
+
+}  // namespace
 
 // ---- set-vertex ----
 
@@ -299,10 +297,8 @@ std::optional<std::string> SetVertexRefusal(const C3dView& view, const CSetVerte
     return std::nullopt;
 }
 
-bool SetVertex(C3dView& view, const CSetVertexParams& params)
+std::optional<CEditResult> WriteVertex(C3dView& view, const CSetVertexParams& params)
 {
-    if (!Passes(view, SetVertexRefusal(view, params)))
-        return false;
     CQzlSections& level = view.GetLevel();
     bool changed = false;
     for (int axis = 0; axis < 3; ++axis) {
@@ -320,7 +316,7 @@ bool SetVertex(C3dView& view, const CSetVertexParams& params)
     }
     const CShownCorner shown = FindCorner(level, params.m_surface, params.m_corner);
     if (shown.m_corner == nullptr)
-        return changed;
+        return ChangedInPlace(changed);
     if (params.m_texture) {
         shown.m_corner->m_u = (*params.m_texture)[0];
         shown.m_corner->m_v = (*params.m_texture)[1];
@@ -355,10 +351,12 @@ bool SetVertex(C3dView& view, const CSetVertexParams& params)
         view.GetHost().SetModifiedFlag(true);
         changed = true;
     }
-    return changed;
+    return ChangedInPlace(changed);
 }
 
-const CApplyWord kSetVertexWords[9] = {
+namespace {
+
+constexpr CApplyWord kSetVertexWords[] = {
     {"x", EApplyWord::Float, false, kAnyFloat, "(the vertex's own)"},
     {"y", EApplyWord::Float, false, kAnyFloat, "(the vertex's own)"},
     {"z", EApplyWord::Float, false, kAnyFloat, "(the vertex's own)"},
@@ -370,15 +368,17 @@ const CApplyWord kSetVertexWords[9] = {
     {"blue", EApplyWord::Float, false, kAnyFloat, "(the corner's own)"},
 };
 
-bool RunSetVertex(C3dView& view, const CApplyArgs& args)
+std::optional<CSetVertexParams> ReadVertexWords(C3dView& view, const CApplyArgs& args)
 {
     CSetVertexParams params;
     params.m_surface = view.m_selection.m_vertexSurface;
     params.m_corner = view.m_selection.m_vertex;
     params.m_sector = view.m_selection.m_sector;
     const CShownCorner shown = FindCorner(view.GetLevel(), params.m_surface, params.m_corner);
-    if (shown.m_corner == nullptr)
-        return Refuse(view, "There is no current vertex.");
+    if (shown.m_corner == nullptr) {
+        Refuse(view, "There is no current vertex.");
+        return std::nullopt;
+    }
     const char* const axes[] = {"x", "y", "z"};
     for (std::size_t axis = 0; axis < 3; ++axis)
         if (args.Has(axes[axis]))
@@ -393,12 +393,14 @@ bool RunSetVertex(C3dView& view, const CApplyArgs& args)
             intensity[i] = args.Float(lights[i], shown.m_corner->m_intensity[i]);
         params.m_intensity = intensity;
     }
-    if (!SetVertex(view, params))
-        return Refuse(view,
-                      "set-vertex changes nothing: each coordinate given is the vertex's own, "
-                      "or its move is refused.");
-    return true;
+    return params;
 }
+
+constexpr char kVertexUnchanged[] =
+    "set-vertex changes nothing: each coordinate given is the vertex's own, or its move is "
+    "refused.";
+
+}  // namespace
 
 // ---- set-thing ----
 
@@ -430,10 +432,8 @@ std::optional<std::string> SetThingRefusal(const C3dView& view, const CSetThingP
     return std::nullopt;
 }
 
-bool SetThing(C3dView& view, const CSetThingParams& params)
+std::optional<CEditResult> WriteThing(C3dView& view, const CSetThingParams& params)
 {
-    if (!Passes(view, SetThingRefusal(view, params)))
-        return false;
     CQzlSections& level = view.GetLevel();
     CQzlThing& thing = *At(level.m_things, params.m_thing);
     const CVector3 moved = params.m_position - thing.m_position;
@@ -452,7 +452,7 @@ bool SetThing(C3dView& view, const CSetThingParams& params)
         CreateThingModel(view, params.m_thing, ToLowerAscii(FirstColorMap(level)), false);
     // The record changed, whether or not its model could be made anew.
     view.GetHost().SetModifiedFlag(true);
-    return true;
+    return CEditResult{};
 }
 
 void NudgeThing(C3dView& view, int thing, const CVector3& position, float yaw, float roll,
@@ -468,7 +468,9 @@ void NudgeThing(C3dView& view, int thing, const CVector3& position, float yaw, f
     view.GetHost().SetModifiedFlag(true);
 }
 
-const CApplyWord kSetThingWords[9] = {
+namespace {
+
+constexpr CApplyWord kSetThingWords[] = {
     {"template", EApplyWord::Name, false, kNoNumber, "(the thing's own)"},
     {"x", EApplyWord::Float, false, kAnyFloat, "(the thing's own)"},
     {"y", EApplyWord::Float, false, kAnyFloat, "(the thing's own)"},
@@ -480,19 +482,21 @@ const CApplyWord kSetThingWords[9] = {
     {"flags", EApplyWord::Name, false, kNoNumber, "(the thing's own)"},
 };
 
-bool RunSetThing(C3dView& view, const CApplyArgs& args)
+std::optional<CSetThingParams> ReadThingWords(C3dView& view, const CApplyArgs& args)
 {
     const CQzlSections& level = view.GetLevel();
     const int index = view.m_selection.m_thing;
-    if (!InRange(level.m_things, index))
-        return Refuse(view, "There is no current thing.");
+    if (!InRange(level.m_things, index)) {
+        Refuse(view, "There is no current thing.");
+        return std::nullopt;
+    }
     const CQzlThing& thing = *At(level.m_things, index);
     CSetThingParams params;
     params.m_thing = index;
     params.m_template = args.Name("template", thing.m_template);
     params.m_flags = thing.m_thingFlags;
     if (!ReadFlagWord(view, args, "flags", params.m_flags))
-        return false;
+        return std::nullopt;
     params.m_position = {args.Float("x", thing.m_position.x), args.Float("y", thing.m_position.y),
                          args.Float("z", thing.m_position.z)};
     params.m_pitch = args.Float("pitch", thing.m_pitch);
@@ -500,5 +504,42 @@ bool RunSetThing(C3dView& view, const CApplyArgs& args)
     params.m_roll = args.Float("roll", thing.m_roll);
     params.m_sector = args.Int("in-sector", thing.m_sector);
     params.m_frames = thing.m_frames;
-    return SetThing(view, params);
+    return params;
+}
+
+}  // namespace
+
+namespace {
+
+// clang-format off
+constexpr CApplyOperation kFormOperations[] = {
+    {"set-sector", {}, kSetSectorWords,
+     "the Sector view's apply: the current sector (`sector=`) takes the fields given (a colour "
+     "map or sound of the level's lists by name, letter case ignored; a tint 0xRRGGBB changes "
+     "the sector's tint only when it is another than the one it shows); its colours refreshed",
+     nullptr, RunWords<Op::kSetSector, ReadSectorWords>},
+    {"set-surface", {}, kSetSurfaceWords,
+     "the Surface view's apply: the current surface (`sector= surface=`) takes the fields given "
+     "(a material by name, letter case ignored, one the level lacks added in upper case, its "
+     "tiling taken; a mode -1 for none; `adjoin-flags` into its adjoin), the sector rebuilt",
+     nullptr, RunWords<Op::kSetSurface, ReadSurfaceWords>},
+    {"set-vertex", {}, kSetVertexWords,
+     "the Vertex view's apply on the current vertex (`sector= surface= vertex=`): each "
+     "coordinate given that differs moves the corner as `move-vertices` does (X, Y, then Z), "
+     "then `u`, `v` are written and the sector rebuilt, then the intensities, also into the "
+     "corners on the same world vertex while \"CopyLight\" is on",
+     nullptr, RunWordsOrSay<Op::kSetVertex, ReadVertexWords, kVertexUnchanged>},
+    {"set-thing", {}, kSetThingWords,
+     "the Things view's apply: the current thing (`thing=`) takes the fields given (its "
+     "template upper-cased, also as its name; `in-sector` -1 for none), its path moving with "
+     "it; refused when a frame would go beyond the largest coordinate",
+     nullptr, RunWords<Op::kSetThing, ReadThingWords>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const CApplyOperation> FormOperations()
+{
+    return kFormOperations;
 }

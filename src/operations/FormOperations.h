@@ -1,16 +1,18 @@
 #pragma once
 // The applies of the form views as editing operations: each form's fields written into the record
 // it shows (set-sector, set-surface, set-vertex, set-thing). Each takes its parameters, has its
-// refusal check (the form's ranges, with the form's messages) and one run, which the form calls
-// with its fields and `qzbench apply` with the words, the record's own values standing for the
-// words not given. A form edit takes no undo step of its own: the caller decides (the Vertex
-// view's moves run in one each; `qzbench apply` runs every operation in one).
+// refusal check (the form's ranges, with the form's messages) and one run (operations/Operation.h),
+// which the form calls with its fields and `qzbench apply` with the words, the record's own values
+// standing for the words not given. A form edit takes no undo step of its own: the caller decides
+// (the Vertex view's moves run in one each, its other applies and the other forms in none;
+// `qzbench apply` runs every operation in one). The sector's, the light's and the thing's applies
+// show themselves in place (colours refreshed, the model made anew); the surface's and the
+// texture coordinates' build their sector again through FinishEdit.
 
 #include "framework/FieldRange.h"
 #include "level/WorldVertex.h"
 #include "math/Vector3.h"
-#include "operations/ApplyOperation.h"
-#include "operations/ApplyWord.h"
+#include "operations/Operation.h"
 
 #include <array>
 #include <cstdint>
@@ -51,9 +53,8 @@ struct CSetSectorParams {
 // A sector the level does not hold: "There is no current sector."
 [[nodiscard]] std::optional<std::string> SetSectorRefusal(const C3dView& view,
                                                           const CSetSectorParams& params);
-// The fields into the sector, its colours refreshed in place and the document modified; false,
-// with the refusal shown and nothing written, when refused.
-bool SetSector(C3dView& view, const CSetSectorParams& params);
+// The fields into the sector, its colours refreshed in place and the document modified.
+std::optional<CEditResult> WriteSector(C3dView& view, const CSetSectorParams& params);
 
 // ---- set-surface: the Surface view ----
 
@@ -85,10 +86,9 @@ struct CSetSurfaceParams {
 // A surface the level does not hold, or a mode outside its list (the range's message).
 [[nodiscard]] std::optional<std::string> SetSurfaceRefusal(const C3dView& view,
                                                            const CSetSurfaceParams& params);
-// The fields into the surface and its adjoin, its material's tiling taken, the sector built
-// again (FinishEdit) and the document modified; false, with the refusal shown and nothing
-// written, when refused.
-bool SetSurface(C3dView& view, const CSetSurfaceParams& params);
+// The fields into the surface and its adjoin, its material's tiling taken and the document
+// modified; the sector is the one to build again.
+std::optional<CEditResult> WriteSurface(C3dView& view, const CSetSurfaceParams& params);
 
 // ---- set-vertex: the Vertex view ----
 
@@ -111,10 +111,10 @@ struct CSetVertexParams {
 // A corner the level does not hold: "There is no current vertex."
 [[nodiscard]] std::optional<std::string> SetVertexRefusal(const C3dView& view,
                                                           const CSetVertexParams& params);
-// The moves, the texture coordinates and the light as told; true when one of them changed the
-// level (a move of 0 or a refused move changes nothing). False, with the refusal shown, when
-// refused.
-bool SetVertex(C3dView& view, const CSetVertexParams& params);
+// The moves, the texture coordinates and the light as told, each shown as it is done (the moves
+// and the texture coordinates through FinishEdit, the light in place); none when none of them
+// changed the level (a move of 0 or a refused move changes nothing).
+std::optional<CEditResult> WriteVertex(C3dView& view, const CSetVertexParams& params);
 
 // ---- set-thing: the Things view ----
 
@@ -147,49 +147,27 @@ void MovePath(std::vector<CWorldVertex>& path, const CVector3& by);
 [[nodiscard]] std::optional<std::string> SetThingRefusal(const C3dView& view,
                                                          const CSetThingParams& params);
 // The fields into the thing (its template in upper case, also as its name), its path moved
-// with it, its model made anew when the game's archive is open, and the document modified;
-// false, with the refusal shown and nothing written, when refused.
-bool SetThing(C3dView& view, const CSetThingParams& params);
+// with it, its model made anew when the game's archive is open, and the document modified.
+std::optional<CEditResult> WriteThing(C3dView& view, const CSetThingParams& params);
 // A step of the Things view's spin arrows: thing placed at position and turned
 // (SetThingOrientation), its path moved with it, and the document modified; its model is not made
 // anew. Nothing for a thing the level does not hold.
 void NudgeThing(C3dView& view, int thing, const CVector3& position, float yaw, float roll,
                 float pitch);
 
-// ---- The rows of the table of operations (operations/ApplyOperations.h) ----
+namespace Op {
 
-// Each takes the words of its form's fields; those not given keep the record's own values.
-extern const CApplyWord kSetSectorWords[8];
-extern const CApplyWord kSetSurfaceWords[8];
-extern const CApplyWord kSetVertexWords[9];
-extern const CApplyWord kSetThingWords[9];
-bool RunSetSector(C3dView& view, const CApplyArgs& args);
-bool RunSetSurface(C3dView& view, const CApplyArgs& args);
-bool RunSetVertex(C3dView& view, const CApplyArgs& args);
-bool RunSetThing(C3dView& view, const CApplyArgs& args);
+// The Sector view's apply.
+inline constexpr COperation<CSetSectorParams> kSetSector{SetSectorRefusal, WriteSector,
+                                                         EOperationFinish::kInPlace, nullptr};
+// The Surface view's apply.
+inline constexpr COperation<CSetSurfaceParams> kSetSurface{SetSurfaceRefusal, WriteSurface,
+                                                           EOperationFinish::kEdit, nullptr};
+// The Vertex view's moves, texture coordinates and light.
+inline constexpr COperation<CSetVertexParams> kSetVertex{SetVertexRefusal, WriteVertex,
+                                                         EOperationFinish::kInPlace, nullptr};
+// The Things view's apply.
+inline constexpr COperation<CSetThingParams> kSetThing{SetThingRefusal, WriteThing,
+                                                       EOperationFinish::kInPlace, nullptr};
 
-// clang-format off
-inline constexpr CApplyOperation kFormOperations[] = {
-    {"set-sector", {}, kSetSectorWords,
-     "the Sector view's apply: the current sector (`sector=`) takes the fields given (a colour "
-     "map or sound of the level's lists by name, letter case ignored; a tint 0xRRGGBB changes "
-     "the sector's tint only when it is another than the one it shows); its colours refreshed",
-     nullptr, RunSetSector},
-    {"set-surface", {}, kSetSurfaceWords,
-     "the Surface view's apply: the current surface (`sector= surface=`) takes the fields given "
-     "(a material by name, letter case ignored, one the level lacks added in upper case, its "
-     "tiling taken; a mode -1 for none; `adjoin-flags` into its adjoin), the sector rebuilt",
-     nullptr, RunSetSurface},
-    {"set-vertex", {}, kSetVertexWords,
-     "the Vertex view's apply on the current vertex (`sector= surface= vertex=`): each "
-     "coordinate given that differs moves the corner as `move-vertices` does (X, Y, then Z), "
-     "then `u`, `v` are written and the sector rebuilt, then the intensities, also into the "
-     "corners on the same world vertex while \"CopyLight\" is on",
-     nullptr, RunSetVertex},
-    {"set-thing", {}, kSetThingWords,
-     "the Things view's apply: the current thing (`thing=`) takes the fields given (its "
-     "template upper-cased, also as its name; `in-sector` -1 for none), its path moving with "
-     "it; refused when a frame would go beyond the largest coordinate",
-     nullptr, RunSetThing},
-};
-// clang-format on
+}  // namespace Op

@@ -1,6 +1,9 @@
 // The operations on the level's lists: materials, templates, cogs, colour maps, sounds, and Clean
 // Up.
 
+#include "operations/ListOperations.h"
+
+#include "commands/EditResult.h"
 #include "edit/ColorMapList.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,47 +36,53 @@ constexpr CIntRange kPaletteByteRange{0, 255};
 // The tiling of a material in the Materials dialog.
 constexpr CFloatRange kMaterialTileRange{1.0f, 100.0f};
 
-// ---- Materials (level/MaterialList.h) ----
-
-// The add mode of the material picker: the material name= joins the level (upper case, tiling
-// 1 x 1), or the level's record of that name is kept when it has one.
-bool RunAddMaterial(C3dView& view, const CApplyArgs& args)
+// The word name= as a list's name; none, with refusal shown, when it is empty.
+std::optional<CListNameParams> ReadListName(C3dView& view, const CApplyArgs& args,
+                                            std::string_view refusal)
 {
-    const std::string name = args.Name("name");
-    if (name.empty())
-        return Refuse(view, "add-material takes a material name.");
-    bool appended = false;
-    AddLevelMaterial(view.GetLevel(), name, appended);
-    return true;
+    CListNameParams params{args.Name("name")};
+    if (params.m_name.empty()) {
+        Refuse(view, refusal);
+        return std::nullopt;
+    }
+    return params;
 }
+
+// ---- Materials (level/MaterialList.h) ----
 
 constexpr CApplyWord kAddMaterialWords[] = {
     {"name", EApplyWord::Name, true, kNoNumber, nullptr},
 };
 
-// ---- Templates ----
-
-// The Template dialog's Add: the product's template name= with everything it refers to.
-bool RunAddTemplate(C3dView& view, const CApplyArgs& args)
+// The add mode of the material picker: the material name= joins the level; a name the level has
+// is kept as it is, which is no refusal.
+bool RunAddMaterial(C3dView& view, const CApplyArgs& args)
 {
-    if (!AddLevelTemplate(view.GetLevel(), view.GetGame().m_templates, args.Name("name")))
-        return Refuse(view, "add-template names no template of the template list.");
+    const auto params = ReadListName(view, args, "add-material takes a material name.");
+    if (!params)
+        return false;
+    RunOperation(view, Op::kAddMaterial, *params, EUndoStep::kHeld);
     return true;
 }
 
-// The Template dialog's Delete: the level's template name= (exact, else ignoring case) with the
-// bases only it still derived from.
-bool RunDeleteTemplate(C3dView& view, const CApplyArgs& args)
+// ---- Templates ----
+
+std::optional<CListNameParams> ReadTemplateName(C3dView&, const CApplyArgs& args)
 {
-    const std::string name = args.Name("name");
-    const auto& templates = view.GetLevel().m_templates;
-    const int index = FindChosenTemplate(templates, name);
-    if (index < 0)
-        return Refuse(view, "delete-template names no template of the level.");
-    const CTemplateDeletion deletion = DeleteLevelTemplate(view.GetLevel(), index);
-    if (deletion.m_removed.empty())
-        return Refuse(view, kTemplateUsedInLevel);
-    return true;
+    return CListNameParams{args.Name("name")};
+}
+
+constexpr char kNoSuchTemplate[] = "add-template names no template of the template list.";
+
+// The level's template name= (exact, else ignoring case).
+std::optional<CDeleteTemplateParams> ReadDeleteTemplateWords(C3dView& view, const CApplyArgs& args)
+{
+    const int index = FindChosenTemplate(view.GetLevel().m_templates, args.Name("name"));
+    if (index < 0) {
+        Refuse(view, "delete-template names no template of the level.");
+        return std::nullopt;
+    }
+    return CDeleteTemplateParams{index};
 }
 
 constexpr CApplyWord kTemplateNameWords[] = {
@@ -80,51 +90,47 @@ constexpr CApplyWord kTemplateNameWords[] = {
 };
 
 // ---- Cogs in Level (level/CogInstances.h): the window's Add, Delete and value entry, each
-// followed by its Apply ----
+// on the list loaded from the level, followed by its Apply ----
 
-bool RunAddCog(C3dView& view, const CApplyArgs& args)
+std::optional<CCogWorkList> ReadAddCogWords(C3dView& view, const CApplyArgs& args)
 {
     const std::string script = args.Name("script");
-    if (script.empty())
-        return Refuse(view, "add-cog needs the name of a cog script.");
-    CQzlSections& level = view.GetLevel();
-    CCogWorkList list = LoadCogWorkList(level);
-    AddCogToWorkList(list, level, ToUpperAscii(script));
-    ApplyCogWorkList(level, view.GetGame(), list);
-    return true;
+    if (script.empty()) {
+        Refuse(view, "add-cog needs the name of a cog script.");
+        return std::nullopt;
+    }
+    CCogWorkList list = LoadCogWorkList(view.GetLevel());
+    AddCogToWorkList(list, view.GetLevel(), ToUpperAscii(script));
+    return list;
 }
 
-// The cog of the word index=, as its entry in the working list; false, with the refusal shown,
-// when the level has none there.
-bool ReadCogIndex(C3dView& view, const CApplyArgs& args, int& index, int& entry)
+// The cog of the word index=, as its entry in the working list; -1, with the refusal shown, when
+// the level has none there.
+int ReadCogEntry(C3dView& view, const CApplyArgs& args)
 {
-    index = args.Int("index");
-    entry = CogWorkEntryOfLevelCog(view.GetLevel(), index);
-    if (entry >= 0)
-        return true;
-    return Refuse(view, "The level has no cog " + std::to_string(index) + ".");
+    const int index = args.Int("index");
+    const int entry = CogWorkEntryOfLevelCog(view.GetLevel(), index);
+    if (entry < 0)
+        Refuse(view, "The level has no cog " + std::to_string(index) + ".");
+    return entry;
 }
 
-bool RunDeleteCog(C3dView& view, const CApplyArgs& args)
+std::optional<CCogWorkList> ReadDeleteCogWords(C3dView& view, const CApplyArgs& args)
 {
-    CQzlSections& level = view.GetLevel();
-    int index = -1;
-    int entry = -1;
-    if (!ReadCogIndex(view, args, index, entry))
-        return false;
-    CCogWorkList list = LoadCogWorkList(level);
+    const int entry = ReadCogEntry(view, args);
+    if (entry < 0)
+        return std::nullopt;
+    CCogWorkList list = LoadCogWorkList(view.GetLevel());
     DeleteCogFromWorkList(list, entry);
-    ApplyCogWorkList(level, view.GetGame(), list);
-    return true;
+    return list;
 }
 
-bool RunSetCogValue(C3dView& view, const CApplyArgs& args)
+std::optional<CCogWorkList> ReadSetCogValueWords(C3dView& view, const CApplyArgs& args)
 {
-    CQzlSections& level = view.GetLevel();
-    int index = -1;
-    int entry = -1;
-    if (!ReadCogIndex(view, args, index, entry))
-        return false;
+    const CQzlSections& level = view.GetLevel();
+    const int entry = ReadCogEntry(view, args);
+    if (entry < 0)
+        return std::nullopt;
     CCogWorkList list = LoadCogWorkList(level);
     CQzlCog& cog = list.m_cogs[static_cast<std::size_t>(entry)];
     std::vector<std::string> labels;
@@ -132,12 +138,13 @@ bool RunSetCogValue(C3dView& view, const CApplyArgs& args)
     std::vector<std::string> types;
     GetCogSymbols(level, view.GetGame(), cog, labels, defaults, types);
     const int symbol = args.Int("symbol");
-    if (symbol < 0 || static_cast<std::size_t>(symbol) >= labels.size())
-        return Refuse(view, "The script of cog " + std::to_string(index) + " has no symbol " +
-                                std::to_string(symbol) + ".");
+    if (symbol < 0 || static_cast<std::size_t>(symbol) >= labels.size()) {
+        Refuse(view, "The script of cog " + std::to_string(args.Int("index")) + " has no symbol " +
+                         std::to_string(symbol) + ".");
+        return std::nullopt;
+    }
     SetCogValue(cog, defaults, symbol, args.Name("value"));
-    ApplyCogWorkList(level, view.GetGame(), list);
-    return true;
+    return list;
 }
 
 constexpr CApplyWord kAddCogWords[] = {
@@ -154,38 +161,26 @@ constexpr CApplyWord kSetCogValueWords[] = {
 
 // ---- Colour maps (edit/ColorMapList.h) ----
 
-// Select Color Map's Apply: name= becomes the level's only colour map, every sector on it.
-bool RunSelectColorMap(C3dView& view, const CApplyArgs& args)
+std::optional<CListNameParams> ReadSelectColorMapWords(C3dView& view, const CApplyArgs& args)
 {
-    const std::string name = args.Name("name");
-    if (name.empty())
-        return Refuse(view, "select-color-map takes a colour-map name.");
-    return SelectColorMap(view, name);
+    return ReadListName(view, args, "select-color-map takes a colour-map name.");
 }
 
 constexpr CApplyWord kSelectColorMapWords[] = {
     {"name", EApplyWord::Name, true, kNoNumber, nullptr},
 };
 
-// The Color Map dialog's palette edit: entry index= (0 to 255) of the level's own colour map
-// colormap= takes the colour r=, g=, b= (0 to 255 each).
-bool RunEditPalette(C3dView& view, const CApplyArgs& args)
+// The palette edit: entry index= (0 to 255) of the level's own colour map colormap= takes the
+// colour r=, g=, b= (0 to 255 each).
+std::optional<CEditPaletteParams> ReadEditPaletteWords(C3dView&, const CApplyArgs& args)
 {
-    const int index = args.Int("index", -1);
-    const int red = args.Int("r", -1);
-    const int green = args.Int("g", -1);
-    const int blue = args.Int("b", -1);
-    const auto isByte = [](int value) { return kPaletteByteRange.Holds(value); };
-    if (!isByte(index) || !isByte(red) || !isByte(green) || !isByte(blue))
-        return Refuse(view, "edit-palette takes index=, r=, g= and b= from 0 to 255.");
-    if (!EditColorMapPalette(&view.GetGame(), view.GetLevel(), args.Name("colormap"), index,
-                             static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                             static_cast<std::uint8_t>(blue)))
-        return Refuse(view, "edit-palette needs a colour map of the level's own files that holds "
-                            "a whole palette and is not one of the game's.");
-    view.GetHost().SetModifiedFlag(true);
-    return true;
+    return CEditPaletteParams{args.Name("colormap"), args.Int("index", -1), args.Int("r", -1),
+                              args.Int("g", -1), args.Int("b", -1)};
 }
+
+constexpr char kPaletteNotEdited[] =
+    "edit-palette needs a colour map of the level's own files that holds a whole palette and is "
+    "not one of the game's.";
 
 constexpr CApplyWord kEditPaletteWords[] = {
     {"colormap", EApplyWord::Name, true, kNoNumber, nullptr},
@@ -214,58 +209,38 @@ bool ReadNameList(const std::string& text, std::vector<std::string>& names)
     return true;
 }
 
-// The list of a dialog's OK becomes names= through set; refused with refusal when set changes
-// nothing.
-bool RunSetNameList(C3dView& view, const CApplyArgs& args, std::string_view operation,
-                    bool (*set)(CQzlSections&, std::span<const std::string>),
-                    std::string_view refusal)
+// The list names= of the operation Name; none, with the refusal shown, for an empty name in it.
+template <const char* Name>
+std::optional<CNameListParams> ReadNameListWords(C3dView& view, const CApplyArgs& args)
 {
-    std::vector<std::string> names;
-    if (!ReadNameList(args.Name("names"), names))
-        return Refuse(view, std::string(operation) + " takes names=A,B,... without an empty name.");
-    if (!set(view.GetLevel(), names))
-        return Refuse(view, refusal);
-    return true;
+    CNameListParams params;
+    if (!ReadNameList(args.Name("names"), params.m_names)) {
+        Refuse(view, std::string(Name) + " takes names=A,B,... without an empty name.");
+        return std::nullopt;
+    }
+    return params;
 }
 
-// The Color Map dialog's OK: the colour-map list becomes names=, every sector keeping its map.
-bool RunSetColorMaps(C3dView& view, const CApplyArgs& args)
+constexpr char kSetColorMapsName[] = "set-color-maps";
+constexpr char kSetSoundsName[] = "set-sounds";
+constexpr char kColorMapsUnchanged[] =
+    "set-color-maps changes nothing, or leaves out a colour map that a sector uses.";
+constexpr char kSoundsUnchanged[] = "set-sounds changes nothing.";
+
+std::optional<CMaterialTilesParams> ReadMaterialTilesWords(C3dView&, const CApplyArgs& args)
 {
-    return RunSetNameList(view, args, "set-color-maps", SetColorMapList,
-                          "set-color-maps changes nothing, or leaves out a colour map that a "
-                          "sector uses.");
+    return CMaterialTilesParams{args.Int("material"), args.Float("x"), args.Float("y")};
 }
 
-// The Sounds dialog's OK: the sound list becomes names=, every sector keeping its sound, or none
-// when its sound is gone.
-bool RunSetSounds(C3dView& view, const CApplyArgs& args)
-{
-    return RunSetNameList(view, args, "set-sounds", SetSoundList, "set-sounds changes nothing.");
-}
-
-// The Materials dialog's OK in level mode: material= takes the tiling x=, y= (1 to 100 each).
-bool RunSetMaterialTiles(C3dView& view, const CApplyArgs& args)
-{
-    const int material = args.Int("material");
-    if (!InRange(view.GetLevel().m_materials, material))
-        return Refuse(view, "The level has no material " + std::to_string(material) + ".");
-    const float tileX = args.Float("x");
-    const float tileY = args.Float("y");
-    const auto inRange = [](float tile) { return kMaterialTileRange.Holds(tile); };
-    if (!inRange(tileX) || !inRange(tileY))
-        return Refuse(view, "Please enter a number between 1 and 100.");
-    if (!SetMaterialTiles(view.GetLevel(), material, tileX, tileY))
-        return Refuse(view, "set-material-tiles changes nothing.");
-    return true;
-}
+constexpr char kTilesUnchanged[] = "set-material-tiles changes nothing.";
 
 // Clean Up: the Errors window's repairs of the whole level.
-bool RunCleanUp(C3dView& view, const CApplyArgs&)
+std::optional<CNoParams> ReadNoWords(C3dView&, const CApplyArgs&)
 {
-    if (!CleanUpLevel(view))
-        return Refuse(view, "clean-up changes nothing.");
-    return true;
+    return CNoParams{};
 }
+
+constexpr char kCleanUpUnchanged[] = "clean-up changes nothing.";
 
 constexpr CApplyWord kNameListWords[] = {
     {"names", EApplyWord::Name, true, kNoNumber, nullptr},
@@ -290,7 +265,7 @@ constexpr CApplyOperation kListOperations[] = {
      "\"explode=\", \"fleshhit=\" and \"creatething=\" name; a template the level has already "
      "takes the list's based-on name and parameters; refused when the list has no such "
      "template", nullptr,
-     RunAddTemplate},
+     RunWordsOrSay<Op::kAddTemplate, ReadTemplateName, kNoSuchTemplate>},
     {"delete-template", {}, kTemplateNameWords,
      "the Template dialog's Delete: removes the level's template NAME, then its base when no "
      "other template derives from it, and so on upward until a base is still shared, is "
@@ -298,49 +273,52 @@ constexpr CApplyOperation kListOperations[] = {
      "sprites that a removed template names leave the level unless a remaining template names "
      "them; refused with \"Cannot delete template, since it is used in level.\" when a thing "
      "uses NAME itself", nullptr,
-     RunDeleteTemplate},
+     RunWords<Op::kDeleteTemplate, ReadDeleteTemplateWords>},
     // Cogs in Level.
     {"add-cog", {}, kAddCogWords,
      "the Cogs in Level window's Add, then its Apply: a cog of script NAME (upper-cased) with "
      "no values is appended, the script added to the cog-script list when the list lacks it, "
-     "the level's cog scripts read again and its resource lists rebuilt", nullptr, RunAddCog},
+     "the level's cog scripts read again and its resource lists rebuilt", nullptr,
+     RunWords<Op::kApplyCogs, ReadAddCogWords>},
     {"delete-cog", {}, kDeleteCogWords,
      "the window's Delete, then Apply: cog INT goes; its script leaves the cog-script list "
-     "only when no other cog uses it", nullptr, RunDeleteCog},
+     "only when no other cog uses it", nullptr, RunWords<Op::kApplyCogs, ReadDeleteCogWords>},
     {"set-cog-value", {}, kSetCogValueWords,
      "the window's value entry, then Apply: value `symbol` of cog `index` becomes TEXT "
      "upper-cased; the values missing before it take the script's defaults (the script from "
      "the level's own files or the game, `game=`), empty values at the end go, a value naming "
-     "a \".wav\" is added to the sounds; refused when the script has no such symbol", nullptr, RunSetCogValue},
+     "a \".wav\" is added to the sounds; refused when the script has no such symbol", nullptr,
+     RunWords<Op::kApplyCogs, ReadSetCogValueWords>},
     // Colour maps.
     {"select-color-map", {}, kSelectColorMapWords,
      "Select Color Map's Apply: NAME (as the dialog lists it) becomes the level's only colour "
      "map and every sector takes it (index 0); with `game=` the materials are decoded through "
      "it; refused when the level already has that one colour map on every sector", nullptr,
-     RunSelectColorMap},
+     RunWords<Op::kSelectColorMap, ReadSelectColorMapWords>},
     {"edit-palette", {}, kEditPaletteWords,
      "the Color Map dialog's palette edit: entry N (0 to 255) of the level's own colour-map "
      "file NAME takes the colour r, g, b (0 to 255 each), in the file's bytes; refused for a "
      "colour map of the game (`game=`), a name the level has no file of, or a file that ends "
      "inside its palette. The level's own files are not part of the undo history: `undo "
      "edit-palette` keeps the edit", nullptr,
-     RunEditPalette},
+     RunWordsOrSay<Op::kEditPalette, ReadEditPaletteWords, kPaletteNotEdited>},
     // The level lists of the Color Map, Sounds and Materials dialogs' OK.
     {"set-color-maps", {}, kNameListWords,
      "the Color Map dialog's OK: the level's colour-map list becomes the names, upper-cased, "
      "in order, and every sector follows its colour map by name to its new position; refused "
      "when a sector's colour map is left out or nothing changes", nullptr,
-     RunSetColorMaps},
+     RunWordsOrSay<Op::kSetColorMaps, ReadNameListWords<kSetColorMapsName>,
+                   kColorMapsUnchanged>},
     {"set-sounds", {}, kNameListWords,
      "the Sounds dialog's OK: the level's sound list becomes the names (none for `names=`), "
      "upper-cased, in order; every sector follows its sound by name, and one whose sound is "
      "left out goes without a sound; refused when nothing changes", nullptr,
-     RunSetSounds},
+     RunWordsOrSay<Op::kSetSounds, ReadNameListWords<kSetSoundsName>, kSoundsUnchanged>},
     {"set-material-tiles", {}, kMaterialTilesWords,
      "the Materials dialog's OK in level mode: material INT takes the tiling x by y (1 to 100 "
      "each); refused for a material the level does not have, a tiling out of range, or the "
      "tiling it has", nullptr,
-     RunSetMaterialTiles},
+     RunWordsOrSay<Op::kSetMaterialTiles, ReadMaterialTilesWords, kTilesUnchanged>},
     // The Errors window.
     {"clean-up", {}, {},
      "the Errors window's Clean Up (with `game=DIR` the game the cog scripts come from; "
@@ -351,11 +329,105 @@ constexpr CApplyOperation kListOperations[] = {
      "thing takes the sector holding it and things in no sector are deleted, cog values beyond "
      "their script's parameters are cut; indices naming nothing become none; refused when "
      "nothing changes", nullptr,
-     RunCleanUp},
+     RunWordsOrSay<Op::kCleanUp, ReadNoWords, kCleanUpUnchanged>},
 };
 // clang-format on
 
 }  // namespace
+
+std::optional<std::string> DeleteTemplateRefusal(const C3dView& view,
+                                                 const CDeleteTemplateParams& params)
+{
+    const CTemplateList& templates = view.GetLevel().m_templates;
+    if (!InRange(templates, params.m_template) || !At(templates, params.m_template))
+        return std::nullopt;
+    if (TemplateUsedByThing(view.GetLevel(), At(templates, params.m_template)->m_name))
+        return std::string(kTemplateUsedInLevel);
+    return std::nullopt;
+}
+
+std::optional<std::string> EditPaletteRefusal(const C3dView&, const CEditPaletteParams& params)
+{
+    const auto isByte = [](int value) { return kPaletteByteRange.Holds(value); };
+    if (!isByte(params.m_index) || !isByte(params.m_red) || !isByte(params.m_green) ||
+        !isByte(params.m_blue))
+        return "edit-palette takes index=, r=, g= and b= from 0 to 255.";
+    return std::nullopt;
+}
+
+std::optional<std::string> MaterialTilesRefusal(const C3dView& view,
+                                                const CMaterialTilesParams& params)
+{
+    if (!InRange(view.GetLevel().m_materials, params.m_material))
+        return "The level has no material " + std::to_string(params.m_material) + ".";
+    const auto inRange = [](float tile) { return kMaterialTileRange.Holds(tile); };
+    if (!inRange(params.m_x) || !inRange(params.m_y))
+        return "Please enter a number between 1 and 100.";
+    return std::nullopt;
+}
+
+std::optional<CEditResult> AddMaterialToLevel(C3dView& view, const CListNameParams& params)
+{
+    bool appended = false;
+    AddLevelMaterial(view.GetLevel(), params.m_name, appended);
+    return ChangedInPlace(appended);
+}
+
+std::optional<CEditResult> AddTemplateToLevel(C3dView& view, const CListNameParams& params)
+{
+    return ChangedInPlace(
+        AddLevelTemplate(view.GetLevel(), view.GetGame().m_templates, params.m_name));
+}
+
+std::optional<CEditResult> DeleteTemplateOfLevel(C3dView& view, const CDeleteTemplateParams& params)
+{
+    return ChangedInPlace(
+        !DeleteLevelTemplate(view.GetLevel(), params.m_template).m_removed.empty());
+}
+
+std::optional<CEditResult> ApplyCogList(C3dView& view, const CCogWorkList& params)
+{
+    CCogWorkList list = params;
+    ApplyCogWorkList(view.GetLevel(), view.GetGame(), list);
+    return CEditResult{};
+}
+
+std::optional<CEditResult> SelectLevelColorMap(C3dView& view, const CListNameParams& params)
+{
+    return ChangedInPlace(SelectColorMap(view, params.m_name));
+}
+
+std::optional<CEditResult> EditPalette(C3dView& view, const CEditPaletteParams& params)
+{
+    if (!EditColorMapPalette(&view.GetGame(), view.GetLevel(), params.m_colorMap, params.m_index,
+                             static_cast<std::uint8_t>(params.m_red),
+                             static_cast<std::uint8_t>(params.m_green),
+                             static_cast<std::uint8_t>(params.m_blue)))
+        return std::nullopt;
+    view.GetHost().SetModifiedFlag(true);
+    return CEditResult{};
+}
+
+std::optional<CEditResult> SetColorMaps(C3dView& view, const CNameListParams& params)
+{
+    return ChangedInPlace(SetColorMapList(view.GetLevel(), params.m_names));
+}
+
+std::optional<CEditResult> SetSounds(C3dView& view, const CNameListParams& params)
+{
+    return ChangedInPlace(SetSoundList(view.GetLevel(), params.m_names));
+}
+
+std::optional<CEditResult> SetLevelMaterialTiles(C3dView& view, const CMaterialTilesParams& params)
+{
+    return ChangedInPlace(
+        SetMaterialTiles(view.GetLevel(), params.m_material, params.m_x, params.m_y));
+}
+
+std::optional<CEditResult> CleanUp(C3dView& view, const CNoParams&)
+{
+    return RepairLevel(view);
+}
 
 std::span<const CApplyOperation> LevelListOperations()
 {

@@ -14,6 +14,10 @@ bool RunCheckedEdit(C3dView& view, const std::optional<std::string>& refusal,
         view.GetHost().ShowMessage(*refusal);
         return false;
     }
+    if (finish == EOperationFinish::kInPlace) {
+        const auto run = [&build] { return build().has_value(); };
+        return step == EUndoStep::kOwn ? RunUndoable(view, run) : run();
+    }
     if (finish == EOperationFinish::kBuild)
         return step == EUndoStep::kOwn ? RunBuild(view, build) : FinishBuild(view, build);
     return step == EUndoStep::kOwn ? RunEdit(view, build) : FinishEdit(view, build());

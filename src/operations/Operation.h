@@ -17,7 +17,10 @@ class CApplyArgs;
 // what they say until the edit is shown (tools/FinishBuild.h).
 enum class EOperationFinish : std::uint8_t {
     kEdit,
-    kBuild
+    kBuild,
+    // The build shows its own edit (a list change with no sector to build, colours refreshed or a
+    // model made anew in place, nested edits it finished itself): nothing is run after it.
+    kInPlace
 };
 
 // Who holds the undo step of a run: the run takes its own (RunEdit or RunBuild, the editor's

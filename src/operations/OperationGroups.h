@@ -22,6 +22,9 @@ std::span<const CApplyOperation> BuilderOperations();
 // The level's lists: materials, templates, cogs, colour maps, sounds; Clean Up
 // (ListOperations.cpp).
 std::span<const CApplyOperation> LevelListOperations();
+// The applies of the form views, each taking the words of its form's fields, those not given
+// keeping the record's own values (FormOperations.cpp).
+std::span<const CApplyOperation> FormOperations();
 
 // Shows message through view's host; false.
 bool Refuse(C3dView& view, std::string_view message);

@@ -58,7 +58,10 @@ protected:
 
     static CLevelChangeRunner Runner(C3dView& view)
     {
-        return [&view](const std::function<bool()>& change) { return RunUndoable(view, change); };
+        return
+            [&view](const std::function<bool(C3dView&)>& onEngine, const std::function<bool()>&) {
+                return RunUndoable(view, [&] { return onEngine(view); });
+            };
     }
 
     // Selects every row and clicks the first and the last cell of the grid on each; gives the

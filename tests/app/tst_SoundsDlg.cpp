@@ -138,7 +138,7 @@ TEST_F(SoundsDlgTest, PlayPlaysTheSelectedSoundOnceThroughTheDialogsDevice)
     CRecordingSoundDevice device;
     int changes = 0;
     CSoundsDlg dialog(*doc.m_level, m_app->m_product.m_resources, &device, "jump", kPickInLevel,
-                      [&changes](const std::function<bool()>&) { return ++changes > 0; });
+                      [&changes](const auto&, const auto&) { return ++changes > 0; });
     Click(dialog, Ctl::kSoundsPlay);
     ASSERT_EQ(device.m_buffers.size(), 1U);
     EXPECT_TRUE(device.m_buffers[0].m_playing);
@@ -147,7 +147,7 @@ TEST_F(SoundsDlgTest, PlayPlaysTheSelectedSoundOnceThroughTheDialogsDevice)
     // A sound found nowhere plays nothing.
     doc.m_level->m_sounds.push_back("NOWHERE.WAV");
     CSoundsDlg other(*doc.m_level, m_app->m_product.m_resources, &device, "nowhere", kPickInLevel,
-                     [&changes](const std::function<bool()>&) { return ++changes > 0; });
+                     [&changes](const auto&, const auto&) { return ++changes > 0; });
     Click(other, Ctl::kSoundsPlay);
     EXPECT_EQ(device.m_buffers.size(), 1U);
     EXPECT_EQ(changes, 0);

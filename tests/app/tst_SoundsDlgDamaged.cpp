@@ -50,7 +50,9 @@ CQzlSections DamagedSoundLevel(std::int32_t damaged)
 
 CLevelChangeRunner Runner(C3dView& view)
 {
-    return [&view](const std::function<bool()>& change) { return RunUndoable(view, change); };
+    return [&view](const std::function<bool(C3dView&)>& onEngine, const std::function<bool()>&) {
+        return RunUndoable(view, [&] { return onEngine(view); });
+    };
 }
 
 void PlayEveryRow(CSoundsDlg& dialog)

@@ -12,6 +12,7 @@
 #include "level/LevelValidator.h"
 #include "level/QzeFile.h"
 #include "level/VertexUses.h"
+#include "operations/ListOperations.h"
 #include "support/DamagedLevels.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -77,7 +78,7 @@ protected:
     {
         bool changed = false;
         EXPECT_TRUE(UndoGivesBackExactBytes(m_engine->m_view, [&] {
-            changed = CleanUpLevel(m_engine->m_view);
+            changed = RunOperation(m_engine->m_view, Op::kCleanUp, CNoParams{}, EUndoStep::kHeld);
             // As Clean Up leaves them, before any rebuild counts them again.
             EXPECT_EQ(Level().m_useCounts, CornerCounts(Level()));
             return changed;
@@ -246,7 +247,7 @@ TEST_F(CleanUpTest, SoundLevelsStayByteEqual)
         C3dView& view = Open(c.make());
         RebuildAll(view, false);
         const std::vector<std::uint8_t> before = WriteLevelBytes(Level());
-        EXPECT_FALSE(CleanUpLevel(view));
+        EXPECT_FALSE(RunOperation(view, Op::kCleanUp, CNoParams{}, EUndoStep::kHeld));
         EXPECT_EQ(WriteLevelBytes(Level()), before);
         EXPECT_TRUE(LevelIsSound(Level()));
     }
@@ -450,7 +451,7 @@ TEST_F(CleanUpTest, DamageTheLoadersRefuseIsDroppedSafely)
             continue;
         SCOPED_TRACE(damage.m_name);
         C3dView& view = Open(MakeDamagedLevel(damage));
-        EXPECT_TRUE(CleanUpLevel(view));
+        EXPECT_TRUE(RunOperation(view, Op::kCleanUp, CNoParams{}, EUndoStep::kHeld));
         EXPECT_TRUE(ValidateLevel(Level()).empty());
         std::string text;
         Check(text);

@@ -1,11 +1,11 @@
 #include "episode/ui/ErrorsDlg.h"
 
-#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
 #include "episode/CleanUp.h"
 #include "episode/ErrorShow.h"
+#include "operations/ListOperations.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
 #include "ui/UiServices.h"
@@ -164,7 +164,7 @@ void CErrorsDlg::OnCleanUp()
         m_context.m_onEngine([](C3dView& view) {
             // One undo step; a Clean Up that changed nothing takes none and leaves the document
             // as it was.
-            if (!RunUndoable(view, [&view] { return CleanUpLevel(view); }))
+            if (!RunOperation(view, Op::kCleanUp, CNoParams{}))
                 return;
             RebuildAll(view, false, ERebuildAll::Restore);
             view.GetHost().UpdateAllViews(0);

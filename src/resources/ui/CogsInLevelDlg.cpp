@@ -346,7 +346,7 @@ void CCogsInLevelDlg::OnAdd()
     }
     if (chosen.empty())
         return;
-    Edit([&] { AddCogToWorkList(m_list, *m_context.m_level, chosen); });
+    Edit([&] { m_context.m_edit([&] { AddCogToWorkList(m_list, *m_context.m_level, chosen); }); });
     FillList();
     // The new instance is the last of its script, so the last row of its text stands for it.
     const std::vector<std::string> texts = RowTexts();
@@ -460,7 +460,7 @@ void CCogsInLevelDlg::ShowDirection()
 void CCogsInLevelDlg::Edit(const std::function<void()>& change)
 {
     try {
-        m_context.m_edit(change);
+        change();
     } catch (const std::exception& e) {
         QzMessageBox(QString::fromLatin1(e.what()), QMessageBox::Ok, this);
     }
@@ -473,7 +473,11 @@ void CCogsInLevelDlg::Apply()
     m_chosenName =
         m_listBox->currentItem() ? ToUpperAscii(Latin1(m_listBox->currentItem()->text())) : "";
     if (m_mode == 0) {
-        Edit([this] { ApplyCogWorkList(*m_context.m_level, *m_context.m_game, m_list); });
+        Edit([this] {
+            m_context.m_apply(m_list);
+            // Apply leaves the list loaded again from the level.
+            m_list = LoadCogWorkList(*m_context.m_level);
+        });
         // The list now is what the level has; the selected row keeps its place.
         const int row = m_listBox->currentRow();
         FillList();

@@ -44,6 +44,9 @@ struct CCogsInLevelContext {
     std::function<std::vector<CVector3>()> m_pickedNodes;
     // Runs a change of the level as one undo step; it marks the document modified.
     std::function<void(const std::function<void()>&)> m_edit;
+    // Runs Apply: the level's cog instances become the merge of list (Op::kApplyCogs of
+    // operations/ListOperations.h), as one undo step; it marks the document modified.
+    std::function<void(const CCogWorkList&)> m_apply;
     // Marks the document modified (for the level's files, which undo does not cover).
     std::function<void()> m_modified;
 };

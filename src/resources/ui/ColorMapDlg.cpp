@@ -6,6 +6,7 @@
 #include "engine/EngineHost.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
+#include "operations/ListOperations.h"
 #include "ui/ColorDialog.h"
 #include "ui/DialogIds.h"
 
@@ -153,6 +154,10 @@ std::optional<std::string> CColorMapDlg::RunAddDialog()
 
 void CColorMapDlg::WriteLevel()
 {
-    const std::vector<std::string> names = Names();
-    m_change([&] { return SetColorMapList(m_level, names); });
+    const CNameListParams params{Names()};
+    m_change(
+        [&params](C3dView& view) {
+            return RunOperation(view, Op::kSetColorMaps, params, EUndoStep::kHeld);
+        },
+        [&] { return SetColorMapList(m_level, params.m_names); });
 }

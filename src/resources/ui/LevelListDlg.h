@@ -14,12 +14,16 @@
 #include <string_view>
 #include <vector>
 
+class C3dView;
 class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
-// Runs a change of the level (false: nothing changed) as one undoable edit; gives its result.
-using CLevelChangeRunner = std::function<bool(const std::function<bool()>& change)>;
+// Runs a change of the level (false: nothing changed) as one undoable edit; gives its result. The
+// change runs on the document's engine (onEngine: the operation's run, inside the undo step the
+// runner holds), or alone where the document has no engine.
+using CLevelChangeRunner = std::function<bool(const std::function<bool(C3dView&)>& onEngine,
+                                              const std::function<bool()>& alone)>;
 
 class CLevelListDlg : public QDialog {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
 #include "operations/ApplyOperations.h"
+#include "operations/ListOperations.h"
 #include "resources/MaterialGroupIndex.h"
 #include "resources/ui/ResourceListControls.h"
 #include "ui/DialogButtons.h"
@@ -310,16 +311,13 @@ void CMaterialsDlg::accept()
         m_fTileY = tileY;
         m_strMaterial = item.m_name;
         m_nMaterial = item.m_item;
-        RunUndoable(m_engine,
-                    [&] { return SetMaterialTiles(level, m_nMaterial, m_fTileX, m_fTileY); });
+        RunOperation(m_engine, Op::kSetMaterialTiles,
+                     CMaterialTilesParams{m_nMaterial, m_fTileX, m_fTileY});
     } else {
         m_strMaterial = item.m_name;
-        RunUndoable(m_engine, [&] {
-            bool appended = false;
-            m_nMaterial = AddLevelMaterial(level, m_strMaterial, appended);
-            return appended;
-        });
-        // The record the level holds gives the tiling.
+        RunOperation(m_engine, Op::kAddMaterial, CListNameParams{m_strMaterial});
+        // The level holds a record of the name now, new or kept: its index and its tiling.
+        m_nMaterial = level.FindOrAddMaterial(ToUpperAscii(m_strMaterial));
         const CQzlMaterial& material = *level.m_materials[static_cast<std::size_t>(m_nMaterial)];
         m_fTileX = material.m_xTile;
         m_fTileY = material.m_yTile;

@@ -1,8 +1,8 @@
 #include "resources/ui/SelectColorMapDlg.h"
 
 #include "commands/Questions.h"
-#include "edit/ColorMapList.h"
 #include "engine/C3dView.h"
+#include "operations/ListOperations.h"
 #include "resources/ui/ResourceListControls.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
@@ -63,7 +63,11 @@ void CSelectColorMapDlg::OnApply()
     if (selected.isEmpty())
         return;
     const std::string name = selected.front()->text().toLatin1().toStdString();
-    m_change([&] { return SelectColorMap(m_view, name); });
+    const CListNameParams params{name};
+    const auto select = [&params](C3dView& view) {
+        return RunOperation(view, Op::kSelectColorMap, params, EUndoStep::kHeld);
+    };
+    m_change(select, [&] { return select(m_view); });
 }
 
 void CSelectColorMapDlg::OnOK()

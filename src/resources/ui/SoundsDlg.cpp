@@ -5,6 +5,7 @@
 #include "engine/EngineHost.h"
 #include "level/QzlSections.h"
 #include "level/SectorLists.h"
+#include "operations/ListOperations.h"
 #include "ui/DialogIds.h"
 
 #include <QPushButton>
@@ -69,6 +70,10 @@ std::optional<std::string> CSoundsDlg::RunAddDialog()
 
 void CSoundsDlg::WriteLevel()
 {
-    const std::vector<std::string> names = Names();
-    m_change([&] { return SetSoundList(m_level, names); });
+    const CNameListParams params{Names()};
+    m_change(
+        [&params](C3dView& view) {
+            return RunOperation(view, Op::kSetSounds, params, EUndoStep::kHeld);
+        },
+        [&] { return SetSoundList(m_level, params.m_names); });
 }

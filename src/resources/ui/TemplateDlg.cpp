@@ -1,6 +1,5 @@
 #include "resources/ui/TemplateDlg.h"
 
-#include "commands/Undo.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/ui/GlSurface.h"
@@ -11,6 +10,7 @@
 #include "level/QzlSections.h"
 #include "level/QzlTemplate.h"
 #include "level/TemplateTree.h"
+#include "operations/ListOperations.h"
 #include "resources/ui/ResourceListControls.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogText.h"
@@ -399,9 +399,7 @@ void CTemplateDlg::OnAdd()
     m_currentName = chosen;
     {
         CWaitCursor wait;
-        const CTemplateList& master = m_engine.GetGame().m_templates;
-        RunUndoable(m_engine,
-                    [&] { return AddLevelTemplate(m_engine.GetLevel(), master, chosen); });
+        RunOperation(m_engine, Op::kAddTemplate, CListNameParams{chosen});
         FillTree(m_currentName);
     }
     m_tree->setFocus();
@@ -413,16 +411,13 @@ void CTemplateDlg::OnDelete()
     if (item == nullptr || item == m_root || item->childCount() != 0)
         return;
     const int index = item->data(0, Qt::UserRole).toInt();
-    CTemplateDeletion deletion;
-    RunUndoable(m_engine, [&] {
-        deletion = DeleteLevelTemplate(m_engine.GetLevel(), index);
-        return !deletion.m_removed.empty();
-    });
-    if (deletion.m_removed.empty()) {
-        if (deletion.m_stoppedByThing)
-            QzMessageBox(QString::fromLatin1(kTemplateUsedInLevel), QMessageBox::Ok, this);
+    const CDeleteTemplateParams params{index};
+    if (const std::optional<std::string> refusal = DeleteTemplateRefusal(m_engine, params)) {
+        QzMessageBox(QString::fromStdString(*refusal), QMessageBox::Ok, this);
         return;
     }
+    if (!RunOperation(m_engine, Op::kDeleteTemplate, params))
+        return;
     FillTree(std::string());
 }
 
