@@ -182,7 +182,7 @@ bool CSectorView::UpdateSector()
         // The vertex colours go to the sector's buffers on the 3D view's device.
         // A form's apply takes no undo step.
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        if (!RunOperation(*engine, Op::kSetSector, fields, EUndoStep::kHeld))
+        if (!RunOperation(*engine, Op::kSetSector, fields, EUndoStep::kNone))
             return false;
     }
     Document().UpdateAllViews(this);

@@ -258,7 +258,7 @@ bool CSurfaceView::UpdateSurface()
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
         // A form's apply takes no undo step.
-        if (!RunOperation(*engine, Op::kSetSurface, fields, EUndoStep::kHeld))
+        if (!RunOperation(*engine, Op::kSetSurface, fields, EUndoStep::kNone))
             return false;
     }
     Document().UpdateAllViews(this);

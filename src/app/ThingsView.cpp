@@ -225,7 +225,7 @@ bool CThingsView::UpdateThing()
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
         // A form's apply takes no undo step.
-        if (!RunOperation(engine, Op::kSetThing, fields, EUndoStep::kHeld))
+        if (!RunOperation(engine, Op::kSetThing, fields, EUndoStep::kNone))
             return false;
     }
     const CQzlThing& thing = *At(Document().m_level->m_things, m_thingIndex);

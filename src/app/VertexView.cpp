@@ -384,7 +384,7 @@ bool CVertexView::UpdateTexture()
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
         // The texture coordinates and the light take no undo step.
-        RunOperation(*Document().m_pEngine, Op::kSetVertex, texture, EUndoStep::kHeld);
+        RunOperation(*Document().m_pEngine, Op::kSetVertex, texture, EUndoStep::kNone);
     }
     Document().UpdateAllViews(this);
     return true;
@@ -399,7 +399,7 @@ bool CVertexView::UpdateLight()
     light.m_intensity = m_intensity;
     {
         const CQzEditView::CDeviceScope scope(Document().View3d());
-        RunOperation(*Document().m_pEngine, Op::kSetVertex, light, EUndoStep::kHeld);
+        RunOperation(*Document().m_pEngine, Op::kSetVertex, light, EUndoStep::kNone);
     }
     Document().UpdateAllViews(this);
     return true;

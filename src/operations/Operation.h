@@ -24,10 +24,13 @@ enum class EOperationFinish : std::uint8_t {
 };
 
 // Who holds the undo step of a run: the run takes its own (RunEdit or RunBuild, the editor's
-// command), or the caller holds one around it (`qzbench apply`, a test's own step).
+// command), or the caller holds one around it (`qzbench apply`, a test's own step, the Texture
+// Coordinates dialog's snapshot), or there is none (a form's apply, which the undo history does
+// not keep).
 enum class EUndoStep : std::uint8_t {
     kOwn,
-    kHeld
+    kHeld,
+    kNone
 };
 
 // The values of an operation that takes none (its selection is the engine's).
