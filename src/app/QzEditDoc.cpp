@@ -1177,6 +1177,18 @@ bool CQzEditDoc::RunOnEngine(const std::function<bool(C3dView&)>& command)
     return result;
 }
 
+void CQzEditDoc::RunWindowChange(const std::function<bool(C3dView&)>& onEngine,
+                                 const std::function<void()>& alone)
+{
+    if (m_pEngine != nullptr) {
+        RunOnEngine(onEngine);
+    } else {
+        alone();
+        SetModifiedFlag(true);
+    }
+    UpdateAllViews(nullptr);
+}
+
 // ---- The command boundary ----
 
 void CQzEditDoc::RunHandler(const std::function<void()>& handler)

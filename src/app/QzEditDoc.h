@@ -198,6 +198,11 @@ public:
     // Runs command on the engine inside the 3D view's device scope and RunGuarded; its result,
     // false without an engine or when it threw.
     bool RunOnEngine(const std::function<bool(C3dView&)>& command);
+    // A level change of a window beside the views: onEngine through RunOnEngine when the
+    // document has an engine (a change refused or thrown there is not run again), otherwise
+    // alone, the document then marked modified; every view updated after either.
+    void RunWindowChange(const std::function<bool(C3dView&)>& onEngine,
+                         const std::function<void()>& alone);
     // The engine's wait cursors and progress window that are still up (work that threw began
     // them), gone.
     void EndEngineWaits();

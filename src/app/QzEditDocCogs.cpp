@@ -34,16 +34,8 @@ void CQzEditDoc::RegisterCogsCommand()
                                             : std::vector<CVector3>{};
             };
             // A change runs on the engine (onEngine) as an undo step, or alone without one.
-            const auto edit = [this](const std::function<bool(C3dView&)>& onEngine,
-                                     const std::function<void()>& alone) {
-                if (!RunOnEngine(onEngine)) {
-                    alone();
-                    SetModifiedFlag(true);
-                }
-                UpdateAllViews(nullptr);
-            };
-            context.m_edit = [edit](const std::function<void()>& change) {
-                edit(
+            context.m_edit = [this](const std::function<void()>& change) {
+                RunWindowChange(
                     [&change](C3dView& engine) {
                         return RunUndoable(engine, [&change] {
                             change();
@@ -52,8 +44,8 @@ void CQzEditDoc::RegisterCogsCommand()
                     },
                     change);
             };
-            context.m_apply = [this, edit](const CCogWorkList& list) {
-                edit(
+            context.m_apply = [this](const CCogWorkList& list) {
+                RunWindowChange(
                     [&list](C3dView& engine) { return RunOperation(engine, Op::kApplyCogs, list); },
                     [this, &list] {
                         CCogWorkList alone = list;

@@ -188,6 +188,41 @@ TEST_F(CommandBoundaryTest, AnEditThatThrowsGivesItsLevelBackAndTheProgramGoesOn
     EXPECT_EQ(m_first->m_history.UndoList().size(), 1u);
 }
 
+// A change of a window beside the views (the Cogs in Level window's) that throws on the engine, or
+// that its operation refuses, is shown once and taken back; it is not run a second time on the
+// level alone, outside any undo step. Without an engine the change runs alone.
+TEST_F(CommandBoundaryTest, AWindowChangeRefusedOrThrownOnTheEngineIsNotRunAgainAlone)
+{
+    Start();
+    const Bytes before = LevelBytes(*m_first);
+    int alone = 0;
+    const auto runAlone = [&] {
+        ++alone;
+        DeleteSurface(*m_first->m_level, m_first->m_pEngine->GetGame(), 3);
+    };
+    m_first->RunWindowChange(
+        [](C3dView& engine) {
+            return RunUndoable(engine, [&engine] {
+                DeleteSurface(engine.GetLevel(), engine.GetGame(), 3);
+                throw CFileException("Cannot read \"walls.mat\".");
+                return true;
+            });
+        },
+        runAlone);
+    EXPECT_EQ(m_messages.size(), 1);
+    m_first->RunWindowChange([](C3dView&) { return false; }, runAlone);
+    EXPECT_EQ(alone, 0);
+    EXPECT_EQ(LevelBytes(*m_first), before);
+    EXPECT_TRUE(m_first->m_history.UndoList().empty());
+
+    const Bytes second = LevelBytes(*m_second);
+    bool ranAlone = false;
+    m_second->RunWindowChange([](C3dView&) { return true; }, [&] { ranAlone = true; });
+    EXPECT_TRUE(ranAlone);
+    EXPECT_TRUE(m_second->IsModified());
+    EXPECT_EQ(LevelBytes(*m_second), second);
+}
+
 // Undo and Redo, whose restore is shown when the views are updated, and a view command, each with
 // a window of the document failing on the way: the level as it was before the command, its undo
 // and redo lists too; the commands work once the window does.
