@@ -300,17 +300,32 @@ std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
         std::int32_t adjoin;
         CTwin twin;
     };
-    std::vector<COwner> owners;
-    if (!wanted.empty()) {
-        for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
+    // A large level's sectors are gone through in runs on several threads; the runs' owners
+    // joined in run order are in level order.
+    const auto collect = [&](std::size_t first, std::size_t end, std::vector<COwner>& found) {
+        for (std::size_t i = first; i < end; ++i) {
             for (const std::int32_t g : level.m_sectors[i]->m_surfaces) {
                 if (!InRange(level.m_surfaces, g))
                     continue;
                 const std::int32_t adjoin = At(level.m_surfaces, g)->m_adjoin;
                 if (std::binary_search(wanted.begin(), wanted.end(), adjoin))
-                    owners.push_back({adjoin, {static_cast<int>(i), g}});
+                    found.push_back({adjoin, {static_cast<int>(i), g}});
             }
         }
+    };
+    std::vector<COwner> owners;
+    const std::size_t sectors = level.m_sectors.size();
+    if (!wanted.empty() && sectors < kSectorsForTwinThreads) {
+        collect(0, sectors, owners);
+    } else if (!wanted.empty()) {
+        std::vector<std::vector<COwner>> runs((sectors + kSectorsPerTwinRun - 1) /
+                                              kSectorsPerTwinRun);
+        SpreadRuns(sectors, kSectorsPerTwinRun, kMaxTwinThreads,
+                   [&](std::size_t first, std::size_t end) {
+                       collect(first, end, runs[first / kSectorsPerTwinRun]);
+                   });
+        for (const std::vector<COwner>& run : runs)
+            owners.insert(owners.end(), run.begin(), run.end());
     }
 
     std::vector<std::int32_t> adjoins;
