@@ -300,8 +300,7 @@ std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
         std::int32_t adjoin;
         CTwin twin;
     };
-    // A large level's sectors are gone through in runs on several threads; the runs' owners
-    // joined in run order are in level order.
+    // A large level's sectors are gone through in runs on several threads (CollectInOrder).
     const auto collect = [&](std::size_t first, std::size_t end, std::vector<COwner>& found) {
         for (std::size_t i = first; i < end; ++i) {
             for (const std::int32_t g : level.m_sectors[i]->m_surfaces) {
@@ -313,20 +312,10 @@ std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
             }
         }
     };
-    std::vector<COwner> owners;
-    const std::size_t sectors = level.m_sectors.size();
-    if (!wanted.empty() && sectors < kSectorsForTwinThreads) {
-        collect(0, sectors, owners);
-    } else if (!wanted.empty()) {
-        std::vector<std::vector<COwner>> runs((sectors + kSectorsPerTwinRun - 1) /
-                                              kSectorsPerTwinRun);
-        SpreadRuns(sectors, kSectorsPerTwinRun, kMaxTwinThreads,
-                   [&](std::size_t first, std::size_t end) {
-                       collect(first, end, runs[first / kSectorsPerTwinRun]);
-                   });
-        for (const std::vector<COwner>& run : runs)
-            owners.insert(owners.end(), run.begin(), run.end());
-    }
+    const std::vector<COwner> owners =
+        wanted.empty() ? std::vector<COwner>{}
+                       : CollectInOrder<COwner>(level.m_sectors.size(), kSectorsForTwinThreads,
+                                                kSectorsPerTwinRun, kMaxTwinThreads, collect);
 
     std::vector<std::int32_t> adjoins;
     for (const CUnlink& unlink : unlinks) {

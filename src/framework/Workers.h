@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,6 +56,29 @@ void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads
 // none did); every run before it has been searched whole.
 std::size_t SearchRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
                        const std::function<bool(std::size_t, std::size_t, std::size_t)>& search);
+
+// What collect(first, end, found) appends to found for the numbers first to end, for all of
+// them in order: count below forThreads is collected at once on this thread; more in runs
+// (SpreadRuns) whose finds are joined in run order.
+template <typename T, typename Collect>
+std::vector<T> CollectInOrder(std::size_t count, std::size_t forThreads, std::size_t runLength,
+                              std::size_t maxThreads, const Collect& collect)
+{
+    std::vector<T> all;
+    if (count < std::max<std::size_t>(1, forThreads)) {
+        collect(std::size_t{0}, count, all);
+        return all;
+    }
+    runLength = std::max<std::size_t>(1, runLength);
+    std::vector<std::vector<T>> runs((count + runLength - 1) / runLength);
+    SpreadRuns(count, runLength, maxThreads, [&](std::size_t first, std::size_t end) {
+        collect(first, end, runs[first / runLength]);
+    });
+    for (std::vector<T>& run : runs)
+        all.insert(all.end(), std::make_move_iterator(run.begin()),
+                   std::make_move_iterator(run.end()));
+    return all;
+}
 
 // The first find in order of a search that search(first, end) makes over the numbers first to
 // end, giving what it found there, or what it gives when it finds nothing (found(result) tells

@@ -106,22 +106,11 @@ std::vector<std::vector<std::size_t>> SurfacesMeetingEdges(const CQzlSections& l
                     found.emplace_back(u, w);
         }
     };
-    const std::size_t surfaces = level.m_surfaces.size();
-    std::vector<std::vector<CMeet>> runs((surfaces + kSurfacesPerMeetRun - 1) /
-                                         kSurfacesPerMeetRun);
-    if (surfaces < kSurfacesForMeetThreads) {
-        if (!runs.empty())
-            collect(0, surfaces, runs.front());
-    } else {
-        SpreadRuns(surfaces, kSurfacesPerMeetRun, kMaxMeetThreads,
-                   [&](std::size_t first, std::size_t end) {
-                       collect(first, end, runs[first / kSurfacesPerMeetRun]);
-                   });
-    }
     std::vector<std::vector<std::size_t>> meeting(slopes.size());
-    for (const std::vector<CMeet>& run : runs)
-        for (const auto& [u, w] : run)
-            meeting[w].push_back(u);
+    for (const auto& [u, w] :
+         CollectInOrder<CMeet>(level.m_surfaces.size(), kSurfacesForMeetThreads,
+                               kSurfacesPerMeetRun, kMaxMeetThreads, collect))
+        meeting[w].push_back(u);
     return meeting;
 }
 
