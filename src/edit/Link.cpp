@@ -8,6 +8,7 @@
 #include "engine/SelectionTests.h"
 #include "engine/ShowRebuilt.h"
 #include "framework/Indices.h"
+#include "framework/Workers.h"
 #include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
@@ -128,6 +129,80 @@ bool HoldsEveryCorner(const CQzlSections& level, const CQzlSurface& s, int t)
     });
 }
 
+// What the search for S's twin finds: the first exact twin in level order (sector order, then
+// list order) with its matched corners, and the surfaces facing S in its plane that come before
+// it (all of them when there is none).
+struct CTwinSearch {
+    CTwin m_twin;
+    std::vector<int> m_walk;
+    std::vector<CTwin> m_candidates;
+};
+
+// The search over the sectors first to end (sector, S's own, left out), stopping at the first
+// exact twin.
+void SearchTwinIn(const CQzlSections& level, int sector, int surface, const std::vector<int>& cs,
+                  const CVerticesAt& atFirst, std::size_t first, std::size_t end,
+                  CTwinSearch& found)
+{
+    const CQzlSurface& s = *At(level.m_surfaces, surface);
+    for (std::size_t j = first; j < end; ++j) {
+        if (static_cast<int>(j) == sector)
+            continue;
+        for (const std::int32_t t : level.m_sectors[j]->m_surfaces) {
+            if (!InRange(level.m_surfaces, t) || t == surface)
+                continue;
+            // A surface with an adjoin neither faces S (FacesInPlane) nor matches it
+            // (MatchOutline): its corners are not read.
+            const CQzlSurface& other = *At(level.m_surfaces, t);
+            if (other.m_adjoin >= 0)
+                continue;
+            if (FacesInPlane(level, s, other))
+                found.m_candidates.push_back({static_cast<int>(j), t});
+            if (cs.empty() || !HasCornerAt(level, other, atFirst))
+                continue;
+            found.m_walk = MatchOutline(level, cs, surface, t);
+            if (!found.m_walk.empty()) {
+                found.m_twin = {static_cast<int>(j), t};
+                return;
+            }
+        }
+    }
+}
+
+// A large level's sectors are searched in runs on several threads, each run as one search
+// would go through it; the runs joined in run order up to the first that found a twin are what
+// one search finds.
+constexpr std::size_t kSectorsForTwinThreads = 4096;
+constexpr std::size_t kSectorsPerTwinRun = 1024;
+constexpr std::size_t kMaxTwinThreads = 8;
+
+CTwinSearch SearchTwin(const CQzlSections& level, int sector, int surface,
+                       const std::vector<int>& cs, const CVerticesAt& atFirst)
+{
+    const std::size_t sectors = level.m_sectors.size();
+    CTwinSearch found;
+    if (sectors < kSectorsForTwinThreads) {
+        SearchTwinIn(level, sector, surface, cs, atFirst, 0, sectors, found);
+        return found;
+    }
+    std::vector<CTwinSearch> runs((sectors + kSectorsPerTwinRun - 1) / kSectorsPerTwinRun);
+    SearchRuns(sectors, kSectorsPerTwinRun, kMaxTwinThreads,
+               [&](std::size_t run, std::size_t first, std::size_t end) {
+                   SearchTwinIn(level, sector, surface, cs, atFirst, first, end, runs[run]);
+                   return runs[run].m_twin.m_surface >= 0;
+               });
+    for (CTwinSearch& run : runs) {
+        found.m_candidates.insert(found.m_candidates.end(), run.m_candidates.begin(),
+                                  run.m_candidates.end());
+        if (run.m_twin.m_surface >= 0) {
+            found.m_twin = run.m_twin;
+            found.m_walk = std::move(run.m_walk);
+            break;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 void GiveSolidLook(C3dView& view, CQzlSurface& surface)
@@ -162,14 +237,19 @@ CTwin FindTwin(const CQzlSections& level, int surface)
     const std::int32_t mirror = At(level.m_adjoins, adjoin)->m_mirror;
     if (mirror < 0)
         return {};
-    for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
-        for (const std::int32_t f : level.m_sectors[i]->m_surfaces) {
-            if (f != surface && InRange(level.m_surfaces, f) &&
-                At(level.m_surfaces, f)->m_adjoin == mirror)
-                return {static_cast<int>(i), f};
+    const auto search = [&](std::size_t first, std::size_t end) -> CTwin {
+        for (std::size_t i = first; i < end; ++i) {
+            for (const std::int32_t f : level.m_sectors[i]->m_surfaces) {
+                if (f != surface && InRange(level.m_surfaces, f) &&
+                    At(level.m_surfaces, f)->m_adjoin == mirror)
+                    return {static_cast<int>(i), f};
+            }
         }
-    }
-    return {};
+        return {};
+    };
+    return FirstFound(level.m_sectors.size(), kSectorsForTwinThreads, kSectorsPerTwinRun,
+                      kMaxTwinThreads, search,
+                      [](const CTwin& twin) { return twin.m_surface >= 0; });
 }
 
 std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
@@ -219,18 +299,22 @@ std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
         std::int32_t adjoin;
         CTwin twin;
     };
-    std::vector<COwner> owners;
-    if (!wanted.empty()) {
-        for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
+    // A large level's sectors are gone through in runs on several threads (CollectInOrder).
+    const auto collect = [&](std::size_t first, std::size_t end, std::vector<COwner>& found) {
+        for (std::size_t i = first; i < end; ++i) {
             for (const std::int32_t g : level.m_sectors[i]->m_surfaces) {
                 if (!InRange(level.m_surfaces, g))
                     continue;
                 const std::int32_t adjoin = At(level.m_surfaces, g)->m_adjoin;
                 if (std::binary_search(wanted.begin(), wanted.end(), adjoin))
-                    owners.push_back({adjoin, {static_cast<int>(i), g}});
+                    found.push_back({adjoin, {static_cast<int>(i), g}});
             }
         }
-    }
+    };
+    const std::vector<COwner> owners =
+        wanted.empty() ? std::vector<COwner>{}
+                       : CollectInOrder<COwner>(level.m_sectors.size(), kSectorsForTwinThreads,
+                                                kSectorsPerTwinRun, kMaxTwinThreads, collect);
 
     std::vector<std::int32_t> adjoins;
     for (const CUnlink& unlink : unlinks) {
@@ -278,30 +362,14 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
     std::vector<int> cs;
     GetSurfaceCorners(level, surface, cs);
 
-    CTwin twin;
-    std::vector<int> walk;
-    std::vector<CTwin> candidates;
     // An exact twin has a corner at S's first corner: the surfaces without one are not matched.
     const CVerticesAt atFirst =
         cs.empty() ? CVerticesAt{}
                    : VerticesAt(level, CornerPosition(level, s, static_cast<std::size_t>(cs[0])));
-    for (std::size_t j = 0; j < level.m_sectors.size() && twin.m_surface < 0; ++j) {
-        if (static_cast<int>(j) == sector)
-            continue;
-        for (const std::int32_t t : level.m_sectors[j]->m_surfaces) {
-            if (!InRange(level.m_surfaces, t) || t == surface)
-                continue;
-            if (FacesInPlane(level, s, *At(level.m_surfaces, t)))
-                candidates.push_back({static_cast<int>(j), t});
-            if (cs.empty() || !HasCornerAt(level, *At(level.m_surfaces, t), atFirst))
-                continue;
-            walk = MatchOutline(level, cs, surface, t);
-            if (!walk.empty()) {
-                twin = {static_cast<int>(j), t};
-                break;
-            }
-        }
-    }
+    CTwinSearch found = SearchTwin(level, sector, surface, cs, atFirst);
+    CTwin twin = found.m_twin;
+    std::vector<int> walk = std::move(found.m_walk);
+    const std::vector<CTwin>& candidates = found.m_candidates;
 
     // Without an exact twin, the first surface facing S in its plane that holds all of S is cut
     // to S's outline; the piece is the twin.

@@ -20,6 +20,12 @@ CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std:
         }
         m_kept.push_back(std::move(kept));
     }
+    m_sectorSurfaces.reserve(level.m_sectors.size());
+    if (withBounds) {
+        m_bounds.reserve(level.m_sectors.size());
+        m_planes.reserve(level.m_surfaces.size());
+        m_links.reserve(level.m_adjoins.size());
+    }
     for (const auto& sector : level.m_sectors) {
         m_sectorSurfaces.push_back(sector->m_surfaces.size());
         if (withBounds)

@@ -200,6 +200,23 @@ void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads
         std::rethrow_exception(failure);
 }
 
+std::size_t SearchRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
+                       const std::function<bool(std::size_t, std::size_t, std::size_t)>& search)
+{
+    runLength = std::max<std::size_t>(1, runLength);
+    const std::size_t runs = (count + runLength - 1) / runLength;
+    std::atomic<std::size_t> firstFound{runs};
+    SpreadRuns(count, runLength, maxThreads, [&](std::size_t first, std::size_t end) {
+        const std::size_t run = first / runLength;
+        if (run > firstFound.load() || !search(run, first, end))
+            return;
+        std::size_t before = firstFound.load();
+        while (run < before && !firstFound.compare_exchange_weak(before, run)) {
+        }
+    });
+    return firstFound.load();
+}
+
 namespace {
 
 struct CForegroundGate {

@@ -3,9 +3,13 @@
 // at the first pass that asks for one and kept until the program ends: an edit on a large level
 // runs several short passes, and a thread started for each would cost a good part of them.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct CWorkerGroupState;
 
@@ -45,6 +49,56 @@ private:
 // is rethrown once every thread has stopped; the runs not yet started are then left out.
 void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
                 const std::function<void(std::size_t, std::size_t)>& run);
+
+// SpreadRuns for a search in order: search(run, first, end) goes through the run-th run and says
+// whether it found what is looked for there. A run after one that found is not needed: it is
+// skipped when it has not begun. The index of the first run that found (the number of runs when
+// none did); every run before it has been searched whole.
+std::size_t SearchRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
+                       const std::function<bool(std::size_t, std::size_t, std::size_t)>& search);
+
+// What collect(first, end, found) appends to found for the numbers first to end, for all of
+// them in order: count below forThreads is collected at once on this thread; more in runs
+// (SpreadRuns) whose finds are joined in run order.
+template <typename T, typename Collect>
+std::vector<T> CollectInOrder(std::size_t count, std::size_t forThreads, std::size_t runLength,
+                              std::size_t maxThreads, const Collect& collect)
+{
+    std::vector<T> all;
+    if (count < std::max<std::size_t>(1, forThreads)) {
+        collect(std::size_t{0}, count, all);
+        return all;
+    }
+    runLength = std::max<std::size_t>(1, runLength);
+    std::vector<std::vector<T>> runs((count + runLength - 1) / runLength);
+    SpreadRuns(count, runLength, maxThreads, [&](std::size_t first, std::size_t end) {
+        collect(first, end, runs[first / runLength]);
+    });
+    for (std::vector<T>& run : runs)
+        all.insert(all.end(), std::make_move_iterator(run.begin()),
+                   std::make_move_iterator(run.end()));
+    return all;
+}
+
+// The first find in order of a search that search(first, end) makes over the numbers first to
+// end, giving what it found there, or what it gives when it finds nothing (found(result) tells
+// which). count below forThreads is searched at once on this thread; more in runs (SearchRuns).
+template <typename Search, typename Found>
+auto FirstFound(std::size_t count, std::size_t forThreads, std::size_t runLength,
+                std::size_t maxThreads, const Search& search, const Found& found)
+{
+    if (count < std::max<std::size_t>(1, forThreads))
+        return search(std::size_t{0}, count);
+    runLength = std::max<std::size_t>(1, runLength);
+    std::vector<decltype(search(std::size_t{0}, count))> runs((count + runLength - 1) / runLength);
+    const std::size_t first = SearchRuns(count, runLength, maxThreads,
+                                         [&](std::size_t run, std::size_t from, std::size_t end) {
+                                             runs[run] = search(from, end);
+                                             return found(runs[run]);
+                                         });
+    // When none found, the last run's result says so.
+    return std::move(runs[std::min(first, runs.size() - 1)]);
+}
 
 // Work the user waits for (the visibility update after an edit) against work in the background (a
 // full pass that runs while the user goes on): while a CForegroundWork lives, the background's

@@ -130,8 +130,11 @@ std::optional<CEditResult> BuildInside(C3dView& view, const CDomeParams& params,
     CStepMessages messages(view);
     std::optional<CEditResult> edit;
     for (const CDomeRing& ring : rings) {
+        // The first ring made is the command's first change; a later one follows the rings
+        // before it.
+        const CLayerParams layerParams{ring.m_height, ring.m_indent, params.m_look};
         const std::optional<CEditResult> layer =
-            BuildLayer(view, {ring.m_height, ring.m_indent, params.m_look});
+            edit ? BuildLayerInStep(view, layerParams) : BuildLayer(view, layerParams);
         if (layer)
             RebuildAndAdd(view, edit ? *edit : edit.emplace(), *layer);
     }
@@ -190,7 +193,9 @@ std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params)
     if (params.m_outside) {
         const std::int32_t first = selection.m_sector;
         const auto existing = static_cast<std::int32_t>(level.m_sectors.size());
-        CLevelRollback rollback(view, kDomeFailedText);
+        // The Create Dome command's build: nothing is changed before its rollback, which keeps
+        // the undo step's snapshot.
+        CLevelRollback rollback(view, kDomeFailedText, CLevelRollback::EFrom::kStepStart);
         const CSoundnessCheck soundness(level, first);
         edit = BuildOutside(view, params, rings);
         if (!edit) {

@@ -62,5 +62,6 @@ inline constexpr std::string_view kDomeFailedText =
 // refused after others were made ends an outside dome there, and an inside dome goes on with the
 // next ring; what the ring's step said is shown once the dome is built.
 // Afterwards the views are updated; outside, the markers stand on the corners of the surface the
-// merges leave current, and then no surface is current.
+// merges leave current, and then no surface is current. It is the Create Dome command's build:
+// nothing changed the level since its undo step began.
 [[nodiscard]] std::optional<CEditResult> BuildDome(C3dView& view, const CDomeParams& params);

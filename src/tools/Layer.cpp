@@ -14,6 +14,7 @@
 #include "engine/Visibility.h"
 #include "framework/CFormat.h"
 #include "framework/Indices.h"
+#include "framework/Workers.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
@@ -103,6 +104,31 @@ bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVecto
             return true;
     }
     return false;
+}
+
+// A large level's sectors are searched in runs on several threads; the first run that finds
+// one holds the first in level order.
+constexpr std::size_t kSectorsForEdgeThreads = 4096;
+constexpr std::size_t kSectorsPerEdgeRun = 1024;
+constexpr std::size_t kMaxEdgeThreads = 8;
+
+// The first surface in level order (sector order, then list order), base and side left out, that
+// has a material and an edge from a to b (either way round); -1 when none has.
+std::int32_t FirstSurfaceWithEdge(const CQzlSections& level, std::int32_t base, std::int32_t side,
+                                  const CVector3& a, const CVector3& b)
+{
+    const auto search = [&](std::size_t first, std::size_t end) -> std::int32_t {
+        for (std::size_t s = first; s < end; ++s)
+            for (const std::int32_t g : level.m_sectors[s]->m_surfaces) {
+                const CQzlSurface& source = *level.m_surfaces[g];
+                if (g != base && g != side && source.m_material >= 0 &&
+                    HasEdge(level, source, a, b))
+                    return g;
+            }
+        return -1;
+    };
+    return FirstFound(level.m_sectors.size(), kSectorsForEdgeThreads, kSectorsPerEdgeRun,
+                      kMaxEdgeThreads, search, [](std::int32_t g) { return g >= 0; });
 }
 
 bool Lists(const CQzlSector& sector, std::int32_t surface)
@@ -293,21 +319,13 @@ CWedge BuildWedge(C3dView& view, int slab, int base, std::size_t i,
     made.m_sector = static_cast<std::int32_t>(level.m_sectors.size()) - 1;
     level.m_sectors.back()->m_number = made.m_sector;
 
-    if (side >= 0)
-        for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-            bool found = false;
-            for (const std::int32_t g : level.m_sectors[s]->m_surfaces) {
-                const CQzlSurface& source = *level.m_surfaces[g];
-                if (g == base || g == side || source.m_material < 0 ||
-                    !HasEdge(level, source, corners[i], corners[next]))
-                    continue;
-                CopySurfaceAttributes(view, made.m_sector, *level.m_surfaces[side], source);
-                found = true;
-                break;
-            }
-            if (found)
-                break;
-        }
+    if (side >= 0) {
+        const std::int32_t source =
+            FirstSurfaceWithEdge(level, base, side, corners[i], corners[next]);
+        if (source >= 0)
+            CopySurfaceAttributes(view, made.m_sector, *level.m_surfaces[side],
+                                  *level.m_surfaces[source]);
+    }
     return made;
 }
 
@@ -473,7 +491,11 @@ void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
         RebuildSector(view, sector);
 }
 
-std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
+namespace {
+
+// BuildLayer; kept says what the rollback keeps (CLevelRollback).
+std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
+                                   CLevelRollback::EFrom kept)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -509,7 +531,7 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
             view.GetHost().ShowMessage(kLayerTopOutsideText);
             return std::nullopt;
         }
-    CLevelRollback rollback(view, kLayerFailedText);
+    CLevelRollback rollback(view, kLayerFailedText, kept);
     const CSoundnessCheck soundness(level, slab);
 
     // The cut at the platform's top. The nodes go round against the base's winding, so that the
@@ -606,6 +628,20 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
     result.m_sectorModeOff = true;
     ProcessSectors(view);
     return result;
+}
+
+}  // namespace
+
+std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
+{
+    // The Create Layer command's build: nothing is changed before its rollback, which keeps the
+    // undo step's snapshot.
+    return LayerOn(view, params, CLevelRollback::EFrom::kStepStart);
+}
+
+std::optional<CEditResult> BuildLayerInStep(C3dView& view, const CLayerParams& params)
+{
+    return LayerOn(view, params, CLevelRollback::EFrom::kLevel);
 }
 
 std::optional<std::string> LayerParamsRefusal(const CLayerParams& params)

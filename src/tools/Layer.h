@@ -95,7 +95,12 @@ inline constexpr std::string_view kLayerShapeText =
 // Without the finish (FinishBuild; the command's run, operations/BuilderOperations.h, checks the
 // dialog's ranges first): the sectors its split and delete changed and the sectors made, with
 // their switches; none when refused.
+// It is the Create Layer command's build: nothing changed the level since its undo step began.
 [[nodiscard]] std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params);
+// BuildLayer after other changes in the same undo step (a ring of the dome); it leaves the same
+// end state.
+[[nodiscard]] std::optional<CEditResult> BuildLayerInStep(C3dView& view,
+                                                          const CLayerParams& params);
 
 // Cuts surface g (a plane surface of sector) into the inner piece, the polygon, and one ring
 // piece per polygon edge, on both sides of its adjoin; relink: the pieces are linked again to

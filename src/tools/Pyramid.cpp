@@ -11,6 +11,7 @@
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
+#include "framework/Workers.h"
 #include "geometry/Corners.h"
 #include "geometry/FloorFlag.h"
 #include "geometry/Predicates.h"
@@ -36,6 +37,80 @@ namespace {
 bool Near(const CVector3& a, const CVector3& b, float tolerance)
 {
     return VectorLength(a - b) < tolerance;
+}
+
+// The outer edge of a slope: its two corners after the one at the apex (none without one).
+struct COuterEdge {
+    bool m_found = false;
+    CVector3 m_p;
+    CVector3 m_q;
+};
+
+std::vector<COuterEdge> OuterEdges(const CQzlSections& level,
+                                   const std::vector<std::int32_t>& slopes, const CVector3& apex)
+{
+    std::vector<COuterEdge> edges(slopes.size());
+    for (std::size_t w = 0; w < slopes.size(); ++w) {
+        const CQzlSurface& face = *At(level.m_surfaces, slopes[w]);
+        const std::size_t count = face.m_vertices.size();
+        std::size_t top = count;
+        for (std::size_t k = 0; k < count && top == count; ++k)
+            if (Near(CornerPosition(level, face, k), apex, kSamePointDistance))
+                top = k;
+        if (top == count)
+            continue;
+        edges[w] = {true, CornerPosition(level, face, (top + 1) % count),
+                    CornerPosition(level, face, (top + 2) % count)};
+    }
+    return edges;
+}
+
+// Whether an edge of outer lies along p-q (EdgesOverlap within the segment, walked backwards).
+bool MeetsEdge(const CQzlSections& level, const CQzlSurface& outer, const CVector3& p,
+               const CVector3& q)
+{
+    const std::size_t m = outer.m_vertices.size();
+    for (std::size_t k = 0; k < m; ++k) {
+        float t0 = 0.0f;
+        float t1 = 0.0f;
+        if (EdgesOverlap(CornerPosition(level, outer, (k + 1) % m), CornerPosition(level, outer, k),
+                         p, q, t0, t1, true))
+            return true;
+    }
+    return false;
+}
+
+// A large level's surfaces are gone through in runs on several threads; the runs' finds joined
+// in run order are in level order.
+constexpr std::size_t kSurfacesForMeetThreads = 16384;
+constexpr std::size_t kSurfacesPerMeetRun = 4096;
+constexpr std::size_t kMaxMeetThreads = 8;
+
+// For each slope with an outer edge, the surfaces of the level (the slope itself left out, in
+// index order) that hold no adjoin and have an edge along it.
+std::vector<std::vector<std::size_t>> SurfacesMeetingEdges(const CQzlSections& level,
+                                                           const std::vector<std::int32_t>& slopes,
+                                                           const std::vector<COuterEdge>& edges)
+{
+    using CMeet = std::pair<std::size_t, std::size_t>;  // surface, slope
+    const auto collect = [&](std::size_t first, std::size_t end, std::vector<CMeet>& found) {
+        for (std::size_t u = first; u < end; ++u) {
+            // Taking a look changes no adjoin: one held now is held when the look is taken.
+            const CQzlSurface& outer = *level.m_surfaces[u];
+            if (outer.m_adjoin >= 0)
+                continue;
+            for (std::size_t w = 0; w < slopes.size(); ++w)
+                if (edges[w].m_found && static_cast<std::int32_t>(u) != slopes[w] &&
+                    MeetsEdge(level, outer, edges[w].m_p, edges[w].m_q))
+                    found.emplace_back(u, w);
+        }
+    };
+    std::vector<std::vector<std::size_t>> meeting(slopes.size());
+    for (const auto& [u, w] :
+         CollectInOrder<CMeet>(level.m_surfaces.size(), kSurfacesForMeetThreads,
+                               kSurfacesPerMeetRun, kMaxMeetThreads, collect))
+        meeting[w].push_back(u);
+    return meeting;
 }
 
 // One corner of a fan triangle or a slicing surface.
@@ -393,33 +468,14 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
 
     // Each slope takes the look of the solid surface that meets its outer edge, then the shape's
     // material and tiling.
+    const std::vector<COuterEdge> outerEdges = OuterEdges(level, madeSurfaces, apex);
+    const std::vector<std::vector<std::size_t>> meeting =
+        SurfacesMeetingEdges(level, madeSurfaces, outerEdges);
     for (std::size_t w = 0; w < madeSurfaces.size(); ++w) {
-        const std::int32_t slope = madeSurfaces[w];
-        CQzlSurface& face = *At(level.m_surfaces, slope);
+        CQzlSurface& face = *At(level.m_surfaces, madeSurfaces[w]);
         UpdateFloorFlag(face);
-        const std::size_t count = face.m_vertices.size();
-        std::size_t top = count;
-        for (std::size_t k = 0; k < count && top == count; ++k)
-            if (Near(CornerPosition(level, face, k), apex, kSamePointDistance))
-                top = k;
-        if (top == count)
-            continue;
-        const CVector3 p = CornerPosition(level, face, (top + 1) % count);
-        const CVector3 q = CornerPosition(level, face, (top + 2) % count);
-        for (std::size_t u = 0; u < level.m_surfaces.size(); ++u) {
+        for (const std::size_t u : meeting[w]) {
             const CQzlSurface& outer = *level.m_surfaces[u];
-            if (static_cast<std::int32_t>(u) == slope || outer.m_adjoin >= 0)
-                continue;
-            const std::size_t m = outer.m_vertices.size();
-            bool meets = false;
-            for (std::size_t k = 0; k < m && !meets; ++k) {
-                float t0 = 0.0f;
-                float t1 = 0.0f;
-                meets = EdgesOverlap(CornerPosition(level, outer, (k + 1) % m),
-                                     CornerPosition(level, outer, k), p, q, t0, t1, true);
-            }
-            if (!meets)
-                continue;
             if (options.m_copyLook) {
                 CopySurfaceAttributes(view, madeSectors[w], face, outer);
                 // The flags copied from a floor do not make a steep slope walkable.

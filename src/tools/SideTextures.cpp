@@ -182,20 +182,9 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
     };
     // The sectors of a large level are gone through in runs on several threads, each run finding
     // its own candidates; the runs' lists joined in run order are the list one pass finds.
-    const std::size_t sectors = level.m_sectors.size();
-    std::vector<int> candidates;
-    if (sectors < kSectorsForSearchThreads) {
-        collect(0, sectors, candidates);
-    } else {
-        std::vector<std::vector<int>> runs((sectors + kSectorsPerSearchRun - 1) /
-                                           kSectorsPerSearchRun);
-        SpreadRuns(sectors, kSectorsPerSearchRun, kMaxSearchThreads,
-                   [&](std::size_t first, std::size_t end) {
-                       collect(first, end, runs[first / kSectorsPerSearchRun]);
-                   });
-        for (const std::vector<int>& run : runs)
-            candidates.insert(candidates.end(), run.begin(), run.end());
-    }
+    const std::vector<int> candidates =
+        CollectInOrder<int>(level.m_sectors.size(), kSectorsForSearchThreads, kSectorsPerSearchRun,
+                            kMaxSearchThreads, collect);
     for (std::size_t i = 0; i < n; ++i) {
         const CVector3 a = CornerPosition(level, f, i);
         const CVector3 b = CornerPosition(level, f, (i + 1) % n);

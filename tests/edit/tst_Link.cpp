@@ -641,6 +641,53 @@ TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
     }
 }
 
+// A level large enough to be searched in runs on several threads finds the twin the first in
+// level order, wherever the surface and its twins stand: a box laid over a sector of the grid
+// offers a second exact twin, in a later run than the grid's own.
+TEST(LinkSurface, ALargeLevelTakesTheFirstTwinInLevelOrder)
+{
+    constexpr int kColumns = 70;
+    constexpr int kA = 3000;  // column 60, row 42; its neighbour kA + 1 joins its x = high wall
+    const auto make = [] {
+        CQzlSections level;
+        GenerateGridLevel(level, kColumns * kColumns);
+        const CVector3 lo{2.0f * (kA % kColumns), 0.0f, 2.0f * (kA / kColumns)};
+        DeleteAdjoin(level, Side(level, kA, kBoxXHigh).m_adjoin);
+        AddBoxSector(level, lo, lo + CVector3{2.0f, 1.5f, 2.0f});
+        FinishFixture(level);
+        return level;
+    };
+    const int copy = kColumns * kColumns;
+    struct {
+        const char* name;
+        int sector;
+        EBoxSide side;
+        int twinSector;  // the twin is its wall facing the other way
+    } const cases[] = {
+        {"the grid's wall before the box's", kA + 1, kBoxXLow, kA},
+        {"a wall of the box, its twin in an earlier run", copy, kBoxXHigh, kA + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFixtureEngine f(make());
+        CQzlSections& level = f.m_level;
+        const int surface = BoxSurface(level, c.sector, c.side);
+        const int twin = BoxSurface(level, c.twinSector, c.side == kBoxXLow ? kBoxXHigh : kBoxXLow);
+        const std::size_t adjoins = level.m_adjoins.size();
+        std::optional<CEditResult> done;
+        ASSERT_TRUE(UndoGivesBackExactBytes(f.m_view, [&] {
+            done = JoinToTwin(f.m_view, c.sector, surface);
+            return FinishEdit(f.m_view, done);
+        }));
+        ASSERT_TRUE(done.has_value());
+        EXPECT_EQ(SurfaceOf(level, surface).m_adjoin, static_cast<std::int32_t>(adjoins + 1));
+        EXPECT_EQ(SurfaceOf(level, twin).m_adjoin, static_cast<std::int32_t>(adjoins));
+        EXPECT_EQ(level.m_adjoins[adjoins]->m_otherSector, c.sector);
+        EXPECT_EQ(level.m_adjoins[adjoins + 1]->m_otherSector, c.twinSector);
+        EXPECT_TRUE(LevelIsSound(level));
+    }
+}
+
 // ---- Link and unlink vertex ----
 
 TEST(LinkVertex, UnlinkGivesTheCornerItsOwnVertexAndLinkWeldsItBack)

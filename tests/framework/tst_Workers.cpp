@@ -43,6 +43,63 @@ TEST(SpreadRuns, EveryNumberIsInOneRunOfAtMostTheLength)
     }
 }
 
+TEST(SearchRuns, TheFirstRunThatFindsAfterEveryRunBeforeIt)
+{
+    struct CCase {
+        const char* name;
+        std::size_t count;
+        std::size_t runLength;
+        std::set<std::size_t> finding;  // the runs whose search finds
+        std::size_t first;
+    };
+    const CCase cases[] = {
+        {"none finds", 1000, 10, {}, 100},      {"the first run", 1000, 10, {0, 50, 99}, 0},
+        {"a late run", 1000, 10, {97, 98}, 97}, {"the last, shorter run", 1005, 10, {100}, 100},
+        {"nothing to search", 0, 10, {}, 0},    {"runs of one", 64, 0, {40}, 40},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::set<std::size_t> searched;
+        bool wrongRun = false;
+        const std::size_t first = SearchRuns(
+            c.count, c.runLength, 4, [&](std::size_t run, std::size_t from, std::size_t end) {
+                const std::lock_guard lock(mutex);
+                wrongRun =
+                    wrongRun || from / std::max<std::size_t>(1, c.runLength) != run || from >= end;
+                searched.insert(run);
+                return c.finding.count(run) != 0;
+            });
+        EXPECT_FALSE(wrongRun);
+        EXPECT_EQ(first, c.first);
+        for (std::size_t run = 0; run < c.first; ++run)
+            EXPECT_EQ(searched.count(run), 1u) << "run " << run;
+    }
+}
+
+TEST(FirstFound, TheFirstInOrderOnOneThreadOrInRuns)
+{
+    // The numbers that are found; the search gives the first of its range, or -1.
+    const std::set<int> found{730, 2500, 9000};
+    const auto search = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            if (found.count(static_cast<int>(i)) != 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const auto isFound = [](int i) { return i >= 0; };
+    struct CCase {
+        std::size_t count;
+        std::size_t forThreads;
+        int first;
+    };
+    for (const CCase c : {CCase{10000, 100000, 730}, CCase{10000, 1, 730}, CCase{700, 1, -1},
+                          CCase{700, 100000, -1}, CCase{2000, 1, 730}, CCase{0, 1, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " numbers, threads from " << c.forThreads);
+        EXPECT_EQ(FirstFound(c.count, c.forThreads, 64, 4, search, isFound), c.first);
+    }
+}
+
 TEST(SpreadRuns, AThrowingRunStopsTheWorkWithItsException)
 {
     // On one thread the runs after the failing one are left out exactly.
