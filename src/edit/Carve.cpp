@@ -244,11 +244,6 @@ void DressCarvedWalls(C3dView& view, const std::vector<std::int32_t>& walls, con
     }
 }
 
-bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look)
-{
-    return FinishCarve(view, CarveSectorPiece(view, catwalk, look));
-}
-
 std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk, const CCarveLook& look)
 {
     const CQzlSections& level = view.GetLevel();
@@ -278,12 +273,6 @@ std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk, const 
     }
     return CarveLineFrom(view, sector, behind, catwalk, 0.0f, 0.0f, look, true,
                          ECarveFrom::StepStart);
-}
-
-bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
-                    const CCarveLook& look, bool bounded)
-{
-    return FinishCarve(view, CarvePieceAlongLine(view, catwalk, upDown, leftRight, look, bounded));
 }
 
 std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk, float upDown,

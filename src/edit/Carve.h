@@ -3,10 +3,10 @@
 // grid nodes (or the current surface's outline) and its side walls are the planes through each
 // outline edge along a carve direction; each side is one Split Sector (edit/SplitSector.h). With
 // "Create Catwalk" the piece is then deleted, so that it becomes solid, and the walls that faced it
-// take a chosen look. The Carve command reaches CarveSector in sector mode and CarveAlongLine in
-// surface mode; the builders cut without the finish and finish their build themselves: Create
-// Rectangle and Create Cylinder with CutPieceByPlanes, Create Pyramid with CarveByPlanesOf and
-// Create Elevator with CarveAlongLineOf.
+// take a chosen look. The Carve command reaches CarveSectorPiece in sector mode and
+// CarvePieceAlongLine in surface mode; the builders cut without the finish and finish their build
+// themselves: Create Rectangle and Create Cylinder with CutPieceByPlanes, Create Pyramid with
+// CarveByPlanesOf and Create Elevator with CarveAlongLineOf.
 
 #include "commands/EditResult.h"
 #include "math/Vector3.h"
@@ -44,7 +44,7 @@ struct CCarveResult {
 };
 
 // Sector-mode carve of the current sector by the outline of the picked grid nodes g (three or
-// more): n = ((g1 - g0) x (g2 - g1)) normalised. Refused (false, the level as it was) with
+// more): n = ((g1 - g0) x (g2 - g1)) normalised. Refused (none, the level as it was) with
 // - "Cannot carve sector. You must select 3 grid nodes not on a line." when g0, g1 and g2 are
 //   collinear;
 // - "Cannot carve sector. You must select grid nodes on the same plane." when a node lies more
@@ -53,24 +53,19 @@ struct CCarveResult {
 //   0.0002 towards their centre, do not all meet the surface the node before meets, along +n or
 //   along -n (segments from 1 unit behind the node to 1000 units ahead; every surface counts);
 // silently without a current sector or with fewer than 3 nodes. Otherwise the current surface
-// becomes the one met along -n from the last node and CarveAlongLine runs bounded, with no
-// angles.
-bool CarveSector(C3dView& view, bool catwalk, const CCarveLook& look);
-// CarveSector without the finish; none when refused. It and CarvePieceAlongLine are the Carve
-// command's: the first change of their edit, so that the carve's rollback shares the snapshot the
-// undo step began with when the level's change count proves it (StepStartSnapshot,
-// commands/Undo.h); a builder carves with the forms of a named sector.
+// becomes the one met along -n from the last node and CarvePieceAlongLine runs bounded, with no
+// angles. Without the finish (FinishCarve). It and CarvePieceAlongLine are the Carve command's: the
+// first change of their edit, so that the carve's rollback shares the snapshot the undo step began
+// with when the level's change count proves it (StepStartSnapshot, commands/Undo.h); a builder
+// carves with the forms of a named sector.
 [[nodiscard]] std::optional<CCarveResult> CarveSectorPiece(C3dView& view, bool catwalk,
                                                            const CCarveLook& look);
 
 // Carve along the line of the picked grid nodes g0 and g1: U = (g1 - g0) normalised, N = the
-// current surface's normal (none is needed when bounded), C = N x U; then the cut below and its
-// finish.
-// Refused with "Cannot carve surface. You must select 2 different grid nodes." when g0 and g1
-// coincide, and silently with fewer than 2 nodes or, unbounded, without a current surface.
-bool CarveAlongLine(C3dView& view, bool catwalk, float upDown, float leftRight,
-                    const CCarveLook& look, bool bounded);
-// CarveAlongLine without the finish; none when refused.
+// current surface's normal (none is needed when bounded), C = N x U; then the cut below, without
+// its finish (FinishCarve).
+// Refused (none) with "Cannot carve surface. You must select 2 different grid nodes." when g0 and
+// g1 coincide, and silently with fewer than 2 nodes or, unbounded, without a current surface.
 [[nodiscard]] std::optional<CCarveResult> CarvePieceAlongLine(C3dView& view, bool catwalk,
                                                               float upDown, float leftRight,
                                                               const CCarveLook& look, bool bounded);

@@ -1,7 +1,6 @@
 #include "edit/Insert.h"
 
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
 #include "edit/NewThing.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -42,7 +41,8 @@ bool CornersNameWorldVertices(const CQzlSections& level, const CQzlSurface& surf
     return true;
 }
 
-// InsertVertex without the finish: the current sector changed, the corner's surface with it.
+// BuildInsertVertex without the wait cursor: the current sector changed, the corner's surface
+// with it.
 std::optional<CEditResult> AddMidpointCorner(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
@@ -91,7 +91,7 @@ std::optional<CEditResult> AddMidpointCorner(C3dView& view)
     return result;
 }
 
-// InsertOverlaySurface without the finish: the current sector changed, the overlay made.
+// BuildInsertSurface without the wait cursor: the current sector changed, the overlay made.
 std::optional<CEditResult> AddOverlaySurface(C3dView& view)
 {
     CQzlSections& level = view.GetLevel();
@@ -154,18 +154,6 @@ std::optional<CEditResult> AddOverlaySurface(C3dView& view)
 }
 
 }  // namespace
-
-bool InsertVertex(C3dView& view)
-{
-    CWaitCursorScope wait(view.GetHost());
-    return FinishEdit(view, AddMidpointCorner(view));
-}
-
-bool InsertOverlaySurface(C3dView& view)
-{
-    CWaitCursorScope wait(view.GetHost());
-    return FinishEdit(view, AddOverlaySurface(view));
-}
 
 bool InsertThing(C3dView& view)
 {

@@ -1,7 +1,6 @@
 #include "edit/Link.h"
 
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
 #include "edit/CutToPolygon.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
@@ -340,11 +339,6 @@ std::vector<int> SeparateSectorFromTwins(C3dView& view, int sector)
     }
     DeleteAdjoins(level, adjoins);
     return twinSectors;
-}
-
-bool LinkSurface(C3dView& view)
-{
-    return FinishEdit(view, JoinToTwin(view));
 }
 
 std::optional<CEditResult> JoinToTwin(C3dView& view)

@@ -38,11 +38,9 @@ struct CTwin {
 // the piece is the twin. S and T then get a new adjoin pair (S the second, T the first, flags 7)
 // and the portal look (material -1, surface flags, face flags and geometry mode 0), and T's sector
 // is rebuilt; Q is rebuilt in every case. The builders call it with the sector and surface to link
-// made current. False, with no adjoin made, when S has no twin (or there is no current surface, or
-// it already has an adjoin).
-bool LinkSurface(C3dView& view);
-// LinkSurface without the finish: the sectors to rebuild (those holding a welded corner, T's
-// sector, then Q); none when refused (Q is then shown again as above).
+// made current. Without the finish: the sectors to rebuild (those holding a welded corner, T's
+// sector, then Q). None, with no adjoin made, when S has no twin (or there is no current surface,
+// or it already has an adjoin); Q is then shown again as above.
 [[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view);
 // JoinToTwin of surface S of sector Q given here instead of the selection, which it leaves as it
 // was (the selection's sector and surface are neither read nor changed).

@@ -242,11 +242,6 @@ std::optional<CSurfaceMerge> MergeSurfacePair(C3dView& view, int sector, int fir
     return merge;
 }
 
-bool MergeSurfaces(C3dView& view, int first, int second)
-{
-    return FinishEdit(view, JoinSurfaces(view, first, second));
-}
-
 std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
 {
     CQzlSections& level = view.GetLevel();
@@ -313,11 +308,6 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
     selection.m_vertexSurface = -1;
     result.Add(CEditResult::OfSector(a));
     return result;
-}
-
-bool MergeSectors(C3dView& view, int first, int second)
-{
-    return FinishEdit(view, JoinSectors(view, first, second));
 }
 
 bool CanMergeSurfaces(const C3dView& view)

@@ -43,16 +43,15 @@ enum class EMergeMode {
 // its corner. When both are adjoined into the same sector, both pairs are unlinked, the twins are
 // merged in their sector alike, and the merged surface is linked to the merged twin afterwards.
 // The two end points of the shared edge, the one on the higher world vertex first, then leave
-// every surface that uses them when they lie on straight edges everywhere (DeleteSelectedVertex).
+// every surface that uses them when they lie on straight edges everywhere (RemoveCurrentVertex).
 // Afterwards S1 is the current surface and the surface of the current vertex, the current vertex
 // is -1 and the current sector is rebuilt.
-// Refused (false, nothing changed, no message): no current sector, indices not two different
+// Without the finish: the sectors to rebuild, for FinishEdit (those of the twins' merge, of the
+// removed end points and of the link, in that order, each built on the way where a later step
+// reads it, and the current sector).
+// Refused (none, nothing changed, no message): no current sector, indices not two different
 // surfaces of it, one adjoined and the other not, adjoins into different sectors, no shared edge,
 // or adjoined surfaces whose twins share no edge.
-bool MergeSurfaces(C3dView& view, int first, int second);
-// MergeSurfaces without the finish: the sectors to rebuild, for FinishEdit (those of the twins'
-// merge, of the removed end points and of the link, in that order, each built on the way where a
-// later step reads it, and the current sector); none when refused.
 [[nodiscard]] std::optional<CEditResult> JoinSurfaces(C3dView& view, int first, int second);
 
 // What a merge of two surfaces did: the edit and the merged surface (S1, numbered as it is
@@ -62,7 +61,7 @@ struct CSurfaceMerge {
     int m_surface = -1;
 };
 // JoinSurfaces of surfaces first and second of sector given here instead of the selection,
-// which it neither reads nor changes; none when refused as MergeSurfaces is.
+// which it neither reads nor changes; none when refused as JoinSurfaces is.
 [[nodiscard]] std::optional<CSurfaceMerge> MergeSurfacePair(C3dView& view, int sector, int first,
                                                             int second);
 
@@ -70,15 +69,14 @@ struct CSurfaceMerge {
 // and things; B goes. Each adjoin pair between them (A's surfaces from the last, each with the
 // last of B's surfaces on its mirror) is unlinked with its sectors rebuilt and both surfaces are
 // deleted. B's surfaces then follow A's in A's list, B's things stand in A, and B is deleted as
-// the Delete command deletes a sector (DeleteSelectedSector: later sectors move down, the grid
+// the Delete command deletes a sector (RemoveCurrentSector: later sectors move down, the grid
 // goes off, the visibility pass runs). A ends current, with no current surface, and rebuilt.
-// Refused (false, nothing changed, no message) unless first and second are two different
+// Without the finish: the sectors to rebuild (A, the sectors of the portals unlinked and those
+// B's deletion renumbered), B's deletion with the new numbering and the grid and edit mode the
+// deletion leaves, for FinishEdit.
+// Refused (none, nothing changed, no message) unless first and second are two different
 // sectors joined by at least one adjoin pair: a merge of sectors that do not meet would make one
 // sector of two separate rooms.
-bool MergeSectors(C3dView& view, int first, int second);
-// MergeSectors without the finish: the sectors to rebuild (A, the sectors of the portals
-// unlinked and those B's deletion renumbered), B's deletion with the new numbering and the grid
-// and edit mode the deletion leaves, for FinishEdit; none when refused.
 [[nodiscard]] std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second);
 
 // ---- The "Merge Surfaces..." and "Merge Sectors..." commands ----

@@ -2,7 +2,6 @@
 
 #include "commands/CommandIds.h"
 #include "commands/EditResult.h"
-#include "commands/FinishEdit.h"
 #include "commands/ViewCommands.h"
 #include "edit/Link.h"
 #include "engine/3doModel.h"
@@ -258,11 +257,6 @@ float RotateStep(const KeyState& keys)
 
 // ---- Moves ----
 
-bool MoveSector(C3dView& view, EAxis axis, float step)
-{
-    return FinishEdit(view, ShiftSector(view.GetLevel(), view.m_selection, axis, step));
-}
-
 std::optional<CEditResult> ShiftSector(CQzlSections& level, const CSelection& selection, EAxis axis,
                                        float step)
 {
@@ -299,21 +293,6 @@ std::optional<CEditResult> ShiftSector(CQzlSections& level, const CSelection& se
         PlaceModel(*thing);
     }
     return SectorsUsing(level, {selection.m_sector}, collected);
-}
-
-bool MoveSurface(C3dView& view, EAxis axis, float step)
-{
-    CQzlSurface* surface = CurrentSurface(view.GetLevel(), view.m_selection);
-    if (surface == nullptr)
-        return false;
-    for (CQzlVertex& corner : surface->m_vertices)
-        corner.m_marked = 1;
-    return MoveVertices(view, axis, step);
-}
-
-bool MoveVertices(C3dView& view, EAxis axis, float amount)
-{
-    return FinishEdit(view, ShiftMarkedVertices(view, axis, amount));
 }
 
 std::optional<CEditResult> ShiftMarkedVertices(C3dView& view, EAxis axis, float amount)
@@ -400,11 +379,6 @@ bool MoveThing(C3dView& view, EAxis axis, float step)
 }
 
 // ---- Rotations ----
-
-bool RotateSector(C3dView& view, EAxis axis, float degrees)
-{
-    return FinishEdit(view, TurnSector(view, axis, degrees));
-}
 
 std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
 {
@@ -529,11 +503,6 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
         OrientThing(view, static_cast<int>(i));
     }
     return result;
-}
-
-bool RotateSurface(C3dView& view, EAxis axis, float degrees)
-{
-    return FinishEdit(view, TurnSurface(view.GetLevel(), view.m_selection, axis, degrees));
 }
 
 std::optional<CEditResult> TurnSurface(CQzlSections& level, const CSelection& selection, EAxis axis,

@@ -5,9 +5,9 @@
 //
 // The operations take the signed step (units, or degrees for the rotations); the commands take
 // it from the modifier keys held when they run (MoveStep, RotateStep). An operation that refuses
-// returns false with the level as it was; none of them changes the selection, and only
-// MoveVertices (for a move beyond the largest coordinate) and RotateSector (for a turn that would
-// bend a surface) show a message.
+// gives none (false) with the level as it was; none of them changes the selection, and only
+// ShiftMarkedVertices (for a move beyond the largest coordinate) and TurnSector (for a turn that
+// would bend a surface) show a message.
 // The render data of every sector whose corners moved is rebuilt.
 
 #include "commands/EditResult.h"
@@ -43,17 +43,10 @@ enum class EAxis : std::uint8_t {
 // an adjoin first gets a world vertex of its own when its vertex is used by other corners too
 // (once per vertex: the first corner to reach a vertex takes the copy, a later one the vertex
 // itself), so that what only touches the sector stays; corners of adjoined surfaces keep their
-// vertices, and the sectors beyond those adjoins stretch with the move. False without a current
-// sector.
-bool MoveSector(C3dView& view, EAxis axis, float step);
-// MoveSector without the finish, on the level and its selection alone: the sectors to rebuild;
-// none when refused.
+// vertices, and the sectors beyond those adjoins stretch with the move. Without the finish, on the
+// level and its selection alone: the sectors to rebuild; none without a current sector.
 [[nodiscard]] std::optional<CEditResult>
 ShiftSector(CQzlSections& level, const CSelection& selection, EAxis axis, float step);
-
-// Marks every corner of the current surface, then MoveVertices by step. The marks stay. False
-// without a current surface, or when MoveVertices refuses.
-bool MoveSurface(C3dView& view, EAxis axis, float step);
 
 // Moves the world vertices of every marked corner of the level by amount along axis. One marked
 // corner alone slides in its surface's plane (StepPointOnPlane); several move straight. The move
@@ -61,12 +54,10 @@ bool MoveSurface(C3dView& view, EAxis axis, float step);
 // when afterwards a corner of any surface of the level lies more than 0.00005 off its surface's
 // plane (a level that already holds such a surface refuses every move; a corner or a plane that
 // is not finite lies off). Otherwise each surface with a marked corner gets its plane, its floor
-// flag and its texture fitted anew. False when refused, when no corner is marked, or for an
-// amount of 0. The marks stay. The one refusal with a message: a corner whose new coordinates are
-// not finite (the amount, or the plane solved, goes beyond the largest float) gives
-// kMoveVerticesTooFarText.
-bool MoveVertices(C3dView& view, EAxis axis, float amount);
-// MoveVertices without the finish: the sectors to rebuild; none when refused.
+// flag and its texture fitted anew. Without the finish: the sectors to rebuild. None when
+// refused, when no corner is marked, or for an amount of 0. The marks stay. The one refusal with a
+// message: a corner whose new coordinates are not finite (the amount, or the plane solved, goes
+// beyond the largest float) gives kMoveVerticesTooFarText.
 [[nodiscard]] std::optional<CEditResult> ShiftMarkedVertices(C3dView& view, EAxis axis,
                                                              float amount);
 inline constexpr const char* kMoveVerticesTooFarText =
@@ -82,7 +73,7 @@ bool MoveThing(C3dView& view, EAxis axis, float step);
 // Turns the current sector by degrees around axis about its centre: its vertices, normals and
 // things (whose yaw, roll or pitch for axis y, x or z is lowered by degrees). The corners of its
 // portals keep their vertices, so that the sectors beyond its adjoins stretch with the turn as
-// they do with MoveSector; any other vertex that corners of other sectors use too is first
+// they do with ShiftSector; any other vertex that corners of other sectors use too is first
 // copied for this sector's corners, so that a sector merely touching it stays as it is. Every
 // sector with a corner on a turned vertex is rebuilt. Refused with kRotateSectorBendsText, the
 // level as it was, when the turn would bend a surface (of any sector) that was flat, a corner
@@ -90,10 +81,8 @@ bool MoveThing(C3dView& view, EAxis axis, float step);
 // kRotateSectorApartText when it would leave the two surfaces of an adjoin pair that had the same
 // corners (as Link matches them) without: a portal whose corners are not those of its twin (each
 // sector with world vertices of its own at the same places, as library sectors come in) would
-// turn away from it. False without a current sector.
-bool RotateSector(C3dView& view, EAxis axis, float degrees);
-// RotateSector without the finish: the sectors to rebuild (built already, as the things are placed
-// in the rebuilt sectors); none when refused.
+// turn away from it. Without the finish: the sectors to rebuild (built already, as the things are
+// placed in the rebuilt sectors); none when refused or without a current sector.
 [[nodiscard]] std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees);
 inline constexpr const char* kRotateSectorBendsText =
     "Cannot rotate Sector.\n\nThe sectors joined to it cannot follow the rotation without "
@@ -102,11 +91,9 @@ inline constexpr const char* kRotateSectorApartText =
     "Cannot rotate Sector.\n\nAn adjoined surface would no longer have the same corners as the "
     "surface it is adjoined to.";
 
-// Turns the current surface by degrees around axis about the middle of its box. False without
-// a current surface, and for a surface with a corner whose world vertex other corners use too.
-bool RotateSurface(C3dView& view, EAxis axis, float degrees);
-// RotateSurface without the finish, on the level and its selection alone: the surface's sector to
-// rebuild; none when refused.
+// Turns the current surface by degrees around axis about the middle of its box. Without the
+// finish, on the level and its selection alone: the surface's sector to rebuild. None without a
+// current surface, and for a surface with a corner whose world vertex other corners use too.
 [[nodiscard]] std::optional<CEditResult>
 TurnSurface(CQzlSections& level, const CSelection& selection, EAxis axis, float degrees);
 

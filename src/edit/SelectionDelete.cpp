@@ -70,11 +70,6 @@ const char* DeleteQuestion(EDeleteTarget target)
     return "";
 }
 
-bool DeleteSelectedVertex(C3dView& view)
-{
-    return FinishEdit(view, RemoveCurrentVertex(view));
-}
-
 std::optional<CEditResult> RemoveCurrentVertex(C3dView& view)
 {
     const CSelection& selection = view.m_selection;
@@ -180,11 +175,6 @@ bool DeleteSelectedThing(C3dView& view)
     view.GetHost().RequestFrame(true);
     view.GetHost().SetModifiedFlag(true);
     return true;
-}
-
-bool DeleteSelectedSector(C3dView& view)
-{
-    return FinishEdit(view, RemoveCurrentSector(view));
 }
 
 std::optional<CEditResult> RemoveCurrentSector(C3dView& view)

@@ -3,7 +3,7 @@
 // level container's deletes (level/DeleteRenumber.h) do the index keeping; these decide what goes,
 // what is unlinked first, what the selection becomes and what is rebuilt afterwards.
 //
-// Each delete refuses (false, with the level untouched) when there is nothing of its kind
+// Each delete refuses (none or false, with the level untouched) when there is nothing of its kind
 // selected, and where it says so with its message through the host.
 
 #include "commands/EditResult.h"
@@ -33,13 +33,11 @@ enum class EDeleteTarget {
 // would keep fewer than 3 corners. A surface that loses a corner before its start vertex keeps
 // its start vertex on the same corner. Afterwards the current vertex is -1 (its surface stays
 // recorded) and every sector holding a surface that lost a corner is rebuilt, the current sector
-// among them.
-bool DeleteSelectedVertex(C3dView& view);
-// DeleteSelectedVertex without the finish: the sectors to rebuild; none when refused.
+// among them. Without the finish: the sectors to rebuild; none when refused.
 [[nodiscard]] std::optional<CEditResult> RemoveCurrentVertex(C3dView& view);
 // RemoveCurrentVertex of the world vertex of corner `corner` of surface, with sector the sector
 // rebuilt last, given here instead of the selection, which it neither reads nor changes. Refused
-// as DeleteSelectedVertex is (none), also when corner is not a corner of surface.
+// as RemoveCurrentVertex is (none), also when corner is not a corner of surface.
 [[nodiscard]] std::optional<CEditResult> RemoveCornerVertex(C3dView& view, int sector, int surface,
                                                             int corner);
 
@@ -67,9 +65,7 @@ bool DeleteSelectedThing(C3dView& view);
 // -1, the current thing follows its record (-1 when it went with the sector). The sectors of the
 // former twins are rebuilt (the sectors behind it keep their render data: only their numbers
 // changed; without a twin the first of them is rebuilt, so that the delete is shown), then the
-// visibility pass runs.
-bool DeleteSelectedSector(C3dView& view);
-// DeleteSelectedSector without the finish (the visibility pass runs before it): the sectors
+// visibility pass runs. Without the finish (the visibility pass runs before it): the sectors
 // deleted and the new numbering, the sectors to rebuild and the switches above; none when
 // refused.
 [[nodiscard]] std::optional<CEditResult> RemoveCurrentSector(C3dView& view);

@@ -11,6 +11,7 @@
 #include "edit/ui/CarveSectorSurfaceDlg.h"
 #include "engine/C3dView.h"
 #include "level/QzlSections.h"
+#include "operations/EditOperations.h"
 #include "resources/MaterialGroups.h"
 #include "resources/Tree.h"
 #include "resources/ui/ColorMapDlg.h"
@@ -187,7 +188,9 @@ TEST_F(PickersTest, TextureButtonsAndInsertPickTheMaterialClicked)
         picked = true;
         PickerChoose(QStringLiteral("lava.mat"))(dialog);
     });
-    EXPECT_TRUE(UndoGivesBackExactBytes(engine, [&] { return InsertOverlaySurface(engine); }));
+    EXPECT_TRUE(UndoGivesBackExactBytes(engine, [&] {
+        return RunOperation(engine, Op::kInsertSurface, CNoParams{}, EUndoStep::kHeld);
+    }));
     EXPECT_TRUE(picked);
     ASSERT_EQ(level.m_surfaces.size(), surfaces + 1);
     EXPECT_EQ(level.m_surfaces.back()->m_material, 1);

@@ -15,6 +15,7 @@
 #include "engine/VisibilityBackground.h"
 #include "framework/Workers.h"
 #include "level/QzlSections.h"
+#include "operations/EditOperations.h"
 #include "support/VisibilityReference.h"
 
 #include <QStatusBar>
@@ -75,7 +76,8 @@ TEST_F(VisibilityInBackgroundTest, TheStatusBarSaysThePassRunsAndWhenItIsDone)
         // An edit while it runs: the document's Delete of a sector, in its undo step.
         engine.m_selection = {};
         engine.m_selection.m_sector = 8;
-        ASSERT_TRUE(RunUndoable(engine, [&] { return DeleteSelectedSector(engine); }));
+        ASSERT_TRUE(
+            RunOperation(engine, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector}));
         EXPECT_TRUE(engine.m_visibilityStandIn);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == kVisibilityDoneText; }, kPassWaitMs));

@@ -333,7 +333,7 @@ TEST(Carve, NodesOffThePlaneOfTheFirstThree)
     auto engine = Engine(MakeBigBox(), true, -1, refused);
     C3dView& view = engine->m_view;
     ExpectRefused(
-        *engine, [&view] { return CarveSector(view, false, CCarveLook{}); },
+        *engine, [&view] { return FinishCarve(view, CarveSectorPiece(view, false, CCarveLook{})); },
         "Cannot carve sector. You must select grid nodes on the same plane.");
 }
 
@@ -387,7 +387,8 @@ TEST(Carve, SectorModeRefusals)
         auto engine = Engine(c.level(), true, -1, c.nodes);
         C3dView& view = engine->m_view;
         ExpectRefused(
-            *engine, [&] { return CarveSector(view, false, CCarveLook{}); }, c.message);
+            *engine, [&] { return FinishCarve(view, CarveSectorPiece(view, false, CCarveLook{})); },
+            c.message);
     }
 }
 
@@ -406,7 +407,9 @@ TEST(Carve, ASplitRefusedHalfWayGivesBackACornerOffTheDecimalGrid)
     level.m_worldVertices[static_cast<std::size_t>(ceiling.m_vertices[0].m_worldVertex)].y =
         4.0000012f;
     const Bytes before = WriteLevelBytes(level);
-    EXPECT_FALSE(RunUndoable(view, [&] { return CarveSector(view, false, CCarveLook{}); }));
+    CCarveChoice choice;
+    choice.m_catwalk = false;
+    EXPECT_FALSE(RunOperation(view, Op::kCarve, choice));
     EXPECT_EQ(WriteLevelBytes(level), before);
 }
 
@@ -478,7 +481,10 @@ TEST(Carve, EdgesOnWallsMakeNoCutAndACatwalkMayNotTakeTheLastSector)
     C3dView& catwalkView = catwalk->m_view;
     ExpectRefused(
         *catwalk,
-        [&] { return CarveAlongLine(catwalkView, true, 0.0f, 0.0f, CCarveLook{}, false); },
+        [&] {
+            return FinishCarve(catwalkView, CarvePieceAlongLine(catwalkView, true, 0.0f, 0.0f,
+                                                                CCarveLook{}, false));
+        },
         "Cannot carve sector. There must be at least 1 sector.");
     EXPECT_EQ(catwalkView.m_selection.m_sector, 0);
     EXPECT_EQ(catwalkView.m_selection.m_surface, floor);
@@ -487,7 +493,11 @@ TEST(Carve, EdgesOnWallsMakeNoCutAndACatwalkMayNotTakeTheLastSector)
     auto same = Engine(MakeBigBox(), false, floor, {{1, 0, 2}, {1, 0, 2}});
     C3dView& sameView = same->m_view;
     ExpectRefused(
-        *same, [&] { return CarveAlongLine(sameView, false, 0.0f, 0.0f, CCarveLook{}, false); },
+        *same,
+        [&] {
+            return FinishCarve(
+                sameView, CarvePieceAlongLine(sameView, false, 0.0f, 0.0f, CCarveLook{}, false));
+        },
         "Cannot carve surface. You must select 2 different grid nodes.");
 }
 

@@ -608,7 +608,8 @@ TEST(CutCommand, DeletesWhatCopyCopied)
             view.m_selection.m_sector = 0;
             view.m_selection.m_surface = BoxSurface(level, 0, kBoxFloor);
             engine->m_host.m_materialChoices = {CMaterialChoice{0, "dflt.mat", 64, 64, 1, 1}};
-            ASSERT_TRUE(InsertOverlaySurface(view));
+            // The overlay is part of the fixture: made outside the undo history.
+            ASSERT_TRUE(RunOperation(view, Op::kInsertSurface, CNoParams{}, EUndoStep::kNone));
             surface = view.m_selection.m_surface;
         }
         const Bytes before = WriteLevelBytes(level);

@@ -109,8 +109,9 @@ TEST(InsertVertex, ANewCornerHalfwayToTheNextWithTheMeansOfBoth)
         const std::size_t vertices = level.m_worldVertices.size();
         SelectVertex(engine.m_view, 0, floor, c.corner);
 
-        ASSERT_TRUE(
-            UndoGivesBackExactBytes(engine.m_view, [&] { return InsertVertex(engine.m_view); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+            return RunOperation(engine.m_view, Op::kInsertVertex, CNoParams{}, EUndoStep::kHeld);
+        }));
         EXPECT_TRUE(LevelIsSound(level));
 
         // Undo and redo gave the level new records.
@@ -161,7 +162,8 @@ TEST(InsertVertex, ATriangleGrowsTo23CornersAndTheNextIsRefused)
     };
     for (int i = 0; i < 20; ++i) {
         SelectVertex(engine.m_view, 0, 0, longestEdge());
-        ASSERT_TRUE(InsertVertex(engine.m_view)) << "insertion " << i + 1;
+        ASSERT_TRUE(RunOperation(engine.m_view, Op::kInsertVertex, CNoParams{}))
+            << "insertion " << i + 1;
     }
     EXPECT_EQ(Surface(level, 0).m_vertices.size(), 23u);
     EXPECT_TRUE(LevelIsSound(level));
@@ -202,13 +204,13 @@ TEST(InsertVertex, AddsAWorldVertexEvenWhereOneLiesAlready)
     const int onFloor = cornerOn(floor, a, b);
     Surface(level, floor).m_vertices[static_cast<std::size_t>(onFloor)].m_textureVertex = 5;
     SelectVertex(engine.m_view, 0, floor, onFloor);
-    ASSERT_TRUE(InsertVertex(engine.m_view));
+    ASSERT_TRUE(RunOperation(engine.m_view, Op::kInsertVertex, CNoParams{}));
     // The new corner takes the current corner's texture-vertex index (of older files).
     EXPECT_EQ(
         Surface(level, floor).m_vertices[static_cast<std::size_t>(onFloor + 1) % 5].m_textureVertex,
         5);
     SelectVertex(engine.m_view, 0, wall, cornerOn(wall, a, b));
-    ASSERT_TRUE(InsertVertex(engine.m_view));
+    ASSERT_TRUE(RunOperation(engine.m_view, Op::kInsertVertex, CNoParams{}));
 
     const std::size_t n = level.m_worldVertices.size();
     ASSERT_EQ(n, 10u);
@@ -297,8 +299,10 @@ TEST(InsertOverlaySurface, ACopyOfTheSurfaceLiftedAlongItsNormal)
             engine.m_host.m_materialChoices = {AnyMaterial()};
             const std::size_t vertices = level.m_worldVertices.size();
 
-            ASSERT_TRUE(UndoGivesBackExactBytes(
-                engine.m_view, [&] { return InsertOverlaySurface(engine.m_view); }));
+            ASSERT_TRUE(UndoGivesBackExactBytes(engine.m_view, [&] {
+                return RunOperation(engine.m_view, Op::kInsertSurface, CNoParams{},
+                                    EUndoStep::kHeld);
+            }));
             const int overlay = static_cast<int>(level.m_surfaces.size()) - 1;
             EXPECT_TRUE(SoundBesideOverlay(level, 0, overlay));
             const CQzlSurface& source = Surface(level, current);

@@ -210,7 +210,7 @@ TEST(LinkSurface, IdenticalFacesLinkAndShareTheirCorners)
         view.m_selection.m_surface = surface;
 
         ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
-            if (!LinkSurface(view))
+            if (!FinishEdit(view, JoinToTwin(view)))
                 return false;
             EXPECT_TRUE(RenderDataFollowsCorners(level));
             return true;
@@ -276,7 +276,7 @@ TEST(LinkSurface, WeldsOntoTheMatchedCornersWhateverElseIsMarked)
     view.m_selection.m_sector = 1;
     view.m_selection.m_surface = BoxSurface(level, 1, kBoxXLow);
 
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return LinkSurface(view); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return FinishEdit(view, JoinToTwin(view)); }));
     EXPECT_EQ(CornerVertices(level, BoxSurface(level, 0, kBoxXHigh)),
               CornerVertices(level, BoxSurface(level, 1, kBoxXLow)));
     EXPECT_EQ(level.m_worldVertices.size(), 12u);
@@ -293,7 +293,7 @@ TEST(LinkSurface, ASmallFaceCutsTheLargeOneToItsOutline)
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = small;
 
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return LinkSurface(view); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return FinishEdit(view, JoinToTwin(view)); }));
     const CQzlSurface& s = SurfaceOf(level, small);
     ASSERT_GE(s.m_adjoin, 0);
     const int piece = level.m_adjoins[static_cast<std::size_t>(s.m_adjoin)]->m_otherSurface;
@@ -328,7 +328,7 @@ TEST(LinkSurface, ATwinMustHaveAsManyCorners)
     view.m_selection.m_sector = 0;
     view.m_selection.m_surface = wall;
 
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return LinkSurface(view); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return FinishEdit(view, JoinToTwin(view)); }));
     const CQzlSurface& s = SurfaceOf(level, wall);
     ASSERT_GE(s.m_adjoin, 0);
     const int twin = level.m_adjoins[static_cast<std::size_t>(s.m_adjoin)]->m_otherSurface;
@@ -368,7 +368,7 @@ TEST(LinkSurface, MakesNoAdjoinWithoutAFreeTwin)
         ASSERT_GE(view.m_selection.m_surface, 0);
         const auto bytes = WriteLevelBytes(level);
 
-        EXPECT_FALSE(RunUndoable(view, [&] { return LinkSurface(view); }));
+        EXPECT_FALSE(RunEdit(view, [&] { return JoinToTwin(view); }));
         EXPECT_EQ(WriteLevelBytes(level), bytes);
         EXPECT_TRUE(f.m_history.UndoList().empty());
         EXPECT_TRUE(f.m_host.Messages().empty());
@@ -594,7 +594,7 @@ TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
         byName.m_view.m_selection.m_surface = surface;
         byName.m_view.m_selection.m_vertex = 1;
         byName.m_view.m_selection.m_vertexSurface = surface;
-        ASSERT_TRUE(LinkSurface(byName.m_view));
+        ASSERT_TRUE(RunEdit(byName.m_view, [&] { return JoinToTwin(byName.m_view); }));
         EXPECT_EQ(byName.m_view.m_selection.m_surface, surface);
         EXPECT_EQ(byName.m_view.m_selection.m_vertex, 1);
         EXPECT_EQ(byName.m_view.m_selection.m_vertexSurface, surface);

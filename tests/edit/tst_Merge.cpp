@@ -88,14 +88,15 @@ struct CRefusalCase {
 };
 
 // Each merge refused: false, the stored bytes and the undo list as they were, no message.
-void ExpectRefused(std::span<const CRefusalCase> cases, bool (*merge)(C3dView&, int, int))
+void ExpectRefused(std::span<const CRefusalCase> cases,
+                   std::optional<CEditResult> (*join)(C3dView&, int, int))
 {
     for (const CRefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto engine = c.make();
         const Bytes before = WriteLevelBytes(engine->m_level);
         EXPECT_FALSE(
-            RunUndoable(engine->m_view, [&] { return merge(engine->m_view, c.first, c.second); }));
+            RunEdit(engine->m_view, [&] { return join(engine->m_view, c.first, c.second); }));
         EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
         EXPECT_TRUE(engine->m_history.UndoList().empty());
         EXPECT_EQ(engine->m_host.Count(ECall::ShowMessage), 0u);
@@ -217,8 +218,9 @@ TEST(MergeSurfaces, TwoSquaresBecomeOnePolygon)
         auto engine = EngineOn(TwoSquareFloor(c.floor), 0, c.first);
         CQzlSections& level = engine->m_level;
         const std::size_t surfaces = level.m_surfaces.size();
-        ASSERT_TRUE(UndoGivesBackExactBytes(
-            engine->m_view, [&] { return MergeSurfaces(engine->m_view, c.first, c.second); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(engine->m_view, [&] {
+            return FinishEdit(engine->m_view, JoinSurfaces(engine->m_view, c.first, c.second));
+        }));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_TRUE(RenderDataFollowsCorners(level));
         ASSERT_EQ(level.m_surfaces.size(), surfaces - 1);
@@ -245,7 +247,8 @@ TEST(MergeSurfaces, AdjoinedHalvesMergeOnBothSidesAndLinkAgain)
     CQzlSections& level = engine->m_level;
     C3dView& view = engine->m_view;
     ASSERT_TRUE(LevelIsSound(level));
-    ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return MergeSurfaces(view, 12, 3); }));
+    ASSERT_TRUE(
+        UndoGivesBackExactBytes(view, [&] { return FinishEdit(view, JoinSurfaces(view, 12, 3)); }));
     EXPECT_TRUE(LevelIsSound(level));
     EXPECT_TRUE(RenderDataFollowsCorners(level));
     ASSERT_EQ(level.m_surfaces.size(), 12u);
@@ -308,8 +311,9 @@ TEST(MergeSurfaces, TheSectorGivenLeavesTheSelectionAlone)
         SCOPED_TRACE(c.name);
         auto byName = c.make();
         byName->m_view.m_selection.m_sector = c.sector;
-        ASSERT_TRUE(UndoGivesBackExactBytes(
-            byName->m_view, [&] { return MergeSurfaces(byName->m_view, c.first, c.second); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(byName->m_view, [&] {
+            return FinishEdit(byName->m_view, JoinSurfaces(byName->m_view, c.first, c.second));
+        }));
         EXPECT_EQ(byName->m_view.m_selection.m_surface, c.merged);
 
         auto engine = c.make();
@@ -396,7 +400,7 @@ TEST(MergeSurfaces, RefusedWithoutAChange)
         {"a surface of another sector", [] { return EngineOn(MakeTwoJoinedRooms(), 0, 0); }, 0, 6},
         {"no current sector", [] { return EngineOn(TwoSquareFloor({}), -1, 0); }, 0, 1},
     };
-    ExpectRefused(cases, MergeSurfaces);
+    ExpectRefused(cases, JoinSurfaces);
 }
 
 // ---- Merge Sectors ----
@@ -431,8 +435,8 @@ TEST(MergeSectors, JoinedSectorsBecomeOne)
         CQzlSections& level = engine->m_level;
         C3dView& view = engine->m_view;
         engine->m_document.m_gridOn = 1;
-        ASSERT_TRUE(
-            UndoGivesBackExactBytes(view, [&] { return MergeSectors(view, c.first, c.second); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(
+            view, [&] { return FinishEdit(view, JoinSectors(view, c.first, c.second)); }));
         EXPECT_TRUE(LevelIsSound(level));
         EXPECT_TRUE(RenderDataFollowsCorners(level));
         EXPECT_EQ(level.m_sectors.size(), c.sectors);
@@ -457,7 +461,7 @@ TEST(MergeSectors, APortalWhoseMirrorIsNoneJoinsNothing)
         auto engine = EngineOn(MakeTwoJoinedRooms(), 0);
         CQzlSections& level = engine->m_level;
         level.m_adjoins[0]->m_mirror = mirror;
-        EXPECT_FALSE(MergeSectors(engine->m_view, 0, 1));
+        EXPECT_FALSE(RunEdit(engine->m_view, [&] { return JoinSectors(engine->m_view, 0, 1); }));
         EXPECT_EQ(level.m_sectors.size(), 2u);
         EXPECT_EQ(level.m_surfaces.size(), 12u);
         EXPECT_EQ(level.m_adjoins.size(), 2u);
@@ -472,8 +476,9 @@ TEST(MergeSectors, TheSecondSectorsThingsStayInTheMergedSector)
     AddCrate(level, 1, {1.5f, 0.5f, 0.5f});
     AddCrate(level, 2, {1.5f, 0.5f, 1.5f});
     auto engine = EngineOn(std::move(level), 1);
-    ASSERT_TRUE(UndoGivesBackExactBytes(engine->m_view,
-                                        [&] { return MergeSectors(engine->m_view, 1, 0); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(engine->m_view, [&] {
+        return FinishEdit(engine->m_view, JoinSectors(engine->m_view, 1, 0));
+    }));
     EXPECT_TRUE(LevelIsSound(engine->m_level));
     ASSERT_EQ(engine->m_level.m_things.size(), 3u);
     std::vector<std::int32_t> sectors;
@@ -499,7 +504,7 @@ TEST(MergeSectors, RefusedUnlessJoined)
         {"a sector the level does not have", [] { return EngineOn(MakeTwoJoinedRooms(), 0); }, 0,
          2},
     };
-    ExpectRefused(cases, MergeSectors);
+    ExpectRefused(cases, JoinSectors);
 }
 
 // ---- The commands ----

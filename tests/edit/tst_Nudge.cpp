@@ -7,6 +7,7 @@
 #include "edit/Nudge.h"
 
 #include "commands/CommandIds.h"
+#include "commands/FinishEdit.h"
 #include "commands/Undo.h"
 #include "engine/RenderData.h"
 #include "geometry/FloorFlag.h"
@@ -504,7 +505,10 @@ TEST(MoveVertices, TheRoofOfAWedgeCrossesTheFloorSlope)
         Surface(level, 2).m_surfaceFlags = 0;
         Mark(level, 2, {0, 1, 1});
         Mark(level, 2, {1, 1, 1});
-        ExpectDone(*engine, [&] { return MoveVertices(engine->m_view, EAxis::Y, c.step); });
+        ExpectDone(*engine, [&] {
+            return RunOperation(engine->m_view, Op::kMoveVertices, CNudgeParams{EAxis::Y, c.step},
+                                EUndoStep::kHeld);
+        });
         EXPECT_EQ(Surface(level, 2).m_surfaceFlags & kFloorFlag, c.floor ? kFloorFlag : 0u);
         ExpectNear(CornerPosition(level, 2, CornerAt(level, 2, {1, 1 + c.step, 1})),
                    {1, 1 + c.step, 1});
@@ -588,7 +592,10 @@ TEST(MoveVertices, KeepsEverySurfaceFlat)
         CQzlSections& level = engine->m_level;
         for (const auto& [surface, p] : c.marks)
             Mark(level, surface, p);
-        const auto move = [&] { return MoveVertices(engine->m_view, c.axis, c.amount); };
+        const auto move = [&] {
+            return RunOperation(engine->m_view, Op::kMoveVertices, CNudgeParams{c.axis, c.amount},
+                                EUndoStep::kHeld);
+        };
         if (!c.done) {
             ExpectRefused(*engine, move);
             continue;
@@ -633,7 +640,10 @@ TEST(MoveVertices, AMoveBeyondTheLargestCoordinateIsRefusedWithItsMessage)
         for (const auto& [surface, p] : c.marks)
             Mark(engine->m_level, surface, p);
         engine->m_host.Clear();
-        ExpectRefused(*engine, [&] { return MoveVertices(engine->m_view, c.axis, c.amount); });
+        ExpectRefused(*engine, [&] {
+            return RunOperation(engine->m_view, Op::kMoveVertices, CNudgeParams{c.axis, c.amount},
+                                EUndoStep::kHeld);
+        });
         EXPECT_EQ(engine->m_host.Messages(), std::vector<std::string>{kMoveVerticesTooFarText});
     }
 }
@@ -648,18 +658,24 @@ TEST(MoveSurface, MovesEveryCornerAndLeavesThemMarked)
     std::vector<CVector3> want = Corners(level, floor);
     for (CVector3& p : want)
         p.y += 0.05f;
-    ExpectDone(*engine, [&] { return MoveSurface(engine->m_view, EAxis::Y, 0.05f); });
+    ExpectDone(*engine, [&] {
+        return RunOperation(engine->m_view, Op::kMove, CNudgeParams{EAxis::Y, 0.05f},
+                            EUndoStep::kHeld);
+    });
     const std::vector<CVector3> got = Corners(level, floor);
     for (std::size_t i = 0; i < got.size(); ++i)
         ExpectNear(got[i], want[i], 1e-6f);
     EXPECT_EQ(Surface(level, floor).m_surfaceFlags & kFloorFlag, kFloorFlag);
     // The marks stay after the move (a restore by undo or redo has none: they are not stored).
-    ASSERT_TRUE(MoveSurface(engine->m_view, EAxis::Y, -0.05f));
+    ASSERT_TRUE(RunOperation(engine->m_view, Op::kMove, CNudgeParams{EAxis::Y, -0.05f}));
     for (const CQzlVertex& corner : Surface(level, floor).m_vertices)
         EXPECT_EQ(corner.m_marked, 1);
 
     Select(*engine, -1);
-    ExpectRefused(*engine, [&] { return MoveSurface(engine->m_view, EAxis::Y, 0.05f); });
+    ExpectRefused(*engine, [&] {
+        return RunOperation(engine->m_view, Op::kMove, CNudgeParams{EAxis::Y, 0.05f},
+                            EUndoStep::kHeld);
+    });
 }
 
 // ---- Sector moves ----
@@ -671,7 +687,10 @@ TEST(MoveSector, SplitsTheSharedCornersOfAClosedBox)
     auto engine = Open(BoxWithThing());
     CQzlSections& level = engine->m_level;
     Select(*engine, 0);
-    ExpectDone(*engine, [&] { return MoveSector(engine->m_view, EAxis::X, 0.05f); });
+    ExpectDone(*engine, [&] {
+        return FinishEdit(engine->m_view, ShiftSector(engine->m_level, engine->m_view.m_selection,
+                                                      EAxis::X, 0.05f));
+    });
     EXPECT_EQ(level.m_worldVertices.size(), 24u);  // 8 + 4 for each of the first four surfaces
     for (const std::int32_t uses : level.m_useCounts)
         EXPECT_EQ(uses, 1);
@@ -742,7 +761,11 @@ TEST(MoveSector, SectorsBeyondTheAdjoinsFollow)
         CQzlSections& level = engine->m_level;
         const CVector3 still = level.m_things[1]->m_position;
         Select(*engine, c.sector);
-        ExpectDone(*engine, [&] { return MoveSector(engine->m_view, c.axis, c.step); });
+        ExpectDone(*engine, [&] {
+            return FinishEdit(
+                engine->m_view,
+                ShiftSector(engine->m_level, engine->m_view.m_selection, c.axis, c.step));
+        });
         const CBoundingBox& box = level.m_sectors[static_cast<std::size_t>(c.other)]->m_boundBox;
         ExpectNear(box.min, c.otherBox.min, 1e-6f);
         ExpectNear(box.max, c.otherBox.max, 1e-6f);
@@ -784,7 +807,9 @@ TEST(RotateSector, TurnsVerticesNormalsAndThingsAboutTheCentre)
     auto engine = Open(BoxWithThing({0.75f, 0.5f, 0.5f}));
     CQzlSections& level = engine->m_level;
     Select(*engine, 0);
-    ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 45.0f); });
+    ExpectDone(*engine, [&] {
+        return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Y, 45.0f));
+    });
     const float half = std::sqrt(0.5f);
     const CBoundingBox& box = level.m_sectors[0]->m_boundBox;
     ExpectNear(box.min, {0.5f - half, 0, 0.5f - half});
@@ -809,7 +834,9 @@ TEST(RotateSector, LeavesATouchingNeighbourAsItWas)
     for (const std::int32_t f : level.m_sectors[1]->m_surfaces)
         neighbour.push_back(Corners(level, f));
     Select(*engine, 0);
-    ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    ExpectDone(*engine, [&] {
+        return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Y, 6.0f));
+    });
     std::size_t i = 0;
     for (const std::int32_t f : level.m_sectors[1]->m_surfaces)
         EXPECT_EQ(Corners(level, f), neighbour[i++]);
@@ -841,7 +868,9 @@ TEST(RotateSector, TurnsAJoinedSectorAndStretchesTheSectorsBeyond)
         auto engine = Open(MakeRoomsInARow());
         CQzlSections& level = engine->m_level;
         Select(*engine, 1);
-        ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, degrees); });
+        ExpectDone(*engine, [&] {
+            return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Y, degrees));
+        });
         EXPECT_EQ(level.m_worldVertices.size(), 16u);  // no vertex copied
         // The portal corner at (1, 0, 0) turned about the middle room's centre.
         const float turn = degrees * 3.1415927f / 180.0f;
@@ -857,19 +886,25 @@ TEST(RotateSector, TurnsAJoinedSectorAndStretchesTheSectorsBeyond)
         // Around z the portals' corners keep their pairs along z: the rooms beyond shear, flat.
         auto engine = Open(MakeRoomsInARow());
         Select(*engine, 1);
-        ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Z, 6.0f); });
+        ExpectDone(*engine, [&] {
+            return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Z, 6.0f));
+        });
     }
     {
         auto engine = Open(MakeRoomsInARow());
         Select(*engine, 1);
-        ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, EAxis::X, 6.0f); });
+        ExpectRefused(*engine, [&] {
+            return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::X, 6.0f));
+        });
         EXPECT_EQ(engine->m_host.Messages(), std::vector<std::string>{kRotateSectorBendsText});
     }
     {
         SCOPED_TRACE("no current sector");
         auto engine = Open(MakeTwoJoinedRooms());
         Select(*engine, -1);
-        ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+        ExpectRefused(*engine, [&] {
+            return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Y, 6.0f));
+        });
     }
 }
 
@@ -884,14 +919,18 @@ TEST(RotateSector, RefusesToLeaveAJoinedPairApart)
                          std::to_string(static_cast<int>(axis)));
             auto engine = Open(MakeTwoJoinedRoomsWithOwnCorners());
             Select(*engine, sector);
-            ExpectRefused(*engine, [&] { return RotateSector(engine->m_view, axis, 6.0f); });
+            ExpectRefused(*engine, [&] {
+                return FinishEdit(engine->m_view, TurnSector(engine->m_view, axis, 6.0f));
+            });
             EXPECT_EQ(engine->m_host.Messages(), std::vector<std::string>{kRotateSectorApartText});
         }
     }
     // With the corners shared, the same turn goes through and leaves a sound level.
     auto engine = Open(MakeTwoJoinedRooms());
     Select(*engine, 1);
-    ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    ExpectDone(*engine, [&] {
+        return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Y, 6.0f));
+    });
     EXPECT_TRUE(engine->m_host.Messages().empty());
 }
 
@@ -913,7 +952,9 @@ TEST(RotateSector, CopiesOnlyTheCornersOfASectorMerelyTouching)
         touching.push_back(Corners(level, f));
     const std::vector<CVector3> portal = Corners(level, BoxSurface(level, 0, kBoxXHigh));
     Select(*engine, 1);
-    ExpectDone(*engine, [&] { return RotateSector(engine->m_view, EAxis::Y, 6.0f); });
+    ExpectDone(*engine, [&] {
+        return FinishEdit(engine->m_view, TurnSector(engine->m_view, EAxis::Y, 6.0f));
+    });
     std::size_t i = 0;
     for (const std::int32_t f : level.m_sectors[2]->m_surfaces)
         EXPECT_EQ(Corners(level, f), touching[i++]);
@@ -931,8 +972,11 @@ TEST(RotateSurface, SixtyTurnsOfSixDegreesComeBack)
     const std::vector<CVector3> start = Corners(level, 0);
     for (int turn = 1; turn <= 60; ++turn) {
         SCOPED_TRACE(turn);
-        ASSERT_TRUE(UndoGivesBackExactBytes(
-            engine->m_view, [&] { return RotateSurface(engine->m_view, EAxis::Y, 6.0f); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(engine->m_view, [&] {
+            return FinishEdit(
+                engine->m_view,
+                TurnSurface(engine->m_level, engine->m_view.m_selection, EAxis::Y, 6.0f));
+        }));
         if (turn % 15 == 0) {
             EXPECT_TRUE(LevelIsSound(level));
         }
@@ -947,7 +991,10 @@ TEST(RotateSurface, RefusesASurfaceWithASharedCorner)
 {
     auto engine = Open(MakeBoxRoom());
     Select(*engine, 0, 0);
-    ExpectRefused(*engine, [&] { return RotateSurface(engine->m_view, EAxis::Y, 6.0f); });
+    ExpectRefused(*engine, [&] {
+        return FinishEdit(engine->m_view,
+                          TurnSurface(engine->m_level, engine->m_view.m_selection, EAxis::Y, 6.0f));
+    });
     // One shared corner is enough.
     auto partly = Open(With(MakeBoxRoom(), [](CQzlSections& l) {
         const std::int32_t shared = Surface(l, 0).m_vertices[0].m_worldVertex;
@@ -956,7 +1003,10 @@ TEST(RotateSurface, RefusesASurfaceWithASharedCorner)
         CountVertexUses(l);
     }));
     Select(*partly, 0, 0);
-    ExpectRefused(*partly, [&] { return RotateSurface(partly->m_view, EAxis::Y, 6.0f); });
+    ExpectRefused(*partly, [&] {
+        return FinishEdit(partly->m_view,
+                          TurnSurface(partly->m_level, partly->m_view.m_selection, EAxis::Y, 6.0f));
+    });
 }
 
 struct ThingTurnCase {

@@ -15,6 +15,7 @@
 #include "engine/RenderData.h"
 #include "level/QzlSections.h"
 #include "operations/BuilderOperations.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -88,6 +89,13 @@ std::vector<std::uint8_t> RenderState(const CQzlSections& level)
     return bytes;
 }
 
+// The sector delete of the Delete command, inside the step the case holds.
+bool DeleteCurrentSector(C3dView& view)
+{
+    return RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                        EUndoStep::kHeld);
+}
+
 struct CEditCase {
     const char* name;
     int sector;                          // current before the edit
@@ -108,20 +116,25 @@ TEST(RenumberedSectors, EditsThatDeleteSectorsBuildOnlyWhatChanged)
     const int last = kGridSectors - 1;
     const CEditCase cases[] = {
         // The twins behind it took their new numbers: sector 1 is 0, sector 32 is 31.
-        {"the first sector", 0, DeleteSelectedSector, {0, kColumns - 1}},
+        {"the first sector", 0, DeleteCurrentSector, {0, kColumns - 1}},
         {"a sector in the middle",
          middle,
-         DeleteSelectedSector,
+         DeleteCurrentSector,
          {middle - kColumns, middle - 1, middle, middle + kColumns - 1}},
-        {"the last sector", last, DeleteSelectedSector, {last - kColumns, last - 1}},
+        {"the last sector", last, DeleteCurrentSector, {last - kColumns, last - 1}},
         {"the first two sectors merged",
          0,
-         [](C3dView& view) { return MergeSectors(view, 0, 1); },
+         [](C3dView& view) {
+             return RunOperation(view, Op::kMergeSectors, CMergeParams{1}, EUndoStep::kHeld);
+         },
          {},
          4},
         {"two sectors in the middle merged",
          middle,
-         [middle](C3dView& view) { return MergeSectors(view, middle, middle + 1); },
+         [middle](C3dView& view) {
+             return RunOperation(view, Op::kMergeSectors, CMergeParams{middle + 1},
+                                 EUndoStep::kHeld);
+         },
          {},
          4},
         {"a carve of the first sector that deletes its catwalk",

@@ -123,7 +123,8 @@ TEST(DeleteSelectedVertex, EverySurfaceOnTheVertexLosesItsCorner)
         ASSERT_GE(view.m_selection.m_vertex, 0);
 
         EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
-            if (!DeleteSelectedVertex(view))
+            if (!RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Vertex},
+                              EUndoStep::kHeld))
                 return false;
             // Right after the delete, before the undo check rebuilds everything.
             EXPECT_TRUE(RenderDataFollowsCorners(f.m_level));
@@ -166,7 +167,7 @@ TEST(DeleteSelectedVertex, RefusesWhenASurfaceWouldKeepFewerThanThreeCorners)
         const std::size_t vertices = f.m_level.m_worldVertices.size();
         f.m_host.Clear();
 
-        EXPECT_FALSE(RunUndoable(view, [&] { return DeleteSelectedVertex(view); }));
+        EXPECT_FALSE(RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Vertex}));
         EXPECT_EQ(f.m_host.Messages(), std::vector<std::string>{kTooFewCorners});
         EXPECT_EQ(f.m_level.m_worldVertices.size(), vertices);
         EXPECT_EQ(view.m_selection.m_vertex, vertex);
@@ -196,7 +197,10 @@ TEST(DeleteSelectedVertex, StartVerticesStayOnTheirCorners)
     const CVector3 wallCorner = startPosition(wall);
 
     SelectCorner(f.m_view, 0, floor, middle);
-    ASSERT_TRUE(UndoGivesBackExactBytes(f.m_view, [&] { return DeleteSelectedVertex(f.m_view); }));
+    ASSERT_TRUE(UndoGivesBackExactBytes(f.m_view, [&] {
+        return RunOperation(f.m_view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Vertex},
+                            EUndoStep::kHeld);
+    }));
     ASSERT_EQ(level.m_surfaces[static_cast<std::size_t>(wall)]->m_startVertex, wallStart - 1);
     EXPECT_EQ(startPosition(wall), wallCorner);
     // The floor's start corner went: it starts on the corner that took its place (the first one
@@ -370,7 +374,8 @@ TEST(DeleteSelectedSector, TheSectorGoesWithItsSurfacesAndThings)
             for (const auto& sector : level.m_sectors)
                 stamps.push_back(sector->m_renderVersion);
             f.m_host.Clear();
-            if (!DeleteSelectedSector(view))
+            if (!RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                              EUndoStep::kHeld))
                 return false;
             std::vector<std::size_t> rebuilt;
             for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
@@ -423,7 +428,7 @@ TEST(DeleteSelectedSector, TheLastSectorStays)
     RebuildAll(view, false);
     f.m_host.Clear();
 
-    EXPECT_FALSE(RunUndoable(view, [&] { return DeleteSelectedSector(view); }));
+    EXPECT_FALSE(RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector}));
     EXPECT_EQ(f.m_host.Messages(), std::vector<std::string>{kLastSector});
     EXPECT_EQ(f.m_level.m_sectors.size(), 1u);
     EXPECT_EQ(view.m_selection.m_sector, 0);
@@ -503,7 +508,10 @@ TEST(DeleteSelectedSector, ElevatorSwitchCogsKeepNamingTheirWalls)
 
         view.m_selection = {};
         view.m_selection.m_sector = c.elevatorRoom ? room : 0;
-        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] { return DeleteSelectedSector(view); }));
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            return RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                                EUndoStep::kHeld);
+        }));
         ASSERT_TRUE(LevelIsSound(level));
 
         std::size_t followed = 0;

@@ -17,6 +17,7 @@
 #include "engine/RenderData.h"
 #include "engine/ViewCulling.h"
 #include "geometry/Predicates.h"
+#include "operations/EditOperations.h"
 #include "support/EverySector.h"
 #include "support/FixtureLevels.h"
 #include "tools/Extrude.h"
@@ -299,17 +300,19 @@ TEST(SectorIndex, StaysTheLevelsThroughEditsUndoAndRedo)
         {"move a sector",
          [](C3dView& v) {
              SelectSector(v, 55);
-             return MoveSector(v, EAxis::Y, 0.5f);
+             return FinishEdit(v, ShiftSector(v.GetLevel(), v.m_selection, EAxis::Y, 0.5f));
          }},
         {"delete the last sector",
          [](C3dView& v) {
              SelectSector(v, -1);
-             return DeleteSelectedSector(v);
+             return RunOperation(v, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                                 EUndoStep::kHeld);
          }},
         {"delete the first sector",
          [](C3dView& v) {
              SelectSector(v, 0);
-             return DeleteSelectedSector(v);
+             return RunOperation(v, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                                 EUndoStep::kHeld);
          }},
     };
     for (const CEdit& edit : edits) {

@@ -15,6 +15,7 @@
 #include "engine/RenderData.h"
 #include "geometry/Predicates.h"
 #include "operations/BuilderOperations.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -215,7 +216,7 @@ bool CarvePrism(C3dView& view, std::int32_t sector)
                                       {m.x + a, m.y, m.z - b}};
     view.GetDocument().m_gridOn = 1;
     view.GetDocument().m_sectorMode = 1;
-    return CarveSector(view, false, CCarveLook{});
+    return FinishCarve(view, CarveSectorPiece(view, false, CCarveLook{}));
 }
 
 struct CEditKind {
@@ -232,7 +233,8 @@ const std::array<CEditKind, 11> kEdits{{
      [](C3dView& view, std::mt19937& rng) {
          view.m_selection = {};
          view.m_selection.m_sector = AnySector(view, rng);
-         return DeleteSelectedSector(view);
+         return RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                             EUndoStep::kHeld);
      }},
     {"split a sector", SplitAnySector},
     // A door thing placed in a room changes only what the walks read of that room: the next
@@ -473,7 +475,8 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
          [](C3dView& view, std::int32_t sector) {
              view.m_selection = {};
              view.m_selection.m_sector = sector;
-             return DeleteSelectedSector(view);
+             return RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                                 EUndoStep::kHeld);
          },
          true},
         {"split the sector",
@@ -483,7 +486,7 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
         {"merge the sector with its neighbour",
          [](C3dView& view, std::int32_t sector) {
              const std::int32_t other = sector % kColumns == kColumns - 1 ? sector - 1 : sector + 1;
-             return MergeSectors(view, sector, other);
+             return FinishEdit(view, JoinSectors(view, sector, other));
          },
          false},
     };

@@ -13,6 +13,7 @@
 #include "engine/RenderData.h"
 #include "engine/Visibility.h"
 #include "framework/Workers.h"
+#include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
 #include "support/UndoCheck.h"
@@ -139,7 +140,8 @@ TEST(VisibilityBackground, AnEditWhileThePassRunsIsNotLost)
          [](C3dView& view) {
              view.m_selection = {};
              view.m_selection.m_sector = 7;
-             return DeleteSelectedSector(view);
+             return RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector},
+                                 EUndoStep::kHeld);
          },
          true},
         {"split a sector",
@@ -202,7 +204,7 @@ TEST(VisibilityBackground, EditsWhileThePassWalksAreNotLost)
         const CForegroundWork hold;
         view.m_selection = {};
         view.m_selection.m_sector = 3;
-        ASSERT_TRUE(RunUndoable(view, [&] { return DeleteSelectedSector(view); }));
+        ASSERT_TRUE(RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector}));
         // Sector 33 of the 8-column grid (now 32): x 2 to 4, z 8 to 10.
         view.m_selection = {};
         view.m_selection.m_sector = 32;
@@ -227,7 +229,7 @@ TEST(VisibilityBackground, AnUndoWhileThePassRunsIsNotLost)
     C3dView& view = b.f.m_view;
     view.m_selection = {};
     view.m_selection.m_sector = 21;
-    ASSERT_TRUE(RunUndoable(view, [&] { return DeleteSelectedSector(view); }));
+    ASSERT_TRUE(RunOperation(view, Op::kDeleteSelected, CDeleteParams{EDeleteTarget::Sector}));
     {
         const CForegroundWork hold;
         StartBackgroundVisibility(view);
