@@ -98,7 +98,7 @@ bool CVisibilityCache::Fits(const CQzlSections& level, bool portalWalk,
            m_records.SectorCount() == m_sectors.size();
 }
 
-void CVisibilityCache::Match(const CQzlSections& level)
+void CVisibilityCache::Match(const CQzlSections& level, const CVisibilitySignatures& now)
 {
     const std::size_t before = m_sectors.size();
     const std::size_t after = level.m_sectors.size();
@@ -151,13 +151,38 @@ void CVisibilityCache::Match(const CQzlSections& level)
                 match(found->second, k);
         }
     }
-    // A list given back by undo holds new objects: try the sector of the same number.
+    // A list given back by undo holds new objects. Each takes the sector of the last pass that
+    // reads the same but for the numbers behind its portals (the sectors after a sector the undo
+    // put back or took out are renumbered); those that read differently come from the edit. The
+    // portal walk's records hold where each portal is, which tells the sectors apart; the
+    // neighbour walk's hold only the portals' normals, the same in many sectors.
+    std::vector<std::pair<std::uint64_t, std::size_t>> shapes;
+    for (std::size_t i = 0; i < before && m_portalWalk; ++i)
+        if (m_toNow[i] < 0)
+            shapes.emplace_back(m_records.ShapeHash(i), i);
+    if (!shapes.empty()) {
+        std::sort(shapes.begin(), shapes.end());
+        for (std::size_t k = 0; k < after; ++k) {
+            if (m_fromNow[k] >= 0 || k >= now.SectorCount())
+                continue;
+            const std::uint64_t hash = now.ShapeHash(k);
+            for (auto found = std::lower_bound(shapes.begin(), shapes.end(),
+                                               std::make_pair(hash, std::size_t{0}));
+                 found != shapes.end() && found->first == hash; ++found)
+                if (m_toNow[found->second] < 0 && m_records.SameShape(found->second, now, k)) {
+                    match(found->second, k);
+                    break;
+                }
+        }
+    }
+    // The rest: try the sector of the same number.
     for (std::size_t k = 0; k < std::min(before, after); ++k)
         if (m_fromNow[k] < 0 && m_toNow[k] < 0)
             match(k, k);
 }
 
-bool CVisibilityCache::Walks(std::int32_t last, std::span<const char> changed, std::size_t before,
+bool CVisibilityCache::Walks(std::int32_t last, std::span<const char> changed,
+                             std::span<const char> reached, std::size_t before,
                              std::vector<std::uint64_t>& redo) const
 {
     // A sector that is new, or whose own record changed, is walked again as a whole.
@@ -176,7 +201,7 @@ bool CVisibilityCache::Walks(std::int32_t last, std::span<const char> changed, s
             redo.clear();
             return true;
         }
-        if (changed[static_cast<std::size_t>(s)] == 0)
+        if (reached[static_cast<std::size_t>(s)] == 0)
             continue;
         if (!byWalk) {
             redo.clear();
@@ -209,7 +234,7 @@ CWalkJob CVisibilityCache::Job(std::int32_t sector) const
 std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
                                                   const CVisibilitySignatures& now)
 {
-    Match(level);
+    Match(level, now);
     const std::size_t before = m_sectors.size();
     const std::size_t after = level.m_sectors.size();
     m_kept = after >= before;
@@ -226,11 +251,27 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
             changed[i] = m_toNow[i] < 0 ||
                          !m_records.Same(i, now, static_cast<std::size_t>(m_toNow[i]), m_toNow);
     });
+    // What a walk that came into a sector must not have come into to find what it found before:
+    // the changed sectors, but of a portal walk's sector that only lost portals (or whose
+    // portals lead elsewhere now), the sectors they led to (LosesPortalsOnly). The edit changes
+    // few sectors: this pass goes through them alone.
+    std::vector<char> reached = changed;
+    if (m_portalWalk) {
+        std::vector<std::int32_t> lost;
+        for (std::size_t i = 0; i < before; ++i)
+            if (changed[i] != 0 && m_toNow[i] >= 0 &&
+                m_records.LosesPortalsOnly(i, now, static_cast<std::size_t>(m_toNow[i]), m_toNow,
+                                           lost))
+                reached[i] = 0;
+        for (const std::int32_t s : lost)
+            if (s >= 0 && static_cast<std::size_t>(s) < before)
+                reached[static_cast<std::size_t>(s)] = 1;
+    }
     Spread(after, [&](std::size_t first, std::size_t end) {
         for (std::size_t j = first; j < end; ++j) {
             std::vector<std::uint64_t>& redo = m_redo[j];
             redo.clear();
-            m_walked[j] = Walks(m_fromNow[j], changed, before, redo) ? 1 : 0;
+            m_walked[j] = Walks(m_fromNow[j], changed, reached, before, redo) ? 1 : 0;
         }
     });
 

@@ -5,14 +5,19 @@
 //
 // After an edit each sector is matched to the sector of the last pass that is the same object in
 // the level's list (deletes and inserts renumber the others but keep them); one without such a
-// match takes the unmatched sector of its own number, if any. A sector of the last pass is
-// changed when it has no match or its record differs from its match's (the sectors behind its
-// surfaces renumbered through the matches). A walk reads only the records of the sectors it
-// reaches, so it must be done again when it reached a changed sector; every other walk finds what
-// it found before, renumbered. The portal walk walks from each eye point of each portal of a
-// sector on its own (WalkMarks.h): the pass says which of those walks added each sector of the
-// set, and a sector whose own record is unchanged is walked again only by the walks that added a
-// changed sector. The neighbour walk is one walk per sector, and a sector is walked again when a
+// match (an undo gives back new objects) takes, for the portal walk, an unmatched sector whose
+// record reads the same but for the numbers behind its portals, or else the unmatched sector of its
+// own number, if any. A sector of the last pass is changed when it has no match or its record
+// differs from its match's (the sectors behind its surfaces renumbered through the matches). A walk
+// reads only the records of the sectors it reaches, so it must be done again when it reached a
+// changed sector; every other walk finds what it found before, renumbered. The portal walk walks
+// from each eye point of each portal of a sector on its own (WalkMarks.h): the pass says which of
+// those walks added each sector of the set, and a sector whose own record is unchanged is walked
+// again only by the walks that added a changed sector. A portal walk's sector that only lost
+// portals, or whose portals lead to other sectors now, counts as changed for the walks from itself
+// alone: a walk that came into it took none of those portals unless it came into the sectors they
+// led to, which count as changed instead (a delete, a merge or a split changes its neighbours'
+// records so). The neighbour walk is one walk per sector, and a sector is walked again when a
 // sector of its set changed or it is new. How a match was found never makes a set wrong: a wrong
 // match differs in its record.
 
@@ -72,17 +77,19 @@ public:
     std::vector<CWalkMarks> TakeSpareMarks(std::size_t sectors);
 
 private:
-    // Matches each sector of level to the sector of the last pass that is the same object (or,
-    // failing that, of the same number): fills m_toNow and m_fromNow.
-    void Match(const CQzlSections& level);
+    // Matches each sector of level (with the records now) to the sector of the last pass that is
+    // the same object or, failing that, that reads the same but for the numbers behind its
+    // portals, or has the same number: fills m_toNow and m_fromNow.
+    void Match(const CQzlSections& level, const CVisibilitySignatures& now);
     // Copies the sets of the sectors of level into m_sets: only those walked again when no
     // sector of the last pass has moved, every one otherwise.
     void KeepSets(const CQzlSections& level, bool onlyWalked);
     // Whether the sector of the last pass numbered last (-1: none, a new sector) must be walked
-    // again, given which sectors of the last pass changed: redo gets the walks to do again
-    // (empty: all of them).
-    bool Walks(std::int32_t last, std::span<const char> changed, std::size_t before,
-               std::vector<std::uint64_t>& redo) const;
+    // again, given which sectors of the last pass changed (the sector is walked again as a whole
+    // when it did) and which a walk must not have come into (reached): redo gets the walks to do
+    // again (empty: all of them).
+    bool Walks(std::int32_t last, std::span<const char> changed, std::span<const char> reached,
+               std::size_t before, std::vector<std::uint64_t>& redo) const;
     // Runs run(first, end) over the sectors 0 to count, spread over the cores when the sets are
     // long.
     void Spread(std::size_t count, const std::function<void(std::size_t, std::size_t)>& run) const;

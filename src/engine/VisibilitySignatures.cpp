@@ -91,3 +91,112 @@ bool CVisibilitySignatures::Same(std::size_t sector, const CVisibilitySignatures
     }
     return true;
 }
+
+bool CVisibilitySignatures::LosesPortalsOnly(std::size_t sector, const CVisibilitySignatures& other,
+                                             std::size_t otherSector,
+                                             std::span<const std::int32_t> toOther,
+                                             std::vector<std::int32_t>& lost) const
+{
+    const std::span<const std::uint32_t> a = Record(sector);
+    const std::span<const std::uint32_t> b = other.Record(otherSector);
+    if (a.size() < 2 || b.size() < 2 || a[0] != b[0])
+        return false;
+    // The values of the portal at of record r (its value count and values), and where the next
+    // portal starts; false when the record is cut short.
+    const auto values = [](std::span<const std::uint32_t> r, std::size_t at,
+                           std::span<const std::uint32_t>& out) {
+        if (at + 2 > r.size() || at + 2 + r[at + 1] > r.size())
+            return false;
+        out = r.subspan(at + 1, 1 + r[at + 1]);
+        return true;
+    };
+    const std::size_t from = lost.size();
+    std::size_t at = 2;
+    std::uint32_t portal = 0;
+    std::size_t otherAt = 2;
+    for (std::uint32_t otherPortal = 0; otherPortal < b[1]; ++otherPortal) {
+        std::span<const std::uint32_t> wanted;
+        if (!values(b, otherAt, wanted))
+            break;
+        bool found = false;
+        for (; portal < a[1] && !found; ++portal) {
+            std::span<const std::uint32_t> have;
+            if (!values(a, at, have))
+                break;
+            const std::uint32_t behind = a[at];
+            at += 1 + have.size();
+            found = std::equal(have.begin(), have.end(), wanted.begin(), wanted.end());
+            // Taken out, or leading elsewhere now.
+            if (!found || behind >= toOther.size() ||
+                toOther[behind] != static_cast<std::int32_t>(b[otherAt]))
+                lost.push_back(static_cast<std::int32_t>(behind));
+        }
+        if (!found) {
+            lost.resize(from);
+            return false;
+        }
+        otherAt += 1 + wanted.size();
+    }
+    if (otherAt != b.size()) {
+        lost.resize(from);
+        return false;
+    }
+    for (; portal < a[1]; ++portal) {
+        std::span<const std::uint32_t> have;
+        if (!values(a, at, have)) {
+            lost.resize(from);
+            return false;
+        }
+        lost.push_back(static_cast<std::int32_t>(a[at]));
+        at += 1 + have.size();
+    }
+    return true;
+}
+
+namespace {
+
+// Calls take(word) for each word of the record that is not the number of a sector behind a
+// portal; false when the record is cut short.
+template <typename Take>
+bool ShapeWords(std::span<const std::uint32_t> r, Take&& take)
+{
+    if (r.size() < 2)
+        return false;
+    take(r[0]);
+    take(r[1]);
+    std::size_t at = 2;
+    for (std::uint32_t portal = 0; portal < r[1]; ++portal) {
+        if (at + 2 > r.size() || at + 2 + r[at + 1] > r.size())
+            return false;
+        for (std::size_t k = at + 1; k < at + 2 + r[at + 1]; ++k)
+            take(r[k]);
+        at += 2 + r[at + 1];
+    }
+    return at == r.size();
+}
+
+}  // namespace
+
+std::uint64_t CVisibilitySignatures::ShapeHash(std::size_t sector) const
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    ShapeWords(Record(sector),
+               [&](std::uint32_t word) { hash = (hash ^ word) * 1099511628211ull; });
+    return hash;
+}
+
+bool CVisibilitySignatures::SameShape(std::size_t sector, const CVisibilitySignatures& other,
+                                      std::size_t otherSector) const
+{
+    std::vector<std::uint32_t> words;
+    std::size_t next = 0;
+    bool same = true;
+    if (!ShapeWords(Record(sector), [&](std::uint32_t word) { words.push_back(word); }))
+        return false;
+    if (!ShapeWords(other.Record(otherSector), [&](std::uint32_t word) {
+            same = same && next < words.size() && words[next] == word;
+            ++next;
+        }))
+        return false;
+    return same && next == words.size();
+}

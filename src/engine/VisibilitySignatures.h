@@ -41,6 +41,23 @@ public:
     bool Same(std::size_t sector, const CVisibilitySignatures& other, std::size_t otherSector,
               std::span<const std::int32_t> toOther) const;
 
+    // A hash of the sector's record without the numbers of the sectors behind its portals, and
+    // whether two records are the same but for those: what a sector's walks read of it wherever
+    // the edit renumbered the sectors.
+    std::uint64_t ShapeHash(std::size_t sector) const;
+    bool SameShape(std::size_t sector, const CVisibilitySignatures& other,
+                   std::size_t otherSector) const;
+
+    // True when sector of this set of records reads as sector otherSector of other but for some
+    // of its portals, which other lacks or which lead to another sector there, the numbers of
+    // every portal other has being those of one of them, in the same order (toOther as for
+    // Same). The sectors those portals led to (numbered as here) are added to lost. A walk that
+    // came into the sector and never into one of them took none of those portals: it met each
+    // of the others as before, and it finds what it found before.
+    bool LosesPortalsOnly(std::size_t sector, const CVisibilitySignatures& other,
+                          std::size_t otherSector, std::span<const std::int32_t> toOther,
+                          std::vector<std::int32_t>& lost) const;
+
 private:
     std::span<const std::uint32_t> Record(std::size_t sector) const;
 

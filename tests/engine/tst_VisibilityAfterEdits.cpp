@@ -13,6 +13,11 @@
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
 #include "engine/RenderData.h"
+#include "engine/VisibilityCache.h"
+#include "engine/VisibilityHold.h"
+#include "engine/VisibilitySignatures.h"
+#include "engine/VisibilityWalks.h"
+#include "framework/Settings.h"
 #include "geometry/Predicates.h"
 #include "operations/BuilderOperations.h"
 #include "operations/EditOperations.h"
@@ -31,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -319,6 +325,20 @@ void ExpectOracleHolds(const CQzlSections& level, bool opened)
     }
 }
 
+// An engine on a generated grid of sectors sectors, with the walks' settings, its render data
+// and sets made.
+std::unique_ptr<CFixtureEngine> GridEngine(int sectors, std::int32_t renderMethod,
+                                           std::int32_t removalLevel = CSettings{}.m_removalLevel)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, sectors, EGridVertices::shared);
+    auto f = std::make_unique<CFixtureEngine>(std::move(level));
+    f->m_settings.m_renderMethod = renderMethod;
+    f->m_settings.m_removalLevel = removalLevel;
+    RebuildAll(f->m_view, true);
+    return f;
+}
+
 struct CMethod {
     const char* name;
     std::int32_t renderMethod;
@@ -333,13 +353,10 @@ struct CMethod {
 // at least once (of a chain as long as the kinds).
 void EditAndCompare(const CMethod& method)
 {
-    CQzlSections level;
-    GenerateGridLevel(level, method.sectors, EGridVertices::shared);
-    CFixtureEngine f(std::move(level));
+    const std::unique_ptr<CFixtureEngine> engine =
+        GridEngine(method.sectors, method.renderMethod, method.removalLevel);
+    CFixtureEngine& f = *engine;
     C3dView& view = f.m_view;
-    f.m_settings.m_renderMethod = method.renderMethod;
-    f.m_settings.m_removalLevel = method.removalLevel;
-    RebuildAll(view, true);
     ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
 
     std::mt19937 rng(static_cast<unsigned>(method.sectors * 100 + method.removalLevel));
@@ -401,13 +418,9 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAreThoseOfAFullPass)
 // (a split) under the kept blocks.
 TEST(VisibilityAfterEdits, SetsStayThoseOfAFullPassAcrossChangesOfTheSettings)
 {
-    CQzlSections level;
-    GenerateGridLevel(level, 30, EGridVertices::shared);
-    CFixtureEngine f(std::move(level));
+    const std::unique_ptr<CFixtureEngine> engine = GridEngine(30, 2, 5);
+    CFixtureEngine& f = *engine;
     C3dView& view = f.m_view;
-    f.m_settings.m_renderMethod = 2;
-    f.m_settings.m_removalLevel = 5;
-    RebuildAll(view, true);
     std::mt19937 rng(11);
     bool opened = false;  // a sector was deleted
     const struct {
@@ -493,12 +506,9 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
     for (const auto& place : places)
         for (const auto& edit : edits) {
             SCOPED_TRACE(std::string(edit.name) + " at the " + place.name);
-            CQzlSections level;
-            GenerateGridLevel(level, kSectors, EGridVertices::shared);
-            CFixtureEngine f(std::move(level));
+            const std::unique_ptr<CFixtureEngine> engine = GridEngine(kSectors, 2);
+            CFixtureEngine& f = *engine;
             C3dView& view = f.m_view;
-            f.m_settings.m_renderMethod = 2;
-            RebuildAll(view, true);
             const std::vector<Set> first = VisibleSets(view.GetLevel());
             const std::vector<std::uint8_t> before = SnapshotBytes(f.m_level);
             ASSERT_TRUE(RunUndoable(view, [&] { return edit.run(view, place.sector); }));
@@ -514,19 +524,72 @@ TEST(VisibilityAfterEdits, PortalWalkSetsAfterEditsAtEveryPlaceAreThoseOfAFullPa
         }
 }
 
+// The walks that the update after an edit would do again (Stale, then each sector's job), and all
+// the walks of the level: taken while the update is held. The view's cache is spent then: the
+// caller drops the held update and makes a full pass.
+struct CWalksAgain {
+    std::size_t again = 0;
+    std::size_t all = 0;
+};
+
+CWalksAgain WalksAgain(C3dView& view)
+{
+    CVisibilityCache& cache = *view.m_visibilityCache;
+    GatherPassData(view, true, cache.PassData());
+    const CPassLevel pass(cache.PassData(), &view.GetLevel(), true,
+                          view.GetSettings().m_removalLevel);
+    CVisibilitySignatures now;
+    Signatures(pass, now);
+    CWalksAgain walks;
+    for (std::size_t s = 0; s < pass.SectorCount(); ++s)
+        walks.all += pass.WalkCount(static_cast<int>(s));
+    for (const std::int32_t s : cache.Stale(view.GetLevel(), now)) {
+        const CWalkJob job = cache.Job(s);
+        if (job.redo.empty())
+            walks.again += pass.WalkCount(s);
+        for (const std::uint64_t bits : job.redo)
+            walks.again += static_cast<std::size_t>(std::popcount(bits));
+    }
+    return walks;
+}
+
+// The undo of a delete gives back new sector objects, and those after the sector it puts back are
+// renumbered: the update matches them to the sectors of the last pass by what their records read,
+// and walks again what the delete changed, not every walk of the level. Its sets are those
+// of the level before the delete.
+TEST(VisibilityAfterEdits, TheUndoOfADeleteWalksAgainOnlyWhatTheDeleteChanged)
+{
+    const std::unique_ptr<CFixtureEngine> engine = GridEngine(36, 2);
+    C3dView& view = engine->m_view;
+    const std::vector<Set> first = VisibleSets(view.GetLevel());
+    ASSERT_TRUE(RunUndoable(view, [&] {
+        view.m_selection = {};
+        view.m_selection.m_sector = 0;
+        return DeleteSelectedSector(view);
+    }));
+    ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
+
+    CVisibilityHold hold(view);
+    ASSERT_TRUE(UndoCommand(view));
+    const CWalksAgain walks = WalksAgain(view);
+    view.m_visibilityCache.reset();
+    hold.Drop();
+    // Every walk before the records were matched so; half of them now (the walks that reach the
+    // sectors beside the one put back).
+    EXPECT_LT(walks.again * 3, walks.all * 2) << walks.again << " of " << walks.all;
+    ProcessAllSectors(view);
+    EXPECT_EQ(VisibleSets(view.GetLevel()), first);
+}
+
 // A builder made of several extrusions updates the sets once, when its undo step ends: inside the
 // step none of the sectors it added has been walked; after it, every set is that of a full pass.
 TEST(VisibilityAfterEdits, OneUpdateWhenTheStepEnds)
 {
     for (const std::int32_t renderMethod : {0, 2}) {
         SCOPED_TRACE(renderMethod);
-        CQzlSections level;
-        GenerateGridLevel(level, 20, EGridVertices::shared);
-        CFixtureEngine f(std::move(level));
+        const std::unique_ptr<CFixtureEngine> engine = GridEngine(20, renderMethod, 4);
+        CFixtureEngine& f = *engine;
         C3dView& view = f.m_view;
-        f.m_settings.m_renderMethod = renderMethod;
-        f.m_settings.m_removalLevel = 4;
-        RebuildAll(view, true);
         const std::vector<Set> before = VisibleSets(view.GetLevel());
         const std::vector<std::uint8_t> bytes = SnapshotBytes(f.m_level);
 
