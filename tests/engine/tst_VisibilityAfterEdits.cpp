@@ -562,11 +562,9 @@ TEST(VisibilityAfterEdits, TheUndoOfADeleteWalksAgainOnlyWhatTheDeleteChanged)
     const std::unique_ptr<CFixtureEngine> engine = GridEngine(36, 2);
     C3dView& view = engine->m_view;
     const std::vector<Set> first = VisibleSets(view.GetLevel());
-    ASSERT_TRUE(RunUndoable(view, [&] {
-        view.m_selection = {};
-        view.m_selection.m_sector = 0;
-        return DeleteSelectedSector(view);
-    }));
+    view.m_selection = {};
+    view.m_selection.m_sector = 0;
+    ASSERT_TRUE(RunEdit(view, [&] { return RemoveCurrentSector(view); }));
     ASSERT_TRUE(SetsAreThoseOfAFullPass(view));
 
     CVisibilityHold hold(view);
