@@ -870,7 +870,8 @@ void CQzEditView::RegisterEditCommands()
 {
     // Each operation shows its own messages and questions, takes its own undo step (which marks
     // the document modified) and rebuilds and draws what it changed.
-    AddOperationCommand(Cmd::kEditCut, [](C3dView& engine) { RunCutCommand(engine); });
+    AddOperationCommand(Cmd::kEditCut,
+                        [](C3dView& engine) { RunOperation(engine, Op::kCut, CNoParams{}); });
     AddEngineCommand(
         Cmd::kEditCopy, [](C3dView& engine) { RunCopyCommand(engine); }, CanCopy);
     AddOperationCommand(Cmd::kEditPaste,

@@ -77,23 +77,25 @@ bool RunCopyCommand(C3dView& view)
     return false;
 }
 
-bool RunCutCommand(C3dView& view, const CCutDeletes& deletes)
+std::optional<CEditResult> CutSelection(C3dView& view, const CCutDeletes& deletes)
 {
     if (!CanCut(view) || !RunCopyCommand(view))
-        return false;
+        return std::nullopt;
     const bool thing = view.m_clipboard.m_thing != nullptr;
     const std::function<bool(C3dView&)>& remove = thing ? deletes.m_thing : deletes.m_surface;
     if (!remove)
-        return false;
+        return std::nullopt;
     if (!Confirm(view, thing ? "Do you want to delete the current object?"
                              : "Do you want to delete the current surface?"))
-        return false;
-    return RunUndoable(view, [&view, &remove] { return remove(view); });
+        return std::nullopt;
+    if (!remove(view))
+        return std::nullopt;
+    return CEditResult{};
 }
 
-bool RunCutCommand(C3dView& view)
+std::optional<CEditResult> BuildCut(C3dView& view)
 {
-    return RunCutCommand(view, CCutDeletes{DeleteSelectedSurface, DeleteSelectedThing});
+    return CutSelection(view, CCutDeletes{DeleteSelectedSurface, DeleteSelectedThing});
 }
 
 std::optional<CEditResult> BuildPasteSurface(C3dView& view)

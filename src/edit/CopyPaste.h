@@ -45,14 +45,16 @@ struct CCutDeletes {
     std::function<bool(C3dView&)> m_thing;
 };
 
-// Copy, then the delete of what was copied: the current thing ("Do you want to delete the
-// current object?"), else the current surface ("Do you want to delete the current surface?"),
-// asked while "Warning" is on, then deleted inside an undo step. A current vertex plays no part:
-// Cut never deletes something other than what it copied. True when the delete went through.
-bool RunCutCommand(C3dView& view, const CCutDeletes& deletes);
-// The Cut command: RunCutCommand with the selection deletes DeleteSelectedSurface and
+// The Cut command without its undo step: Copy, then the delete of what was copied: the current
+// thing ("Do you want to delete the current object?"), else the current surface ("Do you want to
+// delete the current surface?"), asked while "Warning" is on, inside the step the caller holds (No
+// drops it). A current vertex plays no part: Cut never deletes something other than what it
+// copied. An empty result (the delete shows itself) when the delete went through; none when
+// nothing is current, the answer is No or the delete refused.
+[[nodiscard]] std::optional<CEditResult> CutSelection(C3dView& view, const CCutDeletes& deletes);
+// The Cut command's build: CutSelection with the selection deletes DeleteSelectedSurface and
 // DeleteSelectedThing (edit/SelectionDelete.h).
-bool RunCutCommand(C3dView& view);
+[[nodiscard]] std::optional<CEditResult> BuildCut(C3dView& view);
 
 // The pastes of the clipboard without the finish, each in place (an edit with no sector to
 // rebuild): PasteSurface of the clipboard surface, PasteThing of the clipboard thing. None when

@@ -277,11 +277,12 @@ constexpr CApplyWord kTextureCoordinatesWords[] = {
 };
 
 // The Cut command as the 3D view runs it (with an undo step of its own inside apply's).
-bool RunCutCommandWords(C3dView& view, const CApplyArgs&)
+// The Cut command (its question asked, inside the undo step apply holds).
+std::optional<CNoParams> ReadCutWords(C3dView& view, const CApplyArgs&)
 {
     if (!CanCut(view))
-        return Refuse(view, "There is no current surface or thing.");
-    return RunCutCommand(view);
+        return Refused(view, "There is no current surface or thing.");
+    return CNoParams{};
 }
 
 constexpr CApplyWord kMarkWords[] = {
@@ -640,8 +641,8 @@ constexpr CApplyOperation kEditOperations[] = {
     // The Cut command of the 3D view.
     {"cut", {Cmd::kEditCut}, {},
      "the Cut command: copies the current thing, else the current surface, asks its question "
-     "(`answer=`), then deletes what it copied (never a current vertex)", CanCut,
-     RunCutCommandWords},
+     "(`answer=`), then deletes what it copied (never a current vertex)", Op::kCut.m_enabled,
+     RunWords<Op::kCut, ReadCutWords>},
     // Extrude Surface
 };
 // clang-format on

@@ -77,6 +77,10 @@ inline constexpr COperation<CNoParams> kLink{nullptr, OnSelection<BuildLink>,
 inline constexpr COperation<CNoParams> kUnlink{nullptr, OnSelection<BuildUnlink>,
                                                EOperationFinish::kEdit, CanUnlink};
 
+// Cut (BuildCut): the copy, its question, then the delete of what was copied.
+inline constexpr COperation<CNoParams> kCut{nullptr, OnSelection<BuildCut>, EOperationFinish::kEdit,
+                                            CanCut};
+
 // The Split command (BuildSplitCommand): its question, then split-sector in sector mode and
 // split-surface otherwise.
 inline constexpr COperation<CNoParams> kSplit{nullptr, OnSelection<BuildSplitCommand>,

@@ -546,6 +546,12 @@ TEST(PasteCommand, TheSelectionAndTheClipboardChooseWhatIsPasted)
 
 // ---- The Cut command ----
 
+// The Cut command with deletes of the test's own, in its undo step as the command takes it.
+bool Cut(C3dView& view, const CCutDeletes& deletes)
+{
+    return RunEdit(view, [&] { return CutSelection(view, deletes); });
+}
+
 // Deletes that record what Cut asked for and delete through the level container.
 struct CRecordingDeletes {
     CCutDeletes Deletes()
@@ -626,7 +632,7 @@ TEST(CutCommand, DeletesWhatCopyCopied)
 
         const bool cut = *c.deleted != '\0';
         EXPECT_EQ(CanCut(view), cut);
-        EXPECT_EQ(RunCutCommand(view, deletes.Deletes()), cut);
+        EXPECT_EQ(Cut(view, deletes.Deletes()), cut);
         if (!cut) {
             EXPECT_TRUE(deletes.calls.empty());
             EXPECT_TRUE(engine->m_host.Questions().empty());
@@ -659,7 +665,7 @@ TEST(CutCommand, AnsweredNoItCopiesAndDeletesNothing)
     engine->m_host.ScriptAnswers({false});
     CRecordingDeletes deletes;
     const Bytes before = WriteLevelBytes(level);
-    EXPECT_FALSE(RunCutCommand(view, deletes.Deletes()));
+    EXPECT_FALSE(Cut(view, deletes.Deletes()));
     EXPECT_TRUE(deletes.calls.empty());
     EXPECT_EQ(WriteLevelBytes(level), before);
     EXPECT_TRUE(engine->m_history.UndoList().empty());
@@ -669,7 +675,7 @@ TEST(CutCommand, AnsweredNoItCopiesAndDeletesNothing)
     // With "Warning" off nothing is asked.
     engine->m_settings.m_warning = 0;
     engine->m_host.Clear();
-    EXPECT_TRUE(RunCutCommand(view, deletes.Deletes()));
+    EXPECT_TRUE(Cut(view, deletes.Deletes()));
     EXPECT_TRUE(engine->m_host.Questions().empty());
     EXPECT_TRUE(level.m_things.empty());
 }
