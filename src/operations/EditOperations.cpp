@@ -242,11 +242,7 @@ std::optional<CNoParams> ReadUnlinkWords(C3dView& view, const CApplyArgs&)
 }
 
 // The copy says nothing when the current surface has no twin; the words say it.
-bool RunCopySurfaceToTwin(C3dView& view, const CApplyArgs&)
-{
-    return RunOperation(view, Op::kCopyToTwin, CNoParams{}, EUndoStep::kHeld) ||
-           Refuse(view, "The current surface has no twin.");
-}
+constexpr char kNoTwin[] = "The current surface has no twin.";
 
 // The values of Change Texture Coordinates from words: those not given keep the values the
 // surface stores.
@@ -609,7 +605,7 @@ constexpr CApplyOperation kEditOperations[] = {
      RunWords<Op::kUnlink, ReadUnlinkWords>},
     {"copy-to-twin", {}, {},
      "copies the current surface's look (`sector= surface=`) to the surface across its adjoin", nullptr,
-     RunCopySurfaceToTwin},
+     RunWordsOrSay<Op::kCopyToTwin, NoWords, kNoTwin>},
     {"texture-coordinates", {Cmd::kTextureCoordinates}, kTextureCoordinatesWords,
      "the Change Texture Coordinates command with OK: the current surface (`sector= surface=`) "
      "stores the values given (the others keep what it stores) and its corners' texture "

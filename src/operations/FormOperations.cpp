@@ -21,7 +21,6 @@
 #include "level/QzlVertex.h"
 #include "level/SectorLists.h"
 #include "operations/ApplyArgs.h"
-#include "operations/ListOperations.h"
 #include "operations/OperationGroups.h"
 
 #include <algorithm>

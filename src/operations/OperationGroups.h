@@ -5,7 +5,9 @@
 
 #include "operations/ApplyOperation.h"
 #include "operations/ApplyWord.h"
+#include "operations/Operation.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -41,3 +43,34 @@ inline constexpr CApplyWord kCopyGroupWords[] = {
 };
 // The level of the library file named by from; false after showing why it cannot be read.
 bool ReadGroupSource(C3dView& view, const CApplyArgs& args, CQzlSections& source);
+
+// What an edit shown in place leaves to its run when it changed the level: nothing to build
+// again; none (refused, without a message) when it changed nothing.
+inline std::optional<CEditResult> ChangedInPlace(bool changed)
+{
+    return changed ? std::optional<CEditResult>(CEditResult{}) : std::nullopt;
+}
+
+// The values of an operation that takes no words: the engine's selection.
+inline std::optional<CNoParams> NoWords(C3dView&, const CApplyArgs&)
+{
+    return CNoParams{};
+}
+
+// The row's run of an operation whose build refuses without a word where its command says
+// nothing (a list that the dialog's OK leaves as it was): the words read into its values, its
+// refusal shown, else its edit run inside the undo step apply holds, with unchanged shown when
+// the build refused.
+template <const auto& Operation, auto Read, const char* Unchanged>
+bool RunWordsOrSay(C3dView& view, const CApplyArgs& args)
+{
+    const auto params = Read(view, args);
+    if (!params)
+        return false;
+    if (Operation.m_refusal != nullptr)
+        if (const auto refusal = Operation.m_refusal(view, *params))
+            return Refuse(view, *refusal);
+    return RunCheckedEdit(view, std::nullopt, Operation.m_finish, EUndoStep::kHeld,
+                          [&] { return Operation.m_build(view, *params); }) ||
+           Refuse(view, Unchanged);
+}
