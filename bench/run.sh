@@ -186,7 +186,7 @@ done
 rm -f "$dir/edit.qze"
 # Every operation of the apply table, at the first, an edge, the middle and the last sector of
 # both grids: bench/edit-survey.sh prints its own table (an hour or more).
-if [ -n "${QZ_BENCH_SURVEY:-}" ]; then
+if [ "${QZ_BENCH_SURVEY:-}" = 1 ]; then
     QZBENCH=$bin/qzbench QZ_BENCH_DIR=$dir bench/edit-survey.sh 20000 80000 >"$dir/survey.txt"
 fi
 
@@ -303,4 +303,4 @@ echo "machine load (1, 5, 15 minutes): at the start ${load_start}, at the end $(
 echo "| path | measured | yardstick | ratio | goal |"
 echo "|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
-[ -z "${QZ_BENCH_SURVEY:-}" ] || cat "$dir/survey.txt"
+[ "${QZ_BENCH_SURVEY:-}" != 1 ] || cat "$dir/survey.txt"
