@@ -134,21 +134,26 @@ std::vector<CCutEdge> OrderCutEdges(const std::vector<CVector3>& outline, const 
     return edges;
 }
 
-// Where a carve's rollback takes the level from: the level as it stands, or the snapshot its undo
-// step began with when the carve is the first change of its edit (the Carve command's forms).
+// Where a carve's rollback takes the level from: the snapshot its undo step began with when the
+// carve is the first change of its edit (the Carve command's forms), or nowhere when the carve is
+// a step of a builder whose own rollback takes everything back whenever the carve refuses, before
+// anything reads the level (CLevelRollback::EFrom::kEnclosing).
 enum class ECarveFrom {
-    Level,
+    Enclosing,
     StepStart,
 };
 
 // The level, the selection and the document's switches as a carve found them,
-// put back when a split or the delete of a catwalk refuses half way; what the splits say on the
-// way is kept until then (CStepMessages).
+// put back when a split or the delete of a catwalk refuses half way (by the builder around it
+// with ECarveFrom::Enclosing); what the splits say on the way is kept until then (CStepMessages).
 class CCarveRollback {
 public:
     CCarveRollback(C3dView& view, ECarveFrom from)
-        : m_selection(view.m_selection), m_document(view.GetDocument()), m_messages(view)
+        : m_keeps(from != ECarveFrom::Enclosing), m_selection(view.m_selection),
+          m_document(view.GetDocument()), m_messages(view)
     {
+        if (!m_keeps)
+            return;
         // Blocks are never changed once made: a rollback from the step's start shares them, when
         // the level's change count proves nothing changed since (StepStartSnapshot).
         const CUndoSnapshot* atStart =
@@ -167,14 +172,17 @@ public:
     // under the first sentence of kCutFailed.
     void Refuse(C3dView& view)
     {
-        m_level.LoadLevel(view.GetLevel());
-        view.m_selection = m_selection;
-        view.GetDocument() = m_document;
-        ShowRolledBackLevel(view);
+        if (m_keeps) {
+            m_level.LoadLevel(view.GetLevel());
+            view.m_selection = m_selection;
+            view.GetDocument() = m_document;
+            ShowRolledBackLevel(view);
+        }
         m_messages.RefuseForStep(kCutFailed);
     }
 
 private:
+    bool m_keeps = true;
     CUndoSnapshot m_level;
     CSelection m_selection;
     CDocumentState m_document;
@@ -288,7 +296,7 @@ std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surf
                                              bool bounded)
 {
     return CarveLineFrom(view, sector, surface, catwalk, upDown, leftRight, look, bounded,
-                         ECarveFrom::Level);
+                         ECarveFrom::Enclosing);
 }
 
 namespace {
@@ -336,7 +344,7 @@ std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surfa
                                             bool bounded)
 {
     return CarvePlanesFrom(view, sector, surface, catwalk, n, u, c, upDown, leftRight, look,
-                           bounded, ECarveFrom::Level);
+                           bounded, ECarveFrom::Enclosing);
 }
 
 namespace {

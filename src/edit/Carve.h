@@ -70,7 +70,8 @@ struct CCarveResult {
                                                               float upDown, float leftRight,
                                                               const CCarveLook& look, bool bounded);
 // CarvePieceAlongLine of sector, with N the normal of surface, given here instead of the current
-// ones (CarveByPlanesOf).
+// ones (CarveByPlanesOf), as a step of a builder: a split or delete that refuses leaves the level
+// to the builder's own rollback (CarveByPlanesOf).
 [[nodiscard]] std::optional<CCarveResult> CarveAlongLineOf(C3dView& view, int sector, int surface,
                                                            bool catwalk, float upDown,
                                                            float leftRight, const CCarveLook& look,
@@ -99,8 +100,8 @@ struct CCarveResult {
 // goes off (with any cut made) and the edit mode to 0 as Split Sector leaves them; the sector-mode
 // switch is neither read nor changed.
 // Refused (none) when there is no current sector, the outline has fewer than 3 points or D has
-// no direction; a split or the catwalk's delete that refuses with its message puts the whole
-// level back as it was before the carve and refuses too. The finish (FinishCarve) is the
+// no direction; a split or the catwalk's delete that refuses with its message refuses the carve
+// too (see CarveByPlanesOf for who puts the level back). The finish (FinishCarve) is the
 // caller's; the walls of a catwalk are dressed on rebuilt sectors.
 [[nodiscard]] std::optional<CCarveResult> CutPieceByPlanes(C3dView& view, bool catwalk,
                                                            const CVector3& n, const CVector3& u,
@@ -110,6 +111,11 @@ struct CCarveResult {
 // CutPieceByPlanes with T starting as sector and the outline of 2 nodes surface's, given here
 // instead of the current ones. The selection's sector and surface are not read; they are written
 // once, at the end, as above.
+// Both are steps of builders (the column, the pyramid's walls, the elevator's shaft through
+// CarveAlongLineOf): when they refuse half way the level, the selection and the document's
+// switches are left as the refusing step left them for the builder's own rollback, made before
+// the carve, to take back before anything reads them (CLevelRollback::EFrom::kEnclosing). The
+// Carve command's forms above put the whole level back themselves.
 [[nodiscard]] std::optional<CCarveResult> CarveByPlanesOf(C3dView& view, int sector, int surface,
                                                           bool catwalk, const CVector3& n,
                                                           const CVector3& u, const CVector3& c,

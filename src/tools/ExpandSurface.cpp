@@ -440,7 +440,7 @@ std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surfac
                                            float left, float right, float top, float bottom)
 {
     return ExpandRect(view, sector, surface, depth, left, right, top, bottom,
-                      CLevelRollback::EFrom::kLevel);
+                      CLevelRollback::EFrom::kEnclosing);
 }
 
 bool ExpandSurfaceRect(C3dView& view, float depth, float left, float right, float top, float bottom)

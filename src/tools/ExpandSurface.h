@@ -111,7 +111,9 @@ inline constexpr float kExpandLargest = 1000.0f;
 [[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, float depth, float left,
                                                          float right, float top, float bottom);
 // BuildExpandRect behind surface of sector given here instead of the current ones; it leaves the
-// same end state, and may follow other changes in the same undo step.
+// same end state, and may follow other changes in the same undo step. It is a step of a builder
+// (the stairs) whose own rollback, made before it, takes the level back whenever it refuses:
+// a refusal leaves the level as the refusing step left it (CLevelRollback::EFrom::kEnclosing).
 [[nodiscard]] std::optional<CEditResult> BuildExpandRect(C3dView& view, int sector, int surface,
                                                          float depth, float left, float right,
                                                          float top, float bottom);

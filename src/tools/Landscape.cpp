@@ -73,7 +73,8 @@ bool BuildLevel(C3dView& view, int room, int base, const CVector3& n, const CVec
     shape.m_depthAxis = d;
     shape.m_widthAxis = s;
     shape.m_look = look;
-    const CPyramidOptions options{false, firstLevel, false};
+    // A refusal goes back through every level to the landscape's rollback.
+    const CPyramidOptions options{false, firstLevel, false, true};
     if (TooFineToSplit(view.GetLevel(), base)) {
         view.GetHost().ShowMessage(kLandscapeTooFine);
         return false;

@@ -5,10 +5,13 @@
 #include "level/QzlSections.h"
 
 CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom from)
-    : m_view(view), m_useCounts(view.GetLevel().m_useCounts), m_selection(view.m_selection),
+    : m_view(view), m_keeps(from != EFrom::kEnclosing), m_selection(view.m_selection),
       m_document(view.GetDocument()), m_refusal(refusal), m_messages(view)
 {
+    if (!m_keeps)
+        return;
     CQzlSections& level = view.GetLevel();
+    m_useCounts = level.m_useCounts;
     const CUndoSnapshot* atStart =
         from == EFrom::kStepStart
             ? StepStartSnapshot(view.GetHistory(), level, "a builder's rollback")
@@ -24,6 +27,8 @@ CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom fr
 
 void CLevelRollback::Restore()
 {
+    if (!m_keeps)
+        return;
     CQzlSections& level = m_view.GetLevel();
     m_snapshot.LoadLevel(level);
     NoteLevelChanged(level);

@@ -26,15 +26,19 @@ public:
     // With from kStepStart the builder has changed nothing since its undo step began: the step's
     // own snapshot is kept instead of a second one when the level's change count proves it
     // (StepStartSnapshot, commands/Undo.h); else, and with kLevel, the level is serialised.
+    // With kEnclosing the builder is a step of another whose own rollback, made before this one,
+    // takes everything back whenever this one refuses, before anything reads the level: nothing
+    // is kept here, and a refusal only gives its message to the builder around it.
     enum class EFrom {
         kLevel,
-        kStepStart
+        kStepStart,
+        kEnclosing
     };
     CLevelRollback(C3dView& view, std::string_view refusal, EFrom from = EFrom::kLevel);
 
     // Gives them all back and shows the level as it now stands (ShowRolledBackLevel: every
     // sector rebuilt as an undo rebuilds it, the camera where it is, a forced frame and every view
-    // updated). The messages stay kept.
+    // updated). The messages stay kept. Nothing with kEnclosing: the rollback around it does that.
     void Restore();
 
     // The builder refuses because a step did: Restore, then one message,
@@ -45,6 +49,7 @@ public:
 
 private:
     C3dView& m_view;
+    bool m_keeps = true;  // false with kEnclosing
     CUndoSnapshot m_snapshot;
     std::vector<std::int32_t> m_useCounts;
     CSelection m_selection;

@@ -299,7 +299,9 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
         return std::nullopt;
     }
 
-    std::optional<CPyramidResult> pyramid = BuildPyramid(view, shape, {});
+    CPyramidOptions options;
+    options.m_enclosed = true;
+    std::optional<CPyramidResult> pyramid = BuildPyramid(view, shape, options);
     if (!pyramid) {
         rollback.Refuse();
         return std::nullopt;
@@ -340,7 +342,9 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     CSelection& selection = view.m_selection;
     if (!InRange(level.m_sectors, start) || !InRange(level.m_surfaces, base))
         return std::nullopt;
-    CLevelRollback rollback(view, kPyramidFailedText);
+    CLevelRollback rollback(view, kPyramidFailedText,
+                            options.m_enclosed ? CLevelRollback::EFrom::kEnclosing
+                                               : CLevelRollback::EFrom::kLevel);
     const auto refuse = [&](bool ownReason) -> std::optional<CPyramidResult> {
         if (ownReason)
             rollback.Refuse(kPyramidNoWedges);

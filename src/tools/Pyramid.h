@@ -81,6 +81,9 @@ struct CPyramidOptions {
     bool m_cutWalls = true;  // cut walls on the surface's edges first, so only the prism is sliced
     bool m_finish = true;    // the edit is a whole pyramid's: the outline picked again, the views
                              // updated once it is shown
+    bool m_enclosed = false;  // a step of a builder whose own rollback, made before it, takes the
+                              // level back whenever the slicing refuses: a refusal leaves the
+                              // level as the refusing step left it (CLevelRollback::EFrom)
 };
 
 // Slices the current sector above the current surface into one wedge sector per edge of the
@@ -100,11 +103,11 @@ struct CPyramidOptions {
 // that edge are its top corners), its base triangle and the top triangle between those top
 // corners: an edge without them would leave its surfaces in no sector (and, as the last edge,
 // whose wedge takes the prism's place, the prism overlapping the other wedges). Refused with
-// kPyramidNoWedges then (none, the level and the selection as they were), when two neighbouring
-// wedges cannot be joined and when the prism has no surface facing against the normal; none
-// without a current sector and surface, or when the wall cut refuses (its reason under the first
-// sentence of kPyramidFailedText). Run as a step of another builder, its message goes to that
-// builder (commands/StepMessages.h).
+// kPyramidNoWedges then, when two neighbouring wedges cannot be joined and when the prism has no
+// surface facing against the normal; none without a current sector and surface, or when the wall
+// cut refuses (its reason under the first sentence of kPyramidFailedText). A refusal leaves the
+// level and the selection as they were, unless m_enclosed leaves that to the caller's rollback.
+// Run as a step of another builder, its message goes to that builder (commands/StepMessages.h).
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
 // BuildPyramid of surface of sector given here instead of the current ones.
