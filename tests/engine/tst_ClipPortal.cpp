@@ -335,7 +335,8 @@ TEST(ClipPortal, AgreesBitForBitWithThePlainClipOnLargeAndSawEdgedPolygons)
     std::vector<Polygon> portals;
     for (const std::size_t corners : {3u, 4u, 5u, 8u, 9u, 12u, 16u, 40u}) {
         clips.push_back(ConvexPolygon(numbers, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, corners, 0.0f));
-        portals.push_back(ConvexPolygon(numbers, {0.5f, 0, 2}, {1, 0, 0}, {0, 1, 0}, corners, 0.0f));
+        portals.push_back(
+            ConvexPolygon(numbers, {0.5f, 0, 2}, {1, 0, 0}, {0, 1, 0}, corners, 0.0f));
         portals.push_back(ConvexPolygon(numbers, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, corners, 0.25f));
     }
     for (const int teeth : {1, 2, 3, 6, 20, 40}) {
