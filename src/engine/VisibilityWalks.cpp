@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -333,8 +334,8 @@ void CSectorWalker::ClipThroughAdjoin(std::span<const CDVector3> polygon, int x,
     // The view through polygon and the clipped polygon of each depth of the walk are kept for
     // the calls below this one.
     while (m_depths.size() <= depth)
-        m_depths.emplace_back();
-    CWalkDepth& at = m_depths[depth];
+        m_depths.push_back(std::make_unique<CWalkDepth>());
+    CWalkDepth& at = *m_depths[depth];
     bool viewMade = false;
     for (const CPassLevel::CPortal& t : m_level.Portals(x)) {
         const int y = t.behind;

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -182,7 +182,8 @@ private:
     std::vector<std::size_t> m_addedStart;  // by walk: where its sectors begin in m_added
     std::vector<std::uint32_t> m_position;  // by sector: its entry in the finished set
     std::vector<CWalkFrame> m_frames;
-    std::deque<CWalkDepth> m_depths;  // grows without moving what the walk holds
+    // By depth of the walk; grows without moving what the walk holds.
+    std::vector<std::unique_ptr<CWalkDepth>> m_depths;
 };
 
 // What the walks read of each sector, for the cache of the pass, into records (emptied first): the

@@ -311,3 +311,57 @@ TEST(ClipPortal, AgreesBitForBitWithThePlainClip)
     EXPECT_GT(visible, 2000);
     EXPECT_GT(hidden, 2000);
 }
+
+// Polygons of many corners, and saw-edged ones (not convex: a damaged level may hold one) whose
+// teeth the view cuts off, each giving two corners for one so that the part outgrows the portal:
+// clip polygons and portals of every size, through a view made once and through the one-call
+// form, give what the plain clip gives, to the bit.
+TEST(ClipPortal, AgreesBitForBitWithThePlainClipOnLargeAndSawEdgedPolygons)
+{
+    CNumbers numbers;
+    // A saw-edged polygon in the plane z = depth: a base from -w to w at y = -1.5, its teeth
+    // reaching to y = 3 from x = w down, teeth of them.
+    const auto saw = [](int teeth, float w, float depth) {
+        Polygon poly{{-w, -1.5f, depth}, {w, -1.5f, depth}, {w, 1, depth}};
+        const float width = 2.0f * w / static_cast<float>(teeth);
+        for (int tooth = 0; tooth < teeth; ++tooth) {
+            const float x = w - width * static_cast<float>(tooth);
+            poly.push_back({x - width / 2.0f, 3, depth});
+            poly.push_back({x - width, 1, depth});
+        }
+        return poly;
+    };
+    std::vector<Polygon> clips{{}};
+    std::vector<Polygon> portals;
+    for (const std::size_t corners : {3u, 4u, 5u, 8u, 9u, 12u, 16u, 40u}) {
+        clips.push_back(ConvexPolygon(numbers, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, corners, 0.0f));
+        portals.push_back(
+            ConvexPolygon(numbers, {0.5f, 0, 2}, {1, 0, 0}, {0, 1, 0}, corners, 0.0f));
+        portals.push_back(ConvexPolygon(numbers, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, corners, 0.25f));
+    }
+    for (const int teeth : {1, 2, 3, 6, 20, 40}) {
+        clips.push_back(saw(teeth, 1.0f, 1.0f));
+        portals.push_back(saw(teeth, 1.8f, 2.0f));
+    }
+    std::size_t visible = 0;
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+        CClipView view;
+        MakeClipView(clips[c], kEye, view);
+        for (std::size_t p = 0; p < portals.size(); ++p) {
+            Polygon want;
+            const bool wantSeen = ReferenceClipPortal(clips[c], portals[p], kEye, want);
+            Polygon got{{9, 9, 9}};
+            const bool gotSeen = ClipPortal(view, portals[p], got);
+            Polygon once{{9, 9, 9}};
+            const bool onceSeen = ClipPortal(clips[c], portals[p], kEye, once);
+            ASSERT_EQ(gotSeen, wantSeen) << "clip " << c << " portal " << p;
+            ASSERT_EQ(onceSeen, wantSeen) << "clip " << c << " portal " << p;
+            ASSERT_TRUE(SameBits(got, want)) << "clip " << c << " portal " << p << "\n got "
+                                             << Describe(got) << "\n want " << Describe(want);
+            ASSERT_TRUE(SameBits(once, want)) << "clip " << c << " portal " << p;
+            visible += wantSeen ? 1 : 0;
+        }
+    }
+    // Most are seen, some with more corners than the room kept for small parts.
+    EXPECT_GT(visible, clips.size() * portals.size() / 2);
+}
