@@ -170,11 +170,24 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
+        m_written += bytes.size();
+        // The disk write of what the file holds so far is started, not waited for: the sync at
+        // the end then waits for the last blocks only, as the rest was written meanwhile. Its
+        // failures are the sync's to report.
+        if (m_written - m_started >= kStartWriteBytes) {
+            (void)::sync_file_range(m_fd, static_cast<off_t>(m_started),
+                                    static_cast<off_t>(m_written - m_started),
+                                    SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
     }
 
 private:
+    static constexpr std::size_t kStartWriteBytes = std::size_t{4} << 20;
     int m_fd;
     CFailure m_fail;
+    std::size_t m_written = 0;  // bytes handed to the file
+    std::size_t m_started = 0;  // of which the disk write was started
 };
 
 // One write of writer's bytes to path (replacing what is there when replace is set, else only
@@ -474,7 +487,9 @@ CMappedFile::CMappedFile(const std::filesystem::path& path) : m_path(path)
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size > 0) {
         InstallBusErrorHandler();
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, f.fd, 0);
+        // Every page is mapped at once: the readers go over the whole file, and a page at a
+        // time costs them a fault each.
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd, 0);
         if (map != MAP_FAILED) {
             m_slot = EnterMapping(map, size);
             if (m_slot >= 0) {
