@@ -487,9 +487,7 @@ CMappedFile::CMappedFile(const std::filesystem::path& path) : m_path(path)
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size > 0) {
         InstallBusErrorHandler();
-        // Every page is mapped at once: the readers go over the whole file, and a page at a
-        // time costs them a fault each.
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd, 0);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, f.fd, 0);
         if (map != MAP_FAILED) {
             m_slot = EnterMapping(map, size);
             if (m_slot >= 0) {
@@ -512,6 +510,14 @@ CMappedFile::~CMappedFile()
         return;
     LeaveMapping(m_slot);
     ::munmap(m_map, m_size);
+}
+
+void CMappedFile::MapEveryPage() const
+{
+    // A system without the advice, or a file cut short meanwhile, leaves the pages to be mapped
+    // as they are read.
+    if (m_map != nullptr)
+        (void)::madvise(m_map, m_size, MADV_POPULATE_READ);
 }
 
 bool CMappedFile::Changed() const

@@ -99,6 +99,7 @@ CQzeContents LoadQzeFile(const std::filesystem::path& path)
 
 CQzeContents ReadMappedQze(const CMappedFile& file)
 {
+    file.MapEveryPage();
     try {
         CQzeContents contents = ReadQzeBytes(file.Bytes());
         file.ThrowIfChanged();
