@@ -4,7 +4,8 @@
 //                                      as the editor opens it) and print its counts and the load
 //                                      time
 //   qzbench roundtrip [--varnok] IN OUT  load a level as read does and save it as OUT: .qzl text
-//                                      for a name ending in .qzl, else the .qze archive form
+//                                      for a name ending in .qzl, else the .qze archive form;
+//                                      also prints the process's peak resident memory
 //   qzbench write-qzl [--varnok] IN OUT  load a level as read does and write it as .qzl text
 //   qzbench undo N FILE                load a level, take N undo snapshots of it, each after an
 //                                      edit of one sector, and restore each; print the mean time
@@ -199,6 +200,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -414,7 +417,10 @@ int Roundtrip(const std::vector<std::string>& args)
     SaveLevelAs(args[1], file);
     const double storeMs = MsSince(start);
     PrintCounts(file.m_contents.m_level);
-    std::printf("load_ms=%.1f store_ms=%.1f\n", loadMs, storeMs);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("load_ms=%.1f store_ms=%.1f resident_mb=%ld\n", loadMs, storeMs,
+                usage.ru_maxrss / 1024);
     return 0;
 }
 

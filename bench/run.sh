@@ -71,9 +71,10 @@ row "\`.qzl\` read, 20,000 box sectors, $((qzl_bytes / 1000000)) MB" "${qzl_ms} 
 # its yardstick writes the same bytes from memory with write(2) and syncs them as well (dd; cp
 # would copy inside the kernel). Its buffer of 1 MiB is reused block after block: a buffer the size
 # of the file would time the fresh pages it takes as much as the write.
-# archive_rows FILE: the medians cat_ms, load_ms, store_ms and copy_ms of FILE's runs, in turn.
+# archive_rows FILE: the medians cat_ms, load_ms, store_ms and copy_ms of FILE's runs, in turn, and
+# the peak resident memory of a load and store, resident_mb (the mapped file included).
 archive_rows() {
-    local file=$1 cats=() loads=() stores=() copies=() t0 t1 out
+    local file=$1 cats=() loads=() stores=() copies=() residents=() t0 t1 out
     cat "$file" >/dev/null
     for ((i = 0; i < runs; ++i)); do
         t0=$(now_ms); cat "$file" >/dev/null; t1=$(now_ms)
@@ -81,6 +82,7 @@ archive_rows() {
         out=$("$bin/qzbench" roundtrip "$file" "$dir/out.qze")
         loads+=("$(echo "$out" | value load_ms)")
         stores+=("$(echo "$out" | value store_ms)")
+        residents+=("$(echo "$out" | value resident_mb)")
         t0=$(now_ms); dd if="$file" of="$dir/copy.qze" bs=1M conv=fsync status=none; t1=$(now_ms)
         copies+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
     done
@@ -88,13 +90,15 @@ archive_rows() {
     load_ms=$(printf '%s\n' "${loads[@]}" | median)
     store_ms=$(printf '%s\n' "${stores[@]}" | median)
     copy_ms=$(printf '%s\n' "${copies[@]}" | median)
+    resident_mb=$(printf '%s\n' "${residents[@]}" | median)
     rm -f "$dir/out.qze" "$dir/copy.qze"
 }
 archive_rows "$dir/grid20k.qze"
-row "\`.qze\` load, $((qze_bytes / 1000000)) MB" "${load_ms} ms = $(mbps "$qze_bytes" "$load_ms") MB/s" \
-    "cat ${cat_ms} ms = $(mbps "$qze_bytes" "$cat_ms") MB/s" "$(ratio "$load_ms" "$cat_ms")x cat" ">= 300 MB/s"
+row "\`.qze\` load, $((qze_bytes / 1000000)) MB" \
+    "${load_ms} ms = $(mbps "$qze_bytes" "$load_ms") MB/s, ${resident_mb} MB resident" \
+    "cat ${cat_ms} ms = $(mbps "$qze_bytes" "$cat_ms") MB/s" "$(ratio "$load_ms" "$cat_ms")x cat" ">= 1000 MB/s"
 row "\`.qze\` store, $((qze_bytes / 1000000)) MB" "${store_ms} ms = $(mbps "$qze_bytes" "$store_ms") MB/s" \
-    "dd with fsync ${copy_ms} ms = $(mbps "$qze_bytes" "$copy_ms") MB/s" "$(ratio "$store_ms" "$copy_ms")x dd" ">= 300 MB/s"
+    "dd with fsync ${copy_ms} ms = $(mbps "$qze_bytes" "$copy_ms") MB/s" "$(ratio "$store_ms" "$copy_ms")x dd" "<= 2x dd"
 # Undo: a snapshot and a restore of the whole level, and what 20 of them hold.
 snaps=(); restores=()
 for ((i = 0; i < runs; ++i)); do
@@ -291,7 +295,7 @@ row "the engine's part of that frame, 80,000 sectors" "${engine80_ms:--} ms medi
     "<= 1 ms"
 archive_rows "$dir/grid80k.qze"
 row "\`.qze\` load, 80,000 sectors, $((qze80_bytes / 1000000)) MB" \
-    "${load_ms} ms = $(mbps "$qze80_bytes" "$load_ms") MB/s" \
+    "${load_ms} ms = $(mbps "$qze80_bytes" "$load_ms") MB/s, ${resident_mb} MB resident" \
     "cat ${cat_ms} ms = $(mbps "$qze80_bytes" "$cat_ms") MB/s" "$(ratio "$load_ms" "$cat_ms")x cat" \
     ">= 1000 MB/s"
 row "\`.qze\` store, 80,000 sectors, $((qze80_bytes / 1000000)) MB" \

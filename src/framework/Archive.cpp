@@ -12,7 +12,6 @@ constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint16_t kClassTag = 0x8000;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
 constexpr std::uint16_t kBigObjectTag = 0x7FFF;
-constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFEu;
 
 static_assert(std::endian::native == std::endian::little,
               "the archive assumes a little-endian host");
@@ -173,11 +172,16 @@ void CArchive::ReadIntList(std::vector<std::int32_t>& list)
 
 // ---------------------------------------------------------------- objects
 
-void CArchive::MapNewObject()
+void CArchive::ThrowTooManyObjects()
 {
-    if (m_mapCount >= kMaxMapCount)
-        throw CArchiveException(CArchiveException::badFormat, "Too many objects in one file.");
-    ++m_mapCount;
+    throw CArchiveException(CArchiveException::badFormat, "Too many objects in one file.");
+}
+
+void CArchive::ThrowMissingObject(const CRuntimeClass& cls, std::size_t at)
+{
+    throw CArchiveException(CArchiveException::badFormat,
+                            std::string("A \"") + cls.m_lpszClassName +
+                                "\" record is missing at byte " + std::to_string(at) + ".");
 }
 
 void CArchive::WriteClassTag(const CRuntimeClass& cls)
@@ -215,8 +219,9 @@ void CArchive::WriteObject(const CObject* obj)
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 
-const CArchive::LoadedClass* CArchive::ReadClassTag(const CRuntimeClass* expected)
+const CArchive::LoadedClass* CArchive::ReadNamedClassTag(const CRuntimeClass* expected)
 {
+    static_assert(kLongReferenceTag == kBigObjectTag);
     const std::size_t at = m_pos;
     const std::uint16_t tag = ReadWord();
     if (tag == kNullTag)
@@ -248,6 +253,8 @@ const CArchive::LoadedClass* CArchive::ReadClassTag(const CRuntimeClass* expecte
                                         "Record class \"" + name + "\" is introduced twice (byte " +
                                             std::to_string(at) + ").");
         m_loadClasses.emplace_back(index, LoadedClass{cls, schema});
+        for (RecentClass& recent : m_recentClasses)
+            recent = {};
         const LoadedClass* loaded = &m_loadClasses.back().second;
         if (expected && cls != expected)
             throw CArchiveException(CArchiveException::badClass,
@@ -279,6 +286,8 @@ const CArchive::LoadedClass* CArchive::ReadClassTag(const CRuntimeClass* expecte
                                 std::string("Found a \"") + it->second.cls->m_lpszClassName +
                                     "\" record at byte " + std::to_string(at) + " where a \"" +
                                     expected->m_lpszClassName + "\" was expected.");
+    const std::uint32_t key = tag == kBigObjectTag ? obTag : tag;
+    m_recentClasses[key % kRecentClasses] = {key, &it->second};
     return &it->second;
 }
 
@@ -300,15 +309,7 @@ std::unique_ptr<CObject> CArchive::ReadObject()
 
 void CArchive::ReadObjectInto(CObject& obj)
 {
-    const std::size_t at = m_pos;
-    const CRuntimeClass& cls = obj.GetRuntimeClass();
-    const LoadedClass* lc = ReadClassTag(&cls);
-    if (!lc)
-        throw CArchiveException(CArchiveException::badFormat,
-                                std::string("A \"") + cls.m_lpszClassName +
-                                    "\" record is missing at byte " + std::to_string(at) + ".");
-    MapNewObject();
-    m_objectSchema = lc->schema;
+    BeginObjectOf(obj.GetRuntimeClass());
     obj.Serialize(*this);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/FileIO.h"
 #include "framework/Object.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,8 @@ public:
         if (m_sink == nullptr)
             m_out.reserve(m_out.size() + bytes);
     }
+    // Storing through a sink: its bytes go out in blocks, and Reserve has nothing to do.
+    bool StoresInBlocks() const { return m_sink != nullptr; }
     std::vector<std::uint8_t> TakeBuffer() { return std::move(m_out); }
     // Storing through a sink: hands the bytes not yet handed over to it.
     void Flush();
@@ -69,6 +72,45 @@ public:
     std::int32_t ReadInt() { return ReadValue<std::int32_t>(); }
     float ReadFloat() { return ReadValue<float>(); }
     void Read(void* data, std::size_t size);
+
+    // Unchecked reads of the fixed-size primitives from bytes already checked to be there.
+    class CByteRun {
+    public:
+        explicit CByteRun(const std::uint8_t* bytes) : m_at(bytes) {}
+        std::uint8_t ReadByte() { return Next<std::uint8_t>(); }
+        std::uint16_t ReadWord() { return Next<std::uint16_t>(); }
+        std::uint32_t ReadDWord() { return Next<std::uint32_t>(); }
+        std::int32_t ReadInt() { return Next<std::int32_t>(); }
+        float ReadFloat() { return Next<float>(); }
+        const std::uint8_t* At() const { return m_at; }
+
+    private:
+        template <class T>
+        T Next()
+        {
+            T v;
+            std::memcpy(&v, m_at, sizeof(T));
+            m_at += sizeof(T);
+            return v;
+        }
+        const std::uint8_t* m_at;
+    };
+    // Loading: fields(source) reads the next size bytes of fixed-size primitives. When the
+    // archive holds them all, source is a CByteRun over them, checked once; else it is the
+    // archive itself, field by field, so that a file cut short fails where its fields do.
+    template <class Fields>
+    void ReadFixed(std::size_t size, Fields&& fields)
+    {
+        if (size > Remaining()) {
+            fields(*this);
+            return;
+        }
+        const std::uint8_t* start = m_in.data() + m_pos;
+        CByteRun run(start);
+        fields(run);
+        assert(run.At() == start + size);
+        m_pos += size;
+    }
 
     // ---- strings: length 1 byte (<255), else 0xFF + word (<0xFFFE), else 0xFF 0xFFFF + dword ----
     void WriteString(std::string_view s);
@@ -120,11 +162,18 @@ public:
     std::unique_ptr<T> ReadObjectOf()
     {
         auto obj = std::make_unique<T>();
-        ReadObjectInto(*obj);
+        ReadExactObjectInto(*obj);
         return obj;
     }
     // Reads one object that must be of obj's class into obj (never null).
     void ReadObjectInto(CObject& obj);
+    // The same for an object that is exactly of class T: its Serialize is called directly.
+    template <class T>
+    void ReadExactObjectInto(T& obj)
+    {
+        BeginObjectOf(T::StaticClass());
+        obj.T::Serialize(*this);
+    }
 
     // Schema of the object whose Serialize is running (the stored schema while loading).
     std::uint16_t GetObjectSchema() const { return m_objectSchema; }
@@ -148,11 +197,19 @@ public:
     template <class T>
     void ReadObArray(std::vector<std::unique_ptr<T>>& list)
     {
+        ReadObArray(list, [](const T&) {});
+    }
+    // The same, handing each element to each(element) as soon as it is read, while it is at hand.
+    template <class T, class Each>
+    void ReadObArray(std::vector<std::unique_ptr<T>>& list, Each&& each)
+    {
         const std::size_t n = BeginReadObArray();
         std::vector<std::unique_ptr<T>> tmp;
         tmp.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             tmp.push_back(ReadObjectOf<T>());
+            each(static_cast<const T&>(*tmp.back()));
+        }
         list = std::move(tmp);
     }
     template <class T>
@@ -161,7 +218,7 @@ public:
         const std::size_t n = BeginReadObArray();
         std::vector<T> tmp(n);
         for (std::size_t i = 0; i < n; ++i)
-            ReadObjectInto(tmp[i]);
+            ReadExactObjectInto(tmp[i]);
         list = std::move(tmp);
     }
 
@@ -198,10 +255,52 @@ private:
     };
 
     void Need(std::size_t size) const;
+    // Reads the class tag of an object that must be of class cls (never null), takes the object's
+    // index and makes its stored schema the current one.
+    void BeginObjectOf(const CRuntimeClass& cls)
+    {
+        const std::size_t at = m_pos;
+        const LoadedClass* lc = ReadClassTag(&cls);
+        if (lc == nullptr)
+            ThrowMissingObject(cls, at);
+        MapNewObject();
+        m_objectSchema = lc->schema;
+    }
+    [[noreturn]] static void ThrowMissingObject(const CRuntimeClass& cls, std::size_t at);
     void WriteClassTag(const CRuntimeClass& cls);
-    // Reads a class tag; returns null for the null tag.
-    const LoadedClass* ReadClassTag(const CRuntimeClass* expected);
-    void MapNewObject();
+    // Reads a class tag; returns null for the null tag. A reference to a class that a recent
+    // record named the same way (every record of a list names its class alike) is looked up
+    // among a few recent ones, inline; everything else, errors included, in ReadNamedClassTag.
+    const LoadedClass* ReadClassTag(const CRuntimeClass* expected)
+    {
+        if (Remaining() < sizeof(std::uint16_t))
+            return ReadNamedClassTag(expected);
+        std::uint16_t tag;
+        std::memcpy(&tag, m_in.data() + m_pos, sizeof tag);
+        std::uint32_t key = tag;
+        std::size_t width = sizeof tag;
+        if (tag == kLongReferenceTag) {
+            if (Remaining() < sizeof tag + sizeof key)
+                return ReadNamedClassTag(expected);
+            std::memcpy(&key, m_in.data() + m_pos + sizeof tag, sizeof key);
+            width += sizeof key;
+        }
+        const RecentClass& recent = m_recentClasses[key % kRecentClasses];
+        if (recent.loaded == nullptr || recent.key != key ||
+            (expected != nullptr && recent.loaded->cls != expected))
+            return ReadNamedClassTag(expected);
+        m_pos += width;
+        return recent.loaded;
+    }
+    const LoadedClass* ReadNamedClassTag(const CRuntimeClass* expected);
+    void MapNewObject()
+    {
+        if (m_mapCount >= kMaxMapCount)
+            ThrowTooManyObjects();
+        ++m_mapCount;
+    }
+    [[noreturn]] static void ThrowTooManyObjects();
+    static constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFEu;
 
     const CClassRegistry& m_registry;
     bool m_storing;
@@ -219,6 +318,16 @@ private:
     // short list searched from the start is the fastest map.
     std::vector<std::pair<const CRuntimeClass*, std::uint32_t>> m_storeClasses;
     std::vector<std::pair<std::uint32_t, LoadedClass>> m_loadClasses;
+    // Class references read recently: the short tag, or the long form's second word, and the
+    // class (null: none). They point into m_loadClasses, so they are dropped whenever it grows.
+    struct RecentClass {
+        std::uint32_t key = 0;
+        const LoadedClass* loaded = nullptr;
+    };
+    // The tag of a reference whose index follows as a second word.
+    static constexpr std::uint16_t kLongReferenceTag = 0x7FFF;
+    static constexpr std::size_t kRecentClasses = 8;
+    RecentClass m_recentClasses[kRecentClasses] = {};
     std::uint16_t m_objectSchema = 0xFFFF;
 };
 

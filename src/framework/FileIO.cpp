@@ -170,11 +170,24 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
+        m_written += bytes.size();
+        // The disk write of what the file holds so far is started, not waited for: the sync at
+        // the end then waits for the last blocks only, as the rest was written meanwhile. Its
+        // failures are the sync's to report.
+        if (m_written - m_started >= kStartWriteBytes) {
+            (void)::sync_file_range(m_fd, static_cast<off_t>(m_started),
+                                    static_cast<off_t>(m_written - m_started),
+                                    SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
     }
 
 private:
+    static constexpr std::size_t kStartWriteBytes = std::size_t{4} << 20;
     int m_fd;
     CFailure m_fail;
+    std::size_t m_written = 0;  // bytes handed to the file
+    std::size_t m_started = 0;  // of which the disk write was started
 };
 
 // One write of writer's bytes to path (replacing what is there when replace is set, else only
@@ -497,6 +510,14 @@ CMappedFile::~CMappedFile()
         return;
     LeaveMapping(m_slot);
     ::munmap(m_map, m_size);
+}
+
+void CMappedFile::MapEveryPage() const
+{
+    // A system without the advice, or a file cut short meanwhile, leaves the pages to be mapped
+    // as they are read.
+    if (m_map != nullptr)
+        (void)::madvise(m_map, m_size, MADV_POPULATE_READ);
 }
 
 bool CMappedFile::Changed() const

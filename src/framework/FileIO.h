@@ -52,6 +52,9 @@ public:
     CMappedFile& operator=(const CMappedFile&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    // Maps every page of the file at once, for a reader that goes over all of it: a fault for
+    // each few pages costs it more.
+    void MapEveryPage() const;
     // Whether the file was cut short while it was mapped.
     bool Changed() const;
     // Throws CFileException ("Cannot read "<path>": the file changed while it was read.") when

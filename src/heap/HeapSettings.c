@@ -9,5 +9,10 @@
  *
  * Each arena then holds whole huge pages of its own; four arenas (instead of four per core) keep
  * the editor's many threads (the visibility workers, the driver's) from holding tens of megabytes
- * more than they use, and run as fast. */
-const char* malloc_conf = "thp:always,metadata_thp:always,narenas:4";
+ * more than they use, and run as fast.
+ *
+ * The small blocks of one size are cut from slabs sixteen times the default size: a load takes
+ * hundreds of thousands of records in a row, and each new slab costs the allocator more than the
+ * blocks it hands out (a sixth fewer instructions for the whole load of a level). A slab only
+ * partly used holds no more memory for it: its pages untouched are not taken. */
+const char* malloc_conf = "thp:always,metadata_thp:always,narenas:4,slab_sizes:1-4096:16";

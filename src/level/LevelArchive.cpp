@@ -37,7 +37,9 @@ std::size_t StoredSizeEstimate(const CQzlSections& level)
 void StoreLevel(CQzlSections& level, CArchive& ar, int& version)
 {
     version = kLevelArchiveVersion;
-    ar.Reserve(StoredSizeEstimate(level));
+    // The estimate goes over every record: not for a store in blocks, which reserves nothing.
+    if (!ar.StoresInBlocks())
+        ar.Reserve(StoredSizeEstimate(level));
     // The tag reads "QZ" afterwards, as after every store, also when the store fails halfway (a
     // file that cannot take the bytes).
     struct CTagBack {
@@ -97,14 +99,54 @@ void ConvertTextureVertices(CQzlSections& level)
     }
 }
 
-void LoadLevel(CQzlSections& level, CArchive& ar, int& version)
+// The corners' uses of the world vertices (CountVertexUses), counted as the surfaces are read,
+// while their corners are at hand, before the file has said how many world vertices there are.
+class CUseCount {
+public:
+    // Counts the corners of surface; the rest of the file holds at most bound world vertices, so
+    // an index from there on names none, whatever follows.
+    void Count(const CQzlSurface& surface, std::size_t bound)
+    {
+        for (const CQzlVertex& corner : surface.m_vertices) {
+            const std::int32_t w = corner.m_worldVertex;
+            if (w < 0 || static_cast<std::size_t>(w) >= bound) {
+                m_allValid = false;
+                continue;
+            }
+            const auto i = static_cast<std::size_t>(w);
+            if (i >= m_uses.size())
+                m_uses.resize(i + 1, 0);
+            ++m_uses[i];
+        }
+    }
+    // Once the world vertices are read: their counts into useCounts, one per vertex, and whether
+    // every corner names one of them.
+    bool Take(std::vector<std::int32_t>& useCounts, std::size_t vertices)
+    {
+        // Only an index counted makes the list longer: a corner named one past the last vertex.
+        if (m_uses.size() > vertices)
+            m_allValid = false;
+        m_uses.resize(vertices, 0);
+        useCounts = std::move(m_uses);
+        return m_allValid;
+    }
+
+private:
+    std::vector<std::int32_t> m_uses;
+    bool m_allValid = true;
+};
+
+bool LoadLevel(CQzlSections& level, CArchive& ar, int& version)
 {
     version = kLevelArchiveVersion;
 
     level.m_gameTag = ar.ReadString();
     ar.ReadObArray(level.m_materials);
     ar.ReadObArray(level.m_adjoins);
-    ar.ReadObArray(level.m_surfaces);
+    CUseCount uses;
+    ar.ReadObArray(level.m_surfaces, [&uses, &ar](const CQzlSurface& surface) {
+        uses.Count(surface, ar.Remaining() / sizeof(CWorldVertex));
+    });
     ar.ReadObArray(level.m_sectors);
     ar.ReadObArray(level.m_cogs);
     ar.ReadObArray(level.m_templates);
@@ -137,8 +179,8 @@ void LoadLevel(CQzlSections& level, CArchive& ar, int& version)
         level.m_bookmarks.clear();
     }
 
-    // The use counts are not stored; the 3D view counts the corners again when it rebuilds.
-    level.m_useCounts.assign(level.m_worldVertices.size(), 0);
+    // The use counts are not stored, but counted.
+    const bool cornersValid = uses.Take(level.m_useCounts, level.m_worldVertices.size());
 
     if (version == 1) {
         for (CWorldVertex& b : level.m_bookmarks) {
@@ -157,14 +199,15 @@ void LoadLevel(CQzlSections& level, CArchive& ar, int& version)
         }
     }
     level.m_gameTag = "QZ";
+    return cornersValid;
 }
 
 }  // namespace
 
-void SerializeLevel(CQzlSections& level, CArchive& ar, int& version)
+bool SerializeLevel(CQzlSections& level, CArchive& ar, int& version)
 {
-    if (ar.IsStoring())
-        StoreLevel(level, ar, version);
-    else
-        LoadLevel(level, ar, version);
+    if (!ar.IsStoring())
+        return LoadLevel(level, ar, version);
+    StoreLevel(level, ar, version);
+    return true;
 }

@@ -5,24 +5,24 @@
 #include "level/LevelArchive.h"
 #include "level/LevelClassRegistry.h"
 #include "level/LevelValidator.h"
-#include "level/VertexUses.h"
 
 namespace {
 
 // Refuses only a level without geometry to show; damaged indices of other kinds stay as stored,
 // for Check to report and Clean Up to repair.
-void CheckLevel(const CQzlSections& level)
+void CheckLevel(const CQzlSections& level, bool cornersValid)
 {
-    const std::string refusal = LevelRefusal(level);
+    const std::string refusal = LevelRefusal(level, cornersValid);
     if (!refusal.empty())
         throw CArchiveException(CArchiveException::badIndex, refusal);
 }
 
 void LoadLevelPart(CQzlSections& level, CArchive& ar, int& version)
 {
-    SerializeLevel(level, ar, version);
-    CheckLevel(level);
-    CountVertexUses(level);
+    // The read counts the corners' uses of the world vertices; the check then need not go over
+    // the corners again when each named one.
+    const bool cornersValid = SerializeLevel(level, ar, version);
+    CheckLevel(level, cornersValid);
 }
 
 }  // namespace
@@ -99,6 +99,7 @@ CQzeContents LoadQzeFile(const std::filesystem::path& path)
 
 CQzeContents ReadMappedQze(const CMappedFile& file)
 {
+    file.MapEveryPage();
     try {
         CQzeContents contents = ReadQzeBytes(file.Bytes());
         file.ThrowIfChanged();

@@ -50,24 +50,30 @@ void CQzlSurface::Serialize(CArchive& ar)
     }
 
     const std::uint16_t schema = LoadedSchema(ar, StaticClass());
-    m_material = ar.ReadInt();
-    m_surfaceFlags = ar.ReadDWord();
-    m_faceFlags = ar.ReadDWord();
-    m_geo = ar.ReadInt();
-    m_light = ar.ReadInt();
-    m_tex = ar.ReadInt();
-    m_adjoin = ar.ReadInt();
-    m_extraLight = ar.ReadFloat();
+    constexpr std::size_t kField = sizeof(std::int32_t);
+    ar.ReadFixed(8 * kField, [this](auto& in) {
+        m_material = in.ReadInt();
+        m_surfaceFlags = in.ReadDWord();
+        m_faceFlags = in.ReadDWord();
+        m_geo = in.ReadInt();
+        m_light = in.ReadInt();
+        m_tex = in.ReadInt();
+        m_adjoin = in.ReadInt();
+        m_extraLight = in.ReadFloat();
+    });
     m_vertices.clear();
     ar.ReadObArray(m_vertices);
-    if (schema >= 2) {
-        m_angle = ar.ReadFloat();
-        m_uOffset = ar.ReadFloat();
-        m_vOffset = ar.ReadFloat();
-        m_uScale = ar.ReadFloat();
-        m_vScale = ar.ReadFloat();
-    }
-    if (schema >= 3)
-        m_startVertex = ar.ReadInt();
-    m_normal = ReadVector3(ar);
+    const std::size_t tail = ((schema >= 2 ? 5 : 0) + (schema >= 3 ? 1 : 0) + 3) * kField;
+    ar.ReadFixed(tail, [this, schema](auto& in) {
+        if (schema >= 2) {
+            m_angle = in.ReadFloat();
+            m_uOffset = in.ReadFloat();
+            m_vOffset = in.ReadFloat();
+            m_uScale = in.ReadFloat();
+            m_vScale = in.ReadFloat();
+        }
+        if (schema >= 3)
+            m_startVertex = in.ReadInt();
+        m_normal = ReadVector3(in);
+    });
 }

@@ -43,13 +43,18 @@ void CQzlVertex::Serialize(CArchive& ar)
     }
 
     const std::uint16_t schema = LoadedSchema(ar, StaticClass());
-    m_worldVertex = ar.ReadInt();
     if (schema >= 3) {
-        m_u = ar.ReadFloat();
-        m_v = ar.ReadFloat();
-    } else {
-        m_textureVertex = ar.ReadInt();
+        ar.ReadFixed(7 * sizeof(std::int32_t), [this](auto& in) {
+            m_worldVertex = in.ReadInt();
+            m_u = in.ReadFloat();
+            m_v = in.ReadFloat();
+            for (float& value : m_intensity)
+                value = in.ReadFloat();
+        });
+        return;
     }
+    m_worldVertex = ar.ReadInt();
+    m_textureVertex = ar.ReadInt();
     if (schema == 1) {
         const float intensity = ar.ReadFloat();
         for (float& value : m_intensity)

@@ -16,12 +16,14 @@ inline void WriteVector3(CArchive& ar, const CVector3& v)
     ar.WriteFloat(v.z);
 }
 
-inline CVector3 ReadVector3(CArchive& ar)
+// From the archive or from a run of its bytes (CArchive::ReadFixed).
+template <class Source>
+CVector3 ReadVector3(Source& in)
 {
     CVector3 v;
-    v.x = ar.ReadFloat();
-    v.y = ar.ReadFloat();
-    v.z = ar.ReadFloat();
+    v.x = in.ReadFloat();
+    v.y = in.ReadFloat();
+    v.z = in.ReadFloat();
     return v;
 }
 

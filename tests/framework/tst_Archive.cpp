@@ -40,6 +40,42 @@ class COtherRecord : public CObject {
 };
 QZ_IMPLEMENT_SERIAL(COtherRecord, 1)
 
+// A record of fixed fields, read through CArchive::ReadFixed or, for comparison, field by field.
+class CFixedRecord : public CObject {
+    QZ_DECLARE_SERIAL(CFixedRecord)
+public:
+    static inline bool s_fieldByField = false;
+    std::int32_t m_a = 0;
+    std::uint32_t m_b = 0;
+    float m_c = 0.0f;
+    std::uint16_t m_d = 0;
+    std::uint8_t m_e = 0;
+
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar.WriteInt(m_a);
+            ar.WriteDWord(m_b);
+            ar.WriteFloat(m_c);
+            ar.WriteWord(m_d);
+            ar.WriteByte(m_e);
+            return;
+        }
+        const auto fields = [this](auto& in) {
+            m_a = in.ReadInt();
+            m_b = in.ReadDWord();
+            m_c = in.ReadFloat();
+            m_d = in.ReadWord();
+            m_e = in.ReadByte();
+        };
+        if (s_fieldByField)
+            fields(ar);
+        else
+            ar.ReadFixed(15, fields);
+    }
+};
+QZ_IMPLEMENT_SERIAL(CFixedRecord, 1)
+
 const CClassRegistry& Registry()
 {
     static const CClassRegistry reg = [] {
@@ -47,6 +83,7 @@ const CClassRegistry& Registry()
         r.Add(g_classCObArray);
         r.Add(CTestRecord::StaticClass());
         r.Add(COtherRecord::StaticClass());
+        r.Add(CFixedRecord::StaticClass());
         return r;
     }();
     return reg;
@@ -316,6 +353,99 @@ TEST(Archive, TruncationAtEveryOffsetIsAnError)
                             }),
                   CArchiveException::endOfFile)
             << "cut at " << cut;
+    }
+}
+
+// Fixed fields read at once give the values and, in a file cut short anywhere, the very error
+// (cause and message) that reading them field by field gives.
+TEST(Archive, FixedFieldsReadAtOnceAsFieldByField)
+{
+    std::vector<CFixedRecord> list(3);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(i);
+        list[i].m_a = -7 - n;
+        list[i].m_b = 0x89ABCDEFu + static_cast<std::uint32_t>(n);
+        list[i].m_c = 1.5f * static_cast<float>(n);
+        list[i].m_d = static_cast<std::uint16_t>(0xBEEF + n);
+        list[i].m_e = static_cast<std::uint8_t>(0xA0 + n);
+    }
+    CArchive ar(Registry());
+    ar.WriteObArray(list);
+    const Bytes full = ar.Buffer();
+
+    const auto read = [](const Bytes& bytes, bool fieldByField, std::vector<CFixedRecord>& back) {
+        CFixedRecord::s_fieldByField = fieldByField;
+        CArchive in(Registry(), bytes);
+        try {
+            in.ReadObArray(back);
+        } catch (const CArchiveException& e) {
+            return std::to_string(static_cast<int>(e.GetCause())) + " " + e.what();
+        }
+        return std::string("read");
+    };
+    std::vector<CFixedRecord> back;
+    EXPECT_EQ(read(full, false, back), "read");
+    ASSERT_EQ(back.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(back[i].m_a, list[i].m_a);
+        EXPECT_EQ(back[i].m_b, list[i].m_b);
+        EXPECT_EQ(back[i].m_c, list[i].m_c);
+        EXPECT_EQ(back[i].m_d, list[i].m_d);
+        EXPECT_EQ(back[i].m_e, list[i].m_e);
+    }
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+        const Bytes part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::vector<CFixedRecord> a;
+        std::vector<CFixedRecord> b;
+        const std::string atOnce = read(part, false, a);
+        EXPECT_NE(atOnce, "read") << "cut at " << cut;
+        EXPECT_EQ(atOnce, read(part, true, b)) << "cut at " << cut;
+    }
+    CFixedRecord::s_fieldByField = false;
+}
+
+// Class references are looked up among the recent ones, which must still give the errors of a
+// reference to the wrong class, and stay right when a class read later makes the list of classes
+// grow (the sanitizers see a stale entry).
+TEST(Archive, RecentClassReferences)
+{
+    const Bytes bytes = ByteBuilder{}
+                            .NewClass("CTestRecord", 2)  // class 1, object 2
+                            .U32(1)
+                            .U8(0)
+                            .U16(0x8001)  // object 3
+                            .U32(2)
+                            .U8(0)
+                            .U16(0x8001)  // object 4
+                            .U32(3)
+                            .U8(0)
+                            .NewClass("COtherRecord", 1)  // class 5, object 6
+                            .NewClass("CFixedRecord", 1)  // class 7, object 8
+                            .Zeros(15)
+                            .U16(0x8001)  // object 9
+                            .U32(4)
+                            .U8(0)
+                            .U16(0x8005)  // object 10
+                            .U16(0x8001)  // a CTestRecord where a COtherRecord must be
+                            .b;
+    CArchive in(Registry(), bytes);
+    for (std::int32_t value = 1; value <= 3; ++value)
+        EXPECT_EQ(in.ReadObjectOf<CTestRecord>()->m_value, value);
+    EXPECT_NE(in.ReadObjectOf<COtherRecord>(), nullptr);
+    EXPECT_NE(in.ReadObjectOf<CFixedRecord>(), nullptr);
+    const std::unique_ptr<CObject> any = in.ReadObject();
+    ASSERT_NE(dynamic_cast<CTestRecord*>(any.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CTestRecord&>(*any).m_value, 4);
+    EXPECT_NE(in.ReadObjectOf<COtherRecord>(), nullptr);
+    const std::size_t at = in.Position();
+    try {
+        in.ReadObjectOf<COtherRecord>();
+        ADD_FAILURE() << "a CTestRecord was read as a COtherRecord";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), CArchiveException::badClass);
+        EXPECT_EQ(std::string(e.what()), "Found a \"CTestRecord\" record at byte " +
+                                             std::to_string(at) +
+                                             " where a \"COtherRecord\" was expected.");
     }
 }
 

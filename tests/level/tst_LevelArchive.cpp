@@ -7,6 +7,7 @@
 #include "level/LevelFile.h"
 #include "level/LevelValidator.h"
 #include "level/QzeFile.h"
+#include "level/VertexUses.h"
 
 #include "ByteBuilder.h"
 #include "support/FileSizeLimit.h"
@@ -311,6 +312,54 @@ TEST(LevelArchive, IndicesOutsideTheirArraysOpenUnlessTheGeometryIsUnreadable)
             EXPECT_EQ(ValidateLevel(ReadQzeBytes(bytes).m_level), problems);
         else
             EXPECT_EQ(ReadFails(bytes), CArchiveException::badIndex);
+    }
+}
+
+// The read counts the corners' uses of the world vertices as it reads the surfaces, before the
+// file has said how many world vertices there are: the counts are those CountVertexUses gives,
+// vertices no corner names included, and a corner naming no world vertex (however far past the
+// last, or negative) refuses the file with the check's message.
+TEST(LevelArchive, TheReadCountsTheUsesOfTheWorldVertices)
+{
+    struct Case {
+        const char* what;
+        std::int32_t worldVertex;  // of corner 1 of surface 5; 0 leaves the level sound
+    };
+    const Case cases[] = {
+        {"sound", 0},
+        {"one past the last", 1},
+        {"past what the file could hold", 1 << 30},
+        {"the largest index", 0x7FFFFFFF},
+        {"negative", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQzlSections level = SmallLevel(4);
+        // Two vertices at the end that no corner names.
+        level.AddVertexXYZ(50.0f, 50.0f, 50.0f);
+        level.AddVertexXYZ(60.0f, 50.0f, 50.0f);
+        CountVertexUses(level);
+        const std::int32_t count = static_cast<std::int32_t>(level.m_worldVertices.size());
+        if (c.worldVertex != 0) {
+            level.m_surfaces[5]->m_vertices[1].m_worldVertex =
+                c.worldVertex == 1 ? count : c.worldVertex;
+            CountVertexUses(level);
+        }
+        const std::vector<std::uint8_t> bytes = WriteQzeBytes(level, {});
+        const std::string refusal = LevelRefusal(level);
+        if (refusal.empty()) {
+            const CQzeContents read = ReadQzeBytes(bytes);
+            EXPECT_EQ(read.m_level.m_useCounts, level.m_useCounts);
+            EXPECT_EQ(read.m_level.m_useCounts.back(), 0);
+            continue;
+        }
+        try {
+            ReadQzeBytes(bytes);
+            ADD_FAILURE() << "the damaged file was accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.GetCause(), CArchiveException::badIndex);
+            EXPECT_EQ(e.what(), refusal);
+        }
     }
 }
 
