@@ -456,12 +456,11 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
     }
     level.m_sectors.push_back(std::move(newSector));
     rebuild.push_back(ns);
-    // Of the links only those of the surfaces that moved to the new sector, the last one, change:
-    // the new pairs name each other already, and every other surface kept its sector and place.
-    if (levelCurrent)
-        LinkLastSector(level, ns);
-    else
-        level.LinkAdjoins();
+    // The links were those LinkAdjoins gives before the cut (the run kept them so, or the pass
+    // above made them so). Of them only those of the surfaces that moved to the new sector, the
+    // last one, change: the new pairs name each other already, and every other surface kept its
+    // sector and place.
+    LinkLastSector(level, ns);
 
     // Corner indices of the cut surfaces have moved.
     view.m_selection.m_vertex = -1;

@@ -52,9 +52,10 @@ bool SplitSector(C3dView& view, bool showMessages);
 // clears them). Refused as SplitSector is (none, with the message when showMessages is set).
 [[nodiscard]] std::optional<CEditResult> CutSectorInTwo(C3dView& view, bool showMessages);
 // CutSectorInTwo of sector given here instead of the current one, which it neither reads nor
-// changes (the current vertex is -1 afterwards, as in every split). In a run of cuts that keeps
-// the level current (the view's m_split.m_levelCurrent, engine/ViewState.h) it relinks the
-// adjoins only after its cut and recomputes the bounds of the sectors it changed alone; in one
+// changes (the current vertex is -1 afterwards, as in every split). It relinks every adjoin
+// before its cut, and after it only those of the surfaces that moved to the new sector; in a run
+// of cuts that keeps the level current (the view's m_split.m_levelCurrent, engine/ViewState.h)
+// it skips the first pass and recomputes the bounds of the sectors it changed alone; in one
 // that keeps the things placed (m_split.m_thingsPlaced) it places again only the things it can
 // move (RefreshThingBoundsIn).
 [[nodiscard]] std::optional<CEditResult> SplitSectorAt(C3dView& view, int sector,

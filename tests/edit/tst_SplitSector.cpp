@@ -3,6 +3,7 @@
 // their adjoins, corners near the plane, the refusals, and the Split command in sector mode.
 // After every split the level oracle holds and undo gives back the stored bytes.
 
+#include "GridLevel.h"
 #include "commands/FinishEdit.h"
 #include "commands/Undo.h"
 #include "edit/SplitCommand.h"
@@ -409,6 +410,52 @@ TEST(SplitSector, TheSplitCommandInSectorMode)
             ASSERT_TRUE(UndoCommand(engine->m_view));
             EXPECT_EQ(WriteLevelBytes(engine->m_level), before);
         }
+    }
+}
+
+// A split alone, outside a run of cuts, leaves every adjoin's link the one LinkAdjoins gives: a
+// wall adjoined to a neighbour that lies wholly on the new sector's side moves there with its
+// adjoin, the walls across the plane cut their twins. Sector 4 of a grid of 3 by 3 boxes spans
+// x and z from 2 to 4; the plane x = 2.5 leaves its wall x = 2 to one side, the wall x = 4 to the
+// other, and the order of the nodes decides which side the new sector takes.
+TEST(SplitSector, ASplitAloneLeavesTheLinksAsLinkAdjoinsDoes)
+{
+    const Points towardLow{{2.5f, 0.0f, 2.0f}, {2.5f, 1.5f, 2.0f}, {2.5f, 0.0f, 4.0f}};
+    const Points towardHigh{{2.5f, 0.0f, 2.0f}, {2.5f, 0.0f, 4.0f}, {2.5f, 1.5f, 2.0f}};
+    for (const Points& nodes : {towardLow, towardHigh}) {
+        SCOPED_TRACE(&nodes == &towardLow ? "nodes toward x low" : "nodes toward x high");
+        CQzlSections grid;
+        GenerateGridLevel(grid, 9);
+        auto engine = SectorModeEngine(std::move(grid), 4);
+        C3dView& view = engine->m_view;
+        CQzlSections& level = engine->m_level;
+        const std::size_t sectorsBefore = level.m_sectors.size();
+        const auto links = [&level] {
+            std::vector<std::int32_t> values;
+            for (const auto& adjoin : level.m_adjoins) {
+                values.push_back(adjoin->m_otherSector);
+                values.push_back(adjoin->m_otherSurface);
+            }
+            return values;
+        };
+        EXPECT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            view.m_selection.m_pickedNodes = nodes;
+            if (!SplitSector(view, true))
+                return false;
+            // The new sector holds an adjoined wall it took whole from sector 4.
+            const std::vector<std::int32_t>& added = level.m_sectors.back()->m_surfaces;
+            const bool tookAdjoinedWall =
+                std::any_of(added.begin(), added.end(), [&level](std::int32_t f) {
+                    return f < 4 * 6 + 6 && SurfaceOf(level, f).m_adjoin >= 0;
+                });
+            EXPECT_TRUE(tookAdjoinedWall);
+            const std::vector<std::int32_t> split = links();
+            level.LinkAdjoins();
+            EXPECT_EQ(links(), split);
+            return true;
+        }));
+        EXPECT_EQ(level.m_sectors.size(), sectorsBefore + 1);
+        EXPECT_TRUE(LevelIsSound(level));
     }
 }
 
