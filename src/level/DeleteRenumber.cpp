@@ -58,23 +58,83 @@ void ForEachSurfaceList(CQzlSections& level, const Visit& visit)
     }
 }
 
-// DeleteSurface after its pass over the sectors' lists: the surface's corners off the use counts,
-// the surface gone, every world vertex left without a use gone, the cogs' surface values
-// renumbered.
-void DeleteSurfaceRecord(CQzlSections& level, const CGameResources& game, int surface)
+// Whether some world vertex has no use: the next surface deleted takes it away with its own.
+bool HasUnusedVertex(const CQzlSections& level)
 {
+    return std::find(level.m_useCounts.begin(), level.m_useCounts.end(), 0) !=
+           level.m_useCounts.end();
+}
+
+// RemoveVertexRefs(v, false) of each of vertices (ascending, each once, in range), highest first,
+// in one pass over the corners: each corner goes down by the removed vertices below the one it
+// names (a corner naming a removed vertex too), as the removals one after another leave it.
+void RemoveVertices(CQzlSections& level, const std::vector<std::int32_t>& vertices)
+{
+    if (vertices.empty())
+        return;
+    const std::int32_t lowest = vertices.front();
+    const std::int32_t highest = vertices.back();
+    const auto count = static_cast<std::int32_t>(vertices.size());
+    ForEachRecord(level.m_surfaces, [&](CQzlSurface& surface) {
+        for (CQzlVertex& corner : surface.m_vertices) {
+            std::int32_t& w = corner.m_worldVertex;
+            if (w > highest)
+                w -= count;
+            else if (w > lowest)
+                w -= static_cast<std::int32_t>(
+                    std::lower_bound(vertices.begin(), vertices.end(), w) - vertices.begin());
+        }
+    });
+    std::size_t to = static_cast<std::size_t>(lowest);
+    std::size_t next = 0;
+    for (std::size_t v = to; v < level.m_worldVertices.size(); ++v) {
+        if (next < vertices.size() && static_cast<std::size_t>(vertices[next]) == v) {
+            ++next;
+            continue;
+        }
+        level.m_worldVertices[to] = level.m_worldVertices[v];
+        level.m_useCounts[to] = level.m_useCounts[v];
+        ++to;
+    }
+    level.m_worldVertices.resize(to);
+    level.m_useCounts.resize(to);
+}
+
+// DeleteSurface after its pass over the sectors' lists: the surface's corners off the use counts,
+// the surface gone, the cogs' surface values renumbered. The world vertices left without a use
+// join pending (ascending, named as the level stood at the last RemoveVertices) for the caller to
+// remove; removing them then ends as removing them at once. A corner naming one of them would
+// have named the vertex behind it by now: those go first. When no vertex was without a use
+// before (!unusedBefore), only the corners whose count reached zero here can be: those are
+// looked at instead of every vertex.
+void DeleteSurfaceRecord(CQzlSections& level, const CGameResources& game, int surface,
+                         bool unusedBefore, std::vector<std::int32_t>& pending)
+{
+    const std::vector<CQzlVertex>& corners =
+        level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices;
+    if (std::any_of(corners.begin(), corners.end(), [&pending](const CQzlVertex& corner) {
+            return std::binary_search(pending.begin(), pending.end(), corner.m_worldVertex);
+        })) {
+        RemoveVertices(level, pending);
+        pending.clear();
+    }
     // The counts follow the corners, once each, whether or not a sector lists the surface.
-    for (const CQzlVertex& corner :
-         level.m_surfaces[static_cast<std::size_t>(surface)]->m_vertices) {
+    for (const CQzlVertex& corner : corners) {
         const std::int32_t w = corner.m_worldVertex;
         if (InRange(level.m_useCounts, w) && level.m_useCounts[static_cast<std::size_t>(w)] > 0)
-            --level.m_useCounts[static_cast<std::size_t>(w)];
+            if (--level.m_useCounts[static_cast<std::size_t>(w)] == 0)
+                pending.push_back(w);
     }
     EraseAt(level.m_surfaces, surface);
 
-    for (std::size_t v = level.m_worldVertices.size(); v-- > 0;) {
-        if (level.m_useCounts[v] == 0)
-            RemoveVertexRefs(level, static_cast<int>(v), false);
+    if (unusedBefore) {
+        pending.clear();
+        for (std::size_t v = 0; v < level.m_useCounts.size(); ++v)
+            if (level.m_useCounts[v] == 0)
+                pending.push_back(static_cast<std::int32_t>(v));
+    } else {
+        // Each of them reached zero once.
+        std::sort(pending.begin(), pending.end());
     }
 
     RenumberCogSymbols(level, game, "surface", surface);
@@ -88,6 +148,7 @@ void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
         return;
     if (level.m_useCounts.size() != level.m_worldVertices.size())
         CountVertexUses(level);
+    const bool unusedBefore = HasUnusedVertex(level);
 
     ForEachSurfaceList(level, [surface](std::vector<std::int32_t>& list) {
         for (std::size_t i = list.size(); i-- > 0;) {
@@ -97,7 +158,9 @@ void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface)
                 --list[i];
         }
     });
-    DeleteSurfaceRecord(level, game, surface);
+    std::vector<std::int32_t> pending;
+    DeleteSurfaceRecord(level, game, surface, unusedBefore, pending);
+    RemoveVertices(level, pending);
 }
 
 void DeleteSurfaces(CQzlSections& level, const CGameResources& game,
@@ -139,13 +202,18 @@ void DeleteSurfaces(CQzlSections& level, const CGameResources& game,
         list.resize(to);
     });
 
-    // The rest of each call, each surface named by the index it has by its turn.
+    // The rest of each call, each surface named by the index it has by its turn, the vertices
+    // left without a use removed together. After the first no other vertex is without a use.
+    bool unusedBefore = HasUnusedVertex(level);
+    std::vector<std::int32_t> pending;
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::int32_t now = order[i];
         for (std::size_t j = 0; j < i; ++j)
             now -= order[j] < order[i] ? 1 : 0;
-        DeleteSurfaceRecord(level, game, now);
+        DeleteSurfaceRecord(level, game, now, unusedBefore, pending);
+        unusedBefore = false;
     }
+    RemoveVertices(level, pending);
 }
 
 void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners)

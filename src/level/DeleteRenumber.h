@@ -19,9 +19,9 @@ class CQzlSections;
 struct CGameResources;
 
 // Removes surface s and its entries in the sectors' surface lists (later entries go down by 1),
-// takes its corners off the use counts, removes every world vertex left without a use (through
-// RemoveVertexRefs) and renumbers the cogs' surface values (a value equal to s becomes -1). The
-// surface's adjoin is not touched: callers delete it first.
+// takes its corners off the use counts, removes every world vertex left without a use (as
+// RemoveVertexRefs without removing corners, highest first) and renumbers the cogs' surface values
+// (a value equal to s becomes -1). The surface's adjoin is not touched: callers delete it first.
 void DeleteSurface(CQzlSections& level, const CGameResources& game, int surface);
 
 // DeleteSurface of each of surfaces in turn, each named by its index before the call (the index

@@ -534,6 +534,105 @@ TEST(DeleteSurfaces, EndAsTheDeletesOneAfterAnother)
     }
 }
 
+// A delete removes the vertices its surfaces leave without a use and any that had none before,
+// highest first, whatever the counts say: the same through DeleteSurface one by one and through
+// DeleteSurfaces.
+TEST(DeleteSurfaces, RemoveTheVerticesLeftWithoutAUse)
+{
+    struct CCase {
+        const char* name;
+        Ints deleted;  // by their indices before
+        void (*damage)(CQzlSections&);
+        Ints keptVertices;  // the old indices of the vertices left, in order
+        std::vector<Ints> corners;
+        Ints counts;
+    };
+    const CCase cases[] = {
+        {"a shared corner stays, one used by the surface alone goes",
+         {0},
+         nullptr,
+         {0, 2, 3, 4, 5, 6, 7},
+         {{1, 2, 3}, {3, 4, 5}, {5, 6, 0}},
+         {1, 1, 1, 2, 1, 2, 1}},
+        {"a corner used by the surface before goes with the second",
+         {0, 1},
+         nullptr,
+         {0, 4, 5, 6, 7},
+         {{1, 2, 3}, {3, 4, 0}},
+         {1, 1, 1, 2, 1}},
+        {"a vertex no corner uses goes with the first delete",
+         {2},
+         [](CQzlSections& level) {
+             level.m_worldVertices.push_back({8.0f, 0.0f, 64.0f});
+             CountVertexUses(level);
+         },
+         {0, 1, 2, 3, 4, 6, 7},
+         {{0, 1, 2, 3}, {2, 3, 4}, {5, 6, 0}},
+         {2, 1, 2, 2, 1, 1, 1}},
+        {"a corner twice and one beyond the vertices",
+         {3, 4},
+         [](CQzlSections& level) {
+             AddSurface(level, {7, 7, 99});
+             CountVertexUses(level);
+         },
+         {0, 1, 2, 3, 4, 5, 6},
+         {{0, 1, 2, 3}, {2, 3, 4}, {4, 5, 6}},
+         {1, 1, 2, 2, 2, 1, 1}},
+        {"a count of zero on a vertex still used",
+         {2},
+         [](CQzlSections& level) { level.m_useCounts[1] = 0; },
+         {0, 2, 3, 4, 6, 7},
+         {{0, 1, 1, 2}, {1, 2, 3}, {4, 5, 0}},
+         {2, 2, 2, 1, 1, 1}},
+        {"a surface deleted after naming a vertex removed before",
+         {2, 0},
+         [](CQzlSections& level) { level.m_useCounts[1] = 0; },
+         {0, 3, 4, 6, 7},
+         {{1, 1, 2}, {3, 4, 0}},
+         {1, 1, 1, 1, 1}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&c] {
+            CQzlSections level;
+            AddVertices(level, 8);
+            AddSurface(level, {0, 1, 2, 3});
+            AddSurface(level, {2, 3, 4});
+            AddSurface(level, {4, 5, 6});
+            AddSurface(level, {6, 7, 0});
+            AddSector(level, {0, 1});
+            AddSector(level, {2, 3});
+            CountVertexUses(level);
+            if (c.damage != nullptr)
+                c.damage(level);
+            return level;
+        };
+        const CGameResources noGame;
+        CQzlSections oneByOne = make();
+        for (std::size_t i = 0; i < c.deleted.size(); ++i) {
+            std::int32_t now = c.deleted[i];
+            for (std::size_t j = 0; j < i; ++j)
+                now -= c.deleted[j] < c.deleted[i] ? 1 : 0;
+            DeleteSurface(oneByOne, noGame, now);
+        }
+        CQzlSections together = make();
+        DeleteSurfaces(together, noGame, c.deleted);
+
+        for (const CQzlSections* level : {&oneByOne, &together}) {
+            Ints kept;
+            for (const CWorldVertex& v : level->m_worldVertices)
+                kept.push_back(static_cast<std::int32_t>(v.x));
+            EXPECT_EQ(kept, c.keptVertices);
+            std::vector<Ints> corners;
+            for (std::size_t f = 0; f < level->m_surfaces.size(); ++f)
+                corners.push_back(Corners(*level, static_cast<int>(f)));
+            EXPECT_EQ(corners, c.corners);
+            EXPECT_EQ(level->m_useCounts, c.counts);
+        }
+        EXPECT_TRUE(WriteUndoableBytes(together) == WriteUndoableBytes(oneByOne));
+    }
+}
+
 TEST(DeleteRenumber, AScriptAmongTheLevelFilesComesBeforeTheGames)
 {
     const std::unique_ptr<CSyntheticGame> game = MakeSyntheticGame(0);
