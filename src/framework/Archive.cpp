@@ -11,7 +11,6 @@ constexpr std::uint16_t kNullTag = 0;
 constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint16_t kClassTag = 0x8000;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
-constexpr std::uint16_t kBigObjectTag = 0x7FFF;
 
 static_assert(std::endian::native == std::endian::little,
               "the archive assumes a little-endian host");
@@ -221,7 +220,6 @@ void CArchive::WriteObject(const CObject* obj)
 
 const CArchive::LoadedClass* CArchive::ReadNamedClassTag(const CRuntimeClass* expected)
 {
-    static_assert(kLongReferenceTag == kBigObjectTag);
     const std::size_t at = m_pos;
     const std::uint16_t tag = ReadWord();
     if (tag == kNullTag)

@@ -279,7 +279,7 @@ private:
         std::memcpy(&tag, m_in.data() + m_pos, sizeof tag);
         std::uint32_t key = tag;
         std::size_t width = sizeof tag;
-        if (tag == kLongReferenceTag) {
+        if (tag == kBigObjectTag) {
             if (Remaining() < sizeof tag + sizeof key)
                 return ReadNamedClassTag(expected);
             std::memcpy(&key, m_in.data() + m_pos + sizeof tag, sizeof key);
@@ -324,8 +324,8 @@ private:
         std::uint32_t key = 0;
         const LoadedClass* loaded = nullptr;
     };
-    // The tag of a reference whose index follows as a second word.
-    static constexpr std::uint16_t kLongReferenceTag = 0x7FFF;
+    // The tag of a reference whose index follows as a second word (an index of 0x7FFF or more).
+    static constexpr std::uint16_t kBigObjectTag = 0x7FFF;
     static constexpr std::size_t kRecentClasses = 8;
     RecentClass m_recentClasses[kRecentClasses] = {};
     std::uint16_t m_objectSchema = 0xFFFF;
