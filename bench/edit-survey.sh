@@ -110,6 +110,8 @@ split-by-polygon||$floor $(p $((x + 1)) 0 $((z + 1))) $(p $((x + 1)).5 0 $((z + 
 cut||$wall answer=yes
 extrude-surface||$ceiling depth=1
 expand-surface||$ceiling $(p $((x + 1)) 1.5 "$z.5") $(p $((x + 1)) 1.5 $((z + 1)).5)
+expand-surface shape=cylindrical||$ceiling $(p $((x + 1)) 1.5 "$z.5") $(p $((x + 1)) 1.5 $((z + 1)).5) shape=cylindrical
+expand-surface shape=circular||$ceiling $(p $((x + 1)) 1.5 "$z.5") $(p $((x + 1)) 1.5 $((z + 1)).5) shape=circular
 create-door||$ceiling $(p $((x + 1)) 1.5 "$z.2") $(p $((x + 1)) 1.5 $((z + 1))) width=0.8 height=1.0
 create-elevator||$floor $(p $((x + 1)) 0 $((z + 1))) $(p $((x + 1)) 0 $((z + 1)).5) width=0.5 depth=0.5
 create-column||$floor $(p $((x + 1)) 0 $((z + 1))) $(p $((x + 1)) 0 $((z + 1)).5)

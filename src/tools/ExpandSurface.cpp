@@ -181,7 +181,9 @@ BuildBeside(C3dView& view, float height, float width, int sides, int leastSides,
         !CheckBeside(view, frame, height, width, sides, leastSides))
         return std::nullopt;
     CQzlSections& level = view.GetLevel();
-    CLevelRollback rollback(view, kExpandNotJoined);
+    // The Expand command's build: nothing is changed before its rollback, which keeps the undo
+    // step's snapshot.
+    CLevelRollback rollback(view, kExpandNotJoined, CLevelRollback::EFrom::kStepStart);
     const std::vector<int> neighbours = FlattenNeighbours(FindEdgeNeighbours(level, surface));
     float light[4];
     AverageVertexLight(level, surface, light);

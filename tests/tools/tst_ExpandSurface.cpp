@@ -497,6 +497,10 @@ TEST(ExpandSurface, UndefinedCasesAreRefusedWithTheLevelAsItWas)
          "Cannot expand Surface.\n\nThe height must be from 1 to 1000 and the width from 1 to "
          "1000."},
         {"a bent wall that cannot be joined", MakeBentWall, kBoxXHigh, up, rect, kExpandNotJoined},
+        {"a prism on a bent wall", MakeBentWall, kBoxXHigh, up,
+         [](C3dView& v) { return ExpandSurfaceCylinder(v, 1.5f, 1.5f, 4); }, kExpandNotJoined},
+        {"a globe on a bent wall", MakeBentWall, kBoxXHigh, up,
+         [](C3dView& v) { return ExpandSurfaceCircle(v, 1.5f, 1.5f, 8); }, kExpandNotJoined},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
