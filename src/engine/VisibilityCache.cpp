@@ -5,6 +5,7 @@
 #include "level/QzlSections.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <numeric>
 #include <utility>
@@ -19,6 +20,13 @@ constexpr std::size_t kSectorsPerRun = 512;
 constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kEntriesForThreads = std::size_t{1} << 21;
 constexpr std::size_t kSectorsForThreads = 4096;
+
+// Whether every entry of set is greater than the one before it. The walks give their sets so;
+// only such a set is searched by halves.
+bool StrictlyAscending(const std::vector<std::int32_t>& set)
+{
+    return std::adjacent_find(set.begin(), set.end(), std::greater_equal<>()) == set.end();
+}
 
 }  // namespace
 
@@ -57,8 +65,11 @@ CVisibilityCache::CVisibilityCache(const CQzlSections& level,
     m_sets.resize(m_sectors.size());
     m_marks.resize(m_sectors.size());
     m_spare.MakeRoomFor(m_records);
-    for (const std::vector<std::int32_t>& set : m_sets)
-        m_entries += set.size();
+    m_ascending.resize(m_sets.size());
+    for (std::size_t j = 0; j < m_sets.size(); ++j) {
+        m_entries += m_sets[j].size();
+        m_ascending[j] = StrictlyAscending(m_sets[j]) ? 1 : 0;
+    }
 }
 
 void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
@@ -67,14 +78,18 @@ void CVisibilityCache::KeepSets(const CQzlSections& level, bool onlyWalked)
     // The lists grow with room to spare: an edit adds a sector or two.
     ReserveWithHeadroom(m_sectors, count);
     ReserveWithHeadroom(m_sets, count);
+    ReserveWithHeadroom(m_ascending, count);
     m_sectors.resize(count);
     m_sets.resize(count);
+    m_ascending.resize(count);
     Spread(count, [&](std::size_t first, std::size_t end) {
         for (std::size_t j = first; j < end; ++j) {
             const CQzlSector& sector = *level.m_sectors[j];
             m_sectors[j] = &sector;
-            if (!onlyWalked || m_walked[j] != 0)
+            if (!onlyWalked || m_walked[j] != 0) {
                 m_sets[j].assign(sector.m_visible.begin(), sector.m_visible.end());
+                m_ascending[j] = StrictlyAscending(m_sets[j]) ? 1 : 0;
+            }
         }
     });
     m_entries = 0;
@@ -182,7 +197,8 @@ void CVisibilityCache::Match(const CQzlSections& level, const CVisibilitySignatu
 }
 
 bool CVisibilityCache::Walks(std::int32_t last, std::span<const char> changed,
-                             std::span<const char> reached, std::size_t before,
+                             std::span<const char> reached,
+                             std::span<const std::int32_t> reachedList, std::size_t before,
                              std::vector<std::uint64_t>& redo) const
 {
     // A sector that is new, or whose own record changed, is walked again as a whole.
@@ -195,23 +211,48 @@ bool CVisibilityCache::Walks(std::int32_t last, std::span<const char> changed,
     const std::size_t words = MarkWords(set.size());
     const bool byWalk = !marks.empty() && marks.size() % words == 0;
     const std::size_t walks = byWalk ? marks.size() / words : 0;
-    for (std::size_t k = 0; k < set.size(); ++k) {
-        const std::int32_t s = set[k];
-        if (s < 0 || static_cast<std::size_t>(s) >= before) {
-            redo.clear();
-            return true;
-        }
-        if (reached[static_cast<std::size_t>(s)] == 0)
-            continue;
+    // Entry k of the set is a reached sector: false when the set is walked again as a whole.
+    const auto redoWalksOf = [&](std::size_t k) {
         if (!byWalk) {
             redo.clear();
-            return true;
+            return false;
         }
         for (std::size_t w = 0; w < walks; ++w)
             if (IsMarked(marks, words, w, k)) {
                 redo.resize(MarkWords(walks), 0);
                 redo[w / 64] |= std::uint64_t{1} << (w % 64);
             }
+        return true;
+    };
+    // An edit reaches few sectors: a set in ascending order is searched for each of them, which
+    // finds the same entries in the same order as going through the set. An entry out of range
+    // (which the whole pass answers by walking the sector again as a whole, wherever it stands)
+    // is then first or last.
+    const std::size_t searchSteps = std::bit_width(set.size()) + 1;
+    if (m_ascending[static_cast<std::size_t>(last)] != 0 &&
+        reachedList.size() * searchSteps < set.size()) {
+        if (set.front() < 0 || static_cast<std::size_t>(set.back()) >= before) {
+            redo.clear();
+            return true;
+        }
+        auto from = set.begin();
+        for (const std::int32_t s : reachedList) {
+            from = std::lower_bound(from, set.end(), s);
+            if (from == set.end())
+                break;
+            if (*from == s && !redoWalksOf(static_cast<std::size_t>(from - set.begin())))
+                return true;
+        }
+        return !redo.empty();
+    }
+    for (std::size_t k = 0; k < set.size(); ++k) {
+        const std::int32_t s = set[k];
+        if (s < 0 || static_cast<std::size_t>(s) >= before) {
+            redo.clear();
+            return true;
+        }
+        if (reached[static_cast<std::size_t>(s)] != 0 && !redoWalksOf(k))
+            return true;
     }
     return !redo.empty();
 }
@@ -267,11 +308,16 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
             if (s >= 0 && static_cast<std::size_t>(s) < before)
                 reached[static_cast<std::size_t>(s)] = 1;
     }
+    std::vector<std::int32_t> reachedList;
+    for (std::size_t i = 0; i < before; ++i)
+        if (reached[i] != 0)
+            reachedList.push_back(static_cast<std::int32_t>(i));
     Spread(after, [&](std::size_t first, std::size_t end) {
         for (std::size_t j = first; j < end; ++j) {
             std::vector<std::uint64_t>& redo = m_redo[j];
             redo.clear();
-            m_walked[j] = Walks(m_fromNow[j], changed, reached, before, redo) ? 1 : 0;
+            m_walked[j] =
+                Walks(m_fromNow[j], changed, reached, reachedList, before, redo) ? 1 : 0;
         }
     });
 

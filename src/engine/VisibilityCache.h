@@ -88,8 +88,11 @@ private:
     // again, given which sectors of the last pass changed (the sector is walked again as a whole
     // when it did) and which a walk must not have come into (reached): redo gets the walks to do
     // again (empty: all of them).
+    // reachedList holds the sectors reached marks, ascending: a set kept in ascending order is
+    // searched for them when they are few, instead of going through the whole set.
     bool Walks(std::int32_t last, std::span<const char> changed, std::span<const char> reached,
-               std::size_t before, std::vector<std::uint64_t>& redo) const;
+               std::span<const std::int32_t> reachedList, std::size_t before,
+               std::vector<std::uint64_t>& redo) const;
     // Runs run(first, end) over the sectors 0 to count, spread over the cores when the sets are
     // long.
     void Spread(std::size_t count, const std::function<void(std::size_t, std::size_t)>& run) const;
@@ -102,6 +105,7 @@ private:
     CVisibilityPassData m_passData;
     std::vector<const CQzlSector*> m_sectors;       // the object each sector number named
     std::vector<std::vector<std::int32_t>> m_sets;  // every sector's set
+    std::vector<char> m_ascending;                  // by sector: its set strictly ascending
     std::vector<CWalkMarks> m_marks;                // by sector, as the constructor's
     std::vector<CWalkMarks> m_spareMarks;           // the marks of the pass before
     std::size_t m_entries = 0;                      // the sets' entries in all

@@ -167,4 +167,67 @@ TEST(VisibilityCacheReads, AWalkThatAddedARemovedSectorIsDoneAgain)
     EXPECT_EQ(Redone(cache.Job(2)), std::vector<int>{0});
 }
 
+// A long set and an edit that reaches few sectors: the walks done again are those that added a
+// reached sector, wherever it stands in the set and in whatever order the set is kept; a set with
+// an entry past the sectors of the pass is walked again as a whole.
+TEST(VisibilityCacheReads, ALongSetFindsTheReachedSectorsWhereverTheyStand)
+{
+    constexpr std::int32_t kSectors = 41;
+    Set ascending;
+    for (std::int32_t s = 0; s < 40; ++s)
+        ascending.push_back(s);
+    const Set descending(ascending.rbegin(), ascending.rend());
+    Set pastTheEnd = ascending;
+    pastTheEnd.push_back(kSectors + 7);
+    // Sector 0's walks: the first added sector 10, the second sector 30 (the entries where they
+    // stand), the third sectors 0 and 39 at the ends.
+    const Walks byEntryAscending = {{10}, {30}, {0, 39}};
+    const Walks byEntryDescending = {{29}, {9}, {39, 0}};
+    struct CCase {
+        const char* name;
+        Set set;
+        Walks walks;  // empty: no marks, walked as a whole
+        std::vector<std::int32_t> reached;
+        std::vector<int> redone;  // empty: sector 0 not walked again
+    };
+    const CCase cases[] = {
+        {"one sector, the second walk", ascending, byEntryAscending, {30}, {1}},
+        {"two sectors, two walks", ascending, byEntryAscending, {10, 30}, {0, 1}},
+        {"the ends of the set", ascending, byEntryAscending, {39}, {2}},
+        {"its own record", ascending, byEntryAscending, {0}, {-1}},
+        {"a sector outside the set", ascending, byEntryAscending, {40}, {}},
+        {"kept in another order", descending, byEntryDescending, {30}, {1}},
+        {"kept in another order, two walks", descending, byEntryDescending, {10, 39}, {0, 2}},
+        {"no marks", ascending, {}, {30}, {-1}},
+        {"an entry past the sectors of the pass", pastTheEnd, byEntryAscending, {}, {-1}},
+        {"an entry past the end and a reached one", pastTheEnd, byEntryAscending, {30}, {-1}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Set> sets(kSectors);
+        sets[0] = c.set;
+        std::vector<float> values;
+        for (std::int32_t s = 0; s < kSectors; ++s) {
+            if (s > 0)
+                sets[static_cast<std::size_t>(s)] = {s};
+            values.push_back(static_cast<float>(s));
+        }
+        std::vector<CWalkMarks> marks(kSectors);
+        if (!c.walks.empty())
+            marks[0] = MarksOf(c.set, c.walks);
+        CQzlSections level = Level(sets);
+        CVisibilityCache cache(level, true, 5, Records(values), {}, marks);
+        for (const std::int32_t s : c.reached)
+            values[static_cast<std::size_t>(s)] += 100.0f;
+        const Set stale = cache.Stale(level, Records(values));
+        if (c.redone.empty()) {
+            EXPECT_TRUE(stale.empty() || stale.front() != 0);
+            continue;
+        }
+        ASSERT_FALSE(stale.empty());
+        ASSERT_EQ(stale.front(), 0);
+        EXPECT_EQ(Redone(cache.Job(0)), c.redone);
+    }
+}
+
 }  // namespace
