@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,12 +106,42 @@ void GiveCornerOwnVertex(CQzlSections& level, CQzlVertex& corner)
     corner.m_worldVertex = static_cast<std::int32_t>(level.m_worldVertices.size()) - 1;
 }
 
+// A few world vertices, each looked up in a flag by its index: the passes below ask for every
+// corner of the level. An index outside the level's list is looked for among the keys themselves.
+template <typename Keys>
+class CVertexLookup {
+public:
+    CVertexLookup(const CQzlSections& level, const Keys& keys)
+        : m_keys(keys), m_flags(level.m_worldVertices.size(), 0)
+    {
+        for (const auto& key : keys)
+            if (const std::int32_t w = KeyOf(key); InRange(m_flags, w))
+                At(m_flags, w) = 1;
+    }
+    [[nodiscard]] bool Has(std::int32_t w) const
+    {
+        return InRange(m_flags, w) ? At(m_flags, w) != 0 : m_keys.count(w) != 0;
+    }
+
+private:
+    static std::int32_t KeyOf(std::int32_t key) { return key; }
+    template <typename Value>
+    static std::int32_t KeyOf(const std::pair<const std::int32_t, Value>& entry)
+    {
+        return entry.first;
+    }
+
+    const Keys& m_keys;
+    std::vector<char> m_flags;
+};
+
 // Every sector listed in first, then every other sector with a corner on one of the world
 // vertices, to rebuild: a sector that only shares a moved vertex gets its planes and bounds anew
 // too.
 CEditResult SectorsUsing(CQzlSections& level, const std::vector<int>& first,
                          const std::set<std::int32_t>& vertices)
 {
+    const CVertexLookup lookup(level, vertices);
     std::vector<int> sectors = first;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         const int index = static_cast<int>(s);
@@ -119,7 +150,7 @@ CEditResult SectorsUsing(CQzlSections& level, const std::vector<int>& first,
         bool uses = false;
         ForEachSurface(level, *level.m_sectors[s], [&](int, const CQzlSurface& surface) {
             for (const CQzlVertex& corner : surface.m_vertices)
-                uses = uses || vertices.count(corner.m_worldVertex) != 0;
+                uses = uses || lookup.Has(corner.m_worldVertex);
         });
         if (uses)
             sectors.push_back(index);
@@ -410,11 +441,12 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
     // when it would leave such a pair apart.
     std::vector<std::pair<const CQzlSurface*, bool>> touched;
     std::vector<int> portals;
+    const CVertexLookup lookup(level, inside);
     for (const auto& other : level.m_sectors)
         ForEachSurface(level, *other, [&](int f, const CQzlSurface& surface) {
             const bool uses = std::any_of(
                 surface.m_vertices.begin(), surface.m_vertices.end(),
-                [&](const CQzlVertex& c) { return inside.count(c.m_worldVertex) != 0; });
+                [&](const CQzlVertex& c) { return lookup.Has(c.m_worldVertex); });
             if (!uses)
                 return;
             touched.emplace_back(&surface, SurfaceBend(level, surface).distance <= kFlatness);
