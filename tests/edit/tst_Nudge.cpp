@@ -552,10 +552,29 @@ TEST(MoveVertices, KeepsEverySurfaceFlat)
                 w.y = std::numeric_limits<float>::quiet_NaN();
         return Finished(std::move(level));
     };
+    // Enough boxes beside the tetrahedron for their surfaces to be looked at in several runs, on
+    // several threads; bent, the last box is in the last run.
+    const auto manyBoxes = [](bool lastBent) {
+        constexpr int kBoxes = 400;
+        CQzlSections level = MakeTetrahedron();
+        for (int i = 0; i < kBoxes; ++i) {
+            const auto x = static_cast<float>(2 + 2 * i);
+            AddBoxSector(level, {x, 0, 0}, {x + 1, 1, 1});
+        }
+        if (lastBent)
+            for (CWorldVertex& w : level.m_worldVertices)
+                if (w.x == 2 * kBoxes + 1 && w.y == 1 && w.z == 1)
+                    w.y = 1.01f;
+        return Finished(std::move(level));
+    };
     // clang-format off
     const VertexCase cases[] = {
         {"one floor corner along x", MakeTetrahedron, {{0, {1, 0, 0}}}, EAxis::X, 0.05f, true,
          {1.05f, 0, 0}},
+        {"many sectors, every one flat", [&] { return manyBoxes(false); }, {{0, {1, 0, 0}}},
+         EAxis::X, 0.05f, true, {1.05f, 0, 0}},
+        {"many sectors, the last one bent", [&] { return manyBoxes(true); }, {{0, {1, 0, 0}}},
+         EAxis::X, 0.05f, false, {}},
         {"one floor corner along z", MakeTetrahedron, {{0, {0, 0, 1}}}, EAxis::Z, -0.05f, true,
          {0, 0, 0.95f}},
         {"one floor corner along y", MakeTetrahedron, {{0, {1, 0, 0}}}, EAxis::Y, 0.05f, false,
