@@ -457,9 +457,9 @@ std::optional<CEditResult> TurnSector(C3dView& view, EAxis axis, float degrees)
     const CVertexLookup lookup(level, inside);
     for (const auto& other : level.m_sectors)
         ForEachSurface(level, *other, [&](int f, const CQzlSurface& surface) {
-            const bool uses = std::any_of(
-                surface.m_vertices.begin(), surface.m_vertices.end(),
-                [&](const CQzlVertex& c) { return lookup.Has(c.m_worldVertex); });
+            const bool uses =
+                std::any_of(surface.m_vertices.begin(), surface.m_vertices.end(),
+                            [&](const CQzlVertex& c) { return lookup.Has(c.m_worldVertex); });
             if (!uses)
                 return;
             touched.emplace_back(&surface, SurfaceBend(level, surface).distance <= kFlatness);

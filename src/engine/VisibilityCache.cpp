@@ -316,8 +316,7 @@ std::vector<std::int32_t> CVisibilityCache::Stale(const CQzlSections& level,
         for (std::size_t j = first; j < end; ++j) {
             std::vector<std::uint64_t>& redo = m_redo[j];
             redo.clear();
-            m_walked[j] =
-                Walks(m_fromNow[j], changed, reached, reachedList, before, redo) ? 1 : 0;
+            m_walked[j] = Walks(m_fromNow[j], changed, reached, reachedList, before, redo) ? 1 : 0;
         }
     });
 
