@@ -26,10 +26,16 @@
 
 namespace {
 
-// Two points a link takes for one (as MatchReversedOutline compares corners).
+// Two points a link takes for one (as MatchReversedOutline compares corners). Points further
+// apart than twice that on an axis are told apart without the square root: the length is at least
+// that far then.
 bool SamePoint(const CVector3& a, const CVector3& b)
 {
-    return VectorLength(a - b) < kLinkTolerance;
+    const CVector3 d = a - b;
+    constexpr float kApart = 2.0f * kLinkTolerance;
+    if (std::fabs(d.x) > kApart || std::fabs(d.y) > kApart || std::fabs(d.z) > kApart)
+        return false;
+    return VectorLength(d) < kLinkTolerance;
 }
 
 // Offset of the surface's plane along its normal (the plane's d): normal . first corner.
@@ -91,7 +97,8 @@ CVerticesAt VerticesAt(const CQzlSections& level, const CVector3& point)
 {
     CVerticesAt at;
     for (std::size_t v = 0; v < level.m_worldVertices.size(); ++v) {
-        if (SamePoint(WorldPosition(level, static_cast<int>(v)), point))
+        const CWorldVertex& w = level.m_worldVertices[v];
+        if (SamePoint({w.x, w.y, w.z}, point))
             at.m_vertices.push_back(static_cast<std::int32_t>(v));
     }
     at.m_origin = SamePoint(CVector3{}, point);
