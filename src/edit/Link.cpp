@@ -26,10 +26,16 @@
 
 namespace {
 
-// Two points a link takes for one (as MatchReversedOutline compares corners).
+// Two points a link takes for one (as MatchReversedOutline compares corners). Points further
+// apart than twice that on an axis are told apart without the square root: the length is at least
+// that far then.
 bool SamePoint(const CVector3& a, const CVector3& b)
 {
-    return VectorLength(a - b) < kLinkTolerance;
+    const CVector3 d = a - b;
+    constexpr float kApart = 2.0f * kLinkTolerance;
+    if (std::fabs(d.x) > kApart || std::fabs(d.y) > kApart || std::fabs(d.z) > kApart)
+        return false;
+    return VectorLength(d) < kLinkTolerance;
 }
 
 // Offset of the surface's plane along its normal (the plane's d): normal . first corner.
@@ -91,31 +97,43 @@ CVerticesAt VerticesAt(const CQzlSections& level, const CVector3& point)
 {
     CVerticesAt at;
     for (std::size_t v = 0; v < level.m_worldVertices.size(); ++v) {
-        if (SamePoint(WorldPosition(level, static_cast<int>(v)), point))
+        const CWorldVertex& w = level.m_worldVertices[v];
+        if (SamePoint({w.x, w.y, w.z}, point))
             at.m_vertices.push_back(static_cast<std::int32_t>(v));
     }
     at.m_origin = SamePoint(CVector3{}, point);
     return at;
 }
 
-// Whether one of the surface's corners may sit at the point `at` was gathered for.
+// Whether one of the surface's corners may sit at the point `at` was gathered for. Only a corner
+// between the first and the last of its world vertices can be one of them.
 bool HasCornerAt(const CQzlSections& level, const CQzlSurface& surface, const CVerticesAt& at)
 {
-    return std::any_of(surface.m_vertices.begin(), surface.m_vertices.end(),
-                       [&](const CQzlVertex& corner) {
-                           if (!InRange(level.m_worldVertices, corner.m_worldVertex))
-                               return at.m_origin;
-                           return std::binary_search(at.m_vertices.begin(), at.m_vertices.end(),
-                                                     corner.m_worldVertex);
-                       });
+    const std::vector<std::int32_t>& near = at.m_vertices;
+    const std::int32_t lowest = near.empty() ? 0 : near.front();
+    const std::int32_t highest = near.empty() ? -1 : near.back();
+    const auto count = level.m_worldVertices.size();
+    for (const CQzlVertex& corner : surface.m_vertices) {
+        const std::int32_t w = corner.m_worldVertex;
+        // A negative index turns into one past any list.
+        if (static_cast<std::size_t>(w) >= count) {
+            if (at.m_origin)
+                return true;
+        } else if (w >= lowest && w <= highest && std::binary_search(near.begin(), near.end(), w)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-// Whether t lies in s's plane facing s (normals opposite, planes coincide) without an adjoin.
-bool FacesInPlane(const CQzlSections& level, const CQzlSurface& s, const CQzlSurface& t)
+// Whether t lies in the plane of s facing s (normals opposite, planes coincide) without an
+// adjoin; offset is PlaneOffset of s.
+bool FacesInPlane(const CQzlSections& level, const CQzlSurface& s, float offset,
+                  const CQzlSurface& t)
 {
     if (t.m_adjoin >= 0 || !(VectorLength(s.m_normal + t.m_normal) < kLinkTolerance))
         return false;
-    const float e = PlaneOffset(level, s) + PlaneOffset(level, t);
+    const float e = offset + PlaneOffset(level, t);
     return VectorLength(CVector3{e, e, e}) < kLinkTolerance;
 }
 
@@ -144,6 +162,7 @@ void SearchTwinIn(const CQzlSections& level, int sector, int surface, const std:
                   CTwinSearch& found)
 {
     const CQzlSurface& s = *At(level.m_surfaces, surface);
+    const float offset = PlaneOffset(level, s);
     for (std::size_t j = first; j < end; ++j) {
         if (static_cast<int>(j) == sector)
             continue;
@@ -155,7 +174,7 @@ void SearchTwinIn(const CQzlSections& level, int sector, int surface, const std:
             const CQzlSurface& other = *At(level.m_surfaces, t);
             if (other.m_adjoin >= 0)
                 continue;
-            if (FacesInPlane(level, s, other))
+            if (FacesInPlane(level, s, offset, other))
                 found.m_candidates.push_back({static_cast<int>(j), t});
             if (cs.empty() || !HasCornerAt(level, other, atFirst))
                 continue;

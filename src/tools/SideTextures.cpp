@@ -9,11 +9,14 @@
 #include "geometry/Tolerances.h"
 #include "level/QzlSections.h"
 #include "level/TextureFit.h"
+#include "level/WorldVertex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -100,47 +103,125 @@ constexpr double kReachOffAxis = 4.0 * static_cast<double>(kTolerance);
 // The float arithmetic of the test, per unit of the largest coordinate; with room to spare.
 constexpr double kReachRounding = 1e-5;
 
-// The reach of a surface of those corners; nothing when the test could accept a point anywhere
-// on some axis: a corner off the float range, or an edge whose extent on an axis is kTolerance
-// exactly (PointOnLineParam checks that axis neither as crossed nor as not crossed). Such a
-// surface is tested whatever its place.
-std::optional<CEdgeReach> EdgeReach(std::span<const CVector3> corners)
+// The reach on one axis of a surface whose corners span lo to hi on it.
+void GrowReach(float lo, float hi, double& outLow, double& outHigh)
 {
-    const std::size_t n = corners.size();
-    if (n == 0)
-        return std::nullopt;
-    CVector3 low = corners[0];
-    CVector3 high = low;
-    for (std::size_t j = 0; j < n; ++j) {
-        const CVector3 c = corners[j];
-        const CVector3 d = corners[(j + 1) % n] - c;
-        if (!IsFinite(c))
-            return std::nullopt;
-        for (const float extent : {d.x, d.y, d.z})
-            if (std::fabs(extent) == kTolerance)
-                return std::nullopt;
-        low = VectorMin(low, c);
-        high = VectorMax(high, c);
-    }
-    const auto grown = [](float lo, float hi, double& outLow, double& outHigh) {
-        const double l = lo;
-        const double h = hi;
-        const double margin = kReachPerExtent * (h - l) + kReachOffAxis +
-                              kReachRounding * std::max(std::fabs(l), std::fabs(h));
-        outLow = l - margin;
-        outHigh = h + margin;
-    };
-    CEdgeReach reach;
-    grown(low.x, high.x, reach.min.x, reach.max.x);
-    grown(low.y, high.y, reach.min.y, reach.max.y);
-    grown(low.z, high.z, reach.min.z, reach.max.z);
-    return reach;
+    const double l = lo;
+    const double h = hi;
+    const double margin = kReachPerExtent * (h - l) + kReachOffAxis +
+                          kReachRounding * std::max(std::fabs(l), std::fabs(h));
+    outLow = l - margin;
+    outHigh = h + margin;
 }
 
-bool ReachesMeet(const CEdgeReach& a, const CEdgeReach& b)
+// The box of a surface's corners, and whether the neighbour test is bounded by it: it is not
+// when the test could accept a point anywhere on some axis, for a surface without corners, with a
+// corner off the float range, or with an edge whose extent on an axis is kTolerance exactly
+// (PointOnLineParam checks that axis neither as crossed nor as not crossed). Such a surface is
+// tested whatever its place.
+struct CCornerBox {
+    CVector3 low;
+    CVector3 high;
+    bool bounded = false;
+
+    // The reach of the box; only when bounded.
+    [[nodiscard]] CEdgeReach Reach() const
+    {
+        CEdgeReach reach;
+        GrowReach(low.x, high.x, reach.min.x, reach.max.x);
+        GrowReach(low.y, high.y, reach.min.y, reach.max.y);
+        GrowReach(low.z, high.z, reach.min.z, reach.max.z);
+        return reach;
+    }
+
+    // Whether the reach of the box meets other; only when bounded. The axes are grown one at a
+    // time, up to the first that keeps the two apart.
+    [[nodiscard]] bool Meets(const CEdgeReach& other) const
+    {
+        const auto axisMeets = [](float lo, float hi, double otherLow, double otherHigh) {
+            double reachLow = 0.0;
+            double reachHigh = 0.0;
+            GrowReach(lo, hi, reachLow, reachHigh);
+            return otherLow <= reachHigh && reachLow <= otherHigh;
+        };
+        return axisMeets(low.x, high.x, other.min.x, other.max.x) &&
+               axisMeets(low.y, high.y, other.min.y, other.max.y) &&
+               axisMeets(low.z, high.z, other.min.z, other.max.z);
+    }
+};
+
+// A world vertex's x, y and z and the number after them, worked on side by side (one instruction
+// for all four where the processor can); each lane is rounded as the same operation on one float
+// is. The fourth lane is read along and left out of every answer.
+using CFloatLanes = float __attribute__((vector_size(4 * sizeof(float))));
+// Per lane, all bits set for true and none for false, as the lanes' comparisons give them.
+using CMaskLanes = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+CFloatLanes LoadLanes(const CWorldVertex& v)
 {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    static_assert(offsetof(CWorldVertex, x) + sizeof(CFloatLanes) <= sizeof(CWorldVertex));
+    CFloatLanes lanes;
+    std::memcpy(&lanes, &v.x, sizeof lanes);
+    return lanes;
+}
+
+// The lanes where an edge's extent d is kTolerance or -kTolerance exactly: where the bits of its
+// size are those of kTolerance (a NaN has other bits).
+CMaskLanes ToleranceExtent(CFloatLanes d)
+{
+    const CMaskLanes sign = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const auto tolerance = std::bit_cast<std::int32_t>(kTolerance);
+    const CMaskLanes toleranceBits = {tolerance, tolerance, tolerance, tolerance};
+    return (reinterpret_cast<CMaskLanes>(d) & ~sign) == toleranceBits;
+}
+
+// The box of surface's corners, read straight from the level's world vertices in one pass;
+// false when a corner names no world vertex of the level.
+bool GatherCornerBox(const CQzlSections& level, const CQzlSurface& surface, CCornerBox& box)
+{
+    const std::vector<CQzlVertex>& corners = surface.m_vertices;
+    const CWorldVertex* const vertices = level.m_worldVertices.data();
+    const std::size_t count = level.m_worldVertices.size();
+    box.bounded = false;
+    if (corners.empty())
+        return true;
+    // A negative index turns into one past any list.
+    const auto index = [](const CQzlVertex& corner) {
+        return static_cast<std::size_t>(corner.m_worldVertex);
+    };
+    if (index(corners[0]) >= count)
+        return false;
+    const CFloatLanes first = LoadLanes(vertices[index(corners[0])]);
+    CFloatLanes low = first;
+    CFloatLanes high = first;
+    CFloatLanes last = first;
+    // Once infinite or NaN a lane of the sum never turns finite again: where it ends finite, every
+    // corner is.
+    CFloatLanes sum = first;
+    CMaskLanes toleranceExtent = {};
+    for (std::size_t j = 1; j < corners.size(); ++j) {
+        if (index(corners[j]) >= count)
+            return false;
+        const CFloatLanes c = LoadLanes(vertices[index(corners[j])]);
+        toleranceExtent |= ToleranceExtent(c - last);
+        // As VectorMin and VectorMax.
+        low = low < c ? low : c;
+        high = high > c ? high : c;
+        sum += c;
+        last = c;
+    }
+    toleranceExtent |= ToleranceExtent(first - last);
+    box.low = {low[0], low[1], low[2]};
+    box.high = {high[0], high[1], high[2]};
+    if ((toleranceExtent[0] | toleranceExtent[1] | toleranceExtent[2]) != 0)
+        return true;
+    // A sum of large finite numbers may overflow; then the corners themselves tell.
+    box.bounded = IsFinite(CVector3{sum[0], sum[1], sum[2]}) ||
+                  std::all_of(corners.begin(), corners.end(), [&](const CQzlVertex& corner) {
+                      const CWorldVertex& v = vertices[index(corner)];
+                      return IsFinite(CVector3{v.x, v.y, v.z});
+                  });
+    return true;
 }
 
 }  // namespace
@@ -159,23 +240,21 @@ CEdgeNeighbours FindEdgeNeighbours(const CQzlSections& level, int surface)
     // A neighbour along an edge has an edge on the edge's line within the test's slack, so its
     // reach meets the surface's; the exact test runs only on those, still in level order (a
     // surface listed twice is tested twice).
-    std::vector<CVector3> corners;
-    CornerPositions(level, f, corners);
-    const std::optional<CEdgeReach> reach = EdgeReach(corners);
+    CCornerBox own;
+    GatherCornerBox(level, f, own);
+    const std::optional<CEdgeReach> reach =
+        own.bounded ? std::optional<CEdgeReach>(own.Reach()) : std::nullopt;
     const auto collect = [&](std::size_t first, std::size_t end, std::vector<int>& found) {
-        std::vector<CVector3> otherCorners;
         for (std::size_t i = first; i < end; ++i) {
             for (const std::int32_t s : level.m_sectors[i]->m_surfaces) {
                 if (s == surface || !InRange(level.m_surfaces, s))
                     continue;
                 const CQzlSurface& other = *At(level.m_surfaces, s);
-                if (other.m_adjoin >= 0 || !CornerPositions(level, other, otherCorners))
+                CCornerBox box;
+                if (other.m_adjoin >= 0 || !GatherCornerBox(level, other, box))
                     continue;
-                if (reach) {
-                    const std::optional<CEdgeReach> otherReach = EdgeReach(otherCorners);
-                    if (otherReach && !ReachesMeet(*reach, *otherReach))
-                        continue;
-                }
+                if (reach && box.bounded && !box.Meets(*reach))
+                    continue;
                 found.push_back(s);
             }
         }

@@ -67,6 +67,13 @@ CQzlSections BoxesHalfAThousandthApart()
     return TwoBoxes(0.0005f);
 }
 
+// Too far apart for the faces to lie in one plane as a cut takes them, near enough for their
+// corners to match.
+CQzlSections BoxesNineTenThousandthsApart()
+{
+    return TwoBoxes(0.0009f);
+}
+
 CQzlSections BoxesTouching()
 {
     return TwoBoxes(0.0f);
@@ -186,6 +193,11 @@ TEST(LinkSurface, IdenticalFacesLinkAndShareTheirCorners)
         {"faces half a thousandth apart", BoxesHalfAThousandthApart, 0, kBoxXHigh, 1, 0, 1.0005f,
          12, 12},
         {"from the other side", BoxesHalfAThousandthApart, 1, kBoxXLow, 0, 0, 1.0f, 12, 12},
+        // Only the corners match: the twin's are on world vertices after the wall's, then before.
+        {"faces whose corners alone match", BoxesNineTenThousandthsApart, 0, kBoxXHigh, 1, 0,
+         1.0009f, 12, 12},
+        {"faces whose corners alone match, from the other side", BoxesNineTenThousandthsApart, 1,
+         kBoxXLow, 0, 0, 1.0f, 12, 12},
         {"faces on the same corners", BoxesTouching, 0, kBoxXHigh, 1, 0, 1.0f, 12, 12},
         {"a ceiling and the floor above", BoxOnBox, 0, kBoxCeiling, 1, 1, 1.0f, 12, 12},
         // The welded corners of box 1 on z = 1 are box 2's too: box 2 is rebuilt as well.

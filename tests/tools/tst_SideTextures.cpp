@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -108,11 +109,20 @@ TEST(FindEdgeNeighbours, KeepsEachEdgesNeighboursInItsOwnEntry)
 }
 
 // The search as a plain pass over the whole level, edge by edge: every surface of every sector
-// in order, leaving out the surface itself and adjoined ones. The search proper tests only the
-// surfaces near the surface and must give exactly this.
+// in order, leaving out the surface itself, adjoined ones, indices past the surface list and
+// surfaces with a corner naming no world vertex (nothing for a surface with such a corner). The
+// search proper tests only the surfaces near the surface and must give exactly this.
 CEdgeNeighbours EveryEdgeNeighbour(const CQzlSections& level, int surface)
 {
+    const auto named = [&level](const CQzlSurface& s) {
+        return std::all_of(s.m_vertices.begin(), s.m_vertices.end(), [&](const CQzlVertex& c) {
+            return c.m_worldVertex >= 0 &&
+                   static_cast<std::size_t>(c.m_worldVertex) < level.m_worldVertices.size();
+        });
+    };
     const CQzlSurface& f = SurfaceOf(const_cast<CQzlSections&>(level), surface);
+    if (!named(f))
+        return {};
     const std::size_t n = f.m_vertices.size();
     const auto at = [&level](const CQzlSurface& s, std::size_t i) {
         return WorldPosition(level, s.m_vertices[i].m_worldVertex);
@@ -123,8 +133,10 @@ CEdgeNeighbours EveryEdgeNeighbour(const CQzlSections& level, int surface)
         const CVector3 b = at(f, (i + 1) % n);
         for (const auto& sector : level.m_sectors)
             for (const std::int32_t s : sector->m_surfaces) {
+                if (s < 0 || static_cast<std::size_t>(s) >= level.m_surfaces.size())
+                    continue;
                 const CQzlSurface& other = *level.m_surfaces[static_cast<std::size_t>(s)];
-                if (s == surface || other.m_adjoin >= 0)
+                if (s == surface || other.m_adjoin >= 0 || !named(other))
                     continue;
                 const std::size_t m = other.m_vertices.size();
                 for (std::size_t j = 0; j < m; ++j) {
@@ -182,6 +194,12 @@ TEST(FindEdgeNeighbours, FindsWhatAPassOverTheWholeLevelFinds)
     // the search cannot tell how far off the line y stands.
     const int risingEdge =
         AddExactSurface(level, home, {{0, 0, 5}, {1, kTolerance, 5}, {0.5f, 0, 6}});
+    // The same along the other axes: an edge along x off by kTolerance in z (the edge from the
+    // last corner back to the first), one along z off by kTolerance in x.
+    const int risingInZ =
+        AddExactSurface(level, home, {{1, 7, kTolerance}, {0.5f, 8, 0.5f}, {0, 7, 0}});
+    const int risingInX =
+        AddExactSurface(level, home, {{0, 9, 0}, {kTolerance, 9, 1}, {0, 10, 0.5f}});
 
     struct {
         const char* name;
@@ -204,6 +222,14 @@ TEST(FindEdgeNeighbours, FindsWhatAPassOverTheWholeLevelFinds)
          {0.25f, 80, 5},
          {0.75f, 80, 5},
          risingEdge},
+        {"a wall far off an edge that runs off by the tolerance in z",
+         {0.25f, 7, 80},
+         {0.75f, 7, 80},
+         risingInZ},
+        {"a wall far off an edge that runs off by the tolerance in x",
+         {80, 9, 0.25f},
+         {80, 9, 0.75f},
+         risingInX},
         {"a wall well off the floor", {0, 50.01f, 0}, {1, 50.01f, 0}, -1},
     };
     // Of each pair, the wall running the same way as the edge.
@@ -241,6 +267,71 @@ TEST(FindEdgeNeighbours, FindsWhatAPassOverTheWholeLevelFinds)
     const std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, floor));
     EXPECT_EQ(std::count(found.begin(), found.end(), twice), 2);
     EXPECT_EQ(std::count(found.begin(), found.end(), joined), 0);
+}
+
+TEST(FindEdgeNeighbours, ADamagedLevelFindsWhatAPassOverTheWholeLevelFinds)
+{
+    // Surfaces along the floor's edge z = 0 (its first two corners that edge walked backwards)
+    // with a third corner that is damaged, each in a sector of its own; a surface far away with
+    // such a corner; sector lists naming surfaces that are not there.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kHuge = 3e38f;
+    CQzlSections level = MakeEmptyLevel();
+    const int home = AddEmptySector(level);
+    const int floor =
+        AddExactSurface(level, home, {{0, 50, 0}, {1, 50, 0}, {1, 50, 1}, {0, 50, 1}});
+    const CVector3 a{1, 50, 0};
+    const CVector3 b{0, 50, 0};
+    struct {
+        const char* name;
+        std::vector<CVector3> corners;
+        // Then the world vertex of this corner is set to that index (when corner >= 0).
+        int corner;
+        std::int32_t vertex;
+        bool found;
+    } const cases[] = {
+        {"a corner that is NaN", {a, b, {kNaN, kNaN, kNaN}}, -1, 0, true},
+        {"a corner NaN in x", {a, b, {kNaN, 51, 0}}, -1, 0, true},
+        {"a corner NaN in y", {a, b, {0.5f, kNaN, 0}}, -1, 0, true},
+        {"a corner NaN in z", {a, b, {0.5f, 51, kNaN}}, -1, 0, true},
+        {"a NaN first corner", {{kNaN, 51, 0}, a, b}, -1, 0, true},
+        {"an infinite corner", {a, b, {kInf, 50, 0}}, -1, 0, true},
+        {"infinities both ways", {a, b, {kInf, 50, 0}, {-kInf, 49, 0}}, -1, 0, true},
+        {"corners whose sum overflows", {a, b, {-kHuge, kHuge, 0}, {kHuge, kHuge, 0}}, -1, 0, true},
+        {"two corners", {a, b}, -1, 0, true},
+        {"one corner", {b}, -1, 0, false},
+        {"no corner", {}, -1, 0, false},
+        {"a corner past the vertex list", {a, b, {0.5f, 49, 0}}, 2, 1 << 20, false},
+        {"a corner with a negative vertex", {a, b, {0.5f, 49, 0}}, 2, -3, false},
+        {"far off with a NaN corner", {{5, 0, 5}, {6, 0, 5}, {kNaN, 0, 6}}, -1, 0, false},
+        {"far off with huge corners",
+         {{kHuge, kHuge, 0}, {kHuge, kHuge, kHuge}, {kHuge, 0, 0}},
+         -1,
+         0,
+         false},
+    };
+    std::vector<std::pair<const char*, int>> made;
+    for (const auto& k : cases) {
+        const int s = AddExactSurface(level, AddEmptySector(level), k.corners);
+        if (k.corner >= 0)
+            SurfaceOf(level, s).m_vertices[static_cast<std::size_t>(k.corner)].m_worldVertex =
+                k.vertex;
+        made.emplace_back(k.name, s);
+    }
+    level.m_sectors[static_cast<std::size_t>(home)]->m_surfaces.push_back(-1);
+    level.m_sectors.back()->m_surfaces.push_back(1 << 20);
+
+    for (std::size_t s = 0; s < level.m_surfaces.size(); ++s) {
+        const auto surface = static_cast<int>(s);
+        EXPECT_EQ(FindEdgeNeighbours(level, surface), EveryEdgeNeighbour(level, surface))
+            << "surface " << s;
+    }
+    // The cases hold what they say.
+    const std::vector<int> found = FlattenNeighbours(EveryEdgeNeighbour(level, floor));
+    for (std::size_t k = 0; k < made.size(); ++k)
+        EXPECT_EQ(std::count(found.begin(), found.end(), made[k].second), cases[k].found ? 1 : 0)
+            << made[k].first;
 }
 
 TEST(FindEdgeNeighbours, ALargeLevelFindsWhatAPassOverTheWholeLevelFinds)
