@@ -3,8 +3,78 @@
 #include "framework/StringUtil.h"
 
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 QZ_IMPLEMENT_SERIAL(CQzlSections, 2)
+
+namespace {
+
+// A vertex kFarOnAxis or more away on one axis lies 0.0001 or more away, however the distance
+// rounds: only the others need measuring.
+constexpr float kFarOnAxis = 0.0002f;
+
+// Whether w lies closer than 0.0001 to v. Never with a coordinate that is not a number.
+bool IsNear(const CWorldVertex& w, const CWorldVertex& v)
+{
+    const float dx = w.x - v.x;
+    const float dy = w.y - v.y;
+    const float dz = w.z - v.z;
+    if (std::fabs(dx) >= kFarOnAxis || std::fabs(dy) >= kFarOnAxis || std::fabs(dz) >= kFarOnAxis)
+        return false;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) < 0.0001f;
+}
+
+// Index of the first of the count vertices that is near v (IsNear), count when none is.
+std::size_t FirstNear(const CWorldVertex* vertices, std::size_t count, const CWorldVertex& v)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight vertices at a time, only their x and y: a vertex far on either is not near, nor one
+    // whose difference on either is not a number. The few others are measured in full, in order,
+    // so that the first near one is found. The differences are those IsNear takes (the same
+    // float subtraction, the sign cleared); the larger of the two, or one of them when either is
+    // not a number, is compared.
+    const __m128 x = _mm_set1_ps(v.x);
+    const __m128 y = _mm_set1_ps(v.y);
+    const __m128 far = _mm_set1_ps(kFarOnAxis);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    // Lanes set where the vertex (first + lane) cannot be near.
+    const auto farOnXOrY = [&](std::size_t first) {
+        // x, y, z and the first extra value of each of four records, then their x and their y.
+        const __m128 r0 = _mm_loadu_ps(&vertices[first].x);
+        const __m128 r1 = _mm_loadu_ps(&vertices[first + 1].x);
+        const __m128 r2 = _mm_loadu_ps(&vertices[first + 2].x);
+        const __m128 r3 = _mm_loadu_ps(&vertices[first + 3].x);
+        const __m128 xy01 = _mm_unpacklo_ps(r0, r1);
+        const __m128 xy23 = _mm_unpacklo_ps(r2, r3);
+        const __m128 dx = _mm_and_ps(_mm_sub_ps(_mm_movelh_ps(xy01, xy23), x), magnitude);
+        const __m128 dy = _mm_and_ps(_mm_sub_ps(_mm_movehl_ps(xy23, xy01), y), magnitude);
+        return _mm_cmpnlt_ps(_mm_max_ps(dx, dy), far);
+    };
+    for (; i + 8 <= count; i += 8) {
+        const __m128 low = farOnXOrY(i);
+        const __m128 high = farOnXOrY(i + 4);
+        if (_mm_movemask_ps(_mm_and_ps(low, high)) == 0xf)
+            continue;
+        const int far8 = _mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4);
+        for (std::size_t k = 0; k < 8; ++k) {
+            if ((far8 & (1 << k)) == 0 && IsNear(vertices[i + k], v))
+                return i + k;
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        if (IsNear(vertices[i], v))
+            return i;
+    }
+    return count;
+}
+
+}  // namespace
 
 int CQzlSections::AddVertex(CWorldVertex v)
 {
@@ -12,21 +82,10 @@ int CQzlSections::AddVertex(CWorldVertex v)
     if (m_useCounts.size() < m_worldVertices.size())
         m_useCounts.resize(m_worldVertices.size(), 0);
 
-    // A vertex kFarOnAxis or more away on one axis lies 0.0001 or more away, however the distance
-    // below rounds: only the others are measured.
-    constexpr float kFarOnAxis = 0.0002f;
-    for (std::size_t i = 0; i < m_worldVertices.size(); ++i) {
-        const CWorldVertex& w = m_worldVertices[i];
-        const float dx = w.x - v.x;
-        const float dy = w.y - v.y;
-        const float dz = w.z - v.z;
-        if (std::fabs(dx) >= kFarOnAxis || std::fabs(dy) >= kFarOnAxis ||
-            std::fabs(dz) >= kFarOnAxis)
-            continue;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.0001f) {
-            ++m_useCounts[i];
-            return static_cast<int>(i);
-        }
+    const std::size_t near = FirstNear(m_worldVertices.data(), m_worldVertices.size(), v);
+    if (near < m_worldVertices.size()) {
+        ++m_useCounts[near];
+        return static_cast<int>(near);
     }
 
     const std::size_t index = m_worldVertices.size();

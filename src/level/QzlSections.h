@@ -43,7 +43,8 @@ public:
     // LinkAdjoins that also hands each sector to eachSector(sector) as its list is begun, and
     // each surface of the list that the level holds to eachSurface(sector, index, surface), in
     // list order: a pass over every sector's surfaces that follows the link reads them with it.
-    // An adjoin handed on may still be relinked later in the pass.
+    // An adjoin handed on may still be relinked later in the pass. The two change none of the
+    // level's lists.
     template <typename EachSector, typename EachSurface>
     void LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurface);
 
@@ -93,39 +94,47 @@ private:
 template <typename EachSector, typename EachSurface>
 void CQzlSections::LinkAdjoins(EachSector&& eachSector, EachSurface&& eachSurface)
 {
+    // An index of a list of that size. A negative one converts to a size beyond any list.
     const auto valid = [](std::int32_t index, std::size_t size) {
-        return index >= 0 && static_cast<std::size_t>(index) < size;
+        return static_cast<std::size_t>(index) < size;
     };
+    // The lists neither move nor change length during the pass: they are looked at once, not
+    // after each write to an adjoin (which the compiler cannot tell apart from them).
+    const std::unique_ptr<CQzlSector>* const sectors = m_sectors.data();
+    const std::unique_ptr<CQzlSurface>* const surfaces = m_surfaces.data();
+    const std::unique_ptr<CQzlAdjoin>* const adjoins = m_adjoins.data();
+    const std::size_t count = m_sectors.size();
+    const std::size_t surfaceCount = m_surfaces.size();
+    const std::size_t adjoinCount = m_adjoins.size();
     // The records lie apart on the heap, so the pass waits on memory more than it computes: a
     // few sectors ahead it asks for the sector, then its list, then the surfaces the list names,
     // so that they arrive while the sectors before them are gone through.
     constexpr std::size_t kSectorAhead = 12;
     constexpr std::size_t kListAhead = 6;
     constexpr std::size_t kSurfacesAhead = 3;
-    const std::size_t count = m_sectors.size();
     for (std::size_t s = 0; s < count; ++s) {
         if (s + kSectorAhead < count)
-            Prefetch(&m_sectors[s + kSectorAhead]->m_surfaces);
+            Prefetch(&sectors[s + kSectorAhead]->m_surfaces);
         if (s + kListAhead < count)
-            Prefetch(m_sectors[s + kListAhead]->m_surfaces.data());
+            Prefetch(sectors[s + kListAhead]->m_surfaces.data());
         if (s + kSurfacesAhead < count) {
-            for (const std::int32_t f : m_sectors[s + kSurfacesAhead]->m_surfaces)
-                if (valid(f, m_surfaces.size()))
-                    Prefetch(&m_surfaces[static_cast<std::size_t>(f)]->m_adjoin);
+            for (const std::int32_t f : sectors[s + kSurfacesAhead]->m_surfaces)
+                if (valid(f, surfaceCount))
+                    Prefetch(&surfaces[static_cast<std::size_t>(f)]->m_adjoin);
         }
         eachSector(s);
-        for (const std::int32_t f : m_sectors[s]->m_surfaces) {
-            if (!valid(f, m_surfaces.size()))
+        for (const std::int32_t f : sectors[s]->m_surfaces) {
+            if (!valid(f, surfaceCount))
                 continue;
-            const CQzlSurface& surface = *m_surfaces[static_cast<std::size_t>(f)];
+            const CQzlSurface& surface = *surfaces[static_cast<std::size_t>(f)];
             eachSurface(s, f, surface);
             const std::int32_t a = surface.m_adjoin;
-            if (!valid(a, m_adjoins.size()))
+            if (!valid(a, adjoinCount))
                 continue;
-            const std::int32_t m = m_adjoins[static_cast<std::size_t>(a)]->m_mirror;
-            if (!valid(m, m_adjoins.size()))
+            const std::int32_t m = adjoins[static_cast<std::size_t>(a)]->m_mirror;
+            if (!valid(m, adjoinCount))
                 continue;
-            CQzlAdjoin& mirror = *m_adjoins[static_cast<std::size_t>(m)];
+            CQzlAdjoin& mirror = *adjoins[static_cast<std::size_t>(m)];
             mirror.m_otherSector = static_cast<std::int32_t>(s);
             mirror.m_otherSurface = f;
         }
