@@ -4,6 +4,8 @@
 #include "geometry/SectorSoundness.h"
 #include "level/QzlSections.h"
 
+#include <algorithm>
+
 CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces,
                                bool withBounds)
     : m_surfaces(level.m_surfaces.size()), m_worldVertices(level.m_worldVertices.size()),
@@ -20,27 +22,29 @@ CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std:
         }
         m_kept.push_back(std::move(kept));
     }
-    m_sectorSurfaces.reserve(level.m_sectors.size());
-    if (withBounds) {
-        m_bounds.reserve(level.m_sectors.size());
-        m_planes.reserve(level.m_surfaces.size());
-        m_links.reserve(level.m_adjoins.size());
-    }
-    for (const auto& sector : level.m_sectors) {
-        m_sectorSurfaces.push_back(sector->m_surfaces.size());
-        if (withBounds)
-            m_bounds.push_back({sector->m_boundBox, sector->m_center, sector->m_radius});
-    }
+    // Each list is filled in one pass over the records, in place.
+    const std::size_t sectors = level.m_sectors.size();
+    m_sectorSurfaces.resize(sectors);
+    for (std::size_t s = 0; s < sectors; ++s)
+        m_sectorSurfaces[s] = level.m_sectors[s]->m_surfaces.size();
     if (!withBounds)
         return;
-    for (const auto& surface : level.m_surfaces) {
-        CKeptPlane plane{surface->m_normal, {}, surface->m_box};
-        for (int k = 0; k < 4; ++k)
-            plane.m_plane[k] = surface->m_plane[k];
-        m_planes.push_back(plane);
+    m_bounds.resize(sectors);
+    for (std::size_t s = 0; s < sectors; ++s) {
+        const CQzlSector& sector = *level.m_sectors[s];
+        m_bounds[s] = {sector.m_boundBox, sector.m_center, sector.m_radius};
     }
-    for (const auto& adjoin : level.m_adjoins)
-        m_links.push_back({adjoin->m_otherSector, adjoin->m_otherSurface});
+    m_planes.resize(m_surfaces);
+    for (std::size_t f = 0; f < m_surfaces; ++f) {
+        const CQzlSurface& surface = *level.m_surfaces[f];
+        CKeptPlane& plane = m_planes[f];
+        plane.m_normal = surface.m_normal;
+        std::copy_n(surface.m_plane, 4, plane.m_plane);
+        plane.m_box = surface.m_box;
+    }
+    m_links.resize(m_adjoins);
+    for (std::size_t a = 0; a < m_adjoins; ++a)
+        m_links[a] = {level.m_adjoins[a]->m_otherSector, level.m_adjoins[a]->m_otherSurface};
 }
 
 void CSplitRollback::Restore(CQzlSections& level) const
@@ -49,7 +53,8 @@ void CSplitRollback::Restore(CQzlSections& level) const
     level.m_worldVertices.resize(m_worldVertices);
     level.m_adjoins.resize(m_adjoins);
     level.m_useCounts = m_useCounts;
-    for (std::size_t s = 0; s < m_sectorSurfaces.size() && s < level.m_sectors.size(); ++s)
+    const std::size_t sectors = std::min(m_sectorSurfaces.size(), level.m_sectors.size());
+    for (std::size_t s = 0; s < sectors; ++s)
         level.m_sectors[s]->m_surfaces.resize(m_sectorSurfaces[s]);
     for (const CKeptSurface& kept : m_kept) {
         CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);
@@ -66,12 +71,12 @@ void CSplitRollback::Restore(CQzlSections& level) const
     }
     for (std::size_t f = 0; f < m_planes.size(); ++f) {
         CQzlSurface& surface = *level.m_surfaces[f];
-        surface.m_normal = m_planes[f].m_normal;
-        for (int k = 0; k < 4; ++k)
-            surface.m_plane[k] = m_planes[f].m_plane[k];
-        surface.m_box = m_planes[f].m_box;
+        const CKeptPlane& plane = m_planes[f];
+        surface.m_normal = plane.m_normal;
+        std::copy_n(plane.m_plane, 4, surface.m_plane);
+        surface.m_box = plane.m_box;
     }
-    for (std::size_t s = 0; s < m_bounds.size() && s < level.m_sectors.size(); ++s) {
+    for (std::size_t s = 0; s < std::min(m_bounds.size(), level.m_sectors.size()); ++s) {
         CQzlSector& sector = *level.m_sectors[s];
         sector.m_boundBox = m_bounds[s].m_box;
         sector.m_center = m_bounds[s].m_centre;
