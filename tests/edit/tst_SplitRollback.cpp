@@ -73,10 +73,10 @@ std::vector<std::uint32_t> State(const CQzlSections& level)
 // A grid of boxes whose planes, boxes, bounds and links are not those the bounds pass and
 // LinkAdjoins give (a stale level, some values not finite), with damaged lists and with marked
 // corners and spare indices on the surfaces a split cuts.
-CQzlSections StaleGrid()
+CQzlSections StaleGrid(int sectors)
 {
     CQzlSections level;
-    GenerateGridLevel(level, 9);
+    GenerateGridLevel(level, sectors);
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
         CQzlSurface& surface = *level.m_surfaces[f];
@@ -147,26 +147,33 @@ TEST(SplitRollback, RestoreGivesBackEveryValueItKeeps)
         {"none", {}},
         {"out of range and named twice", {-1, 13, 9999, 13}},
     };
-    for (const bool withBounds : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (withBounds ? " with bounds" : ""));
-            CQzlSections level = StaleGrid();
-            // The level as Restore must leave it: the kept corners unmarked and, without the
-            // bounds, the links made afresh.
-            CQzlSections expected = StaleGrid();
-            for (const std::int32_t f : c.surfaces)
-                if (f >= 0 && static_cast<std::size_t>(f) < expected.m_surfaces.size())
-                    for (CQzlVertex& corner :
-                         expected.m_surfaces[static_cast<std::size_t>(f)]->m_vertices)
-                        corner.m_marked = 0;
-            if (!withBounds)
-                expected.LinkAdjoins();
+    // The small grid for every case; the large one, whose records are copied on several
+    // threads, for the first.
+    for (const int sectors : {9, 8200}) {
+        for (const bool withBounds : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (withBounds ? " with bounds" : "") + " of " +
+                             std::to_string(sectors));
+                CQzlSections level = StaleGrid(sectors);
+                // The level as Restore must leave it: the kept corners unmarked and, without the
+                // bounds, the links made afresh.
+                CQzlSections expected = StaleGrid(sectors);
+                for (const std::int32_t f : c.surfaces)
+                    if (f >= 0 && static_cast<std::size_t>(f) < expected.m_surfaces.size())
+                        for (CQzlVertex& corner :
+                             expected.m_surfaces[static_cast<std::size_t>(f)]->m_vertices)
+                            corner.m_marked = 0;
+                if (!withBounds)
+                    expected.LinkAdjoins();
 
-            const CSplitRollback rollback(level, c.surfaces, withBounds);
-            SplitLike(level, c.surfaces, withBounds);
-            ASSERT_NE(State(level), State(expected));
-            rollback.Restore(level);
-            EXPECT_EQ(State(level), State(expected));
+                const CSplitRollback rollback(level, c.surfaces, withBounds);
+                SplitLike(level, c.surfaces, withBounds);
+                ASSERT_NE(State(level), State(expected));
+                rollback.Restore(level);
+                EXPECT_EQ(State(level), State(expected));
+                if (sectors > 9)
+                    break;
+            }
         }
     }
 }
