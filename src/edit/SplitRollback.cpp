@@ -66,13 +66,15 @@ CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std:
         }
         m_kept.push_back(std::move(kept));
     }
-    m_sectorValues = std::make_unique_for_overwrite<CKeptSector[]>(m_sectors);
+    m_listLengths = std::make_unique_for_overwrite<std::size_t[]>(m_sectors);
+    if (withBounds)
+        m_bounds = std::make_unique_for_overwrite<CKeptBounds[]>(m_sectors);
     ForEachIndex(m_sectors, [&](std::size_t s) {
         const CQzlSector& sector = *level.m_sectors[s];
-        CKeptSector& kept = m_sectorValues[s];
-        kept.m_surfaces = sector.m_surfaces.size();
+        m_listLengths[s] = sector.m_surfaces.size();
         if (!withBounds)
             return;
+        CKeptBounds& kept = m_bounds[s];
         CopyFloats(kept.m_box, sector.m_boundBox);
         CopyFloats(kept.m_centre, sector.m_center);
         kept.m_radius = sector.m_radius;
@@ -101,7 +103,7 @@ void CSplitRollback::Restore(CQzlSections& level) const
     level.m_useCounts = m_useCounts;
     const std::size_t sectors = std::min(m_sectors, level.m_sectors.size());
     for (std::size_t s = 0; s < sectors; ++s)
-        level.m_sectors[s]->m_surfaces.resize(m_sectorValues[s].m_surfaces);
+        level.m_sectors[s]->m_surfaces.resize(m_listLengths[s]);
     for (const CKeptSurface& kept : m_kept) {
         CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);
         surface.m_adjoin = kept.m_adjoin;
@@ -124,7 +126,7 @@ void CSplitRollback::Restore(CQzlSections& level) const
     });
     ForEachIndex(sectors, [&](std::size_t s) {
         CQzlSector& sector = *level.m_sectors[s];
-        const CKeptSector& kept = m_sectorValues[s];
+        const CKeptBounds& kept = m_bounds[s];
         CopyFloats(sector.m_boundBox, kept.m_box);
         CopyFloats(sector.m_center, kept.m_centre);
         sector.m_radius = kept.m_radius;

@@ -38,8 +38,7 @@ private:
         float m_plane[4];
         float m_box[6];
     };
-    struct CKeptSector {
-        std::size_t m_surfaces;  // the length of its list
+    struct CKeptBounds {
         float m_box[6];
         float m_centre[3];
         float m_radius;
@@ -56,9 +55,10 @@ private:
     std::size_t m_sectors;
     std::vector<std::int32_t> m_useCounts;
     bool m_withBounds;
-    std::unique_ptr<CKeptSector[]> m_sectorValues;  // m_sectors; the bounds only withBounds
-    std::unique_ptr<CKeptPlane[]> m_planes;         // m_surfaces, withBounds
-    std::unique_ptr<CKeptLink[]> m_links;           // m_adjoins, withBounds
+    std::unique_ptr<std::size_t[]> m_listLengths;  // m_sectors of them
+    std::unique_ptr<CKeptBounds[]> m_bounds;       // m_sectors, withBounds
+    std::unique_ptr<CKeptPlane[]> m_planes;        // m_surfaces, withBounds
+    std::unique_ptr<CKeptLink[]> m_links;          // m_adjoins, withBounds
 };
 
 // The sectors a cut of surface of sector answers for: sector and, for an adjoined surface, its
