@@ -1,13 +1,59 @@
 #include "edit/SplitRollback.h"
 
 #include "framework/Indices.h"
+#include "framework/Workers.h"
 #include "geometry/SectorSoundness.h"
 #include "level/QzlSections.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// A level of this many records of a kind or more has them copied on up to kMaxThreads threads,
+// kRecordsPerRun at a time: the copy waits on the records, which lie apart on the heap, and on
+// the fresh pages of its lists.
+constexpr std::size_t kRecordsForThreads = 8192;
+constexpr std::size_t kRecordsPerRun = 4096;
+constexpr std::size_t kMaxThreads = 8;
+
+// Calls each(i) for every i below count, on several threads for a large count: each call must
+// write only its own places.
+template <typename Each>
+void ForEachIndex(std::size_t count, const Each& each)
+{
+    const auto run = [&each](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            each(i);
+    };
+    if (count >= kRecordsForThreads)
+        SpreadRuns(count, kRecordsPerRun, kMaxThreads, run);
+    else
+        run(0, count);
+}
+
+template <std::size_t N, typename T>
+void CopyFloats(float (&to)[N], const T& from)
+{
+    static_assert(sizeof(T) == sizeof(to) && std::is_trivially_copyable_v<T>);
+    std::memcpy(to, &from, sizeof(to));
+}
+
+template <std::size_t N, typename T>
+void CopyFloats(T& to, const float (&from)[N])
+{
+    static_assert(sizeof(T) == sizeof(from) && std::is_trivially_copyable_v<T>);
+    std::memcpy(&to, from, sizeof(from));
+}
+
+}  // namespace
 
 CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces,
                                bool withBounds)
     : m_surfaces(level.m_surfaces.size()), m_worldVertices(level.m_worldVertices.size()),
-      m_adjoins(level.m_adjoins.size()), m_useCounts(level.m_useCounts), m_withBounds(withBounds)
+      m_adjoins(level.m_adjoins.size()), m_sectors(level.m_sectors.size()),
+      m_useCounts(level.m_useCounts), m_withBounds(withBounds)
 {
     for (const std::int32_t f : surfaces) {
         if (!InRange(level.m_surfaces, f))
@@ -20,27 +66,33 @@ CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std:
         }
         m_kept.push_back(std::move(kept));
     }
-    m_sectorSurfaces.reserve(level.m_sectors.size());
-    if (withBounds) {
-        m_bounds.reserve(level.m_sectors.size());
-        m_planes.reserve(level.m_surfaces.size());
-        m_links.reserve(level.m_adjoins.size());
-    }
-    for (const auto& sector : level.m_sectors) {
-        m_sectorSurfaces.push_back(sector->m_surfaces.size());
-        if (withBounds)
-            m_bounds.push_back({sector->m_boundBox, sector->m_center, sector->m_radius});
-    }
+    m_listLengths = std::make_unique_for_overwrite<std::size_t[]>(m_sectors);
+    if (withBounds)
+        m_bounds = std::make_unique_for_overwrite<CKeptBounds[]>(m_sectors);
+    ForEachIndex(m_sectors, [&](std::size_t s) {
+        const CQzlSector& sector = *level.m_sectors[s];
+        m_listLengths[s] = sector.m_surfaces.size();
+        if (!withBounds)
+            return;
+        CKeptBounds& kept = m_bounds[s];
+        CopyFloats(kept.m_box, sector.m_boundBox);
+        CopyFloats(kept.m_centre, sector.m_center);
+        kept.m_radius = sector.m_radius;
+    });
     if (!withBounds)
         return;
-    for (const auto& surface : level.m_surfaces) {
-        CKeptPlane plane{surface->m_normal, {}, surface->m_box};
-        for (int k = 0; k < 4; ++k)
-            plane.m_plane[k] = surface->m_plane[k];
-        m_planes.push_back(plane);
-    }
-    for (const auto& adjoin : level.m_adjoins)
-        m_links.push_back({adjoin->m_otherSector, adjoin->m_otherSurface});
+    m_planes = std::make_unique_for_overwrite<CKeptPlane[]>(m_surfaces);
+    ForEachIndex(m_surfaces, [&](std::size_t f) {
+        const CQzlSurface& surface = *level.m_surfaces[f];
+        CKeptPlane& kept = m_planes[f];
+        CopyFloats(kept.m_normal, surface.m_normal);
+        std::copy_n(surface.m_plane, 4, kept.m_plane);
+        CopyFloats(kept.m_box, surface.m_box);
+    });
+    m_links = std::make_unique_for_overwrite<CKeptLink[]>(m_adjoins);
+    ForEachIndex(m_adjoins, [&](std::size_t a) {
+        m_links[a] = {level.m_adjoins[a]->m_otherSector, level.m_adjoins[a]->m_otherSurface};
+    });
 }
 
 void CSplitRollback::Restore(CQzlSections& level) const
@@ -49,8 +101,9 @@ void CSplitRollback::Restore(CQzlSections& level) const
     level.m_worldVertices.resize(m_worldVertices);
     level.m_adjoins.resize(m_adjoins);
     level.m_useCounts = m_useCounts;
-    for (std::size_t s = 0; s < m_sectorSurfaces.size() && s < level.m_sectors.size(); ++s)
-        level.m_sectors[s]->m_surfaces.resize(m_sectorSurfaces[s]);
+    const std::size_t sectors = std::min(m_sectors, level.m_sectors.size());
+    for (std::size_t s = 0; s < sectors; ++s)
+        level.m_sectors[s]->m_surfaces.resize(m_listLengths[s]);
     for (const CKeptSurface& kept : m_kept) {
         CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);
         surface.m_adjoin = kept.m_adjoin;
@@ -64,23 +117,24 @@ void CSplitRollback::Restore(CQzlSections& level) const
         level.LinkAdjoins();
         return;
     }
-    for (std::size_t f = 0; f < m_planes.size(); ++f) {
+    ForEachIndex(m_surfaces, [&](std::size_t f) {
         CQzlSurface& surface = *level.m_surfaces[f];
-        surface.m_normal = m_planes[f].m_normal;
-        for (int k = 0; k < 4; ++k)
-            surface.m_plane[k] = m_planes[f].m_plane[k];
-        surface.m_box = m_planes[f].m_box;
-    }
-    for (std::size_t s = 0; s < m_bounds.size() && s < level.m_sectors.size(); ++s) {
+        const CKeptPlane& kept = m_planes[f];
+        CopyFloats(surface.m_normal, kept.m_normal);
+        std::copy_n(kept.m_plane, 4, surface.m_plane);
+        CopyFloats(surface.m_box, kept.m_box);
+    });
+    ForEachIndex(sectors, [&](std::size_t s) {
         CQzlSector& sector = *level.m_sectors[s];
-        sector.m_boundBox = m_bounds[s].m_box;
-        sector.m_center = m_bounds[s].m_centre;
-        sector.m_radius = m_bounds[s].m_radius;
-    }
-    for (std::size_t a = 0; a < m_links.size(); ++a) {
+        const CKeptBounds& kept = m_bounds[s];
+        CopyFloats(sector.m_boundBox, kept.m_box);
+        CopyFloats(sector.m_center, kept.m_centre);
+        sector.m_radius = kept.m_radius;
+    });
+    ForEachIndex(m_adjoins, [&](std::size_t a) {
         level.m_adjoins[a]->m_otherSector = m_links[a].m_sector;
         level.m_adjoins[a]->m_otherSurface = m_links[a].m_surface;
-    }
+    });
 }
 
 std::vector<std::int32_t> SectorsToKeepSound(const CQzlSections& level, std::int32_t sector,

@@ -6,11 +6,10 @@
 // soundness a split answers for.
 
 #include "level/QzlVertex.h"
-#include "math/BoundingBox.h"
-#include "math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CQzlSections;
@@ -32,14 +31,16 @@ private:
         std::int32_t m_adjoin;
         std::vector<CQzlVertex> m_corners;
     };
+    // The values kept of each record, as raw floats and indices: the lists are left unset until
+    // the copy writes them, which a large level has done on several threads.
     struct CKeptPlane {
-        CVector3 m_normal;
+        float m_normal[3];
         float m_plane[4];
-        CBoundingBox m_box;
+        float m_box[6];
     };
     struct CKeptBounds {
-        CBoundingBox m_box;
-        CVector3 m_centre;
+        float m_box[6];
+        float m_centre[3];
         float m_radius;
     };
     struct CKeptLink {
@@ -51,12 +52,13 @@ private:
     std::size_t m_surfaces;
     std::size_t m_worldVertices;
     std::size_t m_adjoins;
+    std::size_t m_sectors;
     std::vector<std::int32_t> m_useCounts;
-    std::vector<std::size_t> m_sectorSurfaces;
     bool m_withBounds;
-    std::vector<CKeptPlane> m_planes;
-    std::vector<CKeptBounds> m_bounds;
-    std::vector<CKeptLink> m_links;
+    std::unique_ptr<std::size_t[]> m_listLengths;  // m_sectors of them
+    std::unique_ptr<CKeptBounds[]> m_bounds;       // m_sectors, withBounds
+    std::unique_ptr<CKeptPlane[]> m_planes;        // m_surfaces, withBounds
+    std::unique_ptr<CKeptLink[]> m_links;          // m_adjoins, withBounds
 };
 
 // The sectors a cut of surface of sector answers for: sector and, for an adjoined surface, its

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -44,31 +45,72 @@ bool LinePassesPolygon(std::span<const CVector3> corners, const CVector3& p, con
     return true;
 }
 
+// WorldPosition in the world-vertex list of count entries at world.
+CVector3 PositionIn(const CWorldVertex* world, std::size_t count, std::int32_t worldVertex)
+{
+    if (worldVertex < 0 || static_cast<std::size_t>(worldVertex) >= count)
+        return {};
+    const CWorldVertex& w = world[static_cast<std::size_t>(worldVertex)];
+    return {w.x, w.y, w.z};
+}
+
 }  // namespace
 
 CVector3 WorldPosition(const CQzlSections& level, int worldVertex)
 {
-    if (!InRange(level.m_worldVertices, worldVertex))
-        return {};
-    const CWorldVertex& w = At(level.m_worldVertices, worldVertex);
-    return {w.x, w.y, w.z};
+    return PositionIn(level.m_worldVertices.data(), level.m_worldVertices.size(), worldVertex);
+}
+
+std::span<const CVector3> CCornerPositionBuffer::Gather(const CQzlSections& level,
+                                                        const CQzlSurface& surface)
+{
+    const std::size_t n = surface.m_vertices.size();
+    CVector3* out = m_few.data();
+    if (n > kOnStack) {
+        m_many.resize(n);
+        out = m_many.data();
+    }
+    // The list's start and size read once.
+    const CWorldVertex* world = level.m_worldVertices.data();
+    const std::size_t count = level.m_worldVertices.size();
+    const CQzlVertex* corner = surface.m_vertices.data();
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = PositionIn(world, count, corner[i].m_worldVertex);
+    return {out, n};
 }
 
 void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface)
 {
-    const std::size_t n = surface.m_vertices.size();
+    CCornerPositionBuffer buffer;
+    CalcSurfacePlane(buffer.Gather(level, surface), surface);
+}
+
+void CalcSurfacePlane(std::span<const CVector3> corners, CQzlSurface& surface)
+{
+    const std::size_t n = corners.size();
     double nx = 0.0;
     double ny = 0.0;
     double nz = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const CVector3 pi = CornerPosition(level, surface, i);
-        const CVector3 pj = CornerPosition(level, surface, (i + 1) % n);
-        nx += (static_cast<double>(pj.y) - static_cast<double>(pi.y)) *
-              (static_cast<double>(pi.z) + static_cast<double>(pj.z));
-        ny += (static_cast<double>(pj.z) - static_cast<double>(pi.z)) *
-              (static_cast<double>(pi.x) + static_cast<double>(pj.x));
-        nz += (static_cast<double>(pj.x) - static_cast<double>(pi.x)) *
-              (static_cast<double>(pi.y) + static_cast<double>(pj.y));
+    // Each edge from its corner to the next, the last back to the first; each corner is
+    // widened to double once.
+    if (n > 0) {
+        const double fx = corners[0].x;
+        const double fy = corners[0].y;
+        const double fz = corners[0].z;
+        double px = fx;
+        double py = fy;
+        double pz = fz;
+        const auto add = [&](double qx, double qy, double qz) {
+            nx += (qy - py) * (pz + qz);
+            ny += (qz - pz) * (px + qx);
+            nz += (qx - px) * (py + qy);
+            px = qx;
+            py = qy;
+            pz = qz;
+        };
+        for (std::size_t i = 1; i < n; ++i)
+            add(corners[i].x, corners[i].y, corners[i].z);
+        add(fx, fy, fz);
     }
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (length > 0.0) {
@@ -80,19 +122,25 @@ void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface)
         return static_cast<float>(std::trunc(v * 1000000.0) / 1000000.0);
     };
     surface.m_normal = {truncate6(nx), truncate6(ny), truncate6(nz)};
-    SetPlaneFromNormal(level, surface);
+    SetPlaneFromNormal(corners, surface);
 }
 
 void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface)
 {
-    const std::size_t n = surface.m_vertices.size();
+    CCornerPositionBuffer buffer;
+    SetPlaneFromNormal(buffer.Gather(level, surface), surface);
+}
+
+void SetPlaneFromNormal(std::span<const CVector3> corners, CQzlSurface& surface)
+{
+    const std::size_t n = corners.size();
     surface.m_plane[0] = -surface.m_normal.x;
     surface.m_plane[1] = -surface.m_normal.y;
     surface.m_plane[2] = -surface.m_normal.z;
 
     float d = 0.0f;
-    for (std::size_t i = 0; i < n; ++i)
-        d += Dot(surface.m_normal, CornerPosition(level, surface, i));
+    for (const CVector3& p : corners)
+        d += Dot(surface.m_normal, p);
     // A surface without corners has no plane.
     surface.m_plane[3] = n > 0 ? d / static_cast<float>(n) : 0.0f;
 }

@@ -11,9 +11,11 @@
 #include "math/Matrix.h"
 #include "math/Vector3.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
-
 #include <span>
+#include <vector>
 
 class CQzlSections;
 class CQzlSurface;
@@ -30,14 +32,33 @@ inline constexpr double kFlatness = 0.00005;
 // Position of world vertex index; the origin for an index the level does not hold.
 [[nodiscard]] CVector3 WorldPosition(const CQzlSections& level, int worldVertex);
 
+// The positions of a surface's corners, each as WorldPosition gives it, gathered once for the
+// passes that read them several times. The buffer is reused by each Gather: a span it returned
+// holds until the next.
+class CCornerPositionBuffer {
+public:
+    [[nodiscard]] std::span<const CVector3> Gather(const CQzlSections& level,
+                                                   const CQzlSurface& surface);
+
+private:
+    // Room for the corners of the usual surface without a heap block.
+    static constexpr std::size_t kOnStack = 16;
+    std::array<CVector3, kOnStack> m_few;
+    std::vector<CVector3> m_many;
+};
+
 // Normal (Newell sums in double, normalised, each component truncated toward zero to six
 // decimals) and plane (a, b, c = minus the normal, d = mean of normal . corner) of the surface,
 // stored in it. A surface without area keeps a zero normal and the plane 0, 0, 0, 0.
 void CalcSurfacePlane(const CQzlSections& level, CQzlSurface& surface);
 void CalcSurfacePlane(CQzlSections& level, int surface);
+// The same from the positions of the surface's corners (CCornerPositionBuffer), one for each
+// corner in order.
+void CalcSurfacePlane(std::span<const CVector3> corners, CQzlSurface& surface);
 // The plane of the surface from the normal it holds, as CalcSurfacePlane makes it from the
 // normal it computes; the normal stays as it is.
 void SetPlaneFromNormal(const CQzlSections& level, CQzlSurface& surface);
+void SetPlaneFromNormal(std::span<const CVector3> corners, CQzlSurface& surface);
 
 // The plane of the surface's corners: the unit normal of its winding (Newell sums) and the mean
 // of its corners, both in double. None for a surface without area.

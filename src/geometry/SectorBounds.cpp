@@ -40,8 +40,10 @@ constexpr CBoundingBox EmptyBox()
             {-kFarDistance, -kFarDistance, -kFarDistance}};
 }
 
-// What UpdateSectorBounds computes for sector s (which must be in range).
-void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes)
+// What UpdateSectorBounds computes for sector s (which must be in range); corners is the
+// caller's room for each surface's corner positions.
+void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes,
+                    CCornerPositionBuffer& corners)
 {
     CQzlSector* sector = level.m_sectors[s].get();
     CBoundingBox box = EmptyBox();
@@ -49,10 +51,11 @@ void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes)
         CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
         if (surface == nullptr)
             continue;
-        CalcSurfacePlane(level, *surface);
+        // The plane and the box read the same positions.
+        const std::span<const CVector3> positions = corners.Gather(level, *surface);
+        CalcSurfacePlane(positions, *surface);
         CBoundingBox surfaceBox = EmptyBox();
-        for (const CQzlVertex& corner : surface->m_vertices) {
-            const CVector3 p = WorldPosition(level, corner.m_worldVertex);
+        for (const CVector3& p : positions) {
             surfaceBox.min = VectorMin(surfaceBox.min, p);
             surfaceBox.max = VectorMax(surfaceBox.max, p);
         }
@@ -172,8 +175,9 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 {
     const std::size_t count = level.m_sectors.size();
     const auto run = [&level, withCollideBoxes](std::size_t first, std::size_t end) {
+        CCornerPositionBuffer corners;
         for (std::size_t s = first; s < end; ++s)
-            UpdateBoundsOf(level, s, withCollideBoxes);
+            UpdateBoundsOf(level, s, withCollideBoxes, corners);
     };
     // Each sector's values come from its own list, its surfaces' corners and the world vertices
     // alone, so the sectors may be done in any order; a surface two sectors list (a damaged
@@ -186,17 +190,42 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
 
 void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces)
 {
-    // The surfaces by index, so that each list entry is looked up once.
-    std::vector<bool> named(level.m_surfaces.size(), false);
-    for (const std::int32_t f : surfaces)
-        if (f >= 0 && static_cast<std::size_t>(f) < named.size())
-            named[static_cast<std::size_t>(f)] = true;
-    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-        const std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
-        if (std::any_of(list.begin(), list.end(), [&named](std::int32_t f) {
-                return f >= 0 && static_cast<std::size_t>(f) < named.size() &&
-                       named[static_cast<std::size_t>(f)];
-            }))
-            UpdateBoundsOf(level, s, false);
+    // The surfaces in range by index, over the indices from the least of them to the greatest:
+    // a list entry outside those is passed over with one comparison (a negative one too, as a
+    // large unsigned number).
+    std::int32_t least = 0;
+    std::int32_t greatest = -1;
+    for (const std::int32_t f : surfaces) {
+        if (!InRange(level.m_surfaces, f))
+            continue;
+        least = greatest < 0 ? f : std::min(least, f);
+        greatest = std::max(greatest, f);
     }
+    if (greatest < 0)
+        return;
+    const auto first = static_cast<std::uint32_t>(least);
+    std::vector<char> named(static_cast<std::size_t>(greatest - least) + 1, 0);
+    for (const std::int32_t f : surfaces)
+        if (InRange(level.m_surfaces, f))
+            named[static_cast<std::uint32_t>(f) - first] = 1;
+    const auto listsNamed = [&named, first](const CQzlSector& sector) {
+        for (const std::int32_t f : sector.m_surfaces) {
+            const std::uint32_t k = static_cast<std::uint32_t>(f) - first;
+            if (k < named.size() && named[k] != 0)
+                return true;
+        }
+        return false;
+    };
+    // The sectors are found first, on several threads for a large level, and then updated in
+    // their order: an update changes no sector's list.
+    const std::vector<std::size_t> listing = CollectInOrder<std::size_t>(
+        level.m_sectors.size(), kSectorsForThreads, kSectorsPerRun, kMaxThreads,
+        [&level, &listsNamed](std::size_t begin, std::size_t end, std::vector<std::size_t>& found) {
+            for (std::size_t s = begin; s < end; ++s)
+                if (listsNamed(*level.m_sectors[s]))
+                    found.push_back(s);
+        });
+    CCornerPositionBuffer corners;
+    for (const std::size_t s : listing)
+        UpdateBoundsOf(level, s, false, corners);
 }

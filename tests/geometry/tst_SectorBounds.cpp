@@ -14,7 +14,10 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -131,6 +134,248 @@ TEST(SectorBounds, ALargeLevelEndsAsPassesOverFewSectorsLeaveIt)
         EXPECT_EQ(whole.m_sectors[4999]->m_radius, pieces.m_sectors[4999]->m_radius);
         EXPECT_GT(whole.m_sectors[4999]->m_radius, 0.0f);
     }
+}
+
+// The bounds pass as it is defined, one corner position at a time: the reference the pass is
+// compared with, value by value and bit by bit.
+void ReferencePlaneFromNormal(const CQzlSections& level, CQzlSurface& surface);
+
+// Where a corner naming world vertex w is: the origin when the level holds no such vertex.
+CVector3 ReferencePosition(const CQzlSections& level, std::int32_t w)
+{
+    if (w < 0 || static_cast<std::size_t>(w) >= level.m_worldVertices.size())
+        return {};
+    const CWorldVertex& v = level.m_worldVertices[static_cast<std::size_t>(w)];
+    return {v.x, v.y, v.z};
+}
+
+void ReferencePlane(const CQzlSections& level, CQzlSurface& surface)
+{
+    const std::size_t n = surface.m_vertices.size();
+    const auto at = [&](std::size_t i) {
+        return ReferencePosition(level, surface.m_vertices[i].m_worldVertex);
+    };
+    double nx = 0.0;
+    double ny = 0.0;
+    double nz = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector3 pi = at(i);
+        const CVector3 pj = at((i + 1) % n);
+        nx += (static_cast<double>(pj.y) - static_cast<double>(pi.y)) *
+              (static_cast<double>(pi.z) + static_cast<double>(pj.z));
+        ny += (static_cast<double>(pj.z) - static_cast<double>(pi.z)) *
+              (static_cast<double>(pi.x) + static_cast<double>(pj.x));
+        nz += (static_cast<double>(pj.x) - static_cast<double>(pi.x)) *
+              (static_cast<double>(pi.y) + static_cast<double>(pj.y));
+    }
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length > 0.0) {
+        nx /= length;
+        ny /= length;
+        nz /= length;
+    }
+    const auto truncate6 = [](double v) {
+        return static_cast<float>(std::trunc(v * 1000000.0) / 1000000.0);
+    };
+    surface.m_normal = {truncate6(nx), truncate6(ny), truncate6(nz)};
+    ReferencePlaneFromNormal(level, surface);
+}
+
+void ReferencePlaneFromNormal(const CQzlSections& level, CQzlSurface& surface)
+{
+    const std::size_t n = surface.m_vertices.size();
+    const auto at = [&](std::size_t i) {
+        return ReferencePosition(level, surface.m_vertices[i].m_worldVertex);
+    };
+    surface.m_plane[0] = -surface.m_normal.x;
+    surface.m_plane[1] = -surface.m_normal.y;
+    surface.m_plane[2] = -surface.m_normal.z;
+    float d = 0.0f;
+    for (std::size_t i = 0; i < n; ++i)
+        d += Dot(surface.m_normal, at(i));
+    surface.m_plane[3] = n > 0 ? d / static_cast<float>(n) : 0.0f;
+}
+
+void ReferenceSectorBounds(CQzlSections& level, std::size_t s)
+{
+    const CBoundingBox empty{{kFarDistance, kFarDistance, kFarDistance},
+                             {-kFarDistance, -kFarDistance, -kFarDistance}};
+    CQzlSector& sector = *level.m_sectors[s];
+    CBoundingBox box = empty;
+    for (const std::int32_t f : sector.m_surfaces) {
+        if (f < 0 || static_cast<std::size_t>(f) >= level.m_surfaces.size())
+            continue;
+        CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(f)];
+        ReferencePlane(level, surface);
+        CBoundingBox surfaceBox = empty;
+        for (const CQzlVertex& corner : surface.m_vertices) {
+            const CVector3 p = ReferencePosition(level, corner.m_worldVertex);
+            surfaceBox.min = VectorMin(surfaceBox.min, p);
+            surfaceBox.max = VectorMax(surfaceBox.max, p);
+        }
+        surface.m_box = surfaceBox;
+        box.min = VectorMin(box.min, surfaceBox.min);
+        box.max = VectorMax(box.max, surfaceBox.max);
+    }
+    sector.m_boundBox = box;
+    sector.m_center = BoxCentre(box);
+    sector.m_radius = BoxRadius(box);
+}
+
+// The reference of UpdateSectorBoundsOf: every sector whose list names one of surfaces, in order.
+void ReferenceBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces)
+{
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+        const std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
+        if (std::any_of(list.begin(), list.end(), [&](std::int32_t f) {
+                return f >= 0 && static_cast<std::size_t>(f) < level.m_surfaces.size() &&
+                       std::find(surfaces.begin(), surfaces.end(), f) != surfaces.end();
+            }))
+            ReferenceSectorBounds(level, s);
+    }
+}
+
+// How many of the values differ in their bits (a NaN equals only the same NaN).
+std::size_t DifferingBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differing += std::memcmp(&a[i], &b[i], sizeof(float)) != 0 ? 1 : 0;
+    return differing;
+}
+
+// A grid of sectors with every damage the pass must read through as its definition does: corners
+// naming no world vertex, world vertices that are not finite numbers or lie far out, surfaces of
+// zero, one and two corners and of more corners than a buffer keeps at hand, a surface with all
+// its corners in one point, list entries naming no surface, a surface listed twice in one list and
+// one listed by two sectors, and a sector with an empty list. The values the pass writes are
+// spoiled first.
+CQzlSections DamagedGrid(int sectors)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, sectors);
+    const auto surface = [&level](std::size_t s, std::size_t k) -> CQzlSurface& {
+        return *level.m_surfaces[static_cast<std::size_t>(level.m_sectors[s]->m_surfaces[k])];
+    };
+    const auto vertex = [&level](float x, float y, float z) {
+        level.m_worldVertices.push_back({x, y, z});
+        level.m_useCounts.push_back(1);
+        return static_cast<std::int32_t>(level.m_worldVertices.size() - 1);
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    surface(0, 0).m_vertices[1].m_worldVertex = -3;
+    surface(0, 1).m_vertices[3].m_worldVertex = 1 << 30;
+    surface(1, 0).m_vertices[0].m_worldVertex = vertex(kNaN, 0.0f, 1.0f);
+    surface(1, 2).m_vertices[2].m_worldVertex = vertex(kInf, -kInf, 2.0f);
+    surface(2, 1).m_vertices[1].m_worldVertex = vertex(3e38f, -3e38f, 3e38f);
+    surface(2, 3).m_vertices[0].m_worldVertex = vertex(-0.0f, 0.5f, -0.0f);
+    surface(3, 0).m_vertices.clear();
+    surface(3, 1).m_vertices.resize(1);
+    surface(3, 2).m_vertices.resize(2);
+    CQzlSurface& many = surface(4, 0);
+    many.m_vertices.clear();
+    for (int i = 0; i < 23; ++i) {
+        CQzlVertex corner;
+        const float angle = 0.27f * static_cast<float>(i);
+        corner.m_worldVertex = vertex(std::cos(angle) + 8.0f, 0.125f * std::sin(angle), 1.0f);
+        many.m_vertices.push_back(corner);
+    }
+    for (CQzlVertex& corner : surface(4, 1).m_vertices)
+        corner.m_worldVertex = surface(4, 1).m_vertices[0].m_worldVertex;
+    level.m_sectors[5]->m_surfaces.push_back(-1);
+    level.m_sectors[5]->m_surfaces.push_back(static_cast<std::int32_t>(level.m_surfaces.size()));
+    level.m_sectors[6]->m_surfaces.push_back(level.m_sectors[6]->m_surfaces[2]);
+    level.m_sectors[7]->m_surfaces.push_back(level.m_sectors[1]->m_surfaces[2]);
+    level.m_sectors[8]->m_surfaces.clear();
+    SpoilBounds(level);
+    return level;
+}
+
+TEST(SectorBounds, PassesGiveTheBitsOfTheDefinitionOnDamagedLevels)
+{
+    // Levels of a few sectors (one thread) and of enough for several threads (which a surface
+    // listed by two sectors keeps on one). Each pass is compared with the reference computed the
+    // way the pass is defined.
+    for (const int sectors : {12, 4500}) {
+        SCOPED_TRACE(sectors);
+        CQzlSections level = DamagedGrid(sectors);
+        CQzlSections reference = DamagedGrid(sectors);
+        UpdateSectorBounds(level);
+        for (std::size_t s = 0; s < reference.m_sectors.size(); ++s)
+            ReferenceSectorBounds(reference, s);
+        EXPECT_EQ(DifferingBits(BoundsValues(level), BoundsValues(reference)), 0u);
+        // The damage reached the values: a NaN and an infinite coordinate are in them.
+        EXPECT_FALSE(IsFinite(level.m_surfaces[6]->m_normal));
+        EXPECT_FALSE(IsFinite(level.m_sectors[1]->m_boundBox));
+
+        // The planes of single surfaces.
+        for (std::size_t f = 0; f<level.m_surfaces.size(); f += sectors> 100 ? 97 : 1) {
+            CQzlSurface& surface = *level.m_surfaces[f];
+            CQzlSurface& expected = *reference.m_surfaces[f];
+            for (CQzlSurface* each : {&surface, &expected}) {
+                each->m_normal = {5, 5, 5};
+                std::fill(std::begin(each->m_plane), std::end(each->m_plane), 5.0f);
+            }
+            CalcSurfacePlane(level, surface);
+            ReferencePlane(reference, expected);
+            EXPECT_EQ(std::memcmp(&surface.m_normal, &expected.m_normal, sizeof(CVector3)), 0)
+                << "surface " << f;
+            EXPECT_EQ(std::memcmp(surface.m_plane, expected.m_plane, sizeof(surface.m_plane)), 0)
+                << "surface " << f;
+            // From the normal it holds.
+            surface.m_normal = expected.m_normal = {0.6f, -0.8f, 0.1f};
+            SetPlaneFromNormal(level, surface);
+            ReferencePlaneFromNormal(reference, expected);
+            EXPECT_EQ(std::memcmp(surface.m_plane, expected.m_plane, sizeof(surface.m_plane)), 0)
+                << "surface " << f;
+        }
+    }
+}
+
+TEST(SectorBoundsOf, UpdatesTheSectorsThatListTheSurfacesAsTheDefinitionDoes)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> surfaces;  // kLast: the last surface of the level
+    };
+    constexpr std::int32_t kLast = -1000;
+    const Case cases[] = {
+        {"none", {}},
+        {"none in range", {-1, -7, 1 << 30, std::numeric_limits<std::int32_t>::min()}},
+        {"one", {14}},
+        {"the first and the last", {0, kLast}},
+        {"named twice, out of order", {40, 13, 40, 2}},
+        {"listed twice in one list", {38}},
+        {"listed by two sectors", {8}},
+        {"with damaged corners", {0, 1, 6, 8, 13, 15, 18, 19, 20, 24, 25, -4}},
+        {"listed by no sector", {50}},
+        {"a range with gaps", {60, 3, 71, -2, 30}},
+    };
+    for (const int sectors : {12, 4500}) {
+        CQzlSections level = DamagedGrid(sectors);
+        CQzlSections reference = DamagedGrid(sectors);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(sectors));
+            SpoilBounds(level);
+            SpoilBounds(reference);
+            std::vector<std::int32_t> surfaces = c.surfaces;
+            for (std::int32_t& f : surfaces)
+                if (f == kLast)
+                    f = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
+            UpdateSectorBoundsOf(level, surfaces);
+            ReferenceBoundsOf(reference, surfaces);
+            EXPECT_EQ(DifferingBits(BoundsValues(level), BoundsValues(reference)), 0u);
+        }
+    }
+    // A sector was updated at all: the one that lists surface 14 (sector 2) is no longer spoiled.
+    CQzlSections level = DamagedGrid(12);
+    const std::int32_t named[] = {14};
+    UpdateSectorBoundsOf(level, named);
+    EXPECT_NE(level.m_sectors[2]->m_radius, -1.0f);
+    EXPECT_EQ(level.m_sectors[3]->m_radius, -1.0f);
 }
 
 TEST(SectorBounds, FixtureLevelsAreValid)

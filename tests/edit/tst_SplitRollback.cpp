@@ -1,0 +1,181 @@
+// What a split rollback gives back: after the changes a run of splits may make (pieces appended to
+// the lists, corners and adjoins of the surfaces cut rewritten, every plane, box and link
+// recomputed), Restore leaves every value it keeps as it was when the rollback was made, stale
+// and non-finite values included, bit by bit; the marks of the kept corners come back cleared and,
+// without the bounds, the links are those LinkAdjoins gives.
+
+#include "edit/SplitRollback.h"
+
+#include "GridLevel.h"
+#include "geometry/SectorBounds.h"
+#include "level/QzlSections.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every value a rollback keeps or a split run may change, as raw 32-bit words (a NaN equals only
+// the same NaN): the list sizes, the world vertices and use counts, each surface's adjoin,
+// corners, normal, plane and box, each sector's list and bounds, and each adjoin's link.
+std::vector<std::uint32_t> State(const CQzlSections& level)
+{
+    std::vector<std::uint32_t> words;
+    const auto add = [&words](const auto& value) {
+        static_assert(sizeof(value) % 4 == 0);
+        const std::size_t at = words.size();
+        words.resize(at + sizeof(value) / 4);
+        std::memcpy(&words[at], &value, sizeof(value));
+    };
+    add(level.m_surfaces.size());
+    add(level.m_sectors.size());
+    add(level.m_adjoins.size());
+    for (const CWorldVertex& w : level.m_worldVertices)
+        add(w);
+    for (const std::int32_t count : level.m_useCounts)
+        add(count);
+    for (const auto& surface : level.m_surfaces) {
+        add(surface->m_adjoin);
+        add(surface->m_vertices.size());
+        for (const CQzlVertex& corner : surface->m_vertices) {
+            add(corner.m_worldVertex);
+            add(corner.m_intensity);
+            add(corner.m_u);
+            add(corner.m_v);
+            add(corner.m_marked);
+            add(corner.m_spareIndex);
+        }
+        add(surface->m_normal);
+        add(surface->m_plane);
+        add(surface->m_box);
+    }
+    for (const auto& sector : level.m_sectors) {
+        add(sector->m_surfaces.size());
+        for (const std::int32_t f : sector->m_surfaces)
+            add(f);
+        add(sector->m_boundBox);
+        add(sector->m_center);
+        add(sector->m_radius);
+    }
+    for (const auto& adjoin : level.m_adjoins) {
+        add(adjoin->m_otherSector);
+        add(adjoin->m_otherSurface);
+    }
+    return words;
+}
+
+// A grid of boxes whose planes, boxes, bounds and links are not those the bounds pass and
+// LinkAdjoins give (a stale level, some values not finite), with damaged lists and with marked
+// corners and spare indices on the surfaces a split cuts.
+CQzlSections StaleGrid(int sectors)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, sectors);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
+        CQzlSurface& surface = *level.m_surfaces[f];
+        const auto k = static_cast<float>(f);
+        surface.m_normal = {k, -k, f % 7 == 0 ? kNaN : 0.5f};
+        surface.m_plane[3] = k * 0.25f;
+        surface.m_box = {{k, k, k}, {-k, 0.0f, k}};
+        for (std::size_t c = 0; c < surface.m_vertices.size(); ++c) {
+            surface.m_vertices[c].m_marked = static_cast<std::int32_t>(c % 2);
+            surface.m_vertices[c].m_spareIndex = static_cast<std::int32_t>(f + c);
+        }
+    }
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+        CQzlSector& sector = *level.m_sectors[s];
+        sector.m_boundBox = {{-1, -1, -1}, {static_cast<float>(s), 2, kNaN}};
+        sector.m_center = {0.125f, static_cast<float>(s), -0.0f};
+        sector.m_radius = static_cast<float>(s) + 0.5f;
+    }
+    // Lists of other lengths: one names a surface twice, one a surface the level does not hold,
+    // one lost a wall.
+    level.m_sectors[2]->m_surfaces.push_back(level.m_sectors[2]->m_surfaces[0]);
+    level.m_sectors[5]->m_surfaces.push_back(-1);
+    level.m_sectors[6]->m_surfaces.pop_back();
+    for (std::size_t a = 0; a < level.m_adjoins.size(); ++a) {
+        level.m_adjoins[a]->m_otherSector = static_cast<std::int32_t>(a % 3);
+        level.m_adjoins[a]->m_otherSurface = -static_cast<std::int32_t>(a);
+    }
+    return level;
+}
+
+// What a run of splits may do to the level: pieces, world vertices and adjoins appended, the
+// lists of the sectors cut grown, the corners and adjoins of the cut surfaces rewritten, the use
+// counts changed, every link made afresh and, in a run that keeps the bounds, every plane, box and
+// bound recomputed.
+void SplitLike(CQzlSections& level, const std::vector<std::int32_t>& cut, bool withBounds)
+{
+    for (const std::int32_t f : cut) {
+        if (f < 0 || static_cast<std::size_t>(f) >= level.m_surfaces.size())
+            continue;
+        CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(f)];
+        surface.m_adjoin = 1000 + f;
+        surface.m_vertices.resize(surface.m_vertices.size() - 1);
+        surface.m_vertices.emplace_back().m_worldVertex = 2;
+    }
+    level.AddVertexXYZ(0.3f, 0.3f, 0.3f);
+    level.AddVertexXYZ(0.0f, 0.0f, 0.0f);
+    level.m_useCounts[5] += 3;
+    for (const int s : {0, 4, 8}) {
+        level.m_surfaces.push_back(std::make_unique<CQzlSurface>());
+        level.m_sectors[static_cast<std::size_t>(s)]->m_surfaces.push_back(
+            static_cast<std::int32_t>(level.m_surfaces.size() - 1));
+    }
+    level.m_adjoins.push_back(std::make_unique<CQzlAdjoin>());
+    if (withBounds)
+        UpdateSectorBounds(level);
+    level.LinkAdjoins();
+}
+
+TEST(SplitRollback, RestoreGivesBackEveryValueItKeeps)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> surfaces;  // the surfaces the splits may cut
+    };
+    const Case cases[] = {
+        {"a surface and its twin", {27, 20}},
+        {"one surface", {4}},
+        {"none", {}},
+        {"out of range and named twice", {-1, 13, 9999, 13}},
+    };
+    // The small grid for every case; the large one, whose records are copied on several
+    // threads, for the first.
+    for (const int sectors : {9, 8200}) {
+        for (const bool withBounds : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (withBounds ? " with bounds" : "") + " of " +
+                             std::to_string(sectors));
+                CQzlSections level = StaleGrid(sectors);
+                // The level as Restore must leave it: the kept corners unmarked and, without the
+                // bounds, the links made afresh.
+                CQzlSections expected = StaleGrid(sectors);
+                for (const std::int32_t f : c.surfaces)
+                    if (f >= 0 && static_cast<std::size_t>(f) < expected.m_surfaces.size())
+                        for (CQzlVertex& corner :
+                             expected.m_surfaces[static_cast<std::size_t>(f)]->m_vertices)
+                            corner.m_marked = 0;
+                if (!withBounds)
+                    expected.LinkAdjoins();
+
+                const CSplitRollback rollback(level, c.surfaces, withBounds);
+                SplitLike(level, c.surfaces, withBounds);
+                ASSERT_NE(State(level), State(expected));
+                rollback.Restore(level);
+                EXPECT_EQ(State(level), State(expected));
+                if (sectors > 9)
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
