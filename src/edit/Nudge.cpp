@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -198,37 +199,31 @@ void OrientThing(C3dView& view, int i)
                         thing.m_yaw, thing.m_roll, thing.m_pitch);
 }
 
-// Whether every corner of the surface lies within kFlatness of the plane its corners give now.
-// The stored normal and plane stay as they were.
-bool SurfaceIsFlat(const CQzlSections& level, CQzlSurface& surface)
+// Whether every corner lies within kFlatness of the plane the corners give (worked out in plane,
+// whose normal and plane alone are written).
+bool CornersAreFlat(std::span<const CVector3> corners, CQzlSurface& plane)
 {
-    const CVector3 normal = surface.m_normal;
-    float plane[4];
-    std::copy(std::begin(surface.m_plane), std::end(surface.m_plane), plane);
-    CalcSurfacePlane(level, surface);
-    const auto a = static_cast<double>(surface.m_plane[0]);
-    const auto b = static_cast<double>(surface.m_plane[1]);
-    const auto c = static_cast<double>(surface.m_plane[2]);
-    const auto d = static_cast<double>(surface.m_plane[3]);
+    CalcSurfacePlane(corners, plane);
+    const auto a = static_cast<double>(plane.m_plane[0]);
+    const auto b = static_cast<double>(plane.m_plane[1]);
+    const auto c = static_cast<double>(plane.m_plane[2]);
+    const auto d = static_cast<double>(plane.m_plane[3]);
     // A corner that is not finite lies on no plane, nor does any corner of a plane that is not
     // finite. A surface whose corners give no direction (all on one line) has no plane to be off.
     const double norm = a * a + b * b + c * c;
     bool flat = std::isfinite(norm) && std::isfinite(d);
-    for (const CQzlVertex& corner : surface.m_vertices) {
-        const CVector3 q = WorldPosition(level, corner.m_worldVertex);
+    for (const CVector3& q : corners) {
         const CDVector3 p(q.x, q.y, q.z);
         const double off = std::fabs(a * p.x + b * p.y + c * p.z + d) / norm;
         flat = flat && IsFinite(q) && (norm == 0.0 || off <= kFlatness);
     }
-    surface.m_normal = normal;
-    std::copy(std::begin(plane), std::end(plane), surface.m_plane);
     return flat;
 }
 
-// Whether every surface of every sector is flat (SurfaceIsFlat). Each surface a sector lists is
-// looked at once, the surfaces shared among threads on a large level: one that two lists hold (a
-// damaged level) gives the same answer however often it is asked.
-bool LevelIsFlat(CQzlSections& level)
+// Whether every corner of every surface of every sector lies within kFlatness of its surface's
+// plane, the planes taken from the corners as they are now; the level is only read. Each surface
+// a sector lists is looked at once, the surfaces shared among threads on a large level.
+bool LevelIsFlat(const CQzlSections& level)
 {
     constexpr std::size_t kSurfacesPerRun = 2048;
     constexpr std::size_t kMaxThreads = 8;
@@ -239,13 +234,17 @@ bool LevelIsFlat(CQzlSections& level)
                 At(listed, f) = 1;
     const std::size_t count = listed.size();
     const std::size_t runs = (count + kSurfacesPerRun - 1) / kSurfacesPerRun;
-    return SearchRuns(count, kSurfacesPerRun, kMaxThreads,
-                      [&](std::size_t, std::size_t first, std::size_t end) {
-                          for (std::size_t f = first; f < end; ++f)
-                              if (listed[f] != 0 && !SurfaceIsFlat(level, *level.m_surfaces[f]))
-                                  return true;
-                          return false;
-                      }) == runs;
+    return SearchRuns(
+               count, kSurfacesPerRun, kMaxThreads,
+               [&](std::size_t, std::size_t first, std::size_t end) {
+                   CCornerPositionBuffer corners;
+                   CQzlSurface plane;
+                   for (std::size_t f = first; f < end; ++f)
+                       if (listed[f] != 0 &&
+                           !CornersAreFlat(corners.Gather(level, *level.m_surfaces[f]), plane))
+                           return true;
+                   return false;
+               }) == runs;
 }
 
 // Each of the surfaces given with the surface owning its adjoin's mirror, where the two have the
