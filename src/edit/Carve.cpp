@@ -5,6 +5,7 @@
 #include "commands/StepMessages.h"
 #include "commands/Undo.h"
 #include "edit/FlagScope.h"
+#include "edit/LevelCurrent.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
 #include "edit/SurfaceLook.h"
@@ -172,6 +173,9 @@ public:
     // under the first sentence of kCutFailed.
     void Refuse(C3dView& view)
     {
+        // A refused carve may have left the level halfway, and a snapshot's level keeps its
+        // stored planes, boxes and links, whatever made them.
+        LevelMayNotBeCurrent(view.m_split);
         if (m_keeps) {
             m_level.LoadLevel(view.GetLevel());
             view.m_selection = m_selection;
@@ -392,7 +396,7 @@ std::optional<CCarveResult> CarvePlanesFrom(C3dView& view, int sector, int surfa
     std::vector<int> sectors{t};
     // After the first split every sector's bounds, every adjoin's link and every thing's sector
     // are current: the later splits recompute only what they change.
-    const CFlagScope levelCurrent(view.m_split.m_levelCurrent, false);
+    const CCutRun levelCurrent(view.m_split);
     const CFlagScope thingsPlaced(view.m_split.m_thingsPlaced, false);
     for (const CCutEdge& edge : edges) {
         const CVector3 a = edge.m_a;
@@ -450,6 +454,8 @@ std::optional<CCarveResult> CarvePlanesFrom(C3dView& view, int sector, int surfa
         std::vector<std::int32_t> deleted = At(level.m_sectors, t)->m_surfaces;
         std::sort(deleted.begin(), deleted.end());
         const std::optional<CEditResult> removed = RemoveSector(view, t);
+        // The records after t moved down: a builder's next cut looks at the whole level again.
+        LevelMayNotBeCurrent(view.m_split);
         if (!removed) {
             rollback.Refuse(view);
             return std::nullopt;

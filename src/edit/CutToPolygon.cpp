@@ -1,6 +1,7 @@
 #include "edit/CutToPolygon.h"
 
 #include "edit/FlagScope.h"
+#include "edit/LevelCurrent.h"
 #include "edit/SplitRollback.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
@@ -247,8 +248,9 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
 
     // Each cut a two-node split along the line, whatever the document's switches say. After the
     // first cut that goes through, every sector's bounds and every adjoin's link are current and
-    // the later cuts redo only what they change; nothing after the run relies on that.
-    const CFlagScope levelCurrent(view.m_split.m_levelCurrent, false);
+    // the later cuts redo only what they change; only a builder that keeps the level current
+    // (CKeepLevelCurrent) goes on from that after the run.
+    CCutRun levelCurrent(view.m_split);
     CEditResult result;
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};
@@ -279,6 +281,7 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
     }
     if (!AllSound(level, keepSound)) {
         rollback.Restore(level);
+        levelCurrent.RolledBack();
         selection.m_pickedNodes = before.m_pickedNodes;
         selection.m_vertex = before.m_vertex;
         selection.m_vertexSurface = before.m_vertexSurface;

@@ -2,6 +2,7 @@
 
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
+#include "edit/LevelCurrent.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
@@ -360,6 +361,8 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
         return Refuse(view, showMessages, kMissesSector);
     // In a run of cuts that keeps the level current the links are those LinkAdjoins gives.
     const bool levelCurrent = view.m_split.m_levelCurrent;
+    if (levelCurrent)
+        CheckLevelCurrent(level, "a sector's split");
     if (!levelCurrent)
         level.LinkAdjoins();
     if (!TwinsAreCut(level, s, plane))
@@ -471,6 +474,7 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
         UpdateSectorBoundsOf(level, changed);
     } else {
         UpdateSectorBounds(level, false);
+        FullPassesMadeLevelCurrent(view.m_split);
     }
     // The visibility pass and the things' sectors read the rebuilt sectors.
     for (const int sector : rebuild)
@@ -480,6 +484,7 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
         RefreshThingBoundsIn(view, rebuild, boxBefore);
     else
         RefreshThingBounds(view);
+    CutLeftLevelCurrent(view.m_split);
     CEditResult result = CEditResult::OfSectors(rebuild);
     result.m_gridOff = true;
     result.m_editMode = EEditMode::None;

@@ -4,6 +4,7 @@
 #include "commands/FinishEdit.h"
 #include "edit/CutToPolygon.h"
 #include "edit/FlagScope.h"
+#include "edit/LevelCurrent.h"
 #include "edit/SplitRollback.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -395,6 +396,8 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
         return SplitSectors(view, sector, surface);
     }
 
+    if (!twinSplit && view.m_split.m_levelCurrent)
+        CheckLevelCurrent(level, "a surface's split");
     CQzlSurface& f = *level.m_surfaces[static_cast<std::size_t>(surface)];
     const bool line = twinSplit || switches.m_gridOn;
     if (line) {
@@ -462,8 +465,10 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
             UpdateSectorBoundsOf(level, changed);
         } else {
             UpdateSectorBounds(level, false);
+            FullPassesMadeLevelCurrent(view.m_split);
         }
     }
+    CutLeftLevelCurrent(view.m_split);
     return SplitSectors(view, sector, surface);
 }
 

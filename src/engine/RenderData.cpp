@@ -28,6 +28,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -68,14 +69,26 @@ std::uint32_t ChannelByte(float channel, float scale)
 }
 
 // Rounds the world vertex of each of the surface's corners to 5 decimals in the level.
-void RoundCorners(CQzlSections& level, const CQzlSurface& surface)
+// Whether every corner names a world vertex of the level and none of them moved but those from
+// ownFrom on (CSplitState::m_ownVerticesFrom): the surface's box is then the one
+// UpdateSectorBounds gives it, and no other sector's box changed.
+bool RoundCorners(CQzlSections& level, const CQzlSurface& surface, std::size_t ownFrom)
 {
+    bool exact = true;
     for (const CQzlVertex& corner : surface.m_vertices) {
-        if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+        if (!InRange(level.m_worldVertices, corner.m_worldVertex)) {
+            exact = false;
             continue;
+        }
         CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
+        const CWorldVertex was = w;
         PlaceOnStoredGrid(w, {w.x, w.y, w.z});
+        exact = exact && (static_cast<std::size_t>(corner.m_worldVertex) >= ownFrom ||
+                          (std::memcmp(&was.x, &w.x, sizeof(float)) == 0 &&
+                           std::memcmp(&was.y, &w.y, sizeof(float)) == 0 &&
+                           std::memcmp(&was.z, &w.z, sizeof(float)) == 0));
     }
+    return exact;
 }
 
 // Fills the surface's lit vertices from its corners: position, colour (VertexColor, also as the
@@ -288,10 +301,23 @@ void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
     // Every corner is rounded before any plane is computed, so that each normal is that of the
     // corners the level keeps.
     if (compute) {
+        bool exact = true;
         for (const std::int32_t surfaceIndex : sector.m_surfaces)
             if (InRange(level.m_surfaces, surfaceIndex))
-                RoundCorners(level, *At(level.m_surfaces, surfaceIndex));
+                exact = RoundCorners(level, *At(level.m_surfaces, surfaceIndex),
+                                     view.m_split.m_ownVerticesFrom) &&
+                        exact;
         sector.m_boundBox = kEmptyBox;
+        // The planes and boxes computed below are those UpdateSectorBounds gives the sector, and
+        // every other sector keeps its own, unless a corner names no world vertex (the box
+        // leaves it out, the full pass takes the origin) or a rounded vertex moved (another
+        // sector may hold it): a builder's next cut then looks at the whole level again (a run
+        // of cuts goes on as it would, and ends so).
+        if (!exact) {
+            view.m_split.m_levelStale = true;
+            if (view.m_split.m_runs == 0)
+                view.m_split.m_levelCurrent = false;
+        }
     }
     for (const std::int32_t surfaceIndex : sector.m_surfaces) {
         if (!InRange(level.m_surfaces, surfaceIndex))

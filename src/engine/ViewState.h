@@ -159,6 +159,14 @@ struct CFrameMarks {
 // tipped out of true); the entries that speak to the user say so.
 // m_thingsPlaced while a run of sector cuts knows every thing's sector to be the one
 // RefreshThingBounds gives it: a sector's split then places again only the things it can move.
+// m_keepCurrent while a builder's steps keep the level current from one cut to the next
+// (CKeepLevelCurrent, edit/LevelCurrent.h): m_levelCurrent then outlasts a run of cuts, unless
+// m_levelStale says that something since the last full passes may have left a sector's values
+// otherwise (a rebuild that rounded a vertex another sector may hold, a step that does not keep
+// them); m_runs counts the runs of cuts under way.
+// m_ownVerticesFrom while a builder rebuilds a sector it has just added: the world vertices from
+// that index on are named by that sector's surfaces alone, so rounding them changes no other
+// sector's box.
 struct CSplitState {
     bool m_polygon = false;
     bool m_twin = false;
@@ -166,6 +174,10 @@ struct CSplitState {
     bool m_outlineRun = false;
     bool m_leftUnsound = false;
     bool m_thingsPlaced = false;
+    bool m_keepCurrent = false;
+    bool m_levelStale = true;
+    int m_runs = 0;
+    std::size_t m_ownVerticesFrom = SIZE_MAX;
 };
 
 class CCdAudio;

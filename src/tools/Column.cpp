@@ -1,6 +1,7 @@
 #include "tools/Column.h"
 
 #include "commands/EditResult.h"
+#include "edit/LevelCurrent.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
 #include "edit/SplitSurface.h"
@@ -96,6 +97,9 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     CLevelRollback rollback(view, kColumnFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, start);
     const CVector3& n = shape.m_normal;
+    // The cuts below go on from the planes, boxes and links the first one made current: between
+    // them the column only rebuilds sectors.
+    const CKeepLevelCurrent keepCurrent(view.m_split);
 
     // The surface cut to the footprint; the piece inside becomes current. The wall cut reads its
     // planes.
@@ -170,6 +174,7 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     std::vector<std::int32_t> deleted = At(level.m_sectors, piece)->m_surfaces;
     std::sort(deleted.begin(), deleted.end());
     const std::optional<CEditResult> removed = RemoveSector(view, piece);
+    LevelMayNotBeCurrent(view.m_split);
     if (!removed) {
         rollback.Refuse();
         return std::nullopt;

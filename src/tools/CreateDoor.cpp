@@ -2,6 +2,7 @@
 
 #include "commands/EditResult.h"
 #include "edit/CutToPolygon.h"
+#include "edit/LevelCurrent.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
@@ -173,6 +174,8 @@ std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params)
 
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kDoorFailedText, CLevelRollback::EFrom::kStepStart);
+    // The extrusions' cuts go on from the planes, boxes and links the opening's cut made current.
+    const CKeepLevelCurrent keepCurrent(view.m_split);
     std::int32_t doorSector = -1;
     std::optional<CEditResult> edit =
         BuildDoorGeometry(view, params, g0, g1, n, d, frames, doorSector);

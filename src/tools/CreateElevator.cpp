@@ -4,6 +4,7 @@
 #include "commands/FinishEdit.h"
 #include "edit/Carve.h"
 #include "edit/CutToPolygon.h"
+#include "edit/LevelCurrent.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
@@ -360,6 +361,8 @@ std::optional<CEditResult> BuildElevator(C3dView& view, const CElevatorParams& p
 
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kElevatorFailedText, CLevelRollback::EFrom::kStepStart);
+    // The shaft's cuts go on from the planes, boxes and links its first carve made current.
+    const CKeepLevelCurrent keepCurrent(view.m_split);
     CShaftResult shaft;
     if (!BuildShaft(view, params, *axes, shaft)) {
         rollback.Refuse();

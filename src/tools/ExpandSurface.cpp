@@ -4,6 +4,7 @@
 #include "commands/FinishEdit.h"
 #include "commands/StepMessages.h"
 #include "edit/CutToPolygon.h"
+#include "edit/LevelCurrent.h"
 #include "edit/Link.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
@@ -364,6 +365,8 @@ std::optional<CEditResult> ExpandRect(C3dView& view, int sector, int surface, fl
     }};
 
     std::unique_ptr<CQzlSector> made = NewSectorLike(*At(level.m_sectors, sector));
+    // The world vertices appended from here on are the box's own until it is built.
+    const std::size_t ownVertices = level.m_worldVertices.size();
     std::array<int, 6> faces{};
     for (std::size_t f = 0; f < kFaces.size(); ++f) {
         auto face = std::make_unique<CQzlSurface>(*At(level.m_surfaces, surface), false, false);
@@ -402,7 +405,10 @@ std::optional<CEditResult> ExpandRect(C3dView& view, int sector, int surface, fl
     At(level.m_sectors, added)->InsertSortedIndex(sector);
     At(level.m_sectors, added)->InsertSortedIndex(added);
     // The cut finds its pieces by the new faces' normals.
-    RebuildSector(view, added);
+    {
+        const COwnVertices own(view.m_split, ownVertices);
+        RebuildSector(view, added);
+    }
 
     // The front face cut to the surface's outline; the piece is linked to the surface.
     const std::optional<COutlineCut> cut = CutOutOutline(view, added, faces[0], outline, a);

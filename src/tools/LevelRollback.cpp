@@ -1,6 +1,7 @@
 #include "tools/LevelRollback.h"
 
 #include "commands/Undo.h"
+#include "edit/LevelCurrent.h"
 #include "engine/C3dView.h"
 #include "level/QzlSections.h"
 
@@ -27,6 +28,9 @@ CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom fr
 
 void CLevelRollback::Restore()
 {
+    // A refused step may have left the level halfway, and a snapshot's level keeps its stored
+    // planes, boxes and links, whatever made them.
+    LevelMayNotBeCurrent(m_view.m_split);
     if (!m_keeps)
         return;
     CQzlSections& level = m_view.GetLevel();

@@ -2,6 +2,7 @@
 
 #include "commands/EditResult.h"
 #include "edit/Carve.h"
+#include "edit/LevelCurrent.h"
 #include "edit/Link.h"
 #include "edit/SplitSurface.h"
 #include "edit/SurfaceLook.h"
@@ -268,6 +269,8 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kPyramidFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, selection.m_sector);
+    // The wall cut goes on from the planes, boxes and links the base's cut made current.
+    const CKeepLevelCurrent keepCurrent(view.m_split);
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the
     // apex read its planes.
@@ -376,6 +379,8 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         pyramid.m_edit = walls->m_edit;
         prism = walls->m_piece;
     }
+    // The wedges are made by hand below, their bounds and links by whole passes.
+    LevelMayNotBeCurrent(view.m_split);
     // The slicing leaves the grid off.
     pyramid.m_edit.m_gridOff = true;
 

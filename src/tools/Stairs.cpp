@@ -1,6 +1,7 @@
 #include "tools/Stairs.h"
 
 #include "commands/EditResult.h"
+#include "edit/LevelCurrent.h"
 #include "edit/SplitSurface.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
@@ -89,6 +90,10 @@ std::optional<CEditResult> BuildStairs(C3dView& view, const CStairsParams& param
     const float depth = totalDepth / static_cast<float>(count);
     const float rise =
         up ? totalHeight / static_cast<float>(count) : -(totalHeight / static_cast<float>(count));
+
+    // The steps' cuts go on from the planes, boxes and links the first one made current: between
+    // them the flight rebuilds sectors, adds each box as a new sector and links it.
+    const CKeepLevelCurrent keepCurrent(view.m_split);
 
     // The first step, built at once for the cut that reads its planes; with no other step, the
     // flight ends with it.

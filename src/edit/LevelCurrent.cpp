@@ -1,0 +1,151 @@
+#include "edit/LevelCurrent.h"
+
+#include "engine/ViewState.h"
+#include "geometry/SectorBounds.h"
+#include "level/QzlSections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The values the full passes write, as their bits, with what each one is.
+struct CPassValues {
+    std::vector<unsigned char> m_bits;
+    std::vector<std::string> m_names;
+
+    template <typename T>
+    void Add(const T& value, std::string name)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        m_bits.insert(m_bits.end(), bytes, bytes + sizeof(T));
+        m_names.resize(m_bits.size(), name);
+    }
+};
+
+CPassValues PassValues(const CQzlSections& level)
+{
+    CPassValues values;
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+        const CQzlSector& sector = *level.m_sectors[s];
+        const std::string name = "sector " + std::to_string(s);
+        values.Add(sector.m_boundBox, name + " box");
+        values.Add(sector.m_center, name + " centre");
+        values.Add(sector.m_radius, name + " radius");
+    }
+    for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
+        const CQzlSurface& surface = *level.m_surfaces[f];
+        const std::string name = "surface " + std::to_string(f);
+        values.Add(surface.m_normal, name + " normal");
+        values.Add(surface.m_plane, name + " plane");
+        values.Add(surface.m_box, name + " box");
+    }
+    for (std::size_t a = 0; a < level.m_adjoins.size(); ++a) {
+        const CQzlAdjoin& adjoin = *level.m_adjoins[a];
+        const std::string name = "adjoin " + std::to_string(a);
+        values.Add(adjoin.m_otherSector, name + " other sector");
+        values.Add(adjoin.m_otherSurface, name + " other surface");
+    }
+    return values;
+}
+
+}  // namespace
+
+CCutRun::CCutRun(CSplitState& split)
+    : m_split(split), m_atStart(false), m_staleAtStart(split.m_levelStale)
+{
+    ++m_split.m_runs;
+    if (!m_split.m_keepCurrent)
+        m_split.m_levelCurrent = false;
+    m_atStart = m_split.m_levelCurrent;
+}
+
+void CCutRun::RolledBack()
+{
+    m_split.m_levelCurrent = m_atStart;
+    m_split.m_levelStale = m_staleAtStart;
+}
+
+CCutRun::~CCutRun()
+{
+    --m_split.m_runs;
+    if (!m_split.m_keepCurrent || m_split.m_levelStale)
+        m_split.m_levelCurrent = false;
+}
+
+CKeepLevelCurrent::CKeepLevelCurrent(CSplitState& split)
+    : m_split(split), m_outer(split.m_keepCurrent)
+{
+    if (!m_outer) {
+        m_split.m_levelCurrent = false;
+        m_split.m_levelStale = true;
+    }
+    m_split.m_keepCurrent = true;
+}
+
+CKeepLevelCurrent::~CKeepLevelCurrent()
+{
+    m_split.m_keepCurrent = m_outer;
+    if (!m_outer)
+        m_split.m_levelCurrent = false;
+}
+
+COwnVertices::COwnVertices(CSplitState& split, std::size_t from) : m_split(split)
+{
+    m_split.m_ownVerticesFrom = from;
+}
+
+COwnVertices::~COwnVertices()
+{
+    m_split.m_ownVerticesFrom = SIZE_MAX;
+}
+
+void LevelMayNotBeCurrent(CSplitState& split)
+{
+    split.m_levelCurrent = false;
+    split.m_levelStale = true;
+}
+
+void FullPassesMadeLevelCurrent(CSplitState& split)
+{
+    split.m_levelStale = false;
+}
+
+void CutLeftLevelCurrent(CSplitState& split)
+{
+    if (split.m_keepCurrent && !split.m_twin)
+        split.m_levelCurrent = !split.m_levelStale;
+}
+
+bool CheckingLevelCurrent()
+{
+    const char* value = std::getenv("QZ_CHECK_LEVEL_CURRENT");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+void CheckLevelCurrent(CQzlSections& level, const char* where)
+{
+    if (!CheckingLevelCurrent())
+        return;
+    const CPassValues before = PassValues(level);
+    UpdateSectorBounds(level, false);
+    level.LinkAdjoins();
+    const CPassValues after = PassValues(level);
+    if (before.m_bits == after.m_bits)
+        return;
+    std::size_t i = 0;
+    const std::size_t n = std::min(before.m_bits.size(), after.m_bits.size());
+    while (i < n && before.m_bits[i] == after.m_bits[i])
+        ++i;
+    std::fprintf(stderr,
+                 "QZ_CHECK_LEVEL_CURRENT: %s took the level to be current, but %s is not "
+                 "what the full passes give\n",
+                 where, i < after.m_names.size() ? after.m_names[i].c_str() : "a record's count");
+    std::fflush(stderr);
+    std::abort();
+}

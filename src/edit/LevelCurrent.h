@@ -1,0 +1,77 @@
+#pragma once
+// Runs of cuts that keep the level current (CSplitState::m_levelCurrent, engine/ViewState.h):
+// once a cut has recomputed every sector's planes and boxes and relinked every adjoin, the later
+// cuts recompute only what they change. A run holds for one command's cuts; a builder whose steps
+// keep the level current between its runs lets the next run start from what the last one left.
+
+#include <cstddef>
+
+struct CSplitState;
+class CQzlSections;
+
+// A run of cuts (Carve, the outline cut, Cut Surface to Polygon). The level counts as current
+// from its first cut that goes through; it starts as the enclosing builder left it
+// (CKeepLevelCurrent), otherwise not current, and outside a builder it is not current after it.
+class CCutRun {
+public:
+    explicit CCutRun(CSplitState& split);
+    ~CCutRun();
+    CCutRun(const CCutRun&) = delete;
+    CCutRun& operator=(const CCutRun&) = delete;
+
+    // The run's cuts were taken back (CSplitRollback with the bounds): the level is as current
+    // as it was at the run's start.
+    void RolledBack();
+
+private:
+    CSplitState& m_split;
+    bool m_atStart;
+    bool m_staleAtStart;
+};
+
+// A builder's steps: a cut that goes through leaves the level current for the next one, so only
+// the builder's first cut makes the whole level current. Every step of the builder that changes
+// the level other than through a cut keeps every sector's planes and boxes and every adjoin's link
+// as the full passes give them, or says it may not (LevelMayNotBeCurrent). Nested scopes leave
+// the outer one as it was.
+class CKeepLevelCurrent {
+public:
+    explicit CKeepLevelCurrent(CSplitState& split);
+    ~CKeepLevelCurrent();
+    CKeepLevelCurrent(const CKeepLevelCurrent&) = delete;
+    CKeepLevelCurrent& operator=(const CKeepLevelCurrent&) = delete;
+
+private:
+    CSplitState& m_split;
+    bool m_outer;
+};
+
+// While a builder rebuilds a sector it has just added: the world vertices from index from on are
+// named by that sector's surfaces alone (CSplitState::m_ownVerticesFrom).
+class COwnVertices {
+public:
+    COwnVertices(CSplitState& split, std::size_t from);
+    ~COwnVertices();
+    COwnVertices(const COwnVertices&) = delete;
+    COwnVertices& operator=(const COwnVertices&) = delete;
+
+private:
+    CSplitState& m_split;
+};
+
+// The level may no longer be current: the next cut recomputes and relinks the whole level.
+void LevelMayNotBeCurrent(CSplitState& split);
+// A cut has just recomputed every sector's planes and boxes and relinked every adjoin.
+void FullPassesMadeLevelCurrent(CSplitState& split);
+// A cut went through: within a builder (CKeepLevelCurrent) the level is current after it unless
+// something since the last full passes may have left it otherwise (CSplitState::m_levelStale).
+void CutLeftLevelCurrent(CSplitState& split);
+
+// Whether QZ_CHECK_LEVEL_CURRENT is set (and not "0"); the test runs set it.
+bool CheckingLevelCurrent();
+// With QZ_CHECK_LEVEL_CURRENT set, a cut that takes the level to be current calls this first:
+// every sector's planes, boxes, centre and radius and every adjoin's link must be those
+// UpdateSectorBounds and CQzlSections::LinkAdjoins give (to the bit), or the program prints what
+// differs, with where, and aborts. The passes are run on the level, which keeps the same values
+// when it was current.
+void CheckLevelCurrent(CQzlSections& level, const char* where);
