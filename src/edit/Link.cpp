@@ -410,15 +410,29 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
 
     // T's matched corners onto S's world vertices, pair by pair.
     std::vector<int> welded;
+    const auto addWelded = [&welded](int moved) {
+        if (std::find(welded.begin(), welded.end(), moved) == welded.end())
+            welded.push_back(moved);
+    };
     for (std::size_t q = 0; q < walk.size(); ++q) {
         const std::int32_t to = At(s.m_vertices, cs[q]).m_worldVertex;
-        const std::int32_t from =
-            At(At(level.m_surfaces, twin.m_surface)->m_vertices, walk[q]).m_worldVertex;
-        if (from == to)
+        CQzlVertex& corner = At(At(level.m_surfaces, twin.m_surface)->m_vertices, walk[q]);
+        const std::int32_t from = corner.m_worldVertex;
+        // A corner naming no world vertex stands at the origin, where it matched: it alone takes
+        // S's vertex there (its index names no vertex to weld, whatever other corners name it).
+        // Where S's own corner names none, the pair stays as it is.
+        if (from == to || !InRange(level.m_worldVertices, to))
             continue;
+        if (!InRange(level.m_worldVertices, from)) {
+            corner.m_worldVertex = to;
+            corner.m_marked = 0;
+            if (level.m_useCounts.size() == level.m_worldVertices.size())
+                ++At(level.m_useCounts, to);
+            addWelded(twin.m_sector);
+            continue;
+        }
         for (const int moved : WeldWorldVertex(level, from, to))
-            if (std::find(welded.begin(), welded.end(), moved) == welded.end())
-                welded.push_back(moved);
+            addWelded(moved);
     }
 
     if (twin.m_surface < 0) {

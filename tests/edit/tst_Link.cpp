@@ -10,11 +10,13 @@
 #include "edit/Link.h"
 #include "engine/RenderData.h"
 #include "framework/Indices.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorBounds.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzeFile.h"
 #include "level/UndoSnapshot.h"
+#include "level/VertexUses.h"
 #include "operations/EditOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
@@ -293,6 +295,69 @@ TEST(LinkSurface, WeldsOntoTheMatchedCornersWhateverElseIsMarked)
               CornerVertices(level, BoxSurface(level, 1, kBoxXLow)));
     EXPECT_EQ(level.m_worldVertices.size(), 12u);
     EXPECT_TRUE(LevelIsSound(level));
+}
+
+// Damaged levels built in memory (the loaders refuse them): a twin's corner that names no world
+// vertex stands at the origin, so it matches S's corner there and takes S's vertex, and no use
+// count is written outside the list; a corner of S naming none leaves its pair as it is.
+TEST(LinkSurface, ACornerNamingNoWorldVertexIsWeldedAloneOrLeftAsItIs)
+{
+    struct CCase {
+        const char* name;
+        int damagedSector;  // whose joined wall's corner at the origin names no world vertex
+        std::int32_t index;
+    };
+    const CCase cases[] = {
+        {"the twin's corner, past the list", 0, 1000},
+        {"the twin's corner, negative", 0, -1},
+        {"the linked wall's own corner", 1, 1000},
+    };
+    for (const CCase& c : cases) {
+        CQzlSections made = MakeEmptyLevel();
+        AddBoxSector(made, {-1, 0, 0}, {0, 1, 1});
+        AddBoxSector(made, {0, 0, 0}, {1, 1, 1});
+        FinishFixture(made);
+        CFixtureEngine f(std::move(made));
+        CQzlSections& level = f.m_level;
+        C3dView& view = f.m_view;
+        RebuildAll(view, false, ERebuildAll::Restore);
+        const int twinWall = BoxSurface(level, 0, kBoxXHigh);
+        const int wall = BoxSurface(level, 1, kBoxXLow);
+        const int damaged = c.damagedSector == 0 ? twinWall : wall;
+        std::size_t atOrigin = 0;
+        std::vector<CQzlVertex>& corners =
+            level.m_surfaces[static_cast<std::size_t>(damaged)]->m_vertices;
+        while (atOrigin < corners.size() &&
+               !(CornerPosition(level, *level.m_surfaces[static_cast<std::size_t>(damaged)],
+                                atOrigin) == CVector3{}))
+            ++atOrigin;
+        ASSERT_LT(atOrigin, corners.size()) << c.name;
+        const std::int32_t named = corners[atOrigin].m_worldVertex;
+        corners[atOrigin].m_worldVertex = c.index;
+        EXPECT_FALSE(CountVertexUses(level)) << c.name;
+        NoteLevelChanged(level);
+        view.m_selection.m_sector = 1;
+        view.m_selection.m_surface = wall;
+
+        bool linked = false;
+        ASSERT_TRUE(UndoGivesBackExactBytes(view, [&] {
+            linked = FinishEdit(view, JoinToTwin(view));
+            return linked;
+        })) << c.name;
+        ASSERT_TRUE(linked) << c.name;
+        const std::vector<CQzlVertex>& after =
+            level.m_surfaces[static_cast<std::size_t>(damaged)]->m_vertices;
+        if (c.damagedSector == 0) {
+            // The corner took the wall's vertex at the origin; the twin's other corners were
+            // welded onto the wall's as usual.
+            EXPECT_EQ(CornerVertices(level, twinWall), CornerVertices(level, wall)) << c.name;
+            EXPECT_TRUE(LevelIsSound(level)) << c.name;
+        } else {
+            EXPECT_EQ(after[atOrigin].m_worldVertex, c.index) << c.name;
+            EXPECT_NE(named, c.index) << c.name;
+        }
+        EXPECT_EQ(level.m_useCounts.size(), level.m_worldVertices.size()) << c.name;
+    }
 }
 
 TEST(LinkSurface, ASmallFaceCutsTheLargeOneToItsOutline)
