@@ -61,6 +61,18 @@ CVector3 WorldPosition(const CQzlSections& level, int worldVertex)
     return PositionIn(level.m_worldVertices.data(), level.m_worldVertices.size(), worldVertex);
 }
 
+bool WithinDistance(const CVector3& a, const CVector3& b, float distance)
+{
+    // Below this distance the squares of the length can underflow: the length alone decides.
+    constexpr float kLeastForTheAxes = 1e-18f;
+    const CVector3 d = a - b;
+    const float apart = 2.0f * distance;
+    if (distance >= kLeastForTheAxes &&
+        (std::fabs(d.x) > apart || std::fabs(d.y) > apart || std::fabs(d.z) > apart))
+        return false;
+    return VectorLength(d) <= distance;
+}
+
 std::span<const CVector3> CCornerPositionBuffer::Gather(const CQzlSections& level,
                                                         const CQzlSurface& surface)
 {

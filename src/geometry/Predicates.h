@@ -32,6 +32,11 @@ inline constexpr double kFlatness = 0.00005;
 // Position of world vertex index; the origin for an index the level does not hold.
 [[nodiscard]] CVector3 WorldPosition(const CQzlSections& level, int worldVertex);
 
+// Whether VectorLength(a - b) <= distance, for every pair (NaN and infinities as the length
+// gives them). Points more than twice the distance apart on an axis are told apart without the
+// square root: the length is at least that difference.
+[[nodiscard]] bool WithinDistance(const CVector3& a, const CVector3& b, float distance);
+
 // The positions of a surface's corners, each as WorldPosition gives it, gathered once for the
 // passes that read them several times. The buffer is reused by each Gather: a span it returned
 // holds until the next.

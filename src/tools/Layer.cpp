@@ -90,20 +90,30 @@ std::vector<CRadialPlane> RadialPlanes(std::span<const CVector3> polygon, const 
     return planes;
 }
 
+// Whether an edge of the surface runs from a to b, either way round, each end within
+// kCoincidentDistance; corners is the caller's room for the corners' positions.
 bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVector3& a,
-             const CVector3& b)
+             const CVector3& b, CCornerPositionBuffer& corners)
 {
-    const std::size_t n = surface.m_vertices.size();
+    const std::span<const CVector3> at = corners.Gather(level, surface);
+    const std::size_t n = at.size();
     for (std::size_t k = 0; k < n; ++k) {
-        const CVector3 from = CornerPosition(level, surface, k);
-        const CVector3 to = CornerPosition(level, surface, (k + 1) % n);
-        if ((VectorLength(from - a) <= kCoincidentDistance &&
-             VectorLength(to - b) <= kCoincidentDistance) ||
-            (VectorLength(from - b) <= kCoincidentDistance &&
-             VectorLength(to - a) <= kCoincidentDistance))
+        const CVector3& from = at[k];
+        const CVector3& to = at[(k + 1) % n];
+        if ((WithinDistance(from, a, kCoincidentDistance) &&
+             WithinDistance(to, b, kCoincidentDistance)) ||
+            (WithinDistance(from, b, kCoincidentDistance) &&
+             WithinDistance(to, a, kCoincidentDistance)))
             return true;
     }
     return false;
+}
+
+bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVector3& a,
+             const CVector3& b)
+{
+    CCornerPositionBuffer corners;
+    return HasEdge(level, surface, a, b, corners);
 }
 
 // A large level's sectors are searched in runs on several threads; the first run that finds
@@ -118,11 +128,12 @@ std::int32_t FirstSurfaceWithEdge(const CQzlSections& level, std::int32_t base, 
                                   const CVector3& a, const CVector3& b)
 {
     const auto search = [&](std::size_t first, std::size_t end) -> std::int32_t {
+        CCornerPositionBuffer corners;
         for (std::size_t s = first; s < end; ++s)
             for (const std::int32_t g : level.m_sectors[s]->m_surfaces) {
                 const CQzlSurface& source = *level.m_surfaces[g];
                 if (g != base && g != side && source.m_material >= 0 &&
-                    HasEdge(level, source, a, b))
+                    HasEdge(level, source, a, b, corners))
                     return g;
             }
         return -1;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -75,6 +79,63 @@ TEST(Predicates, SurfacePlaneFromWindingWithTruncatedNormal)
     float value = 0.0f;
     EXPECT_FALSE(ProjectPointOnSurfacePlane(flat, 0, {1, 1, 1}, out, value));
     EXPECT_FALSE(IntersectSegmentSurfacePlane(flat, 0, {0, 0, 1}, {0, 0, -1}, out, value));
+}
+
+// WithinDistance against the length it stands for: offsets at, just under and just over the
+// distance and twice the distance on one axis and on all three, at several distances and scales,
+// with -0, NaN and infinities on each axis, and random pairs around the distance.
+TEST(Predicates, WithinDistanceIsTheLengthTest)
+{
+    const auto plain = [](const CVector3& a, const CVector3& b, float distance) {
+        return VectorLength(a - b) <= distance;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::size_t compared = 0;
+    const auto check = [&](const CVector3& a, const CVector3& b, float distance) {
+        ++compared;
+        EXPECT_EQ(WithinDistance(a, b, distance), plain(a, b, distance))
+            << a.x << "," << a.y << "," << a.z << " to " << b.x << "," << b.y << "," << b.z
+            << " within " << distance;
+    };
+    for (const float distance : {0.0001f, 0.001f, 1e-30f, 0.0f, 3.0f}) {
+        std::vector<float> offsets;
+        for (const float f : {distance, 2.0f * distance, distance / std::sqrt(3.0f),
+                              2.0f * distance / std::sqrt(3.0f)})
+            for (const float g : {f, std::nextafter(f, 0.0f), std::nextafter(f, inf)})
+                offsets.insert(offsets.end(), {g, -g});
+        for (const CVector3& base :
+             {CVector3{}, CVector3{1000.0f, -3.5f, 0.25f}, CVector3{-0.0f, 1e-38f, 7e6f}})
+            for (const float o : offsets) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    CVector3 b = base;
+                    (axis == 0 ? b.x : axis == 1 ? b.y : b.z) += o;
+                    check(base, b, distance);
+                }
+                check(base, base + CVector3{o, o, o}, distance);
+                check(base, base + CVector3{o, -o, o * 0.5f}, distance);
+            }
+    }
+    for (const float odd : {nan, inf, -inf}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            CVector3 a{1, 2, 3};
+            (axis == 0 ? a.x : axis == 1 ? a.y : a.z) = odd;
+            check(a, CVector3{1, 2, 3}, 0.0001f);
+            check(CVector3{1, 2, 3}, a, 0.0001f);
+            check(a, a, 0.0001f);
+        }
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const CVector3 a{next() * 100.0f, next() * 100.0f, next() * 100.0f};
+        const CVector3 d{next() * 0.0005f, next() * 0.0005f, next() * 0.0005f};
+        check(a, a + d, 0.0001f);
+    }
+    EXPECT_GT(compared, 20000u);
 }
 
 TEST(Predicates, PointOnLineParam)
