@@ -14,17 +14,37 @@
 
 namespace {
 
-// The values the full passes write, as their bits, with what each one is.
+// The values the full passes write, as their bits, with where each one begins and what it is;
+// the name is made only for the value the check reports.
 struct CPassValues {
+    struct CValue {
+        std::size_t m_offset;
+        const char* m_record;
+        std::size_t m_index;
+        const char* m_field;
+    };
     std::vector<unsigned char> m_bits;
-    std::vector<std::string> m_names;
+    std::vector<CValue> m_values;
 
     template <typename T>
-    void Add(const T& value, std::string name)
+    void Add(const T& value, const char* record, std::size_t index, const char* field)
     {
+        m_values.push_back({m_bits.size(), record, index, field});
         const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
         m_bits.insert(m_bits.end(), bytes, bytes + sizeof(T));
-        m_names.resize(m_bits.size(), name);
+    }
+
+    // What the value holding byte `at` is: "sector 3 box".
+    std::string NameAt(std::size_t at) const
+    {
+        const auto after = std::upper_bound(
+            m_values.begin(), m_values.end(), at,
+            [](std::size_t byte, const CValue& value) { return byte < value.m_offset; });
+        if (after == m_values.begin())
+            return "a record's count";
+        const CValue& value = *(after - 1);
+        return std::string(value.m_record) + " " + std::to_string(value.m_index) + " " +
+               value.m_field;
     }
 };
 
@@ -33,23 +53,20 @@ CPassValues PassValues(const CQzlSections& level)
     CPassValues values;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
         const CQzlSector& sector = *level.m_sectors[s];
-        const std::string name = "sector " + std::to_string(s);
-        values.Add(sector.m_boundBox, name + " box");
-        values.Add(sector.m_center, name + " centre");
-        values.Add(sector.m_radius, name + " radius");
+        values.Add(sector.m_boundBox, "sector", s, "box");
+        values.Add(sector.m_center, "sector", s, "centre");
+        values.Add(sector.m_radius, "sector", s, "radius");
     }
     for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
         const CQzlSurface& surface = *level.m_surfaces[f];
-        const std::string name = "surface " + std::to_string(f);
-        values.Add(surface.m_normal, name + " normal");
-        values.Add(surface.m_plane, name + " plane");
-        values.Add(surface.m_box, name + " box");
+        values.Add(surface.m_normal, "surface", f, "normal");
+        values.Add(surface.m_plane, "surface", f, "plane");
+        values.Add(surface.m_box, "surface", f, "box");
     }
     for (std::size_t a = 0; a < level.m_adjoins.size(); ++a) {
         const CQzlAdjoin& adjoin = *level.m_adjoins[a];
-        const std::string name = "adjoin " + std::to_string(a);
-        values.Add(adjoin.m_otherSector, name + " other sector");
-        values.Add(adjoin.m_otherSurface, name + " other surface");
+        values.Add(adjoin.m_otherSector, "adjoin", a, "other sector");
+        values.Add(adjoin.m_otherSurface, "adjoin", a, "other surface");
     }
     return values;
 }
@@ -143,9 +160,9 @@ void CheckLevelCurrent(CQzlSections& level, const char* where)
     while (i < n && before.m_bits[i] == after.m_bits[i])
         ++i;
     std::fprintf(stderr,
-                 "QZ_CHECK_LEVEL_CURRENT: %s took the level to be current, but %s is not "
-                 "what the full passes give\n",
-                 where, i < after.m_names.size() ? after.m_names[i].c_str() : "a record's count");
+                 "QZ_CHECK_LEVEL_CURRENT: %s took the level to be current, but %s is not what "
+                 "the full passes give\n",
+                 where, i < n ? after.NameAt(i).c_str() : "a record's count");
     std::fflush(stderr);
     std::abort();
 }

@@ -26,16 +26,10 @@
 
 namespace {
 
-// Two points a link takes for one (as MatchReversedOutline compares corners). Points further
-// apart than twice that on an axis are told apart without the square root: the length is at least
-// that far then.
+// Two points a link takes for one (as MatchReversedOutline compares corners).
 bool SamePoint(const CVector3& a, const CVector3& b)
 {
-    const CVector3 d = a - b;
-    constexpr float kApart = 2.0f * kLinkTolerance;
-    if (std::fabs(d.x) > kApart || std::fabs(d.y) > kApart || std::fabs(d.z) > kApart)
-        return false;
-    return VectorLength(d) < kLinkTolerance;
+    return CloserThan(a, b, kLinkTolerance);
 }
 
 // Offset of the surface's plane along its normal (the plane's d): normal . first corner.

@@ -54,6 +54,17 @@ CVector3 PositionIn(const CWorldVertex* world, std::size_t count, std::int32_t w
     return {w.x, w.y, w.z};
 }
 
+// Whether d is more than twice distance long on one axis, so that its length is more than
+// distance however the length rounds. Below kLeastForTheAxes the squares of the length can
+// underflow: the length alone decides there.
+bool ApartOnAnAxis(const CVector3& d, float distance)
+{
+    constexpr float kLeastForTheAxes = 1e-18f;
+    const float apart = 2.0f * distance;
+    return distance >= kLeastForTheAxes &&
+           (std::fabs(d.x) > apart || std::fabs(d.y) > apart || std::fabs(d.z) > apart);
+}
+
 }  // namespace
 
 CVector3 WorldPosition(const CQzlSections& level, int worldVertex)
@@ -63,14 +74,14 @@ CVector3 WorldPosition(const CQzlSections& level, int worldVertex)
 
 bool WithinDistance(const CVector3& a, const CVector3& b, float distance)
 {
-    // Below this distance the squares of the length can underflow: the length alone decides.
-    constexpr float kLeastForTheAxes = 1e-18f;
     const CVector3 d = a - b;
-    const float apart = 2.0f * distance;
-    if (distance >= kLeastForTheAxes &&
-        (std::fabs(d.x) > apart || std::fabs(d.y) > apart || std::fabs(d.z) > apart))
-        return false;
-    return VectorLength(d) <= distance;
+    return !ApartOnAnAxis(d, distance) && VectorLength(d) <= distance;
+}
+
+bool CloserThan(const CVector3& a, const CVector3& b, float distance)
+{
+    const CVector3 d = a - b;
+    return !ApartOnAnAxis(d, distance) && VectorLength(d) < distance;
 }
 
 std::span<const CVector3> CCornerPositionBuffer::Gather(const CQzlSections& level,

@@ -36,6 +36,8 @@ inline constexpr double kFlatness = 0.00005;
 // gives them). Points more than twice the distance apart on an axis are told apart without the
 // square root: the length is at least that difference.
 [[nodiscard]] bool WithinDistance(const CVector3& a, const CVector3& b, float distance);
+// The same for VectorLength(a - b) < distance.
+[[nodiscard]] bool CloserThan(const CVector3& a, const CVector3& b, float distance);
 
 // The positions of a surface's corners, each as WorldPosition gives it, gathered once for the
 // passes that read them several times. The buffer is reused by each Gather: a span it returned

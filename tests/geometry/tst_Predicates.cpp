@@ -81,13 +81,17 @@ TEST(Predicates, SurfacePlaneFromWindingWithTruncatedNormal)
     EXPECT_FALSE(IntersectSegmentSurfacePlane(flat, 0, {0, 0, 1}, {0, 0, -1}, out, value));
 }
 
-// WithinDistance against the length it stands for: offsets at, just under and just over the
-// distance and twice the distance on one axis and on all three, at several distances and scales,
-// with -0, NaN and infinities on each axis, and random pairs around the distance.
-TEST(Predicates, WithinDistanceIsTheLengthTest)
+// WithinDistance and CloserThan against the length they stand for (<= and <): offsets at, just
+// under and just over the distance and twice the distance on one axis and on all three, at several
+// distances and scales, with -0, NaN and infinities on each axis, and random pairs around the
+// distance.
+TEST(Predicates, WithinDistanceAndCloserThanAreTheLengthTests)
 {
     const auto plain = [](const CVector3& a, const CVector3& b, float distance) {
         return VectorLength(a - b) <= distance;
+    };
+    const auto plainCloser = [](const CVector3& a, const CVector3& b, float distance) {
+        return VectorLength(a - b) < distance;
     };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -97,6 +101,9 @@ TEST(Predicates, WithinDistanceIsTheLengthTest)
         EXPECT_EQ(WithinDistance(a, b, distance), plain(a, b, distance))
             << a.x << "," << a.y << "," << a.z << " to " << b.x << "," << b.y << "," << b.z
             << " within " << distance;
+        EXPECT_EQ(CloserThan(a, b, distance), plainCloser(a, b, distance))
+            << a.x << "," << a.y << "," << a.z << " to " << b.x << "," << b.y << "," << b.z
+            << " closer than " << distance;
     };
     for (const float distance : {0.0001f, 0.001f, 1e-30f, 0.0f, 3.0f}) {
         std::vector<float> offsets;
