@@ -7,7 +7,6 @@
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
-#include "engine/TextureCache.h"
 #include "framework/Indices.h"
 #include "framework/StringUtil.h"
 #include "level/GameResources.h"
@@ -110,19 +109,12 @@ bool SelectColorMap(C3dView& view, std::string_view name)
     for (const auto& sector : level.m_sectors)
         if (sector)
             sector->m_colormap = 0;
-    // Every sector's textures are fetched through the new colour map first, then the one finish
-    // builds every sector on them. The cache never frees a texture it made before it is cleared
-    // (and nothing between here and the finish clears it), so the textures fetched for the first
-    // sector are still those the finish points its surfaces at.
-    const CAssetSources sources{&view.GetGame(), &level.m_levelFiles};
+    // The finish builds every sector, which fetches each surface's texture through the new
+    // colour map.
     CEditResult rebuilt;
-    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
-        if (!level.m_sectors[s])
-            continue;  // a missing sector has nothing to show
-        if (view.m_textureCache != nullptr)
-            view.m_textureCache->ReloadSectorTextures(sources, level, static_cast<int>(s));
-        rebuilt.m_sectors.push_back(static_cast<int>(s));  // each once, in order
-    }
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+        if (level.m_sectors[s])  // a missing sector has nothing to show
+            rebuilt.m_sectors.push_back(static_cast<int>(s));  // each once, in order
     FinishEdit(view, rebuilt);
     view.GetHost().UpdateAllViews(0);
     return true;

@@ -11,6 +11,7 @@
 #include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "framework/StringUtil.h"
+#include "framework/Workers.h"
 #include "geometry/Predicates.h"
 #include "geometry/SectorGrid.h"
 #include "level/DeleteRenumber.h"
@@ -282,82 +283,112 @@ enum class EStoredValues {
     Keep,
 };
 
-void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
+// Rounds the world vertex of each corner of the sector's surfaces onto the stored grid. A
+// build's planes and boxes are those UpdateSectorBounds gives the sector, and every other sector
+// keeps its own, unless a corner names no world vertex (the box leaves it out, the full pass
+// takes the origin) or a rounded vertex moved (another sector may hold it): a builder's next cut
+// then looks at the whole level again (a run of cuts goes on as it would, and ends so).
+void RoundSectorCorners(C3dView& view, const CQzlSector& sector)
 {
     CQzlSections& level = view.GetLevel();
-    if (!InRange(level.m_sectors, sectorIndex))
-        return;
-    CQzlSector& sector = *At(level.m_sectors, sectorIndex);
-    MarkSectorChanged(sector);
-    const std::string colorMap = InRange(level.m_colormaps, sector.m_colormap)
-                                     ? At(level.m_colormaps, sector.m_colormap)
-                                     : std::string();
-    const CGameResources& game = view.GetGame();
-    const CAssetSources sources{&game, &level.m_levelFiles};
-    // Textures come from the game's archive; without it surfaces keep no texture.
-    const bool loadTextures = game.m_archive != nullptr && view.m_textureCache != nullptr;
+    bool exact = true;
+    for (const std::int32_t surfaceIndex : sector.m_surfaces)
+        if (InRange(level.m_surfaces, surfaceIndex))
+            exact = RoundCorners(level, *At(level.m_surfaces, surfaceIndex),
+                                 view.m_split.m_ownVerticesFrom) &&
+                    exact;
+    if (!exact) {
+        view.m_split.m_levelStale = true;
+        if (view.m_split.m_runs == 0)
+            view.m_split.m_levelCurrent = false;
+    }
+}
 
-    const bool compute = stored == EStoredValues::Compute;
-    // Every corner is rounded before any plane is computed, so that each normal is that of the
-    // corners the level keeps.
-    if (compute) {
-        bool exact = true;
-        for (const std::int32_t surfaceIndex : sector.m_surfaces)
-            if (InRange(level.m_surfaces, surfaceIndex))
-                exact = RoundCorners(level, *At(level.m_surfaces, surfaceIndex),
-                                     view.m_split.m_ownVerticesFrom) &&
-                        exact;
-        sector.m_boundBox = kEmptyBox;
-        // The planes and boxes computed below are those UpdateSectorBounds gives the sector, and
-        // every other sector keeps its own, unless a corner names no world vertex (the box
-        // leaves it out, the full pass takes the origin) or a rounded vertex moved (another
-        // sector may hold it): a builder's next cut then looks at the whole level again (a run
-        // of cuts goes on as it would, and ends so).
-        if (!exact) {
-            view.m_split.m_levelStale = true;
-            if (view.m_split.m_runs == 0)
-                view.m_split.m_levelCurrent = false;
+// Whether RoundSectorCorners would do anything to the sector: a corner names no world vertex or
+// one off the stored grid. Rounding gives a value on the grid back as it is, so a sector for which
+// this is false keeps every vertex as it is and reports nothing.
+bool NeedsRounding(const CQzlSections& level, const CQzlSector& sector)
+{
+    for (const std::int32_t surfaceIndex : sector.m_surfaces) {
+        if (!InRange(level.m_surfaces, surfaceIndex))
+            continue;
+        for (const CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices) {
+            if (!InRange(level.m_worldVertices, corner.m_worldVertex))
+                return true;
+            const CWorldVertex& w = At(level.m_worldVertices, corner.m_worldVertex);
+            const CVector3 p{w.x, w.y, w.z};
+            const CVector3 q = OnStoredGrid(p);
+            if (std::memcmp(&p, &q, sizeof p) != 0)
+                return true;
         }
     }
+    return false;
+}
+
+// The surface's tiling from its material and its texture size from texture (one that has a size),
+// or none.
+void SetSurfaceMaterial(const CQzlSections& level, CQzlSurface& surface, CTexture* texture)
+{
+    surface.m_xTile = 1.0f;
+    surface.m_yTile = 1.0f;
+    surface.m_textureWidth = kNoTextureSize;
+    surface.m_textureHeight = kNoTextureSize;
+    surface.m_texture = nullptr;
+    if (!InRange(level.m_materials, surface.m_material))
+        return;
+    const CQzlMaterial& material = *At(level.m_materials, surface.m_material);
+    surface.m_xTile = material.m_xTile;
+    surface.m_yTile = material.m_yTile;
+    if (texture && texture->m_width > 0 && texture->m_height > 0) {
+        surface.m_texture = texture;
+        surface.m_textureWidth = static_cast<float>(texture->m_width);
+        surface.m_textureHeight = static_cast<float>(texture->m_height);
+    }
+}
+
+// Whether a build fetches textures: from the game's archive, into the engine's cache.
+bool LoadsTextures(const C3dView& view)
+{
+    return view.GetGame().m_archive != nullptr && view.m_textureCache != nullptr;
+}
+
+// The colour map of sector's textures: its own when the level has it, none otherwise.
+std::string_view SectorColorMap(const CQzlSections& level, const CQzlSector& sector)
+{
+    return InRange(level.m_colormaps, sector.m_colormap) ? At(level.m_colormaps, sector.m_colormap)
+                                                         : std::string_view();
+}
+
+// The part of a sector's build that reads the world vertices and writes only the sector's own
+// records (the surfaces it lists and their adjoins): each surface's plane, box and lit vertices
+// (counting its corners' uses when asked) and, for Compute, the sector's box, centre and radius
+// and the distance of each adjoin from the centre. The surfaces' materials are set before.
+void ShapeSector(C3dView& view, int sectorIndex, EStoredValues stored, bool countUses)
+{
+    CQzlSections& level = view.GetLevel();
+    CQzlSector& sector = *At(level.m_sectors, sectorIndex);
+    const bool compute = stored == EStoredValues::Compute;
+    if (compute)
+        sector.m_boundBox = kEmptyBox;
     for (const std::int32_t surfaceIndex : sector.m_surfaces) {
         if (!InRange(level.m_surfaces, surfaceIndex))
             continue;
         CQzlSurface& surface = *At(level.m_surfaces, surfaceIndex);
-        surface.m_xTile = 1.0f;
-        surface.m_yTile = 1.0f;
-        surface.m_textureWidth = kNoTextureSize;
-        surface.m_textureHeight = kNoTextureSize;
         if (compute)
             CalcSurfacePlane(level, surface);
         else
             SetPlaneFromNormal(level, surface);
         surface.m_box = kEmptyBox;
-        surface.m_texture = nullptr;
-        if (InRange(level.m_materials, surface.m_material)) {
-            const CQzlMaterial& material = *At(level.m_materials, surface.m_material);
-            surface.m_xTile = material.m_xTile;
-            surface.m_yTile = material.m_yTile;
-            if (loadTextures) {
-                CTexture* texture =
-                    view.m_textureCache->GetTexture(sources, material.m_name, colorMap);
-                if (texture && texture->m_width > 0 && texture->m_height > 0) {
-                    surface.m_texture = texture;
-                    surface.m_textureWidth = static_cast<float>(texture->m_width);
-                    surface.m_textureHeight = static_cast<float>(texture->m_height);
-                }
-            }
-        }
-        FillRenderVertices(view, sectorIndex, surfaceIndex, true);
+        FillRenderVertices(view, sectorIndex, surfaceIndex, countUses);
         if (compute)
             GrowBox(sector.m_boundBox, surface.m_box);
     }
     if (!compute)
         return;
-
     const CBoundingBox& box = sector.m_boundBox;
     sector.m_center = BoxCentre(box);
     sector.m_radius = BoxRadius(box);
-
+    // An adjoin two surfaces name takes the last one's distance.
     for (const std::int32_t surfaceIndex : sector.m_surfaces) {
         if (!InRange(level.m_surfaces, surfaceIndex))
             continue;
@@ -369,6 +400,190 @@ void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
         ProjectPointOnSurfacePlane(level, surfaceIndex, sector.m_center, foot, distance);
         At(level.m_adjoins, adjoin)->m_dist = distance;
     }
+}
+
+// Adds step to the use count of each corner's world vertex of the sector's surfaces.
+void CountSectorUses(CQzlSections& level, int sectorIndex, int step)
+{
+    for (const std::int32_t surfaceIndex : At(level.m_sectors, sectorIndex)->m_surfaces) {
+        if (!InRange(level.m_surfaces, surfaceIndex))
+            continue;
+        for (const CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices)
+            if (InRange(level.m_worldVertices, corner.m_worldVertex) &&
+                InRange(level.m_useCounts, corner.m_worldVertex))
+                At(level.m_useCounts, corner.m_worldVertex) += step;
+    }
+}
+
+void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
+{
+    CQzlSections& level = view.GetLevel();
+    if (!InRange(level.m_sectors, sectorIndex))
+        return;
+    CQzlSector& sector = *At(level.m_sectors, sectorIndex);
+    MarkSectorChanged(sector);
+    // Every corner is rounded before any plane is computed, so that each normal is that of the
+    // corners the level keeps.
+    if (stored == EStoredValues::Compute)
+        RoundSectorCorners(view, sector);
+    const bool loadTextures = LoadsTextures(view);
+    const CAssetSources sources{&view.GetGame(), &level.m_levelFiles};
+    const std::string_view colorMap = SectorColorMap(level, sector);
+    for (const std::int32_t surfaceIndex : sector.m_surfaces) {
+        if (!InRange(level.m_surfaces, surfaceIndex))
+            continue;
+        CQzlSurface& surface = *At(level.m_surfaces, surfaceIndex);
+        CTexture* texture = nullptr;
+        if (loadTextures && InRange(level.m_materials, surface.m_material))
+            texture = view.m_textureCache->GetTexture(
+                sources, At(level.m_materials, surface.m_material)->m_name, colorMap);
+        SetSurfaceMaterial(level, surface, texture);
+    }
+    ShapeSector(view, sectorIndex, stored, true);
+}
+
+// A build of this many sectors or more is spread over up to kMaxThreads threads, kSectorsPerRun
+// sectors at a time; fewer are built one after another.
+constexpr std::size_t kSectorsForThreads = 256;
+constexpr std::size_t kSectorsPerRun = 128;
+constexpr std::size_t kMaxThreads = 8;
+
+// Whether the sectors (in range, each once) list each surface once between them and their
+// surfaces name each adjoin once: then no sector's shaping writes a record another one writes or
+// reads.
+bool ShapesApart(const CQzlSections& level, std::span<const int> sectors)
+{
+    std::vector<char> seen(level.m_sectors.size(), 0);
+    std::vector<char> listed(level.m_surfaces.size(), 0);
+    std::vector<char> named(level.m_adjoins.size(), 0);
+    for (const int s : sectors) {
+        if (!InRange(level.m_sectors, s) || std::exchange(seen[static_cast<std::size_t>(s)], 1))
+            return false;
+        for (const std::int32_t f : At(level.m_sectors, s)->m_surfaces) {
+            if (!InRange(level.m_surfaces, f))
+                continue;
+            if (std::exchange(listed[static_cast<std::size_t>(f)], 1) != 0)
+                return false;
+            const std::int32_t a = At(level.m_surfaces, f)->m_adjoin;
+            if (InRange(level.m_adjoins, a) && std::exchange(named[static_cast<std::size_t>(a)], 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A sector's colour map and a surface's material, as a build fetches their texture: the colour
+// map's index, -1 for a sector whose colour map the level does not have.
+using CTextureKey = std::pair<std::int32_t, std::int32_t>;
+
+CTextureKey TextureKey(const CQzlSections& level, const CQzlSector& sector,
+                       const CQzlSurface& surface)
+{
+    return {InRange(level.m_colormaps, sector.m_colormap) ? sector.m_colormap : -1,
+            surface.m_material};
+}
+
+// What a build of many sectors learns of them before it writes anything, on several threads:
+// which sectors have corners to round, and the textures their surfaces take (a key for each
+// surface with a material, each once).
+struct CBuildSurvey {
+    std::vector<char> round;  // by place in the build's list
+    std::vector<CTextureKey> keys;
+};
+
+CBuildSurvey SurveySectors(const C3dView& view, std::span<const int> sectors, EStoredValues stored)
+{
+    const CQzlSections& level = view.GetLevel();
+    const bool loadTextures = LoadsTextures(view);
+    CBuildSurvey survey;
+    survey.round.assign(sectors.size(), 0);
+    std::vector<std::vector<CTextureKey>> runs((sectors.size() + kSectorsPerRun - 1) /
+                                               kSectorsPerRun);
+    SpreadRuns(
+        sectors.size(), kSectorsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+            std::vector<CTextureKey>& keys = runs[first / kSectorsPerRun];
+            for (std::size_t k = first; k < end; ++k) {
+                const CQzlSector& sector = *At(level.m_sectors, sectors[k]);
+                if (stored == EStoredValues::Compute)
+                    survey.round[k] = NeedsRounding(level, sector) ? 1 : 0;
+                if (!loadTextures)
+                    continue;
+                for (const std::int32_t f : sector.m_surfaces)
+                    if (InRange(level.m_surfaces, f) &&
+                        InRange(level.m_materials, At(level.m_surfaces, f)->m_material)) {
+                        const CTextureKey key = TextureKey(level, sector, *At(level.m_surfaces, f));
+                        if (keys.empty() || keys.back() != key)
+                            keys.push_back(key);
+                    }
+            }
+            std::ranges::sort(keys);
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        });
+    for (const std::vector<CTextureKey>& keys : runs)
+        survey.keys.insert(survey.keys.end(), keys.begin(), keys.end());
+    std::ranges::sort(survey.keys);
+    survey.keys.erase(std::unique(survey.keys.begin(), survey.keys.end()), survey.keys.end());
+    return survey;
+}
+
+// BuildSector for each of sectors, in their order, with the same results, for sectors that
+// ShapesApart says may be built together: what writes records that sectors share goes in order on
+// this thread (the render stamps, the corners that need rounding, and the texture cache, each
+// texture fetched once: fetching a name again gives the same texture, or none again), the rest is
+// spread over the cores. The use counts are counted when asked.
+void BuildApart(C3dView& view, std::span<const int> sectors, EStoredValues stored, bool countUses)
+{
+    CQzlSections& level = view.GetLevel();
+    const CBuildSurvey survey = SurveySectors(view, sectors, stored);
+    for (std::size_t k = 0; k < sectors.size(); ++k) {
+        CQzlSector& sector = *At(level.m_sectors, sectors[k]);
+        MarkSectorChanged(sector);
+        if (survey.round[k] != 0)
+            RoundSectorCorners(view, sector);
+    }
+    std::vector<CTexture*> textures(survey.keys.size(), nullptr);
+    const CAssetSources sources{&view.GetGame(), &level.m_levelFiles};
+    for (std::size_t t = 0; t < survey.keys.size(); ++t) {
+        const auto [colorMap, material] = survey.keys[t];
+        textures[t] = view.m_textureCache->GetTexture(
+            sources, At(level.m_materials, material)->m_name,
+            colorMap < 0 ? std::string_view() : std::string_view(At(level.m_colormaps, colorMap)));
+    }
+    SpreadRuns(
+        sectors.size(), kSectorsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k) {
+                const CQzlSector& sector = *At(level.m_sectors, sectors[k]);
+                for (const std::int32_t f : sector.m_surfaces) {
+                    if (!InRange(level.m_surfaces, f))
+                        continue;
+                    CQzlSurface& surface = *At(level.m_surfaces, f);
+                    const auto key =
+                        std::ranges::lower_bound(survey.keys, TextureKey(level, sector, surface));
+                    const bool known =
+                        key != survey.keys.end() && *key == TextureKey(level, sector, surface);
+                    SetSurfaceMaterial(
+                        level, surface,
+                        known ? textures[static_cast<std::size_t>(key - survey.keys.begin())]
+                              : nullptr);
+                }
+                ShapeSector(view, sectors[k], stored, false);
+            }
+        });
+    if (countUses)
+        for (const int s : sectors)
+            CountSectorUses(level, s, 1);
+}
+
+// BuildSector for each of sectors, in their order: together (BuildApart) when there are many and
+// they may be, one after another otherwise.
+void BuildSectors(C3dView& view, std::span<const int> sectors, EStoredValues stored)
+{
+    if (sectors.size() >= kSectorsForThreads && ShapesApart(view.GetLevel(), sectors)) {
+        BuildApart(view, sectors, stored, true);
+        return;
+    }
+    for (const int s : sectors)
+        BuildSector(view, s, stored);
 }
 
 }  // namespace
@@ -421,13 +636,17 @@ void RebuildAll(C3dView& view, bool resetCamera, ERebuildAll kind)
     // files store stays as it was given back, also one that a build would compute otherwise.
     const EStoredValues stored =
         kind == ERebuildAll::Snapshot ? EStoredValues::Keep : EStoredValues::Compute;
-    view.m_levelBox = kEmptyBox;
-    for (std::size_t i = 0; i < level.m_sectors.size(); ++i) {
+    std::vector<int> every(level.m_sectors.size());
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<int>(i);
         if (stored == EStoredValues::Compute)
             level.m_sectors[i]->m_number = static_cast<std::int32_t>(i);
-        BuildSector(view, static_cast<int>(i), stored);
+    }
+    BuildSectors(view, every, stored);
+    view.m_levelBox = kEmptyBox;
+    for (const auto& sector : level.m_sectors) {
         host.StepProgress();
-        GrowBox(view.m_levelBox, level.m_sectors[i]->m_boundBox);
+        GrowBox(view.m_levelBox, sector->m_boundBox);
     }
 
     // A snapshot given back by undo or redo differs from the level before it by an edit or two:
@@ -517,30 +736,39 @@ private:
     std::vector<std::pair<std::int32_t, int>> m_things;  // sector, thing
 };
 
+enum class ERecolor {
+    All,
+    ThingsOnly,  // the surfaces have their colours (the sector was just built)
+};
+
 // RefreshSector with the things of the sector given by things (every thing when none).
-void RecolorSector(C3dView& view, int sectorIndex, const CThingsBySector* things)
+
+void RecolorSector(C3dView& view, int sectorIndex, const CThingsBySector* things,
+                   ERecolor what = ERecolor::All)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sectorIndex))
         return;
     CQzlSector& sector = *At(level.m_sectors, sectorIndex);
     MarkSectorChanged(sector);
-    const bool drawAdjoins = view.GetSettings().m_adjoin != 0;
-    for (const std::int32_t surfaceIndex : sector.m_surfaces) {
-        if (!InRange(level.m_surfaces, surfaceIndex))
-            continue;
-        CQzlSurface& surface = *At(level.m_surfaces, surfaceIndex);
-        if (!drawAdjoins && surface.m_adjoin > -1 && (surface.m_faceFlags & 2u) == 0)
-            continue;
-        const std::size_t count = surface.m_vertices.size();
-        if (surface.m_renderVertices.size() != count)
-            continue;
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::uint32_t color =
-                VertexColor(view, sectorIndex, surfaceIndex, static_cast<int>(j));
-            D3DLVERTEX& v = surface.m_renderVertices[count - 1 - j];
-            v.color = color;
-            v.specular = color;
+    if (what == ERecolor::All) {
+        const bool drawAdjoins = view.GetSettings().m_adjoin != 0;
+        for (const std::int32_t surfaceIndex : sector.m_surfaces) {
+            if (!InRange(level.m_surfaces, surfaceIndex))
+                continue;
+            CQzlSurface& surface = *At(level.m_surfaces, surfaceIndex);
+            if (!drawAdjoins && surface.m_adjoin > -1 && (surface.m_faceFlags & 2u) == 0)
+                continue;
+            const std::size_t count = surface.m_vertices.size();
+            if (surface.m_renderVertices.size() != count)
+                continue;
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::uint32_t color =
+                    VertexColor(view, sectorIndex, surfaceIndex, static_cast<int>(j));
+                D3DLVERTEX& v = surface.m_renderVertices[count - 1 - j];
+                v.color = color;
+                v.specular = color;
+            }
         }
     }
     const auto color = [&view, &sector](CQzlThing& thing) {
@@ -569,15 +797,8 @@ bool RebuildSectorOf(C3dView& view, int sectorIndex, ERebuildCause cause,
     // The sector's corners come off the counts and the build adds them back. Counts that do not
     // match the world vertices (a level not built yet) are counted afresh instead.
     const bool countsValid = level.m_useCounts.size() == level.m_worldVertices.size();
-    if (countsValid) {
-        for (const std::int32_t surfaceIndex : At(level.m_sectors, sectorIndex)->m_surfaces) {
-            if (!InRange(level.m_surfaces, surfaceIndex))
-                continue;
-            for (const CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices)
-                if (InRange(level.m_useCounts, corner.m_worldVertex))
-                    --At(level.m_useCounts, corner.m_worldVertex);
-        }
-    }
+    if (countsValid)
+        CountSectorUses(level, sectorIndex, -1);
     BuildSectorSurfaces(view, sectorIndex);
     if (!countsValid)
         CountVertexUses(level);
@@ -594,15 +815,31 @@ bool RebuildSector(C3dView& view, int sectorIndex, ERebuildCause cause)
 
 bool RebuildSectors(C3dView& view, std::span<const int> sectors)
 {
+    CQzlSections& level = view.GetLevel();
     // One sector's refresh looks through the things itself; more share one look.
     std::optional<CThingsBySector> things;
     if (sectors.size() > 1)
-        things.emplace(view.GetLevel());
-    bool rebuilt = false;
+        things.emplace(level);
+    if (sectors.size() < kSectorsForThreads || !ShapesApart(level, sectors)) {
+        bool rebuilt = false;
+        for (const int sector : sectors)
+            rebuilt =
+                RebuildSectorOf(view, sector, ERebuildCause::Edit, things ? &*things : nullptr) ||
+                rebuilt;
+        return rebuilt;
+    }
+    // Many sectors are built together, with the same results as one after another, where each
+    // one's corners come off the use counts and its build adds them back: the counts stay as they
+    // are, or are counted afresh when they did not match the world vertices.
+    const bool countsValid = level.m_useCounts.size() == level.m_worldVertices.size();
+    BuildApart(view, sectors, EStoredValues::Compute, false);
+    if (!countsValid)
+        CountVertexUses(level);
+    // A sector just built has its surfaces' colours (RecolorSector would give each corner the
+    // colour it has): what is left is its things' colours, under a new stamp.
     for (const int sector : sectors)
-        rebuilt = RebuildSectorOf(view, sector, ERebuildCause::Edit, things ? &*things : nullptr) ||
-                  rebuilt;
-    return rebuilt;
+        RecolorSector(view, sector, &*things, ERecolor::ThingsOnly);
+    return !sectors.empty();
 }
 
 void RefreshSector(C3dView& view, int sectorIndex)

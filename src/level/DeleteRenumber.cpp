@@ -360,6 +360,9 @@ void DeleteSector(CQzlSections& level, const CGameResources& game, int sector)
 void CompactMaterials(CQzlSections& level)
 {
     std::vector<std::unique_ptr<CQzlMaterial>> compact;
+    // The compact index each old one took: the first of the list with its name, which stays the
+    // first as the list only grows at its end.
+    std::vector<std::int32_t> took(level.m_materials.size(), -1);
     for (const auto& surface : level.m_surfaces) {
         std::int32_t& m = surface->m_material;
         if (m == -1)
@@ -368,17 +371,21 @@ void CompactMaterials(CQzlSections& level)
             m = -1;
             continue;
         }
-        const CQzlMaterial& old = *level.m_materials[static_cast<std::size_t>(m)];
-        std::size_t found = 0;
-        while (found < compact.size() && !EqualsNoCase(compact[found]->m_name, old.m_name))
-            ++found;
-        if (found == compact.size()) {
-            auto copy = std::make_unique<CQzlMaterial>(old.m_name);
-            copy->m_xTile = old.m_xTile;
-            copy->m_yTile = old.m_yTile;
-            compact.push_back(std::move(copy));
+        std::int32_t& index = took[static_cast<std::size_t>(m)];
+        if (index < 0) {
+            const CQzlMaterial& old = *level.m_materials[static_cast<std::size_t>(m)];
+            std::size_t found = 0;
+            while (found < compact.size() && !EqualsNoCase(compact[found]->m_name, old.m_name))
+                ++found;
+            if (found == compact.size()) {
+                auto copy = std::make_unique<CQzlMaterial>(old.m_name);
+                copy->m_xTile = old.m_xTile;
+                copy->m_yTile = old.m_yTile;
+                compact.push_back(std::move(copy));
+            }
+            index = static_cast<std::int32_t>(found);
         }
-        m = static_cast<std::int32_t>(found);
+        m = index;
     }
     level.m_materials = std::move(compact);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/RenderData.h"
 
+#include "GridLevel.h"
 #include "SyntheticGame.h"
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
@@ -10,7 +11,10 @@
 #include "engine/Texture.h"
 #include "geometry/Corners.h"
 #include "geometry/Predicates.h"
+#include "level/DeleteRenumber.h"
 #include "level/LevelValidator.h"
+#include "level/VertexUses.h"
+#include "level/WorldVertex.h"
 #include "math/Rounding.h"
 #include "support/FixtureLevels.h"
 #include "support/PointLists.h"
@@ -18,8 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -154,6 +162,171 @@ TEST(RenderData, UseCountsEqualTheCornersThatUseEachVertex)
     f.m_level.m_useCounts.clear();
     RebuildSector(f.m_view, 2);
     EXPECT_TRUE(UseCountProblems(f.m_level).empty());
+}
+
+// What a build computes and keeps, as bytes: the world vertices and use counts, each sector's box,
+// centre and radius, each surface's plane, box, tiling, texture (by its names) and lit vertices,
+// each adjoin's distance, and whether the level was left current for a builder's next cut.
+std::vector<std::uint8_t> BuiltValues(const CFixtureEngine& f)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto add = [&bytes](const auto& value) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    const auto addText = [&bytes](const std::string& text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    };
+    const CQzlSections& level = f.m_level;
+    for (const CWorldVertex& w : level.m_worldVertices)
+        add(std::array{w.x, w.y, w.z});
+    for (const std::int32_t count : level.m_useCounts)
+        add(count);
+    for (const auto& sector : level.m_sectors) {
+        add(sector->m_boundBox);
+        add(sector->m_center);
+        add(sector->m_radius);
+    }
+    for (const auto& surface : level.m_surfaces) {
+        add(surface->m_normal);
+        add(surface->m_plane);
+        add(surface->m_box);
+        add(std::array{surface->m_xTile, surface->m_yTile, surface->m_textureWidth,
+                       surface->m_textureHeight});
+        addText(surface->m_texture
+                    ? surface->m_texture->m_material + "|" + surface->m_texture->m_colorMap
+                    : std::string("none"));
+        for (const D3DLVERTEX& v : surface->m_renderVertices)
+            add(v);
+    }
+    for (const auto& adjoin : level.m_adjoins)
+        add(adjoin->m_dist);
+    add(std::array{f.m_view.m_split.m_levelStale, f.m_view.m_split.m_levelCurrent});
+    return bytes;
+}
+
+// A level of many sectors, as many as a build does together, with what a level may carry: corners
+// off the stored grid that sectors share, a corner naming no world vertex, materials out of range
+// or none, and sectors of two colour maps and of one the level does not have.
+CQzlSections MakeManySectors()
+{
+    CQzlSections level;
+    GenerateGridLevel(level, 300);
+    for (std::size_t w = 0; w < level.m_worldVertices.size(); w += 7) {
+        level.m_worldVertices[w].x += 0.0000037f;
+        level.m_worldVertices[w].z -= 0.0000071f;
+    }
+    level.m_surfaces[31]->m_vertices[2].m_worldVertex =
+        static_cast<std::int32_t>(level.m_worldVertices.size());
+    level.m_surfaces[40]->m_material = 99;
+    level.m_surfaces[41]->m_material = -1;
+    level.m_colormaps = {"dflt.cmp", "warm.cmp"};
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+        level.m_sectors[s]->m_colormap = static_cast<std::int32_t>(s % 3);
+    return level;
+}
+
+TEST(RenderData, ManySectorsBuiltTogetherAsOneAfterAnother)
+{
+    // Each case changes the level; the sectors are built by one RebuildSectors (together, unless a
+    // surface or an adjoin is shared) and, on a copy, by a RebuildSector for each in turn.
+    struct Case {
+        const char* name;
+        std::function<void(CQzlSections&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"as made", [](CQzlSections&) {}},
+        {"counts never made", [](CQzlSections& level) { level.m_useCounts.clear(); }},
+        {"on the grid",
+         [](CQzlSections& level) {
+             for (CWorldVertex& w : level.m_worldVertices)
+                 PlaceOnStoredGrid(w, {w.x, w.y, w.z});
+             level.m_surfaces[31]->m_vertices[2].m_worldVertex = 0;
+             CountVertexUses(level);
+         }},
+        {"a surface two sectors list",
+         [](CQzlSections& level) { level.m_sectors[200]->m_surfaces.push_back(5); }},
+        {"an adjoin two surfaces name",
+         [](CQzlSections& level) {
+             level.m_surfaces[7]->m_adjoin = level.m_surfaces[1201]->m_adjoin;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&c] {
+            CQzlSections level = MakeManySectors();
+            c.change(level);
+            return level;
+        };
+        const auto gameA = MakeSyntheticGame(0);
+        const auto gameB = MakeSyntheticGame(0);
+        CFixtureEngine together(make());
+        CFixtureEngine apart(make());
+        together.m_game = std::move(gameA->m_resources);
+        apart.m_game = std::move(gameB->m_resources);
+        std::vector<int> all(together.m_level.m_sectors.size());
+        for (std::size_t s = 0; s < all.size(); ++s)
+            all[s] = static_cast<int>(s);
+        const std::uint64_t stamp = LastRenderStamp();
+        EXPECT_TRUE(RebuildSectors(together.m_view, all));
+        for (const int s : all)
+            RebuildSector(apart.m_view, s);
+        EXPECT_TRUE(BuiltValues(together) == BuiltValues(apart));
+        EXPECT_TRUE(SnapshotBytes(together.m_level) == SnapshotBytes(apart.m_level));
+        // Every sector has a new stamp, each its own.
+        std::vector<std::uint64_t> stamps;
+        for (const auto& sector : together.m_level.m_sectors) {
+            EXPECT_GT(sector->m_renderVersion, stamp);
+            stamps.push_back(sector->m_renderVersion);
+        }
+        std::ranges::sort(stamps);
+        EXPECT_EQ(std::ranges::adjacent_find(stamps), stamps.end());
+        // The same textures were fetched, each once.
+        std::vector<std::string> fetched[2];
+        for (int e = 0; e < 2; ++e)
+            for (const auto& texture :
+                 (e == 0 ? together : apart).m_view.m_textureCache->GetTextures())
+                fetched[e].push_back(texture->m_material + "|" + texture->m_colorMap);
+        EXPECT_EQ(fetched[0], fetched[1]);
+        EXPECT_GE(fetched[0].size(), 8u);
+    }
+}
+
+TEST(RenderData, ABuildOfTheWholeLevelGivesWhatEachSectorsBuildGives)
+{
+    // Built whole (the sectors together), then each sector again on its own: nothing changes, and
+    // the values are those of a level built one sector after another.
+    for (const ERebuildAll kind : {ERebuildAll::Load, ERebuildAll::Restore}) {
+        const auto gameA = MakeSyntheticGame(0);
+        const auto gameB = MakeSyntheticGame(0);
+        CFixtureEngine whole(MakeManySectors());
+        CFixtureEngine each(MakeManySectors());
+        whole.m_game = std::move(gameA->m_resources);
+        each.m_game = std::move(gameB->m_resources);
+        RebuildAll(whole.m_view, false, kind);
+        if (kind == ERebuildAll::Load)
+            CompactMaterials(each.m_level);
+        each.m_level.m_useCounts.clear();  // counted afresh by the first sector's build
+        for (std::size_t s = 0; s < each.m_level.m_sectors.size(); ++s)
+            RebuildSector(each.m_view, static_cast<int>(s));
+        EXPECT_TRUE(BuiltValues(whole) == BuiltValues(each));
+
+        const std::vector<std::uint8_t> built = BuiltValues(whole);
+        for (std::size_t s = 0; s < whole.m_level.m_sectors.size(); ++s)
+            RebuildSector(whole.m_view, static_cast<int>(s));
+        EXPECT_TRUE(BuiltValues(whole) == built);
+
+        // A snapshot's build keeps the stored values and draws the same vertices.
+        whole.m_level.m_surfaces[3]->m_normal = {0.0f, 0.999f, 0.001f};
+        const std::vector<std::uint8_t> stored = SnapshotBytes(whole.m_level);
+        RebuildAll(whole.m_view, false, ERebuildAll::Snapshot);
+        EXPECT_TRUE(SnapshotBytes(whole.m_level) == stored);
+        EXPECT_EQ(whole.m_level.m_surfaces[3]->m_plane[1], -0.999f);
+        for (std::size_t f = 0; f < whole.m_level.m_surfaces.size(); ++f)
+            EXPECT_TRUE(whole.m_level.m_surfaces[f]->m_renderVertices ==
+                        each.m_level.m_surfaces[f]->m_renderVertices);
+    }
 }
 
 TEST(RenderData, SnapValueTable)
