@@ -1,9 +1,12 @@
 #include "level/QzlSections.h"
 
 #include "framework/StringUtil.h"
+#include "framework/Workers.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -106,7 +109,56 @@ int CQzlSections::AddVertexXYZ(float x, float y, float z)
 
 void CQzlSections::LinkAdjoins()
 {
-    LinkAdjoins([](std::size_t) {}, [](std::size_t, std::int32_t, const CQzlSurface&) {});
+    // A large level is linked on several threads, with the links the pass in level order gives:
+    // first each mirror learns the last place in level order (sector, then place in its list) of
+    // a surface owning an adjoin it mirrors, then each mirror takes that place's sector and
+    // surface. Nothing else is written, so a mirror no adjoin names keeps its link.
+    constexpr std::size_t kSectorsForThreads = 4096;
+    constexpr std::size_t kSectorsPerRun = 1024;
+    constexpr std::size_t kAdjoinsPerRun = 4096;
+    constexpr std::size_t kMaxThreads = 8;
+    const std::size_t count = m_sectors.size();
+    if (count < kSectorsForThreads) {
+        LinkAdjoins([](std::size_t) {}, [](std::size_t, std::int32_t, const CQzlSurface&) {});
+        return;
+    }
+    const std::size_t surfaceCount = m_surfaces.size();
+    const std::size_t adjoinCount = m_adjoins.size();
+    // The place plus one, so that 0 is no place; a place fits, as no list holds 2^32 entries.
+    std::vector<std::atomic<std::uint64_t>> last(adjoinCount);
+    SpreadRuns(count, kSectorsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+        for (std::size_t s = first; s < end; ++s) {
+            const std::vector<std::int32_t>& list = m_sectors[s]->m_surfaces;
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                const auto f = static_cast<std::size_t>(list[k]);
+                if (f >= surfaceCount)
+                    continue;
+                const auto a = static_cast<std::size_t>(m_surfaces[f]->m_adjoin);
+                if (a >= adjoinCount)
+                    continue;
+                const auto m = static_cast<std::size_t>(m_adjoins[a]->m_mirror);
+                if (m >= adjoinCount)
+                    continue;
+                const std::uint64_t place = ((std::uint64_t{s} << 32) | k) + 1;
+                std::uint64_t seen = last[m].load(std::memory_order_relaxed);
+                while (seen < place &&
+                       !last[m].compare_exchange_weak(seen, place, std::memory_order_relaxed)) {
+                }
+            }
+        }
+    });
+    SpreadRuns(adjoinCount, kAdjoinsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+        for (std::size_t m = first; m < end; ++m) {
+            const std::uint64_t place = last[m].load(std::memory_order_relaxed);
+            if (place == 0)
+                continue;
+            const std::size_t s = (place - 1) >> 32;
+            const std::size_t k = (place - 1) & 0xFFFFFFFFu;
+            CQzlAdjoin& mirror = *m_adjoins[m];
+            mirror.m_otherSector = static_cast<std::int32_t>(s);
+            mirror.m_otherSurface = m_sectors[s]->m_surfaces[k];
+        }
+    });
 }
 
 void CQzlSections::GetSurfacePoints(std::vector<CVector3>& points, const CQzlSurface& surface,

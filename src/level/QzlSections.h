@@ -38,7 +38,7 @@ public:
     // Sets the other sector and other surface of the mirror of every adjoin that a sector's
     // surface owns. Indices out of range are passed over; where several surfaces own adjoins with
     // the same mirror, the last in level order (sector order, then list order) is the one it
-    // names.
+    // names. A large level is linked on several threads.
     void LinkAdjoins();
     // LinkAdjoins that also hands each sector to eachSector(sector) as its list is begun, and
     // each surface of the list that the level holds to eachSurface(sector, index, surface), in

@@ -171,12 +171,14 @@ void ExpectSameLinks(const CQzlSections& level, const CQzlSections& reference,
 
 }  // namespace
 
-// Both forms of the link give every adjoin what the plain pass gives it, on a short row and on a
-// long one (where the link reads ahead of the sector it links), whatever the damage; the form
-// that hands the sectors and surfaces over does so in level order, each once.
+// Both forms of the link give every adjoin what the plain pass gives it, on a short row, on a
+// long one (where the link reads ahead of the sector it links) and on one long enough to be
+// linked on several threads (the first, middle and last sectors in runs of their own), whatever
+// the damage; the form that hands the sectors and surfaces over does so in level order, each
+// once.
 TEST(AdjoinLink, GivesWhatThePlainPassGivesOnDamagedLevels)
 {
-    for (const std::size_t sectors : {std::size_t{6}, std::size_t{2000}}) {
+    for (const std::size_t sectors : {std::size_t{6}, std::size_t{2000}, std::size_t{9000}}) {
         for (const CDamageCase& c : DamageCases()) {
             const std::string what = std::string(c.name) + ", " + std::to_string(sectors);
             CQzlSections level;
