@@ -14,11 +14,13 @@
 #include "level/QzlSections.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +31,8 @@ constexpr std::size_t kVisiting = 2;
 // Sectors a thread takes at a time when the records of what the walks read are written (for the
 // cache of the pass).
 constexpr std::size_t kSectorsPerRecordRun = 1024;
+// Threads the records of a pass are gathered on at most.
+constexpr std::size_t kMaxThreads = 8;
 
 }  // namespace
 
@@ -61,75 +65,107 @@ void GatherPassData(C3dView& view, bool portalWalk, CVisibilityPassData& data)
             data.m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
     }
 
-    // Every surface of each sector's list, in the sector's order, read as the link passes
-    // it: its normal, plane and adjoin (held in the place of the sector behind, which is
-    // known only once every link is made), each sector's from data.m_portalStart on.
-    ReserveWithHeadroom(data.m_portalStart, sectors + 1);
-    data.m_portalStart.assign(sectors + 1, 0);
-    data.m_portals.clear();
-    ReserveWithHeadroom(data.m_portals, level.m_surfaces.size());
-    level.LinkAdjoins(
-        [&](std::size_t s) {
-            level.m_sectors[s]->m_runtime[kVisiting] = 0;
-            data.m_portalStart[s] = data.m_portals.size();
-        },
-        [&](std::size_t, std::int32_t index, const CQzlSurface& t) {
-            data.m_portals.push_back({t.m_normal, t.m_plane[3], t.m_adjoin, index});
-        });
-    data.m_portalStart[sectors] = data.m_portals.size();
+    // Every adjoin's link first: the portals read the sector behind each adjoin.
+    level.LinkAdjoins();
 
-    // What the walks read of each sector's adjoined surfaces: only those with a sector behind
-    // them can be passed through, and only the portal walk reads their corners and centroids.
-    // The neighbour walk asks for the sector behind any surface of a sector's list: it is found
-    // as the lists are gone through, each surface read once. The portals are kept in place of
-    // the surfaces read, in the same order.
+    // What the walks read of each sector's adjoined surfaces, in the sector's order: only those
+    // with a sector behind them can be passed through (the portals, each sector's from
+    // data.m_portalStart on), and only the portal walk reads their corners and centroids. The
+    // neighbour walk asks for the sector behind any surface of a sector's list (m_behind). The
+    // sectors are gone through twice, spread over threads on a large level: each one's portals
+    // and corners are counted, then written where the counts before them end.
+    const std::size_t surfaceCount = level.m_surfaces.size();
+    const std::size_t vertexCount = level.m_worldVertices.size();
+    const auto portalAt = [&](std::int32_t index, int& behind) -> const CQzlSurface* {
+        if (index < 0 || static_cast<std::size_t>(index) >= surfaceCount)
+            return nullptr;
+        const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(index)];
+        behind = otherSector(surface.m_adjoin);
+        return &surface;
+    };
+    const auto isCorner = [vertexCount](const CQzlVertex& corner) {
+        return corner.m_worldVertex >= 0 &&
+               static_cast<std::size_t>(corner.m_worldVertex) < vertexCount;
+    };
     if (!portalWalk) {
-        ReserveWithHeadroom(data.m_behind, level.m_surfaces.size());
-        data.m_behind.assign(level.m_surfaces.size(), -1);
+        ReserveWithHeadroom(data.m_behind, surfaceCount);
+        data.m_behind.assign(surfaceCount, -1);
     } else {
         data.m_behind.clear();
     }
+    ReserveWithHeadroom(data.m_portalStart, sectors + 1);
+    data.m_portalStart.assign(sectors + 1, 0);
+    std::vector<std::size_t> cornersFrom(portalWalk ? sectors + 1 : 0, 0);
+    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            CQzlSector& sector = *level.m_sectors[i];
+            sector.m_runtime[kVisiting] = 0;
+            std::size_t portals = 0;
+            std::size_t corners = 0;
+            for (const std::int32_t index : sector.m_surfaces) {
+                int behind = -1;
+                const CQzlSurface* surface = portalAt(index, behind);
+                if (surface == nullptr)
+                    continue;
+                // A surface two lists name is given the same sector behind by both.
+                if (!portalWalk)
+                    std::atomic_ref<int>(data.m_behind[static_cast<std::size_t>(index)])
+                        .store(behind, std::memory_order_relaxed);
+                if (surface->m_adjoin < 0 || behind < 0)
+                    continue;
+                ++portals;
+                if (portalWalk)
+                    corners += static_cast<std::size_t>(
+                        std::ranges::count_if(surface->m_vertices, isCorner));
+            }
+            data.m_portalStart[i] = portals;
+            if (portalWalk)
+                cornersFrom[i] = corners;
+        }
+    });
+    std::size_t portals = 0;
+    std::size_t corners = 0;
+    for (std::size_t i = 0; i <= sectors; ++i) {
+        portals += std::exchange(data.m_portalStart[i], portals);
+        if (portalWalk)
+            corners += std::exchange(cornersFrom[i], corners);
+    }
+    data.m_portals.clear();
+    ReserveWithHeadroom(data.m_portals, surfaceCount);
+    data.m_portals.resize(portals);
     data.m_cornerStart.clear();
     data.m_corners.clear();
     data.m_centroids.clear();
     if (portalWalk) {
-        ReserveWithHeadroom(data.m_cornerStart, data.m_portals.size() + 1);
-        ReserveWithHeadroom(data.m_corners, data.m_portals.size() * 4);
-        ReserveWithHeadroom(data.m_centroids, data.m_portals.size());
+        ReserveWithHeadroom(data.m_cornerStart, portals + 1);
+        ReserveWithHeadroom(data.m_corners, portals * 4);
+        ReserveWithHeadroom(data.m_centroids, portals);
+        data.m_cornerStart.resize(portals + 1);
+        data.m_corners.resize(corners);
+        data.m_centroids.resize(portals);
+        data.m_cornerStart[portals] = corners;
     }
-    std::size_t kept = 0;
-    std::size_t read = 0;
-    for (std::size_t i = 0; i < sectors; ++i) {
-        const std::size_t end = data.m_portalStart[i + 1];
-        data.m_portalStart[i] = kept;
-        for (; read < end; ++read) {
-            CVisibilityPassData::CPortal portal = data.m_portals[read];
-            const int adjoin = portal.behind;
-            const int behind = otherSector(adjoin);
-            if (!portalWalk)
-                data.m_behind[static_cast<std::size_t>(portal.surface)] = behind;
-            if (adjoin < 0 || behind < 0)
-                continue;
-            if (portalWalk) {
-                data.m_cornerStart.push_back(data.m_corners.size());
-                const CQzlSurface& surface =
-                    *level.m_surfaces[static_cast<std::size_t>(portal.surface)];
-                for (const CQzlVertex& corner : surface.m_vertices)
-                    if (corner.m_worldVertex >= 0 &&
-                        static_cast<std::size_t>(corner.m_worldVertex) <
-                            level.m_worldVertices.size())
-                        data.m_corners.push_back(
-                            ToDoubles(WorldPosition(level, corner.m_worldVertex)));
-                data.m_centroids.push_back(SurfaceCentroid(level, portal.surface));
+    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            std::size_t portal = data.m_portalStart[i];
+            std::size_t corner = portalWalk ? cornersFrom[i] : 0;
+            for (const std::int32_t index : level.m_sectors[i]->m_surfaces) {
+                int behind = -1;
+                const CQzlSurface* surface = portalAt(index, behind);
+                if (surface == nullptr || surface->m_adjoin < 0 || behind < 0)
+                    continue;
+                if (portalWalk) {
+                    data.m_cornerStart[portal] = corner;
+                    for (const CQzlVertex& c : surface->m_vertices)
+                        if (isCorner(c))
+                            data.m_corners[corner++] =
+                                ToDoubles(WorldPosition(level, c.m_worldVertex));
+                    data.m_centroids[portal] = SurfaceCentroid(level, index);
+                }
+                data.m_portals[portal++] = {surface->m_normal, surface->m_plane[3], behind, index};
             }
-            portal.behind = behind;
-            data.m_portals[kept++] = portal;
         }
-    }
-    data.m_portalStart[sectors] = kept;
-    data.m_portals.resize(kept);
-    if (portalWalk)
-        data.m_cornerStart.push_back(data.m_corners.size());
+    });
 }
 
 std::size_t CPassLevel::WalkCount(int sector) const

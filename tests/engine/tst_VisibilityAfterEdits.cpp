@@ -12,6 +12,7 @@
 #include "edit/Merge.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
+#include "engine/GridPoints.h"
 #include "engine/RenderData.h"
 #include "engine/VisibilityCache.h"
 #include "engine/VisibilityHold.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -410,6 +412,91 @@ TEST(VisibilityAfterEdits, SetsOfALargeLevelAreThoseOfAFullPass)
 TEST(VisibilityAfterEdits, PortalWalkSetsAreThoseOfAFullPass)
 {
     EditAndCompare({"portal walk", 2, 5, 12, 12});
+}
+
+// What a pass reads of the level, gathered the plain way: one sector after another, each surface
+// of its list in order.
+CVisibilityPassData PlainPassData(CQzlSections& level, bool portalWalk)
+{
+    level.LinkAdjoins();
+    CVisibilityPassData data;
+    const auto valid = [](std::int32_t index, std::size_t size) {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    };
+    data.m_holdsDoor.assign(level.m_sectors.size(), 0);
+    for (const auto& thing : level.m_things) {
+        std::string name = thing->m_template;
+        std::ranges::transform(name, name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (valid(thing->m_sector, level.m_sectors.size()) &&
+            (name.find("door") != std::string::npos || name.find("elev") != std::string::npos))
+            data.m_holdsDoor[static_cast<std::size_t>(thing->m_sector)] = 1;
+    }
+    if (!portalWalk)
+        data.m_behind.assign(level.m_surfaces.size(), -1);
+    for (const auto& sector : level.m_sectors) {
+        data.m_portalStart.push_back(data.m_portals.size());
+        for (const std::int32_t f : sector->m_surfaces) {
+            if (!valid(f, level.m_surfaces.size()))
+                continue;
+            const CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(f)];
+            int behind = -1;
+            if (valid(surface.m_adjoin, level.m_adjoins.size())) {
+                const std::int32_t other =
+                    level.m_adjoins[static_cast<std::size_t>(surface.m_adjoin)]->m_otherSector;
+                behind = valid(other, level.m_sectors.size()) ? other : -1;
+            }
+            if (!portalWalk)
+                data.m_behind[static_cast<std::size_t>(f)] = behind;
+            if (behind < 0)
+                continue;
+            if (portalWalk) {
+                data.m_cornerStart.push_back(data.m_corners.size());
+                for (const CQzlVertex& corner : surface.m_vertices)
+                    if (valid(corner.m_worldVertex, level.m_worldVertices.size())) {
+                        const CVector3 p = WorldPosition(level, corner.m_worldVertex);
+                        data.m_corners.push_back({p.x, p.y, p.z});
+                    }
+                data.m_centroids.push_back(SurfaceCentroid(level, f));
+            }
+            data.m_portals.push_back({surface.m_normal, surface.m_plane[3], behind, f});
+        }
+    }
+    data.m_portalStart.push_back(data.m_portals.size());
+    if (portalWalk)
+        data.m_cornerStart.push_back(data.m_corners.size());
+    return data;
+}
+
+// A level of several thousand sectors gathers its records on several threads, with what the
+// plain gather gives, for both walks, also where its lists are damaged.
+TEST(VisibilityAfterEdits, ALargeLevelIsGatheredAsOneSectorAfterAnother)
+{
+    const auto bytes = [](const auto& list) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(list.data());
+        return std::vector<std::uint8_t>(p, p + list.size() * sizeof list[0]);
+    };
+    for (const bool portalWalk : {false, true}) {
+        SCOPED_TRACE(portalWalk ? "portal walk" : "neighbour walk");
+        const std::unique_ptr<CFixtureEngine> engine = GridEngine(3000, 0);
+        CQzlSections& level = engine->m_level;
+        level.m_sectors[2900]->m_surfaces.push_back(7);                    // listed twice
+        level.m_sectors[1500]->m_surfaces.push_back(-3);                   // out of range
+        level.m_surfaces[1500 * 6 + 2]->m_vertices[1].m_worldVertex = -1;  // names no vertex
+        level.m_surfaces[2100 * 6 + 3]->m_adjoin =
+            static_cast<std::int32_t>(level.m_adjoins.size());  // out of range
+        CVisibilityPassData gathered;
+        GatherPassData(engine->m_view, portalWalk, gathered);
+        const CVisibilityPassData plain = PlainPassData(level, portalWalk);
+        EXPECT_EQ(gathered.m_holdsDoor, plain.m_holdsDoor);
+        EXPECT_EQ(gathered.m_behind, plain.m_behind);
+        EXPECT_EQ(gathered.m_portalStart, plain.m_portalStart);
+        EXPECT_EQ(gathered.m_cornerStart, plain.m_cornerStart);
+        EXPECT_TRUE(bytes(gathered.m_portals) == bytes(plain.m_portals));
+        EXPECT_TRUE(bytes(gathered.m_corners) == bytes(plain.m_corners));
+        EXPECT_TRUE(bytes(gathered.m_centroids) == bytes(plain.m_centroids));
+        EXPECT_GT(plain.m_portals.size(), 10000u);
+    }
 }
 
 // A pass fills again what the pass before it gathered, whatever that pass's method and removal
