@@ -14,10 +14,10 @@
 
 namespace {
 
-// Surfaces a thread takes at a time, and the surfaces from which the work is shared at all (fewer
+// Records a thread takes at a time, and the records from which the work is shared at all (fewer
 // are done sooner than the pool's threads take them up), by at most this many threads.
-constexpr std::size_t kSurfacesPerRun = 1024;
-constexpr std::size_t kSurfacesForThreads = 16384;
+constexpr std::size_t kRecordsPerRun = 1024;
+constexpr std::size_t kRecordsForThreads = 16384;
 constexpr std::size_t kMaxThreads = 8;
 
 // 1 when value is infinite or not a number (every exponent bit set), else 0; without a branch,
@@ -165,25 +165,6 @@ std::size_t CountIn(const CQzlSurface& f)
     return count;
 }
 
-template <typename T>
-std::size_t CountIn(const std::vector<std::unique_ptr<T>>& records)
-{
-    std::size_t count = 0;
-    for (const auto& record : records)
-        if (record != nullptr)
-            count += CountIn(*record);
-    return count;
-}
-
-template <typename Visitor>
-std::size_t CountIn(const std::vector<CWorldVertex>& vertices, Visitor visitVertex)
-{
-    std::size_t count = 0;
-    for (const CWorldVertex& v : vertices)
-        visitVertex(v, CCounter{count});
-    return count;
-}
-
 // Lists the fields it visits that hold a number that is not finite, each once per record.
 struct CLister {
     std::vector<CNonFiniteField>& m_fields;
@@ -218,40 +199,90 @@ void ListIn(const std::vector<std::unique_ptr<T>>& records, EStoredRecord kind,
 
 std::size_t CountNonFiniteValues(const CQzlSections& level)
 {
-    // The surfaces with their corners are most of a level's numbers, each surface and its corners
-    // in blocks of their own on the heap: on a large level a few threads share them, taking runs
-    // of surfaces in turn, while this thread also does the other lists.
-    const std::vector<std::unique_ptr<CQzlSurface>>& surfaces = level.m_surfaces;
+    // Every record list in runs, which threads take in turn on a large level: the surfaces with
+    // their corners are most of a level's numbers, but the adjoins, sectors and vertices of a
+    // large level are many too.
+    enum class EList {
+        Surfaces,
+        Adjoins,
+        Sectors,
+        Things,
+        Materials,
+        WorldVertices,
+        Texture
+    };
+    struct CRun {
+        EList list;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<CRun> runs;
+    std::size_t records = 0;
+    const auto add = [&runs, &records](EList list, std::size_t size) {
+        records += size;
+        for (std::size_t first = 0; first < size; first += kRecordsPerRun)
+            runs.push_back({list, first, std::min(size, first + kRecordsPerRun)});
+    };
+    add(EList::Surfaces, level.m_surfaces.size());
+    add(EList::Adjoins, level.m_adjoins.size());
+    add(EList::Sectors, level.m_sectors.size());
+    add(EList::Things, level.m_things.size());
+    add(EList::Materials, level.m_materials.size());
+    add(EList::WorldVertices, level.m_worldVertices.size());
+    add(EList::Texture, level.m_textureVertices.size());
+    const auto inRecords = [](const auto& list, std::size_t first, std::size_t end) {
+        std::size_t count = 0;
+        for (std::size_t i = first; i < end; ++i)
+            if (list[i] != nullptr)
+                count += CountIn(*list[i]);
+        return count;
+    };
+    const auto inVertices = [](const std::vector<CWorldVertex>& list, std::size_t first,
+                               std::size_t end, auto visit) {
+        std::size_t count = 0;
+        for (std::size_t i = first; i < end; ++i)
+            visit(list[i], CCounter{count});
+        return count;
+    };
+    const auto countRun = [&](const CRun& run) -> std::size_t {
+        switch (run.list) {
+        case EList::Surfaces:
+            return inRecords(level.m_surfaces, run.first, run.end);
+        case EList::Adjoins:
+            return inRecords(level.m_adjoins, run.first, run.end);
+        case EList::Sectors:
+            return inRecords(level.m_sectors, run.first, run.end);
+        case EList::Things:
+            return inRecords(level.m_things, run.first, run.end);
+        case EList::Materials:
+            return inRecords(level.m_materials, run.first, run.end);
+        case EList::WorldVertices:
+            return inVertices(level.m_worldVertices, run.first, run.end,
+                              [](const CWorldVertex& v, CCounter c) { VisitWorldVertex(v, c); });
+        case EList::Texture:
+            return inVertices(level.m_textureVertices, run.first, run.end,
+                              [](const CWorldVertex& v, CCounter c) { VisitTextureVertex(v, c); });
+        }
+        return 0;
+    };
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> inSurfaces{0};
+    std::atomic<std::size_t> inRuns{0};
     const auto work = [&] {
         std::size_t count = 0;
-        for (;;) {
-            const std::size_t first = next.fetch_add(kSurfacesPerRun);
-            if (first >= surfaces.size())
-                break;
-            const std::size_t end = std::min(surfaces.size(), first + kSurfacesPerRun);
-            for (std::size_t f = first; f < end; ++f)
-                if (surfaces[f] != nullptr)
-                    count += CountIn(*surfaces[f]);
-        }
-        inSurfaces += count;
+        for (std::size_t r = next.fetch_add(1); r < runs.size(); r = next.fetch_add(1))
+            count += countRun(runs[r]);
+        inRuns += count;
     };
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t workers =
-        surfaces.size() >= kSurfacesForThreads ? std::min(cores, kMaxThreads) - 1 : 0;
+        records >= kRecordsForThreads ? std::min(cores, kMaxThreads) - 1 : 0;
     std::size_t count = 0;
     {
         const CWorkerGroup threads = StartWorkers(workers, work);
-        count = CountIn(level.m_header) + CountIn(level.m_materials) + CountIn(level.m_adjoins) +
-                CountIn(level.m_sectors) + CountIn(level.m_things) +
-                CountIn(level.m_worldVertices,
-                        [](const CWorldVertex& v, CCounter add) { VisitWorldVertex(v, add); }) +
-                CountIn(level.m_textureVertices,
-                        [](const CWorldVertex& v, CCounter add) { VisitTextureVertex(v, add); });
+        count = CountIn(level.m_header);
         work();
     }
-    return count + inSurfaces;
+    return count + inRuns;
 }
 
 std::vector<CNonFiniteField> ListNonFiniteFields(const CQzlSections& level)

@@ -66,4 +66,11 @@ TEST(FiniteValues, ALargeLevelIsCountedWhole)
     level.m_surfaces.back()->m_normal.y = -std::numeric_limits<float>::infinity();
     level.m_sectors.back()->m_center.x = std::nanf("");
     EXPECT_EQ(CountNonFiniteValues(level), 4u);
+    // Every list is shared out in runs: a number in a late run of each counts once.
+    level.m_adjoins.back()->m_dist = std::numeric_limits<float>::infinity();
+    level.m_sectors[level.m_sectors.size() - 1500]->m_radius = std::nanf("");
+    level.m_worldVertices[level.m_worldVertices.size() - 3].z = std::nanf("");
+    level.m_things.back()->m_position.x = -std::numeric_limits<float>::infinity();
+    EXPECT_EQ(CountNonFiniteValues(level), 8u);
+    EXPECT_EQ(ListNonFiniteFields(level).size(), 8u);
 }
