@@ -1,5 +1,6 @@
 #include "level/DeleteRenumber.h"
 
+#include "GridLevel.h"
 #include "SyntheticGame.h"
 #include "level/GameResources.h"
 #include "level/LevelValidator.h"
@@ -279,6 +280,73 @@ TEST(DeleteAdjoins, EndAsTheDeletesOneAfterAnother)
         };
         EXPECT_EQ(fields(together), fields(oneByOne));
     }
+}
+
+// On a level large enough for the passes to be shared among threads, every reference is
+// renumbered: one to a record taken away names none (an adjoin) or goes (a list entry), one above
+// goes down by the records taken away below it, in the first, a middle and the last sectors.
+TEST(DeleteRenumber, ALargeLevelIsRenumberedWhole)
+{
+    CQzlSections level;
+    GenerateGridLevel(level, 17000);
+    const auto below = [](const std::vector<std::int32_t>& gone, std::int32_t index) {
+        return static_cast<std::int32_t>(std::lower_bound(gone.begin(), gone.end(), index) -
+                                         gone.begin());
+    };
+    const auto isGone = [](const std::vector<std::int32_t>& gone, std::int32_t index) {
+        return std::binary_search(gone.begin(), gone.end(), index);
+    };
+
+    // The adjoins of the first and a middle sector's walls, with their mirrors.
+    std::vector<std::int32_t> adjoins;
+    for (const std::size_t s : {std::size_t{0}, std::size_t{8500}})
+        for (const std::int32_t f : level.m_sectors[s]->m_surfaces)
+            if (level.m_surfaces[static_cast<std::size_t>(f)]->m_adjoin >= 0)
+                adjoins.push_back(level.m_surfaces[static_cast<std::size_t>(f)]->m_adjoin);
+    std::vector<std::int32_t> goneAdjoins = adjoins;
+    for (const std::int32_t a : adjoins)
+        goneAdjoins.push_back(level.m_adjoins[static_cast<std::size_t>(a)]->m_mirror);
+    std::ranges::sort(goneAdjoins);
+    goneAdjoins.erase(std::unique(goneAdjoins.begin(), goneAdjoins.end()), goneAdjoins.end());
+    Ints surfaceAdjoins;
+    for (const auto& f : level.m_surfaces) {
+        const std::int32_t a = f->m_adjoin;
+        surfaceAdjoins.push_back(a < 0 || isGone(goneAdjoins, a) ? -1 : a - below(goneAdjoins, a));
+    }
+    Ints mirrors;
+    for (std::size_t a = 0; a < level.m_adjoins.size(); ++a)
+        if (!isGone(goneAdjoins, static_cast<std::int32_t>(a)))
+            mirrors.push_back(level.m_adjoins[a]->m_mirror -
+                              below(goneAdjoins, level.m_adjoins[a]->m_mirror));
+    DeleteAdjoins(level, adjoins);
+    Ints got;
+    for (const auto& f : level.m_surfaces)
+        got.push_back(f->m_adjoin);
+    EXPECT_EQ(got, surfaceAdjoins);
+    got.clear();
+    for (const auto& a : level.m_adjoins)
+        got.push_back(a->m_mirror);
+    EXPECT_EQ(got, mirrors);
+
+    // The surfaces of the first sector, a middle one and the last one.
+    std::vector<std::int32_t> goneSurfaces;
+    for (const std::size_t s : {std::size_t{0}, std::size_t{8500}, level.m_sectors.size() - 1})
+        for (const std::int32_t f : level.m_sectors[s]->m_surfaces)
+            goneSurfaces.push_back(f);
+    std::ranges::sort(goneSurfaces);
+    std::vector<Ints> lists;
+    for (const auto& sector : level.m_sectors) {
+        Ints list;
+        for (const std::int32_t f : sector->m_surfaces)
+            if (!isGone(goneSurfaces, f))
+                list.push_back(f - below(goneSurfaces, f));
+        lists.push_back(list);
+    }
+    const CGameResources noGame;
+    DeleteSurfaces(level, noGame, goneSurfaces);
+    for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+        ASSERT_EQ(level.m_sectors[s]->m_surfaces, lists[s]) << "sector " << s;
+    EXPECT_TRUE(level.m_sectors.back()->m_surfaces.empty());
 }
 
 struct MaterialCase {
