@@ -6,6 +6,7 @@
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/RenderData.h"
+#include "framework/EnvironmentSwitch.h"
 #include "framework/Settings.h"
 #include "level/FiniteValues.h"
 #include "level/ListHeadroom.h"
@@ -38,8 +39,7 @@ std::size_t Depth(const C3dView& view)
 // QZ_CHECK_READY_SNAPSHOT is set (and not "0"); read at each use, a few times per edit.
 bool CheckingReadySnapshots()
 {
-    const char* value = std::getenv("QZ_CHECK_READY_SNAPSHOT");
-    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+    return EnvironmentSwitchOn("QZ_CHECK_READY_SNAPSHOT");
 }
 
 // The names of the snapshot's lists, in stored order, for the check's message.

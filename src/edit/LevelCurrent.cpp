@@ -1,6 +1,7 @@
 #include "edit/LevelCurrent.h"
 
 #include "engine/ViewState.h"
+#include "framework/EnvironmentSwitch.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzlSections.h"
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,8 +141,7 @@ void CutLeftLevelCurrent(CSplitState& split)
 
 bool CheckingLevelCurrent()
 {
-    const char* value = std::getenv("QZ_CHECK_LEVEL_CURRENT");
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+    return EnvironmentSwitchOn("QZ_CHECK_LEVEL_CURRENT");
 }
 
 void CheckLevelCurrent(CQzlSections& level, const char* where)

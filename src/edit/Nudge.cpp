@@ -226,7 +226,6 @@ bool CornersAreFlat(std::span<const CVector3> corners, CQzlSurface& plane)
 bool LevelIsFlat(const CQzlSections& level)
 {
     constexpr std::size_t kSurfacesPerRun = 2048;
-    constexpr std::size_t kMaxThreads = 8;
     std::vector<char> listed(level.m_surfaces.size(), 0);
     for (const auto& sector : level.m_sectors)
         for (const std::int32_t f : sector->m_surfaces)
@@ -235,7 +234,7 @@ bool LevelIsFlat(const CQzlSections& level)
     const std::size_t count = listed.size();
     const std::size_t runs = (count + kSurfacesPerRun - 1) / kSurfacesPerRun;
     return SearchRuns(
-               count, kSurfacesPerRun, kMaxThreads,
+               count, kSurfacesPerRun, kMaxPassThreads,
                [&](std::size_t, std::size_t first, std::size_t end) {
                    CCornerPositionBuffer corners;
                    CQzlSurface plane;

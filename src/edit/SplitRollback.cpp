@@ -11,12 +11,11 @@
 
 namespace {
 
-// A level of this many records of a kind or more has them copied on up to kMaxThreads threads,
+// A level of this many records of a kind or more has them copied on up to kMaxPassThreads threads,
 // kRecordsPerRun at a time: the copy waits on the records, which lie apart on the heap, and on
 // the fresh pages of its lists.
 constexpr std::size_t kRecordsForThreads = 8192;
 constexpr std::size_t kRecordsPerRun = 4096;
-constexpr std::size_t kMaxThreads = 8;
 
 // Calls each(i) for every i below count, on several threads for a large count: each call must
 // write only its own places.
@@ -28,7 +27,7 @@ void ForEachIndex(std::size_t count, const Each& each)
             each(i);
     };
     if (count >= kRecordsForThreads)
-        SpreadRuns(count, kRecordsPerRun, kMaxThreads, run);
+        SpreadRuns(count, kRecordsPerRun, kMaxPassThreads, run);
     else
         run(0, count);
 }

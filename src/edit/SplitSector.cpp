@@ -363,7 +363,7 @@ std::optional<CEditResult> SplitSectorAt(C3dView& view, int s, bool showMessages
     const bool levelCurrent = view.m_split.m_levelCurrent;
     if (levelCurrent)
         CheckLevelCurrent(level, "a sector's split");
-    if (!levelCurrent)
+    else
         level.LinkAdjoins();
     if (!TwinsAreCut(level, s, plane))
         return Refuse(view, showMessages, kTwinNotCut);

@@ -442,17 +442,18 @@ void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
     ShapeSector(view, sectorIndex, stored, true);
 }
 
-// A build of this many sectors or more is spread over up to kMaxThreads threads, kSectorsPerRun
+// A build of this many sectors or more is spread over up to kMaxPassThreads threads, kSectorsPerRun
 // sectors at a time; fewer are built one after another.
 constexpr std::size_t kSectorsForThreads = 256;
 constexpr std::size_t kSectorsPerRun = 128;
-constexpr std::size_t kMaxThreads = 8;
 
-// Whether the sectors (in range, each once) list each surface once between them and their
-// surfaces name each adjoin once: then no sector's shaping writes a record another one writes or
-// reads.
-bool ShapesApart(const CQzlSections& level, std::span<const int> sectors)
+// Whether the sectors are built together (BuildApart): they are many, in range and each named
+// once, they list each surface once between them and their surfaces name each adjoin once, so
+// that no sector's shaping writes a record another one writes or reads.
+bool BuildsTogether(const CQzlSections& level, std::span<const int> sectors)
 {
+    if (sectors.size() < kSectorsForThreads)
+        return false;
     std::vector<char> seen(level.m_sectors.size(), 0);
     std::vector<char> listed(level.m_surfaces.size(), 0);
     std::vector<char> named(level.m_adjoins.size(), 0);
@@ -500,7 +501,7 @@ CBuildSurvey SurveySectors(const C3dView& view, std::span<const int> sectors, ES
     std::vector<std::vector<CTextureKey>> runs((sectors.size() + kSectorsPerRun - 1) /
                                                kSectorsPerRun);
     SpreadRuns(
-        sectors.size(), kSectorsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+        sectors.size(), kSectorsPerRun, kMaxPassThreads, [&](std::size_t first, std::size_t end) {
             std::vector<CTextureKey>& keys = runs[first / kSectorsPerRun];
             for (std::size_t k = first; k < end; ++k) {
                 const CQzlSector& sector = *At(level.m_sectors, sectors[k]);
@@ -527,7 +528,7 @@ CBuildSurvey SurveySectors(const C3dView& view, std::span<const int> sectors, ES
 }
 
 // BuildSector for each of sectors, in their order, with the same results, for sectors that
-// ShapesApart says may be built together: what writes records that sectors share goes in order on
+// BuildsTogether lets be built together: what writes records that sectors share goes in order on
 // this thread (the render stamps, the corners that need rounding, and the texture cache, each
 // texture fetched once: fetching a name again gives the same texture, or none again), the rest is
 // spread over the cores. The use counts are counted when asked.
@@ -549,26 +550,25 @@ void BuildApart(C3dView& view, std::span<const int> sectors, EStoredValues store
             sources, At(level.m_materials, material)->m_name,
             colorMap < 0 ? std::string_view() : std::string_view(At(level.m_colormaps, colorMap)));
     }
-    SpreadRuns(
-        sectors.size(), kSectorsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
-            for (std::size_t k = first; k < end; ++k) {
-                const CQzlSector& sector = *At(level.m_sectors, sectors[k]);
-                for (const std::int32_t f : sector.m_surfaces) {
-                    if (!InRange(level.m_surfaces, f))
-                        continue;
-                    CQzlSurface& surface = *At(level.m_surfaces, f);
-                    const auto key =
-                        std::ranges::lower_bound(survey.keys, TextureKey(level, sector, surface));
-                    const bool known =
-                        key != survey.keys.end() && *key == TextureKey(level, sector, surface);
-                    SetSurfaceMaterial(
-                        level, surface,
-                        known ? textures[static_cast<std::size_t>(key - survey.keys.begin())]
-                              : nullptr);
-                }
-                ShapeSector(view, sectors[k], stored, false);
-            }
-        });
+    SpreadRuns(sectors.size(), kSectorsPerRun, kMaxPassThreads,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t k = first; k < end; ++k) {
+                       const CQzlSector& sector = *At(level.m_sectors, sectors[k]);
+                       for (const std::int32_t f : sector.m_surfaces) {
+                           if (!InRange(level.m_surfaces, f))
+                               continue;
+                           CQzlSurface& surface = *At(level.m_surfaces, f);
+                           const CTextureKey wanted = TextureKey(level, sector, surface);
+                           const auto key = std::ranges::lower_bound(survey.keys, wanted);
+                           const bool known = key != survey.keys.end() && *key == wanted;
+                           SetSurfaceMaterial(
+                               level, surface,
+                               known ? textures[static_cast<std::size_t>(key - survey.keys.begin())]
+                                     : nullptr);
+                       }
+                       ShapeSector(view, sectors[k], stored, false);
+                   }
+               });
     if (countUses)
         for (const int s : sectors)
             CountSectorUses(level, s, 1);
@@ -578,7 +578,7 @@ void BuildApart(C3dView& view, std::span<const int> sectors, EStoredValues store
 // they may be, one after another otherwise.
 void BuildSectors(C3dView& view, std::span<const int> sectors, EStoredValues stored)
 {
-    if (sectors.size() >= kSectorsForThreads && ShapesApart(view.GetLevel(), sectors)) {
+    if (BuildsTogether(view.GetLevel(), sectors)) {
         BuildApart(view, sectors, stored, true);
         return;
     }
@@ -820,7 +820,7 @@ bool RebuildSectors(C3dView& view, std::span<const int> sectors)
     std::optional<CThingsBySector> things;
     if (sectors.size() > 1)
         things.emplace(level);
-    if (sectors.size() < kSectorsForThreads || !ShapesApart(level, sectors)) {
+    if (!BuildsTogether(level, sectors)) {
         bool rebuilt = false;
         for (const int sector : sectors)
             rebuilt =

@@ -3,13 +3,13 @@
 #include "engine/C3dView.h"
 #include "engine/FrameRender.h"
 #include "engine/RenderData.h"
+#include "framework/EnvironmentSwitch.h"
 #include "level/QzlSections.h"
 #include "level/UndoHistory.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -20,8 +20,7 @@ constexpr std::uint32_t kFaceTransparent = 0x2;
 
 bool CheckingSectorIndex()
 {
-    const char* value = std::getenv("QZ_CHECK_SECTOR_INDEX");
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+    return EnvironmentSwitchOn("QZ_CHECK_SECTOR_INDEX");
 }
 
 void SectorIndexMismatch(const char* what)

@@ -31,7 +31,6 @@ constexpr std::uint32_t kNoCameraFlags = 0x20080501u;
 // threads.
 constexpr std::size_t kThingsPerRun = 128;
 constexpr std::size_t kThingsForThreads = 1024;
-constexpr std::size_t kMaxThreads = 8;
 
 // No model is named by two things.
 bool EachModelNamedOnce(const std::vector<std::unique_ptr<CQzlThing>>& things)
@@ -281,7 +280,7 @@ void RefreshThingBounds(C3dView& view)
     // so the things may be done in any order; a model two things name (never made so) would be
     // written by both, which only one thread may do.
     if (things.size() >= kThingsForThreads && EachModelNamedOnce(things))
-        SpreadRuns(things.size(), kThingsPerRun, kMaxThreads, run);
+        SpreadRuns(things.size(), kThingsPerRun, kMaxPassThreads, run);
     else
         run(0, things.size());
 }

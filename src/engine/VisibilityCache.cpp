@@ -17,7 +17,6 @@ namespace {
 // whose sets have few entries in all (the neighbour walk's, short on most levels) is gone through
 // sooner than the pool's threads wake.
 constexpr std::size_t kSectorsPerRun = 512;
-constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kEntriesForThreads = std::size_t{1} << 21;
 constexpr std::size_t kSectorsForThreads = 4096;
 
@@ -36,7 +35,7 @@ void CVisibilityCache::Spread(std::size_t count,
     if (m_entries < kEntriesForThreads && count < kSectorsForThreads)
         run(0, count);
     else
-        SpreadRuns(count, kSectorsPerRun, kMaxThreads, run);
+        SpreadRuns(count, kSectorsPerRun, kMaxPassThreads, run);
 }
 
 CVisibilityCache::CVisibilityCache(const CQzlSections& level, bool portalWalk,

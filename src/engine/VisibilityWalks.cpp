@@ -31,8 +31,6 @@ constexpr std::size_t kVisiting = 2;
 // Sectors a thread takes at a time when the records of what the walks read are written (for the
 // cache of the pass).
 constexpr std::size_t kSectorsPerRecordRun = 1024;
-// Threads the records of a pass are gathered on at most.
-constexpr std::size_t kMaxThreads = 8;
 
 }  // namespace
 
@@ -96,33 +94,34 @@ void GatherPassData(C3dView& view, bool portalWalk, CVisibilityPassData& data)
     ReserveWithHeadroom(data.m_portalStart, sectors + 1);
     data.m_portalStart.assign(sectors + 1, 0);
     std::vector<std::size_t> cornersFrom(portalWalk ? sectors + 1 : 0, 0);
-    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            CQzlSector& sector = *level.m_sectors[i];
-            sector.m_runtime[kVisiting] = 0;
-            std::size_t portals = 0;
-            std::size_t corners = 0;
-            for (const std::int32_t index : sector.m_surfaces) {
-                int behind = -1;
-                const CQzlSurface* surface = portalAt(index, behind);
-                if (surface == nullptr)
-                    continue;
-                // A surface two lists name is given the same sector behind by both.
-                if (!portalWalk)
-                    std::atomic_ref<int>(data.m_behind[static_cast<std::size_t>(index)])
-                        .store(behind, std::memory_order_relaxed);
-                if (surface->m_adjoin < 0 || behind < 0)
-                    continue;
-                ++portals;
-                if (portalWalk)
-                    corners += static_cast<std::size_t>(
-                        std::ranges::count_if(surface->m_vertices, isCorner));
-            }
-            data.m_portalStart[i] = portals;
-            if (portalWalk)
-                cornersFrom[i] = corners;
-        }
-    });
+    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxPassThreads,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       CQzlSector& sector = *level.m_sectors[i];
+                       sector.m_runtime[kVisiting] = 0;
+                       std::size_t portals = 0;
+                       std::size_t corners = 0;
+                       for (const std::int32_t index : sector.m_surfaces) {
+                           int behind = -1;
+                           const CQzlSurface* surface = portalAt(index, behind);
+                           if (surface == nullptr)
+                               continue;
+                           // A surface two lists name is given the same sector behind by both.
+                           if (!portalWalk)
+                               std::atomic_ref<int>(data.m_behind[static_cast<std::size_t>(index)])
+                                   .store(behind, std::memory_order_relaxed);
+                           if (surface->m_adjoin < 0 || behind < 0)
+                               continue;
+                           ++portals;
+                           if (portalWalk)
+                               corners += static_cast<std::size_t>(
+                                   std::ranges::count_if(surface->m_vertices, isCorner));
+                       }
+                       data.m_portalStart[i] = portals;
+                       if (portalWalk)
+                           cornersFrom[i] = corners;
+                   }
+               });
     std::size_t portals = 0;
     std::size_t corners = 0;
     for (std::size_t i = 0; i <= sectors; ++i) {
@@ -145,27 +144,29 @@ void GatherPassData(C3dView& view, bool portalWalk, CVisibilityPassData& data)
         data.m_centroids.resize(portals);
         data.m_cornerStart[portals] = corners;
     }
-    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            std::size_t portal = data.m_portalStart[i];
-            std::size_t corner = portalWalk ? cornersFrom[i] : 0;
-            for (const std::int32_t index : level.m_sectors[i]->m_surfaces) {
-                int behind = -1;
-                const CQzlSurface* surface = portalAt(index, behind);
-                if (surface == nullptr || surface->m_adjoin < 0 || behind < 0)
-                    continue;
-                if (portalWalk) {
-                    data.m_cornerStart[portal] = corner;
-                    for (const CQzlVertex& c : surface->m_vertices)
-                        if (isCorner(c))
-                            data.m_corners[corner++] =
-                                ToDoubles(WorldPosition(level, c.m_worldVertex));
-                    data.m_centroids[portal] = SurfaceCentroid(level, index);
-                }
-                data.m_portals[portal++] = {surface->m_normal, surface->m_plane[3], behind, index};
-            }
-        }
-    });
+    SpreadRuns(sectors, kSectorsPerRecordRun, kMaxPassThreads,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       std::size_t portal = data.m_portalStart[i];
+                       std::size_t corner = portalWalk ? cornersFrom[i] : 0;
+                       for (const std::int32_t index : level.m_sectors[i]->m_surfaces) {
+                           int behind = -1;
+                           const CQzlSurface* surface = portalAt(index, behind);
+                           if (surface == nullptr || surface->m_adjoin < 0 || behind < 0)
+                               continue;
+                           if (portalWalk) {
+                               data.m_cornerStart[portal] = corner;
+                               for (const CQzlVertex& c : surface->m_vertices)
+                                   if (isCorner(c))
+                                       data.m_corners[corner++] =
+                                           ToDoubles(WorldPosition(level, c.m_worldVertex));
+                               data.m_centroids[portal] = SurfaceCentroid(level, index);
+                           }
+                           data.m_portals[portal++] = {surface->m_normal, surface->m_plane[3],
+                                                       behind, index};
+                       }
+                   }
+               });
 }
 
 std::size_t CPassLevel::WalkCount(int sector) const

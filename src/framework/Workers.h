@@ -43,12 +43,27 @@ private:
 // worst) are asked: the caller's own thread must be ready to do the rest.
 [[nodiscard]] CWorkerGroup StartWorkers(std::size_t count, std::function<void()> work);
 
+// The threads a pass over a level's records is spread over at most.
+inline constexpr std::size_t kMaxPassThreads = 8;
+
 // Runs run(first, end) over consecutive runs of at most runLength of the numbers from 0 to count,
 // spread over at most maxThreads threads, this one among them (fewer when there are fewer runs or
 // cores). The runs must be independent of each other. When runs throw, the first exception caught
 // is rethrown once every thread has stopped; the runs not yet started are then left out.
 void SpreadRuns(std::size_t count, std::size_t runLength, std::size_t maxThreads,
                 const std::function<void(std::size_t, std::size_t)>& run);
+
+// SpreadRuns for count of forThreads or more; fewer are run at once on this thread, as
+// run(0, count): they are done sooner than the pool's threads take them up.
+template <typename Run>
+void SpreadRunsFrom(std::size_t count, std::size_t forThreads, std::size_t runLength,
+                    std::size_t maxThreads, const Run& run)
+{
+    if (count >= forThreads)
+        SpreadRuns(count, runLength, maxThreads, run);
+    else
+        run(std::size_t{0}, count);
+}
 
 // SpreadRuns for a search in order: search(run, first, end) goes through the run-th run and says
 // whether it found what is looked for there. A run after one that found is not needed: it is

@@ -14,12 +14,11 @@
 
 namespace {
 
-// A level of this many sectors or more has its bounds recomputed on up to kMaxThreads threads,
+// A level of this many sectors or more has its bounds recomputed on up to kMaxPassThreads threads,
 // kSectorsPerRun sectors at a time; smaller levels are done sooner than the pool's threads take
 // them up.
 constexpr std::size_t kSectorsForThreads = 4096;
 constexpr std::size_t kSectorsPerRun = 1024;
-constexpr std::size_t kMaxThreads = 8;
 
 // Whether corner i of the surface lies straight between its neighbours. A corner next to a
 // zero-length edge has no direction there and counts as a real corner.
@@ -183,7 +182,7 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
     // alone, so the sectors may be done in any order; a surface two sectors list (a damaged
     // level) is written by both, which only one thread may do.
     if (count >= kSectorsForThreads && EachSurfaceListedOnce(level))
-        SpreadRuns(count, kSectorsPerRun, kMaxThreads, run);
+        SpreadRuns(count, kSectorsPerRun, kMaxPassThreads, run);
     else
         run(0, count);
 }
@@ -219,7 +218,7 @@ void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> sur
     // The sectors are found first, on several threads for a large level, and then updated in
     // their order: an update changes no sector's list.
     const std::vector<std::size_t> listing = CollectInOrder<std::size_t>(
-        level.m_sectors.size(), kSectorsForThreads, kSectorsPerRun, kMaxThreads,
+        level.m_sectors.size(), kSectorsForThreads, kSectorsPerRun, kMaxPassThreads,
         [&level, &listsNamed](std::size_t begin, std::size_t end, std::vector<std::size_t>& found) {
             for (std::size_t s = begin; s < end; ++s)
                 if (listsNamed(*level.m_sectors[s]))

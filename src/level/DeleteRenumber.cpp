@@ -25,21 +25,10 @@ void EraseAt(std::vector<T>& list, int index)
 // than it computes.
 constexpr std::size_t kRecordsAhead = 48;
 
-// A pass over this many records or more is spread over up to kMaxThreads threads, kRecordsPerRun
-// records at a time: each visit renumbers fields of its own record alone.
+// A pass over this many records or more is spread over threads, kRecordsPerRun records at a
+// time: each visit renumbers fields of its own record alone.
 constexpr std::size_t kRecordsForThreads = 16384;
 constexpr std::size_t kRecordsPerRun = 4096;
-constexpr std::size_t kMaxThreads = 8;
-
-// run(first, end) over the numbers from 0 to count, on several threads when they are many.
-template <class Run>
-void OverRecords(std::size_t count, const Run& run)
-{
-    if (count >= kRecordsForThreads)
-        SpreadRuns(count, kRecordsPerRun, kMaxThreads, run);
-    else
-        run(0, count);
-}
 
 // visit(record) for each record of list, each asked for kRecordsAhead records before it is
 // visited; visits of different records must not touch the same data.
@@ -47,13 +36,14 @@ template <class T, class Visit>
 void ForEachRecord(const std::vector<std::unique_ptr<T>>& list, const Visit& visit)
 {
     const std::size_t count = list.size();
-    OverRecords(count, [&list, &visit, count](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            if (i + kRecordsAhead < count)
-                __builtin_prefetch(list[i + kRecordsAhead].get());
-            visit(*list[i]);
-        }
-    });
+    SpreadRunsFrom(count, kRecordsForThreads, kRecordsPerRun, kMaxPassThreads,
+                   [&list, &visit, count](std::size_t first, std::size_t end) {
+                       for (std::size_t i = first; i < end; ++i) {
+                           if (i + kRecordsAhead < count)
+                               __builtin_prefetch(list[i + kRecordsAhead].get());
+                           visit(*list[i]);
+                       }
+                   });
 }
 
 }  // namespace
@@ -68,15 +58,17 @@ void ForEachSurfaceList(CQzlSections& level, const Visit& visit)
     constexpr std::size_t kSectorAhead = 16;
     constexpr std::size_t kListAhead = 8;
     const std::size_t count = level.m_sectors.size();
-    OverRecords(count, [&level, &visit, count](std::size_t first, std::size_t end) {
-        for (std::size_t s = first; s < end; ++s) {
-            if (s + kSectorAhead < count)
-                __builtin_prefetch(&level.m_sectors[s + kSectorAhead]->m_surfaces);
-            if (s + kListAhead < count)
-                __builtin_prefetch(level.m_sectors[s + kListAhead]->m_surfaces.data());
-            visit(level.m_sectors[s]->m_surfaces);
-        }
-    });
+    SpreadRunsFrom(count, kRecordsForThreads, kRecordsPerRun, kMaxPassThreads,
+                   [&level, &visit, count](std::size_t first, std::size_t end) {
+                       for (std::size_t s = first; s < end; ++s) {
+                           if (s + kSectorAhead < count)
+                               __builtin_prefetch(&level.m_sectors[s + kSectorAhead]->m_surfaces);
+                           if (s + kListAhead < count)
+                               __builtin_prefetch(
+                                   level.m_sectors[s + kListAhead]->m_surfaces.data());
+                           visit(level.m_sectors[s]->m_surfaces);
+                       }
+                   });
 }
 
 // Whether some world vertex has no use: the next surface deleted takes it away with its own.

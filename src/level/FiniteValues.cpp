@@ -9,16 +9,14 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
 
-// Records a thread takes at a time, and the records from which the work is shared at all (fewer
-// are done sooner than the pool's threads take them up), by at most this many threads.
+// Records a thread takes at a time, and the records from which the work is shared among threads
+// at all (fewer are done sooner than the pool's threads take them up).
 constexpr std::size_t kRecordsPerRun = 1024;
 constexpr std::size_t kRecordsForThreads = 16384;
-constexpr std::size_t kMaxThreads = 8;
 
 // 1 when value is infinite or not a number (every exponent bit set), else 0; without a branch,
 // so that the passes below run through the records at memory speed.
@@ -265,24 +263,19 @@ std::size_t CountNonFiniteValues(const CQzlSections& level)
         }
         return 0;
     };
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> inRuns{0};
-    const auto work = [&] {
+    const auto countRuns = [&](std::size_t first, std::size_t end) {
         std::size_t count = 0;
-        for (std::size_t r = next.fetch_add(1); r < runs.size(); r = next.fetch_add(1))
+        for (std::size_t r = first; r < end; ++r)
             count += countRun(runs[r]);
         inRuns += count;
     };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers =
-        records >= kRecordsForThreads ? std::min(cores, kMaxThreads) - 1 : 0;
-    std::size_t count = 0;
-    {
-        const CWorkerGroup threads = StartWorkers(workers, work);
-        count = CountIn(level.m_header);
-        work();
-    }
-    return count + inRuns;
+    // The runs are taken one at a time: those of the surfaces hold more numbers than the others.
+    if (records >= kRecordsForThreads)
+        SpreadRuns(runs.size(), 1, kMaxPassThreads, countRuns);
+    else
+        countRuns(0, runs.size());
+    return CountIn(level.m_header) + inRuns;
 }
 
 std::vector<CNonFiniteField> ListNonFiniteFields(const CQzlSections& level)

@@ -116,7 +116,6 @@ void CQzlSections::LinkAdjoins()
     constexpr std::size_t kSectorsForThreads = 4096;
     constexpr std::size_t kSectorsPerRun = 1024;
     constexpr std::size_t kAdjoinsPerRun = 4096;
-    constexpr std::size_t kMaxThreads = 8;
     const std::size_t count = m_sectors.size();
     if (count < kSectorsForThreads) {
         LinkAdjoins([](std::size_t) {}, [](std::size_t, std::int32_t, const CQzlSurface&) {});
@@ -126,7 +125,7 @@ void CQzlSections::LinkAdjoins()
     const std::size_t adjoinCount = m_adjoins.size();
     // The place plus one, so that 0 is no place; a place fits, as no list holds 2^32 entries.
     std::vector<std::atomic<std::uint64_t>> last(adjoinCount);
-    SpreadRuns(count, kSectorsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
+    SpreadRuns(count, kSectorsPerRun, kMaxPassThreads, [&](std::size_t first, std::size_t end) {
         for (std::size_t s = first; s < end; ++s) {
             const std::vector<std::int32_t>& list = m_sectors[s]->m_surfaces;
             for (std::size_t k = 0; k < list.size(); ++k) {
@@ -147,18 +146,19 @@ void CQzlSections::LinkAdjoins()
             }
         }
     });
-    SpreadRuns(adjoinCount, kAdjoinsPerRun, kMaxThreads, [&](std::size_t first, std::size_t end) {
-        for (std::size_t m = first; m < end; ++m) {
-            const std::uint64_t place = last[m].load(std::memory_order_relaxed);
-            if (place == 0)
-                continue;
-            const std::size_t s = (place - 1) >> 32;
-            const std::size_t k = (place - 1) & 0xFFFFFFFFu;
-            CQzlAdjoin& mirror = *m_adjoins[m];
-            mirror.m_otherSector = static_cast<std::int32_t>(s);
-            mirror.m_otherSurface = m_sectors[s]->m_surfaces[k];
-        }
-    });
+    SpreadRuns(adjoinCount, kAdjoinsPerRun, kMaxPassThreads,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t m = first; m < end; ++m) {
+                       const std::uint64_t place = last[m].load(std::memory_order_relaxed);
+                       if (place == 0)
+                           continue;
+                       const std::size_t s = (place - 1) >> 32;
+                       const std::size_t k = (place - 1) & 0xFFFFFFFFu;
+                       CQzlAdjoin& mirror = *m_adjoins[m];
+                       mirror.m_otherSector = static_cast<std::int32_t>(s);
+                       mirror.m_otherSurface = m_sectors[s]->m_surfaces[k];
+                   }
+               });
 }
 
 void CQzlSections::GetSurfacePoints(std::vector<CVector3>& points, const CQzlSurface& surface,

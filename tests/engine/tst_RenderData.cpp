@@ -206,6 +206,17 @@ std::vector<std::uint8_t> BuiltValues(const CFixtureEngine& f)
     return bytes;
 }
 
+// An engine on level with the synthetic game's archives open, which it fetches textures from.
+struct CEngineWithGame {
+    explicit CEngineWithGame(CQzlSections level)
+        : m_game(MakeSyntheticGame(0)), m_engine(std::move(level))
+    {
+        m_engine.m_game = std::move(m_game->m_resources);
+    }
+    std::unique_ptr<CSyntheticGame> m_game;  // the archives, before the engine and after it
+    CFixtureEngine m_engine;
+};
+
 // A level of many sectors, as many as a build does together, with what a level may carry: corners
 // off the stored grid that sectors share, a corner naming no world vertex, materials out of range
 // or none, and sectors of two colour maps and of one the level does not have.
@@ -259,12 +270,10 @@ TEST(RenderData, ManySectorsBuiltTogetherAsOneAfterAnother)
             c.change(level);
             return level;
         };
-        const auto gameA = MakeSyntheticGame(0);
-        const auto gameB = MakeSyntheticGame(0);
-        CFixtureEngine together(make());
-        CFixtureEngine apart(make());
-        together.m_game = std::move(gameA->m_resources);
-        apart.m_game = std::move(gameB->m_resources);
+        CEngineWithGame withGameTogether(make());
+        CEngineWithGame withGameApart(make());
+        CFixtureEngine& together = withGameTogether.m_engine;
+        CFixtureEngine& apart = withGameApart.m_engine;
         std::vector<int> all(together.m_level.m_sectors.size());
         for (std::size_t s = 0; s < all.size(); ++s)
             all[s] = static_cast<int>(s);
@@ -298,12 +307,10 @@ TEST(RenderData, ABuildOfTheWholeLevelGivesWhatEachSectorsBuildGives)
     // Built whole (the sectors together), then each sector again on its own: nothing changes, and
     // the values are those of a level built one sector after another.
     for (const ERebuildAll kind : {ERebuildAll::Load, ERebuildAll::Restore}) {
-        const auto gameA = MakeSyntheticGame(0);
-        const auto gameB = MakeSyntheticGame(0);
-        CFixtureEngine whole(MakeManySectors());
-        CFixtureEngine each(MakeManySectors());
-        whole.m_game = std::move(gameA->m_resources);
-        each.m_game = std::move(gameB->m_resources);
+        CEngineWithGame withGameWhole(MakeManySectors());
+        CEngineWithGame withGameEach(MakeManySectors());
+        CFixtureEngine& whole = withGameWhole.m_engine;
+        CFixtureEngine& each = withGameEach.m_engine;
         RebuildAll(whole.m_view, false, kind);
         if (kind == ERebuildAll::Load)
             CompactMaterials(each.m_level);
