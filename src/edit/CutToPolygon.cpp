@@ -241,16 +241,22 @@ std::optional<COutlineCut> CutOutOutline(C3dView& view, int sector, int surface,
         if (InRange(level.m_adjoins, adjoin))
             kept.push_back(At(level.m_adjoins, adjoin)->m_otherSurface);
     }
-    const CSplitRollback rollback(level, kept, true);
     const std::vector<std::int32_t> keepSound = SectorsToKeepSound(level, sector, surface);
     const CSelection before = selection;
     const CFlagScope outlineRun(view.m_split.m_outlineRun);
 
-    // Each cut a two-node split along the line, whatever the document's switches say. After the
-    // first cut that goes through, every sector's bounds and every adjoin's link are current and
-    // the later cuts redo only what they change; only a builder that keeps the level current
-    // (CKeepLevelCurrent) goes on from that after the run.
+    // Each cut a two-node split along the line, whatever the document's switches say. The run
+    // starts from a level whose bounds and links are current (the full passes make them so when
+    // it is not known to be), and each cut redoes only what it changes; only a builder that keeps
+    // the level current (CKeepLevelCurrent) goes on from that after the run. The rollback keeps
+    // what the passes changed rather than every value of the level.
     CCutRun levelCurrent(view.m_split);
+    const bool wasCurrent = view.m_split.m_levelCurrent;
+    const CSplitRollback rollback = CSplitRollback::ForCurrentRun(level, kept, wasCurrent);
+    if (!wasCurrent) {
+        FullPassesMadeLevelCurrent(view.m_split);
+        view.m_split.m_levelCurrent = true;
+    }
     CEditResult result;
     const auto cut = [&](const CVector3& from, const CVector3& to) {
         selection.m_pickedNodes = {from, to};

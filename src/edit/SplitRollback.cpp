@@ -32,27 +32,12 @@ void ForEachIndex(std::size_t count, const Each& each)
         run(0, count);
 }
 
-template <std::size_t N, typename T>
-void CopyFloats(float (&to)[N], const T& from)
-{
-    static_assert(sizeof(T) == sizeof(to) && std::is_trivially_copyable_v<T>);
-    std::memcpy(to, &from, sizeof(to));
-}
-
-template <std::size_t N, typename T>
-void CopyFloats(T& to, const float (&from)[N])
-{
-    static_assert(sizeof(T) == sizeof(from) && std::is_trivially_copyable_v<T>);
-    std::memcpy(&to, from, sizeof(from));
-}
-
 }  // namespace
 
-CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces,
-                               bool withBounds)
+CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces)
     : m_surfaces(level.m_surfaces.size()), m_worldVertices(level.m_worldVertices.size()),
       m_adjoins(level.m_adjoins.size()), m_sectors(level.m_sectors.size()),
-      m_useCounts(level.m_useCounts), m_withBounds(withBounds)
+      m_useCounts(level.m_useCounts)
 {
     for (const std::int32_t f : surfaces) {
         if (!InRange(level.m_surfaces, f))
@@ -66,32 +51,35 @@ CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std:
         m_kept.push_back(std::move(kept));
     }
     m_listLengths = std::make_unique_for_overwrite<std::size_t[]>(m_sectors);
-    if (withBounds)
-        m_bounds = std::make_unique_for_overwrite<CKeptBounds[]>(m_sectors);
-    ForEachIndex(m_sectors, [&](std::size_t s) {
-        const CQzlSector& sector = *level.m_sectors[s];
-        m_listLengths[s] = sector.m_surfaces.size();
-        if (!withBounds)
-            return;
-        CKeptBounds& kept = m_bounds[s];
-        CopyFloats(kept.m_box, sector.m_boundBox);
-        CopyFloats(kept.m_centre, sector.m_center);
-        kept.m_radius = sector.m_radius;
+    ForEachIndex(m_sectors,
+                 [&](std::size_t s) { m_listLengths[s] = level.m_sectors[s]->m_surfaces.size(); });
+}
+
+CSplitRollback CSplitRollback::ForCurrentRun(CQzlSections& level,
+                                             const std::vector<std::int32_t>& surfaces,
+                                             bool levelCurrent)
+{
+    CSplitRollback rollback(level, surfaces);
+    rollback.m_currentRun = true;
+    // A level already current keeps its links through the run but for those the cuts relink,
+    // which the pass gives back; one that is not may have links the pass changes.
+    rollback.m_links = std::make_unique_for_overwrite<CKeptLink[]>(rollback.m_adjoins);
+    ForEachIndex(rollback.m_adjoins, [&](std::size_t a) {
+        rollback.m_links[a] = {level.m_adjoins[a]->m_otherSector,
+                               level.m_adjoins[a]->m_otherSurface};
     });
-    if (!withBounds)
-        return;
-    m_planes = std::make_unique_for_overwrite<CKeptPlane[]>(m_surfaces);
-    ForEachIndex(m_surfaces, [&](std::size_t f) {
-        const CQzlSurface& surface = *level.m_surfaces[f];
-        CKeptPlane& kept = m_planes[f];
-        CopyFloats(kept.m_normal, surface.m_normal);
-        std::copy_n(surface.m_plane, 4, kept.m_plane);
-        CopyFloats(kept.m_box, surface.m_box);
-    });
-    m_links = std::make_unique_for_overwrite<CKeptLink[]>(m_adjoins);
-    ForEachIndex(m_adjoins, [&](std::size_t a) {
-        m_links[a] = {level.m_adjoins[a]->m_otherSector, level.m_adjoins[a]->m_otherSurface};
-    });
+    if (!levelCurrent) {
+        UpdateSectorBounds(level, rollback.m_boundsBefore);
+        level.LinkAdjoins();
+    }
+    for (const CKeptSurface& kept : rollback.m_kept) {
+        const CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);
+        CBoundsBefore::CSurfaceValues values{
+            static_cast<std::size_t>(kept.m_index), surface.m_normal, {}, surface.m_box};
+        std::copy_n(surface.m_plane, 4, values.m_plane);
+        rollback.m_keptPlanes.push_back(values);
+    }
+    return rollback;
 }
 
 void CSplitRollback::Restore(CQzlSections& level) const
@@ -101,8 +89,15 @@ void CSplitRollback::Restore(CQzlSections& level) const
     level.m_adjoins.resize(m_adjoins);
     level.m_useCounts = m_useCounts;
     const std::size_t sectors = std::min(m_sectors, level.m_sectors.size());
-    for (std::size_t s = 0; s < sectors; ++s)
-        level.m_sectors[s]->m_surfaces.resize(m_listLengths[s]);
+    // The sectors whose list the run grew: their bounds are recomputed below.
+    std::vector<std::size_t> grown;
+    for (std::size_t s = 0; s < sectors; ++s) {
+        std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
+        if (list.size() != m_listLengths[s]) {
+            grown.push_back(s);
+            list.resize(m_listLengths[s]);
+        }
+    }
     for (const CKeptSurface& kept : m_kept) {
         CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);
         surface.m_adjoin = kept.m_adjoin;
@@ -112,24 +107,37 @@ void CSplitRollback::Restore(CQzlSections& level) const
             surface.m_vertices.back().m_spareIndex = corner.m_spareIndex;
         }
     }
-    if (!m_withBounds) {
+    if (!m_currentRun) {
         level.LinkAdjoins();
         return;
     }
-    ForEachIndex(m_surfaces, [&](std::size_t f) {
-        CQzlSurface& surface = *level.m_surfaces[f];
-        const CKeptPlane& kept = m_planes[f];
-        CopyFloats(surface.m_normal, kept.m_normal);
-        std::copy_n(kept.m_plane, 4, surface.m_plane);
-        CopyFloats(surface.m_box, kept.m_box);
-    });
-    ForEachIndex(sectors, [&](std::size_t s) {
-        CQzlSector& sector = *level.m_sectors[s];
-        const CKeptBounds& kept = m_bounds[s];
-        CopyFloats(sector.m_boundBox, kept.m_box);
-        CopyFloats(sector.m_center, kept.m_centre);
-        sector.m_radius = kept.m_radius;
-    });
+    // The run changed the planes, boxes and bounds of the sectors that list a kept surface or
+    // whose list it grew, and nothing else of the level that was current: recomputed, they are
+    // as they were once it was current.
+    std::vector<char> keptSurface(m_surfaces, 0);
+    for (const CKeptSurface& kept : m_kept)
+        keptSurface[static_cast<std::size_t>(kept.m_index)] = 1;
+    std::vector<std::size_t> recompute;
+    for (std::size_t s = 0; s < sectors; ++s) {
+        const bool lists =
+            std::any_of(level.m_sectors[s]->m_surfaces.begin(),
+                        level.m_sectors[s]->m_surfaces.end(), [&keptSurface](std::int32_t f) {
+                            return static_cast<std::size_t>(f) < keptSurface.size() &&
+                                   keptSurface[static_cast<std::size_t>(f)] != 0;
+                        });
+        if (lists || std::binary_search(grown.begin(), grown.end(), s))
+            recompute.push_back(s);
+    }
+    UpdateBoundsOfSectors(level, recompute);
+    // A kept surface in no sector's list was not recomputed.
+    for (const CBoundsBefore::CSurfaceValues& values : m_keptPlanes) {
+        CQzlSurface& surface = *At(level.m_surfaces, static_cast<std::int32_t>(values.m_surface));
+        surface.m_normal = values.m_normal;
+        std::copy_n(values.m_plane, 4, surface.m_plane);
+        surface.m_box = values.m_box;
+    }
+    // Then back to before the passes that made it current.
+    m_boundsBefore.Restore(level);
     ForEachIndex(m_adjoins, [&](std::size_t a) {
         level.m_adjoins[a]->m_otherSector = m_links[a].m_sector;
         level.m_adjoins[a]->m_otherSurface = m_links[a].m_surface;

@@ -5,6 +5,7 @@
 // counts. The marks of the kept surfaces' corners come back cleared. And the sectors whose
 // soundness a split answers for.
 
+#include "geometry/SectorBounds.h"
 #include "level/QzlVertex.h"
 
 #include <cstddef>
@@ -17,11 +18,20 @@ class CQzlSections;
 class CSplitRollback {
 public:
     // surfaces: the surfaces whose corners and adjoin the splits may change (indices out of range
-    // are left out). withBounds also keeps every surface's plane and box, every sector's bounds
-    // and every adjoin's link, for a run whose splits recompute them; without it Restore links
-    // the adjoins afresh.
-    CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces,
-                   bool withBounds = false);
+    // are left out). Restore links the adjoins afresh.
+    CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces);
+
+    // For a run of cuts that recompute the planes, boxes, bounds and links of what they change
+    // from a level whose values are those the full passes give (CSplitState::m_levelCurrent):
+    // unless levelCurrent says it is so already, the full passes (UpdateSectorBounds and
+    // CQzlSections::LinkAdjoins) make it so first, and what they change is noted. Restore then
+    // gives back every plane, box, bound and link as it was before those passes, besides what
+    // the other rollback gives back, provided the run changed the corners and adjoins of the
+    // surfaces given alone, moved no world vertex and changed no adjoin's mirror. Only what the
+    // passes changed is kept, not the values of the whole level.
+    static CSplitRollback ForCurrentRun(CQzlSections& level,
+                                        const std::vector<std::int32_t>& surfaces,
+                                        bool levelCurrent);
 
     void Restore(CQzlSections& level) const;
 
@@ -33,16 +43,6 @@ private:
     };
     // The values kept of each record, as raw floats and indices: the lists are left unset until
     // the copy writes them, which a large level has done on several threads.
-    struct CKeptPlane {
-        float m_normal[3];
-        float m_plane[4];
-        float m_box[6];
-    };
-    struct CKeptBounds {
-        float m_box[6];
-        float m_centre[3];
-        float m_radius;
-    };
     struct CKeptLink {
         std::int32_t m_sector;
         std::int32_t m_surface;
@@ -54,11 +54,14 @@ private:
     std::size_t m_adjoins;
     std::size_t m_sectors;
     std::vector<std::int32_t> m_useCounts;
-    bool m_withBounds;
     std::unique_ptr<std::size_t[]> m_listLengths;  // m_sectors of them
-    std::unique_ptr<CKeptBounds[]> m_bounds;       // m_sectors, withBounds
-    std::unique_ptr<CKeptPlane[]> m_planes;        // m_surfaces, withBounds
-    std::unique_ptr<CKeptLink[]> m_links;          // m_adjoins, withBounds
+    // ForCurrentRun: the values the passes changed, as they were; the planes and boxes of the
+    // kept surfaces once the level was current (m_kept's order); every adjoin's link before the
+    // passes.
+    bool m_currentRun = false;
+    CBoundsBefore m_boundsBefore;
+    std::vector<CBoundsBefore::CSurfaceValues> m_keptPlanes;
+    std::unique_ptr<CKeptLink[]> m_links;  // m_adjoins of them
 };
 
 // The sectors a cut of surface of sector answers for: sector and, for an adjoined surface, its

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,10 +40,36 @@ constexpr CBoundingBox EmptyBox()
             {-kFarDistance, -kFarDistance, -kFarDistance}};
 }
 
+template <typename T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameValues(const CBoundsBefore::CSurfaceValues& a, const CBoundsBefore::CSurfaceValues& b)
+{
+    return SameBits(a.m_normal, b.m_normal) && SameBits(a.m_plane, b.m_plane) &&
+           SameBits(a.m_box, b.m_box);
+}
+
+bool SameValues(const CBoundsBefore::CSectorValues& a, const CBoundsBefore::CSectorValues& b)
+{
+    return SameBits(a.m_box, b.m_box) && SameBits(a.m_centre, b.m_centre) &&
+           SameBits(a.m_radius, b.m_radius);
+}
+
+CBoundsBefore::CSurfaceValues ValuesOf(std::size_t f, const CQzlSurface& surface)
+{
+    CBoundsBefore::CSurfaceValues values{f, surface.m_normal, {}, surface.m_box};
+    std::copy_n(surface.m_plane, 4, values.m_plane);
+    return values;
+}
+
 // What UpdateSectorBounds computes for sector s (which must be in range); corners is the
-// caller's room for each surface's corner positions.
+// caller's room for each surface's corner positions. With before, the values changed are noted
+// there as they were.
 void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes,
-                    CCornerPositionBuffer& corners)
+                    CCornerPositionBuffer& corners, CBoundsBefore* before = nullptr)
 {
     CQzlSector* sector = level.m_sectors[s].get();
     CBoundingBox box = EmptyBox();
@@ -50,6 +77,9 @@ void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes,
         CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
         if (surface == nullptr)
             continue;
+        const CBoundsBefore::CSurfaceValues was =
+            before != nullptr ? ValuesOf(static_cast<std::size_t>(f), *surface)
+                              : CBoundsBefore::CSurfaceValues{};
         // The plane and the box read the same positions.
         const std::span<const CVector3> positions = corners.Gather(level, *surface);
         CalcSurfacePlane(positions, *surface);
@@ -61,6 +91,15 @@ void UpdateBoundsOf(CQzlSections& level, std::size_t s, bool withCollideBoxes,
         surface->m_box = surfaceBox;
         box.min = VectorMin(box.min, surfaceBox.min);
         box.max = VectorMax(box.max, surfaceBox.max);
+        if (before != nullptr && !SameValues(ValuesOf(was.m_surface, *surface), was))
+            before->m_surfaces.push_back(was);
+    }
+    if (before != nullptr) {
+        const CBoundsBefore::CSectorValues was{s, sector->m_boundBox, sector->m_center,
+                                               sector->m_radius};
+        const CBoundsBefore::CSectorValues now{s, box, BoxCentre(box), BoxRadius(box)};
+        if (!SameValues(was, now))
+            before->m_sectors.push_back(was);
     }
     sector->m_boundBox = box;
     sector->m_center = BoxCentre(box);
@@ -185,6 +224,59 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
         SpreadRuns(count, kSectorsPerRun, kMaxPassThreads, run);
     else
         run(0, count);
+}
+
+void UpdateSectorBounds(CQzlSections& level, CBoundsBefore& before)
+{
+    before = {};
+    const std::size_t count = level.m_sectors.size();
+    if (count < kSectorsForThreads || !EachSurfaceListedOnce(level)) {
+        CCornerPositionBuffer corners;
+        for (std::size_t s = 0; s < count; ++s)
+            UpdateBoundsOf(level, s, false, corners, &before);
+        return;
+    }
+    // Each record is written once: the runs' notes are joined in any order.
+    std::vector<CBoundsBefore> runs((count + kSectorsPerRun - 1) / kSectorsPerRun);
+    SpreadRuns(count, kSectorsPerRun, kMaxPassThreads, [&](std::size_t first, std::size_t end) {
+        CCornerPositionBuffer corners;
+        CBoundsBefore& noted = runs[first / kSectorsPerRun];
+        for (std::size_t s = first; s < end; ++s)
+            UpdateBoundsOf(level, s, false, corners, &noted);
+    });
+    for (const CBoundsBefore& run : runs) {
+        before.m_sectors.insert(before.m_sectors.end(), run.m_sectors.begin(), run.m_sectors.end());
+        before.m_surfaces.insert(before.m_surfaces.end(), run.m_surfaces.begin(),
+                                 run.m_surfaces.end());
+    }
+}
+
+void CBoundsBefore::Restore(CQzlSections& level) const
+{
+    for (auto k = m_surfaces.rbegin(); k != m_surfaces.rend(); ++k) {
+        if (k->m_surface >= level.m_surfaces.size())
+            continue;
+        CQzlSurface* surface = level.m_surfaces[k->m_surface].get();
+        surface->m_normal = k->m_normal;
+        std::copy_n(k->m_plane, 4, surface->m_plane);
+        surface->m_box = k->m_box;
+    }
+    for (auto k = m_sectors.rbegin(); k != m_sectors.rend(); ++k) {
+        if (k->m_sector >= level.m_sectors.size())
+            continue;
+        CQzlSector* sector = level.m_sectors[k->m_sector].get();
+        sector->m_boundBox = k->m_box;
+        sector->m_center = k->m_centre;
+        sector->m_radius = k->m_radius;
+    }
+}
+
+void UpdateBoundsOfSectors(CQzlSections& level, std::span<const std::size_t> sectors)
+{
+    CCornerPositionBuffer corners;
+    for (const std::size_t s : sectors)
+        if (s < level.m_sectors.size())
+            UpdateBoundsOf(level, s, false, corners);
 }
 
 void UpdateSectorBoundsOf(CQzlSections& level, std::span<const std::int32_t> surfaces)

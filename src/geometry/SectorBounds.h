@@ -2,8 +2,10 @@
 // Small shared passes of the link, split, merge and delete operations: the corners of a surface
 // that are not on a straight edge, and the recomputation of every sector's bounds.
 
+#include "math/BoundingBox.h"
 #include "math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -39,6 +41,37 @@ void GetSurfaceCornerPolygon(const CQzlSections& level, int surface,
 // otherwise the collide boxes are left as they are. A large level is done on several threads
 // (unless a surface stands in two sectors' lists), with the same result.
 void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes = false);
+
+// The values the bounds pass changed, each as it was before the pass wrote it, in the order it
+// wrote them (a surface two sectors list is written twice).
+struct CBoundsBefore {
+    struct CSectorValues {
+        std::size_t m_sector;
+        CBoundingBox m_box;
+        CVector3 m_centre;
+        float m_radius;
+    };
+    struct CSurfaceValues {
+        std::size_t m_surface;
+        CVector3 m_normal;
+        float m_plane[4];
+        CBoundingBox m_box;
+    };
+    std::vector<CSectorValues> m_sectors;
+    std::vector<CSurfaceValues> m_surfaces;
+
+    // Writes them back, the last written first: the level's values are then those before the
+    // pass, provided the records changed since are only those the pass wrote again.
+    void Restore(CQzlSections& level) const;
+};
+
+// UpdateSectorBounds without the collide boxes that also notes in before (emptied first) every
+// value it changes, bit for bit.
+void UpdateSectorBounds(CQzlSections& level, CBoundsBefore& before);
+
+// UpdateSectorBounds without the collide boxes for the sectors given alone (in their order;
+// indices out of range are passed over).
+void UpdateBoundsOfSectors(CQzlSections& level, std::span<const std::size_t> sectors);
 
 // UpdateSectorBounds without the collide boxes for only the sectors whose list holds one of
 // surfaces. It leaves the level as UpdateSectorBounds would when every other sector's values are

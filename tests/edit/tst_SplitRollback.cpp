@@ -1,8 +1,9 @@
 // What a split rollback gives back: after the changes a run of splits may make (pieces appended to
-// the lists, corners and adjoins of the surfaces cut rewritten, every plane, box and link
+// the lists, corners, adjoins and planes of the surfaces cut rewritten, every plane, box and link
 // recomputed), Restore leaves every value it keeps as it was when the rollback was made, stale
 // and non-finite values included, bit by bit; the marks of the kept corners come back cleared and,
-// without the bounds, the links are those LinkAdjoins gives.
+// for a plain split, the links are those LinkAdjoins gives. A rollback for a run of cuts from a
+// current level makes the level current first and gives back what that changed too.
 
 #include "edit/SplitRollback.h"
 
@@ -73,7 +74,7 @@ std::vector<std::uint32_t> State(const CQzlSections& level)
 // A grid of boxes whose planes, boxes, bounds and links are not those the bounds pass and
 // LinkAdjoins give (a stale level, some values not finite), with damaged lists and with marked
 // corners and spare indices on the surfaces a split cuts.
-CQzlSections StaleGrid(int sectors)
+CQzlSections StaleGrid(int sectors, bool damaged = true)
 {
     CQzlSections level;
     GenerateGridLevel(level, sectors);
@@ -97,9 +98,11 @@ CQzlSections StaleGrid(int sectors)
     }
     // Lists of other lengths: one names a surface twice, one a surface the level does not hold,
     // one lost a wall.
-    level.m_sectors[2]->m_surfaces.push_back(level.m_sectors[2]->m_surfaces[0]);
-    level.m_sectors[5]->m_surfaces.push_back(-1);
-    level.m_sectors[6]->m_surfaces.pop_back();
+    if (damaged) {
+        level.m_sectors[2]->m_surfaces.push_back(level.m_sectors[2]->m_surfaces[0]);
+        level.m_sectors[5]->m_surfaces.push_back(-1);
+        level.m_sectors[6]->m_surfaces.pop_back();
+    }
     for (std::size_t a = 0; a < level.m_adjoins.size(); ++a) {
         level.m_adjoins[a]->m_otherSector = static_cast<std::int32_t>(a % 3);
         level.m_adjoins[a]->m_otherSurface = -static_cast<std::int32_t>(a);
@@ -118,6 +121,9 @@ void SplitLike(CQzlSections& level, const std::vector<std::int32_t>& cut, bool w
             continue;
         CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(f)];
         surface.m_adjoin = 1000 + f;
+        // A run of cuts computes its pieces' planes, also of a surface no sector lists.
+        if (withBounds)
+            surface.m_plane[3] += 1.0f;
         surface.m_vertices.resize(surface.m_vertices.size() - 1);
         surface.m_vertices.emplace_back().m_worldVertex = 2;
     }
@@ -146,18 +152,40 @@ TEST(SplitRollback, RestoreGivesBackEveryValueItKeeps)
         {"one surface", {4}},
         {"none", {}},
         {"out of range and named twice", {-1, 13, 9999, 13}},
+        {"a surface no sector lists", {41, 4}},
     };
-    // The small grid for every case; the large one, whose records are copied on several
-    // threads, for the first.
-    for (const int sectors : {9, 8200}) {
-        for (const bool withBounds : {false, true}) {
+    // How the run starts: a plain split's rollback; a run of cuts from a level that is not
+    // current (the rollback makes it so); one from a level that is.
+    enum class ERun {
+        kPlain,
+        kFromStale,
+        kFromCurrent
+    };
+    // The small grid for every case; the large one, whose records are copied on several threads
+    // (and, with no surface listed twice, recomputed on several threads), for the first.
+    struct Grid {
+        int sectors;
+        bool damaged;
+    };
+    for (const auto [sectors, damaged] : {Grid{9, true}, Grid{8200, true}, Grid{8200, false}}) {
+        for (const ERun run : {ERun::kPlain, ERun::kFromStale, ERun::kFromCurrent}) {
+            // The undamaged grid is there for the passes on several threads.
+            if (!damaged && run != ERun::kFromStale)
+                continue;
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + (withBounds ? " with bounds" : "") + " of " +
-                             std::to_string(sectors));
-                CQzlSections level = StaleGrid(sectors);
-                // The level as Restore must leave it: the kept corners unmarked and, without the
-                // bounds, the links made afresh.
-                CQzlSections expected = StaleGrid(sectors);
+                const bool withBounds = run != ERun::kPlain;
+                SCOPED_TRACE(std::string(c.name) + " run " + std::to_string(static_cast<int>(run)) +
+                             " of " + std::to_string(sectors) + (damaged ? " damaged" : ""));
+                CQzlSections level = StaleGrid(sectors, damaged);
+                // The level as Restore must leave it: the kept corners unmarked and, for a plain
+                // split, the links made afresh.
+                CQzlSections expected = StaleGrid(sectors, damaged);
+                if (run == ERun::kFromCurrent) {
+                    for (CQzlSections* made : {&level, &expected}) {
+                        UpdateSectorBounds(*made);
+                        made->LinkAdjoins();
+                    }
+                }
                 for (const std::int32_t f : c.surfaces)
                     if (f >= 0 && static_cast<std::size_t>(f) < expected.m_surfaces.size())
                         for (CQzlVertex& corner :
@@ -166,7 +194,17 @@ TEST(SplitRollback, RestoreGivesBackEveryValueItKeeps)
                 if (!withBounds)
                     expected.LinkAdjoins();
 
-                const CSplitRollback rollback(level, c.surfaces, withBounds);
+                const CSplitRollback rollback =
+                    withBounds ? CSplitRollback::ForCurrentRun(level, c.surfaces,
+                                                               run == ERun::kFromCurrent)
+                               : CSplitRollback(level, c.surfaces);
+                if (run == ERun::kFromStale) {
+                    // The level it starts the run from is the one the passes give.
+                    CQzlSections passed = StaleGrid(sectors, damaged);
+                    UpdateSectorBounds(passed);
+                    passed.LinkAdjoins();
+                    EXPECT_EQ(State(level), State(passed));
+                }
                 SplitLike(level, c.surfaces, withBounds);
                 ASSERT_NE(State(level), State(expected));
                 rollback.Restore(level);
