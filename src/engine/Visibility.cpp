@@ -23,7 +23,6 @@
 #include <mutex>
 #include <numeric>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,7 +38,7 @@ constexpr std::size_t kNeighbourSectorsPerWorker = 512;
 // The number of threads to spread the sectors over.
 std::size_t WorkerCount(std::size_t sectors, bool portalWalk)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = CoreCount();
     const std::size_t perWorker = portalWalk ? kSectorsPerWorker : kNeighbourSectorsPerWorker;
     const std::size_t wanted = (sectors + perWorker - 1) / perWorker;
     return std::clamp<std::size_t>(wanted, 1, cores);

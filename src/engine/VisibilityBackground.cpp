@@ -39,7 +39,7 @@ public:
         // The portal walk does not read "Removal Level".
         m_pass = std::make_unique<CPassLevel>(m_data, nullptr, true, 0);
         // One core is left to the thread of the window.
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t cores = CoreCount();
         const std::size_t threads =
             std::clamp<std::size_t>(m_sectors.size() / 8, 1, std::max<std::size_t>(1, cores - 1));
         // One more than the threads: the threads may all be done before the last is started.

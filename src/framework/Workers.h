@@ -1,7 +1,9 @@
 #pragma once
 // Worker threads for passes spread over the cores. The threads are the program's own pool, started
 // at the first pass that asks for one and kept until the program ends: an edit on a large level
-// runs several short passes, and a thread started for each would cost a good part of them.
+// runs several short passes, and a thread started for each would cost a good part of them. For
+// the same reason a worker that has finished looks for the next pass for a moment before it
+// sleeps, and a pass waits for its last workers so before it sleeps.
 
 #include <algorithm>
 #include <cstddef>
@@ -42,6 +44,10 @@ private:
 // give, or the caller is itself a worker of the pool (a pass inside a pass), fewer (none, at
 // worst) are asked: the caller's own thread must be ready to do the rest.
 [[nodiscard]] CWorkerGroup StartWorkers(std::size_t count, std::function<void()> work);
+
+// The machine's cores (at least one), asked of the system once: asking costs a read of the
+// system's files, and a pass asks at every start.
+[[nodiscard]] std::size_t CoreCount();
 
 // The threads a pass over a level's records is spread over at most.
 inline constexpr std::size_t kMaxPassThreads = 8;

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -79,7 +78,7 @@ void RunTasks(const std::vector<Task>& tasks)
             }
         }
     };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = CoreCount();
     const std::size_t workers = std::clamp<std::size_t>(tasks.size() / (4 * kTasksPerGrab), 1,
                                                         std::min(cores, kMaxWorkers)) -
                                 1;
