@@ -34,11 +34,16 @@ void ForEachIndex(std::size_t count, const Each& each)
 
 }  // namespace
 
-CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces)
+CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces,
+                               const std::vector<std::int32_t>& growing)
     : m_surfaces(level.m_surfaces.size()), m_worldVertices(level.m_worldVertices.size()),
       m_adjoins(level.m_adjoins.size()), m_sectors(level.m_sectors.size()),
       m_useCounts(level.m_useCounts)
 {
+    for (const std::int32_t s : growing)
+        if (InRange(level.m_sectors, s))
+            m_growing.emplace_back(static_cast<std::size_t>(s),
+                                   At(level.m_sectors, s)->m_surfaces.size());
     for (const std::int32_t f : surfaces) {
         if (!InRange(level.m_surfaces, f))
             continue;
@@ -50,17 +55,30 @@ CSplitRollback::CSplitRollback(const CQzlSections& level, const std::vector<std:
         }
         m_kept.push_back(std::move(kept));
     }
-    m_listLengths = std::make_unique_for_overwrite<std::size_t[]>(m_sectors);
-    ForEachIndex(m_sectors,
-                 [&](std::size_t s) { m_listLengths[s] = level.m_sectors[s]->m_surfaces.size(); });
+}
+
+void CSplitRollback::KeepList(const CQzlSections& level, std::int32_t sector)
+{
+    if (!InRange(level.m_sectors, sector))
+        return;
+    const auto s = static_cast<std::size_t>(sector);
+    if (std::none_of(m_growing.begin(), m_growing.end(),
+                     [s](const auto& kept) { return kept.first == s; }))
+        m_growing.emplace_back(s, level.m_sectors[s]->m_surfaces.size());
 }
 
 CSplitRollback CSplitRollback::ForCurrentRun(CQzlSections& level,
                                              const std::vector<std::int32_t>& surfaces,
                                              bool levelCurrent)
 {
-    CSplitRollback rollback(level, surfaces);
+    CSplitRollback rollback(level, surfaces, {});
     rollback.m_currentRun = true;
+    // The cuts append to the lists of the sector cut and of the twins' sectors, which are only
+    // known once the links are current: every list's length is kept.
+    rollback.m_listLengths = std::make_unique_for_overwrite<std::size_t[]>(rollback.m_sectors);
+    ForEachIndex(rollback.m_sectors, [&](std::size_t s) {
+        rollback.m_listLengths[s] = level.m_sectors[s]->m_surfaces.size();
+    });
     // A level already current keeps its links through the run but for those the cuts relink,
     // which the pass gives back; one that is not may have links the pass changes.
     rollback.m_links = std::make_unique_for_overwrite<CKeptLink[]>(rollback.m_adjoins);
@@ -91,12 +109,20 @@ void CSplitRollback::Restore(CQzlSections& level) const
     const std::size_t sectors = std::min(m_sectors, level.m_sectors.size());
     // The sectors whose list the run grew: their bounds are recomputed below.
     std::vector<std::size_t> grown;
-    for (std::size_t s = 0; s < sectors; ++s) {
+    const auto cutBack = [&](std::size_t s, std::size_t length) {
         std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
-        if (list.size() != m_listLengths[s]) {
+        if (list.size() != length) {
             grown.push_back(s);
-            list.resize(m_listLengths[s]);
+            list.resize(length);
         }
+    };
+    if (m_listLengths != nullptr) {
+        for (std::size_t s = 0; s < sectors; ++s)
+            cutBack(s, m_listLengths[s]);
+    } else {
+        for (const auto& [s, length] : m_growing)
+            if (s < sectors)
+                cutBack(s, length);
     }
     for (const CKeptSurface& kept : m_kept) {
         CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);

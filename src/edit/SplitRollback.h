@@ -1,9 +1,9 @@
 #pragma once
 // What surface splits change, kept so that a split, or a run of cuts to an outline, that cannot
 // be finished gives the level back as it was: the corners and the adjoin of the surfaces cut (a
-// surface and its twin), the lists the splits append to, the sectors' surface lists and the use
-// counts. The marks of the kept surfaces' corners come back cleared. And the sectors whose
-// soundness a split answers for.
+// surface and its twin), the lists the splits append to, the surface lists of the sectors they
+// cut and the use counts. The marks of the kept surfaces' corners come back cleared. And the
+// sectors whose soundness a split answers for.
 
 #include "geometry/SectorBounds.h"
 #include "level/QzlVertex.h"
@@ -11,15 +11,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CQzlSections;
 
 class CSplitRollback {
 public:
-    // surfaces: the surfaces whose corners and adjoin the splits may change (indices out of range
-    // are left out). Restore links the adjoins afresh.
-    CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces);
+    // surfaces: the surfaces whose corners and adjoin the splits may change, growing: the
+    // sectors whose lists the splits may append to (indices out of range are left out of both).
+    // Restore links the adjoins afresh.
+    CSplitRollback(const CQzlSections& level, const std::vector<std::int32_t>& surfaces,
+                   const std::vector<std::int32_t>& growing);
+
+    // Keeps the length of sector's list too, unless it is kept already: for a sector the splits
+    // go on to append to, known only once the rollback is made, whose list nothing appended to
+    // since.
+    void KeepList(const CQzlSections& level, std::int32_t sector);
 
     // For a run of cuts that recompute the planes, boxes, bounds and links of what they change
     // from a level whose values are those the full passes give (CSplitState::m_levelCurrent):
@@ -54,7 +62,10 @@ private:
     std::size_t m_adjoins;
     std::size_t m_sectors;
     std::vector<std::int32_t> m_useCounts;
-    std::unique_ptr<std::size_t[]> m_listLengths;  // m_sectors of them
+    // The lengths of the lists of the sectors given as growing (sector, length), or, for a run
+    // of cuts, of every sector (m_sectors of them).
+    std::vector<std::pair<std::size_t, std::size_t>> m_growing;
+    std::unique_ptr<std::size_t[]> m_listLengths;
     // ForCurrentRun: the values the passes changed, as they were; the planes and boxes of the
     // kept surfaces once the level was current (m_kept's order); every adjoin's link before the
     // passes.

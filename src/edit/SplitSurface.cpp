@@ -281,7 +281,7 @@ bool SplitTwin(C3dView& view, std::int32_t surface, std::int32_t piece,
     selection.m_pickedNodes.clear();
     for (const std::int32_t w : splitList)
         selection.m_pickedNodes.push_back(WorldPosition(level, w));
-    const CSplitRollback rollback(level, {twin});
+    const CSplitRollback rollback(level, {twin}, {twinSector});
     bool split = false;
     {
         CFlagScope flag(view.m_split.m_twin);
@@ -412,7 +412,9 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
         InRange(level.m_adjoins, f.m_adjoin)
             ? level.m_adjoins[static_cast<std::size_t>(f.m_adjoin)]->m_otherSurface
             : -1;
-    const CSplitRollback rollback(level, {surface, twin});
+    // The split appends its piece to the sector's list; the twin's split, below, to its own
+    // sector's.
+    CSplitRollback rollback(level, {surface, twin}, {sector});
     const std::vector<std::int32_t> keepSound =
         ownLook ? SectorsToKeepSound(level, sector, surface) : std::vector<std::int32_t>{};
     const std::vector<CVector3> nodes = selection.m_pickedNodes;
@@ -440,7 +442,9 @@ std::optional<CEditResult> SplitSurfaceAt(C3dView& view, int sector, int surface
         level.LinkAdjoins();
     const auto piece = static_cast<std::int32_t>(level.m_surfaces.size() - 1);
     if (!twinSplit && InRange(level.m_adjoins, f.m_adjoin)) {
-        changed.push_back(level.m_adjoins[static_cast<std::size_t>(f.m_adjoin)]->m_otherSurface);
+        const CQzlAdjoin& across = *level.m_adjoins[static_cast<std::size_t>(f.m_adjoin)];
+        changed.push_back(across.m_otherSurface);
+        rollback.KeepList(level, across.m_otherSector);
         if (!SplitTwin(view, surface, piece, splitList, switches)) {
             rollback.Restore(level);
             return std::nullopt;

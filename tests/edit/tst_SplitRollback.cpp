@@ -111,7 +111,7 @@ CQzlSections StaleGrid(int sectors, bool damaged = true)
 }
 
 // What a run of splits may do to the level: pieces, world vertices and adjoins appended, the
-// lists of the sectors cut grown, the corners and adjoins of the cut surfaces rewritten, the use
+// lists of sectors 0, 4 and 8 grown, the corners and adjoins of the cut surfaces rewritten, the use
 // counts changed, every link made afresh and, in a run that keeps the bounds, every plane, box and
 // bound recomputed.
 void SplitLike(CQzlSections& level, const std::vector<std::int32_t>& cut, bool withBounds)
@@ -194,10 +194,16 @@ TEST(SplitRollback, RestoreGivesBackEveryValueItKeeps)
                 if (!withBounds)
                     expected.LinkAdjoins();
 
-                const CSplitRollback rollback =
+                // A plain split's rollback is told the sectors SplitLike appends to, one of them
+                // once it is made.
+                CSplitRollback rollback =
                     withBounds ? CSplitRollback::ForCurrentRun(level, c.surfaces,
                                                                run == ERun::kFromCurrent)
-                               : CSplitRollback(level, c.surfaces);
+                               : CSplitRollback(level, c.surfaces, {0, 4, -1, 99999});
+                if (!withBounds) {
+                    rollback.KeepList(level, 8);
+                    rollback.KeepList(level, 0);
+                }
                 if (run == ERun::kFromStale) {
                     // The level it starts the run from is the one the passes give.
                     CQzlSections passed = StaleGrid(sectors, damaged);
