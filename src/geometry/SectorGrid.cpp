@@ -1,5 +1,7 @@
 #include "geometry/SectorGrid.h"
 
+#include "framework/Workers.h"
+
 #include "level/QzlSections.h"
 
 #include <algorithm>
@@ -196,9 +198,23 @@ void CSectorGrid::ForEachCell(const CCellRange& r, Visit&& visit) const
 
 CSectorGrid::CSectorGrid(const CQzlSections& level)
 {
-    Build(level.m_sectors.size(), [&level](std::size_t s) -> const CBoundingBox* {
-        const CQzlSector* sector = level.m_sectors[s].get();
-        return sector != nullptr ? &sector->m_boundBox : nullptr;
+    // The build reads each box several times; the sectors lie apart on the heap, so their boxes
+    // are read once into one list first, on several threads for a large level.
+    constexpr std::size_t kSectorsForThreads = 8192;
+    constexpr std::size_t kSectorsPerRun = 2048;
+    const std::size_t n = level.m_sectors.size();
+    std::vector<CBoundingBox> boxes(n);
+    std::vector<char> present(n, 0);
+    SpreadRunsFrom(n, kSectorsForThreads, kSectorsPerRun, kMaxPassThreads,
+                   [&](std::size_t first, std::size_t end) {
+                       for (std::size_t s = first; s < end; ++s)
+                           if (const CQzlSector* sector = level.m_sectors[s].get()) {
+                               boxes[s] = sector->m_boundBox;
+                               present[s] = 1;
+                           }
+                   });
+    Build(n, [&boxes, &present](std::size_t s) -> const CBoundingBox* {
+        return present[s] != 0 ? &boxes[s] : nullptr;
     });
 }
 

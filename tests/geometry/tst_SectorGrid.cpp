@@ -1,6 +1,7 @@
 #include "geometry/Predicates.h"
 #include "geometry/SectorGrid.h"
 #include "level/QzlSections.h"
+#include "math/BoundingBox.h"
 #include "support/FixtureLevels.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,46 @@ TEST(SectorGrid, ListsEverySectorWhoseBoxHoldsThePoint)
     grid.Candidates({100000.5f, 0.5f, 0.5f}, candidates);
     EXPECT_LE(candidates.size(), 21u);
     EXPECT_TRUE(std::ranges::none_of(candidates, [](std::int32_t s) { return s < 301 && s != 5; }));
+}
+
+// A large level's grid, whose boxes are read on several threads, is the grid over the same boxes
+// read one by one: scattered boxes, a far row and a box that is not a number, for points inside,
+// on the faces of and between the boxes.
+TEST(SectorGrid, ALargeLevelsGridIsTheGridOfItsBoxes)
+{
+    std::mt19937 random(11);
+    CQzlSections level = MakeEmptyLevel();
+    std::uniform_real_distribution<float> place(-400.0f, 400.0f);
+    std::uniform_real_distribution<float> size(0.01f, 4.0f);
+    for (int i = 0; i < 9000; ++i) {
+        const CVector3 lo{place(random), place(random) / 10.0f, place(random)};
+        AddBoxSector(level, lo, lo + CVector3{size(random), size(random), size(random)});
+    }
+    for (int i = 0; i < 20; ++i)
+        AddBoxSector(level, {100000.0f + static_cast<float>(i), 0.0f, 0.0f},
+                     {100001.0f + static_cast<float>(i), 1.0f, 1.0f});
+    FinishFixture(level);
+    level.m_sectors[8500]->m_boundBox.max.x = std::numeric_limits<float>::quiet_NaN();
+
+    const CSectorGrid grid(level);
+    const CSectorGrid oneByOne(level.m_sectors.size(),
+                               [&level](std::size_t s) { return &level.m_sectors[s]->m_boundBox; });
+    std::vector<CVector3> points;
+    for (const auto& sector : level.m_sectors) {
+        points.push_back(sector->m_boundBox.min);
+        points.push_back(BoxCentre(sector->m_boundBox));
+    }
+    for (int i = 0; i < 2000; ++i)
+        points.push_back({place(random), place(random) / 10.0f, place(random)});
+    std::vector<std::int32_t> listed;
+    std::vector<std::int32_t> expected;
+    std::size_t mismatches = 0;
+    for (const CVector3& p : points) {
+        grid.Candidates(p, listed);
+        oneByOne.Candidates(p, expected);
+        mismatches += listed != expected ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0u);
 }
 
 TEST(SectorGrid, AnEmptyLevelListsNothing)
