@@ -48,7 +48,7 @@ struct CPassValues {
     }
 };
 
-CPassValues PassValues(const CQzlSections& level)
+CPassValues PassValues(const CQzlSections& level, bool withLinks)
 {
     CPassValues values;
     for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
@@ -63,7 +63,7 @@ CPassValues PassValues(const CQzlSections& level)
         values.Add(surface.m_plane, "surface", f, "plane");
         values.Add(surface.m_box, "surface", f, "box");
     }
-    for (std::size_t a = 0; a < level.m_adjoins.size(); ++a) {
+    for (std::size_t a = 0; withLinks && a < level.m_adjoins.size(); ++a) {
         const CQzlAdjoin& adjoin = *level.m_adjoins[a];
         values.Add(adjoin.m_otherSector, "adjoin", a, "other sector");
         values.Add(adjoin.m_otherSurface, "adjoin", a, "other surface");
@@ -144,14 +144,17 @@ bool CheckingLevelCurrent()
     return EnvironmentSwitchOn("QZ_CHECK_LEVEL_CURRENT");
 }
 
-void CheckLevelCurrent(CQzlSections& level, const char* where)
+namespace {
+
+void CheckPassValues(CQzlSections& level, const char* where, bool withLinks)
 {
     if (!CheckingLevelCurrent())
         return;
-    const CPassValues before = PassValues(level);
+    const CPassValues before = PassValues(level, withLinks);
     UpdateSectorBounds(level, false);
-    level.LinkAdjoins();
-    const CPassValues after = PassValues(level);
+    if (withLinks)
+        level.LinkAdjoins();
+    const CPassValues after = PassValues(level, withLinks);
     if (before.m_bits == after.m_bits)
         return;
     std::size_t i = 0;
@@ -164,4 +167,16 @@ void CheckLevelCurrent(CQzlSections& level, const char* where)
                  where, i < n ? after.NameAt(i).c_str() : "a record's count");
     std::fflush(stderr);
     std::abort();
+}
+
+}  // namespace
+
+void CheckLevelCurrent(CQzlSections& level, const char* where)
+{
+    CheckPassValues(level, where, true);
+}
+
+void CheckBoundsCurrent(CQzlSections& level, const char* where)
+{
+    CheckPassValues(level, where, false);
 }

@@ -75,3 +75,6 @@ bool CheckingLevelCurrent();
 // differs, with where, and aborts. The passes are run on the level, which keeps the same values
 // when it was current.
 void CheckLevelCurrent(CQzlSections& level, const char* where);
+// CheckLevelCurrent of the planes, boxes, centres and radii alone, for a step that leaves the
+// links to a later pass.
+void CheckBoundsCurrent(CQzlSections& level, const char* where);

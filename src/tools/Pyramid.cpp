@@ -379,17 +379,15 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         pyramid.m_edit = walls->m_edit;
         prism = walls->m_piece;
     }
-    // The wedges are made by hand below, their bounds and links by whole passes.
-    LevelMayNotBeCurrent(view.m_split);
     // The slicing leaves the grid off.
     pyramid.m_edit.m_gridOff = true;
 
     // The prism's opposite surface faces most against the normal.
-    if (!InRange(level.m_sectors, prism))
+    if (!InRange(level.m_sectors, prism)) {
+        LevelMayNotBeCurrent(view.m_split);
         return refuse(true);
+    }
     const std::vector<std::int32_t>& prismSurfaces = At(level.m_sectors, prism)->m_surfaces;
-    if (std::find(prismSurfaces.begin(), prismSurfaces.end(), base) == prismSurfaces.end())
-        return refuse(true);
     int opposite = -1;
     float most = 0.0f;
     for (const std::int32_t index : prismSurfaces) {
@@ -399,8 +397,24 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
             opposite = index;
         }
     }
-    if (opposite < 0)
+    // The wedges are made by hand below, their bounds and links by whole passes. When the level
+    // is current here (a builder's wall cut left it so) and neither end has a twin to fan, the
+    // fans change the prism alone; unless their rebuild rounds a vertex another sector may hold
+    // (which leaves the level stale), the first bounds pass then needs to look at the prism's
+    // sectors alone.
+    const bool endsAlone = At(level.m_surfaces, base)->m_adjoin < 0 &&
+                           (opposite < 0 || At(level.m_surfaces, opposite)->m_adjoin < 0);
+    const bool currentBefore = view.m_split.m_levelCurrent && !view.m_split.m_levelStale &&
+                               view.m_split.m_runs == 0 && endsAlone;
+    if (!currentBefore)
+        LevelMayNotBeCurrent(view.m_split);
+    if (std::find(prismSurfaces.begin(), prismSurfaces.end(), base) == prismSurfaces.end() ||
+        opposite < 0) {
+        LevelMayNotBeCurrent(view.m_split);
         return refuse(true);
+    }
+    const std::size_t surfacesAtFans = level.m_surfaces.size();
+    const std::size_t sectorsAtFans = level.m_sectors.size();
 
     // Both ends become fans: the base around its centroid, the opposite surface around its own.
     const CMadePieces baseFan = FanTriangulateSurface(view, prism, base, centre);
@@ -411,6 +425,8 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
                                                        .m_worldVertex);
     const CVector3 topCentre = SurfaceCentroid(level, opposite);
     FanTriangulateSurface(view, prism, opposite, topCentre);
+    const bool fansKeptCurrent = currentBefore && !view.m_split.m_levelStale;
+    LevelMayNotBeCurrent(view.m_split);
 
     // One wedge per footprint edge. Every edge must find its parts: a wedge left out would leave
     // its surfaces in no sector, and the last one would leave the whole prism overlapping the
@@ -445,7 +461,23 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         slopes.m_sectors.push_back(sector);
         slopes.m_surfaces.push_back(parts.m_base);
     }
-    UpdateSectorBounds(level);
+    if (fansKeptCurrent) {
+        // What changed since the level was current: the prism's list and the wedges' (their
+        // surfaces), the two ends' corners and the surfaces the fans and slices appended. The
+        // sectors listing any of them are those whose values the full pass would change.
+        std::vector<std::int32_t> changed{base, opposite};
+        for (std::size_t f = surfacesAtFans; f < level.m_surfaces.size(); ++f)
+            changed.push_back(static_cast<std::int32_t>(f));
+        for (std::size_t w = sectorsAtFans; w < level.m_sectors.size(); ++w)
+            changed.insert(changed.end(), level.m_sectors[w]->m_surfaces.begin(),
+                           level.m_sectors[w]->m_surfaces.end());
+        const std::vector<std::int32_t>& prismList = At(level.m_sectors, prism)->m_surfaces;
+        changed.insert(changed.end(), prismList.begin(), prismList.end());
+        UpdateSectorBoundsOf(level, changed);
+        CheckBoundsCurrent(level, "a pyramid's wedges");
+    } else {
+        UpdateSectorBounds(level);
+    }
 
     // Neighbouring wedges share their slicing surfaces; one left unjoined would wall off the
     // space above the slopes.
