@@ -6,8 +6,6 @@
 #include "level/QzlSections.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -107,7 +105,7 @@ void CSplitRollback::Restore(CQzlSections& level) const
     level.m_adjoins.resize(m_adjoins);
     level.m_useCounts = m_useCounts;
     const std::size_t sectors = std::min(m_sectors, level.m_sectors.size());
-    // The sectors whose list the run grew: their bounds are recomputed below.
+    // The sectors whose list the run grew, in order: a run's bounds are recomputed below.
     std::vector<std::size_t> grown;
     const auto cutBack = [&](std::size_t s, std::size_t length) {
         std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;

@@ -49,8 +49,8 @@ private:
         std::int32_t m_adjoin;
         std::vector<CQzlVertex> m_corners;
     };
-    // The values kept of each record, as raw floats and indices: the lists are left unset until
-    // the copy writes them, which a large level has done on several threads.
+    // An adjoin's link as kept: the list is left unset until the copy writes it, which a large
+    // level has done on several threads.
     struct CKeptLink {
         std::int32_t m_sector;
         std::int32_t m_surface;
