@@ -8,9 +8,6 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,11 +19,6 @@ struct CWorkerGroupState {
     std::size_t queued = 0;
     std::size_t running = 0;
     std::condition_variable finished;
-    // Set, besides, once no worker is queued or running any more: a caller about to wait looks
-    // at it for a moment first without the lock.
-    std::atomic<bool> done{false};
-    // Whether the caller sleeps on finished (a worker that ends the group then wakes it).
-    bool callerAsleep = false;
 };
 
 namespace {
@@ -34,39 +26,6 @@ namespace {
 // Set on the pool's threads: a pass that one of them runs does not ask the pool again (its
 // workers could all be waiting for each other).
 thread_local bool t_poolThread = false;
-
-// An edit runs its passes one after another, often a fraction of a millisecond apart: a worker
-// that has just finished looks for the next one for this long before it sleeps, and a caller
-// waits this long for the last of its workers before it sleeps, which spares the system calls
-// of putting a thread to sleep and waking it for every pass.
-constexpr std::chrono::microseconds kSpinBeforeSleep{200};
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-// Looks at ready() until it holds or for kSpinBeforeSleep; whether it held.
-template <typename Ready>
-bool SpinFor(const Ready& ready)
-{
-    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
-    for (unsigned i = 0;; ++i) {
-        if (ready())
-            return true;
-        Pause();
-        // Now and then the core goes to a thread that has work, should one wait for it.
-        if ((i & 63) == 63) {
-            if (std::chrono::steady_clock::now() >= until)
-                return false;
-            std::this_thread::yield();
-        }
-    }
-}
 
 class CWorkerPool {
 public:
@@ -84,7 +43,6 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_stop = true;
-            m_stopping.store(true, std::memory_order_release);
         }
         m_wake.notify_all();
         for (std::thread& thread : m_threads)
@@ -103,11 +61,9 @@ public:
         state->queued = count;
         for (std::size_t i = 0; i < count; ++i)
             m_queue.push_back(state);
-        m_queued.store(m_queue.size(), std::memory_order_release);
-        // Workers still looking for work take it up without being woken.
-        if (m_sleeping == 1 || (m_sleeping > 1 && count == 1))
+        if (count == 1)
             m_wake.notify_one();
-        else if (m_sleeping > 1)
+        else
             m_wake.notify_all();
         return CWorkerGroup(std::move(state), count);
     }
@@ -117,18 +73,8 @@ public:
         std::unique_lock lock(m_mutex);
         if (state.queued > 0) {
             std::erase_if(m_queue, [&state](const auto& entry) { return entry.get() == &state; });
-            m_queued.store(m_queue.size(), std::memory_order_release);
             state.queued = 0;
         }
-        if (state.running == 0)
-            return;
-        lock.unlock();
-        // The last worker sets done after its work, under the lock; what the work wrote is seen
-        // here once done is.
-        if (SpinFor([&state] { return state.done.load(std::memory_order_acquire); }))
-            return;
-        lock.lock();
-        state.callerAsleep = true;
         state.finished.wait(lock, [&state] { return state.running == 0; });
     }
 
@@ -155,32 +101,18 @@ private:
         t_poolThread = true;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            if (!m_stop && m_queue.empty()) {
-                lock.unlock();
-                SpinFor([this] {
-                    return m_queued.load(std::memory_order_acquire) > 0 ||
-                           m_stopping.load(std::memory_order_acquire);
-                });
-                lock.lock();
-            }
-            ++m_sleeping;
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            --m_sleeping;
             if (m_queue.empty())
                 return;  // stopping
             const std::shared_ptr<CWorkerGroupState> state = std::move(m_queue.front());
             m_queue.pop_front();
-            m_queued.store(m_queue.size(), std::memory_order_release);
             --state->queued;
             ++state->running;
             lock.unlock();
             state->work();
             lock.lock();
-            if (--state->running == 0 && state->queued == 0) {
-                state->done.store(true, std::memory_order_release);
-                if (state->callerAsleep)
-                    state->finished.notify_all();
-            }
+            if (--state->running == 0 && state->queued == 0)
+                state->finished.notify_all();
         }
     }
 
@@ -190,10 +122,6 @@ private:
     std::vector<std::thread> m_threads;
     bool m_started = false;
     bool m_stop = false;
-    std::size_t m_sleeping = 0;  // workers waiting on m_wake
-    // Mirrors of m_queue's size and m_stop for workers that look without the lock.
-    std::atomic<std::size_t> m_queued{0};
-    std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace

@@ -1,9 +1,7 @@
 #pragma once
 // Worker threads for passes spread over the cores. The threads are the program's own pool, started
 // at the first pass that asks for one and kept until the program ends: an edit on a large level
-// runs several short passes, and a thread started for each would cost a good part of them. For
-// the same reason a worker that has finished looks for the next pass for a moment before it
-// sleeps, and a pass waits for its last workers so before it sleeps.
+// runs several short passes, and a thread started for each would cost a good part of them.
 
 #include <algorithm>
 #include <cstddef>
