@@ -88,13 +88,9 @@ CSplitRollback CSplitRollback::ForCurrentRun(CQzlSections& level,
         UpdateSectorBounds(level, rollback.m_boundsBefore);
         level.LinkAdjoins();
     }
-    for (const CKeptSurface& kept : rollback.m_kept) {
-        const CQzlSurface& surface = *At(level.m_surfaces, kept.m_index);
-        CBoundsBefore::CSurfaceValues values{
-            static_cast<std::size_t>(kept.m_index), surface.m_normal, {}, surface.m_box};
-        std::copy_n(surface.m_plane, 4, values.m_plane);
-        rollback.m_keptPlanes.push_back(values);
-    }
+    for (const CKeptSurface& kept : rollback.m_kept)
+        rollback.m_keptPlanes.Note(static_cast<std::size_t>(kept.m_index),
+                                   *At(level.m_surfaces, kept.m_index));
     return rollback;
 }
 
@@ -105,7 +101,7 @@ void CSplitRollback::Restore(CQzlSections& level) const
     level.m_adjoins.resize(m_adjoins);
     level.m_useCounts = m_useCounts;
     const std::size_t sectors = std::min(m_sectors, level.m_sectors.size());
-    // The sectors whose list the run grew, in order: a run's bounds are recomputed below.
+    // The sectors whose list the run grew: for a run of cuts, recomputed below.
     std::vector<std::size_t> grown;
     const auto cutBack = [&](std::size_t s, std::size_t length) {
         std::vector<std::int32_t>& list = level.m_sectors[s]->m_surfaces;
@@ -137,29 +133,15 @@ void CSplitRollback::Restore(CQzlSections& level) const
     }
     // The run changed the planes, boxes and bounds of the sectors that list a kept surface or
     // whose list it grew, and nothing else of the level that was current: recomputed, they are
-    // as they were once it was current.
-    std::vector<char> keptSurface(m_surfaces, 0);
+    // as they were once it was current (a sector's values come from its own list, a surface's
+    // from its own corners, so the order does not matter). A kept surface in no sector's list is
+    // not recomputed: its values are put back as they were then.
+    std::vector<std::int32_t> keptIndices;
     for (const CKeptSurface& kept : m_kept)
-        keptSurface[static_cast<std::size_t>(kept.m_index)] = 1;
-    std::vector<std::size_t> recompute;
-    for (std::size_t s = 0; s < sectors; ++s) {
-        const bool lists =
-            std::any_of(level.m_sectors[s]->m_surfaces.begin(),
-                        level.m_sectors[s]->m_surfaces.end(), [&keptSurface](std::int32_t f) {
-                            return static_cast<std::size_t>(f) < keptSurface.size() &&
-                                   keptSurface[static_cast<std::size_t>(f)] != 0;
-                        });
-        if (lists || std::binary_search(grown.begin(), grown.end(), s))
-            recompute.push_back(s);
-    }
-    UpdateBoundsOfSectors(level, recompute);
-    // A kept surface in no sector's list was not recomputed.
-    for (const CBoundsBefore::CSurfaceValues& values : m_keptPlanes) {
-        CQzlSurface& surface = *At(level.m_surfaces, static_cast<std::int32_t>(values.m_surface));
-        surface.m_normal = values.m_normal;
-        std::copy_n(values.m_plane, 4, surface.m_plane);
-        surface.m_box = values.m_box;
-    }
+        keptIndices.push_back(kept.m_index);
+    UpdateSectorBoundsOf(level, keptIndices);
+    UpdateBoundsOfSectors(level, grown);
+    m_keptPlanes.Restore(level);
     // Then back to before the passes that made it current.
     m_boundsBefore.Restore(level);
     ForEachIndex(m_adjoins, [&](std::size_t a) {

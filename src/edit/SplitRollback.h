@@ -71,7 +71,7 @@ private:
     // passes.
     bool m_currentRun = false;
     CBoundsBefore m_boundsBefore;
-    std::vector<CBoundsBefore::CSurfaceValues> m_keptPlanes;
+    CBoundsBefore m_keptPlanes;
     std::unique_ptr<CKeptLink[]> m_links;  // m_adjoins of them
 };
 

@@ -251,6 +251,11 @@ void UpdateSectorBounds(CQzlSections& level, CBoundsBefore& before)
     }
 }
 
+void CBoundsBefore::Note(std::size_t f, const CQzlSurface& surface)
+{
+    m_surfaces.push_back(ValuesOf(f, surface));
+}
+
 void CBoundsBefore::Restore(CQzlSections& level) const
 {
     for (auto k = m_surfaces.rbegin(); k != m_surfaces.rend(); ++k) {

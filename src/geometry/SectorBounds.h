@@ -11,6 +11,7 @@
 #include <vector>
 
 class CQzlSections;
+class CQzlSurface;
 
 // A corner is on a straight edge when the directions from its predecessor to it and from it to
 // its successor agree: unit(p(i) - p(i-1)) . unit(p(i+1) - p(i)) >= 0.999.
@@ -59,6 +60,9 @@ struct CBoundsBefore {
     };
     std::vector<CSectorValues> m_sectors;
     std::vector<CSurfaceValues> m_surfaces;
+
+    // Notes surface f's normal, plane and box as they are now.
+    void Note(std::size_t f, const CQzlSurface& surface);
 
     // Writes them back, the last written first: the level's values are then those before the
     // pass, provided the records changed since are only those the pass wrote again.

@@ -382,12 +382,13 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     // The slicing leaves the grid off.
     pyramid.m_edit.m_gridOff = true;
 
-    // The prism's opposite surface faces most against the normal.
-    if (!InRange(level.m_sectors, prism)) {
-        LevelMayNotBeCurrent(view.m_split);
+    // The prism's opposite surface faces most against the normal. (A refusal takes the level back
+    // and counts it as not current.)
+    if (!InRange(level.m_sectors, prism))
         return refuse(true);
-    }
     const std::vector<std::int32_t>& prismSurfaces = At(level.m_sectors, prism)->m_surfaces;
+    if (std::find(prismSurfaces.begin(), prismSurfaces.end(), base) == prismSurfaces.end())
+        return refuse(true);
     int opposite = -1;
     float most = 0.0f;
     for (const std::int32_t index : prismSurfaces) {
@@ -397,22 +398,18 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
             opposite = index;
         }
     }
+    if (opposite < 0)
+        return refuse(true);
     // The wedges are made by hand below, their bounds and links by whole passes. When the level
     // is current here (a builder's wall cut left it so) and neither end has a twin to fan, the
     // fans change the prism alone; unless their rebuild rounds a vertex another sector may hold
     // (which leaves the level stale), the first bounds pass then needs to look at the prism's
     // sectors alone.
-    const bool endsAlone = At(level.m_surfaces, base)->m_adjoin < 0 &&
-                           (opposite < 0 || At(level.m_surfaces, opposite)->m_adjoin < 0);
-    const bool currentBefore = view.m_split.m_levelCurrent && !view.m_split.m_levelStale &&
-                               view.m_split.m_runs == 0 && endsAlone;
+    const bool currentBefore =
+        view.m_split.m_levelCurrent && !view.m_split.m_levelStale && view.m_split.m_runs == 0 &&
+        At(level.m_surfaces, base)->m_adjoin < 0 && At(level.m_surfaces, opposite)->m_adjoin < 0;
     if (!currentBefore)
         LevelMayNotBeCurrent(view.m_split);
-    if (std::find(prismSurfaces.begin(), prismSurfaces.end(), base) == prismSurfaces.end() ||
-        opposite < 0) {
-        LevelMayNotBeCurrent(view.m_split);
-        return refuse(true);
-    }
     const std::size_t surfacesAtFans = level.m_surfaces.size();
     const std::size_t sectorsAtFans = level.m_sectors.size();
 

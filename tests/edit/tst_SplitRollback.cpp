@@ -127,11 +127,14 @@ void SplitLike(CQzlSections& level, const std::vector<std::int32_t>& cut, bool w
         surface.m_vertices.resize(surface.m_vertices.size() - 1);
         surface.m_vertices.emplace_back().m_worldVertex = 2;
     }
-    level.AddVertexXYZ(0.3f, 0.3f, 0.3f);
+    const int apart = level.AddVertexXYZ(-7.5f, 0.3f, -7.5f);
     level.AddVertexXYZ(0.0f, 0.0f, 0.0f);
     level.m_useCounts[5] += 3;
+    // The pieces reach out of the sectors they are appended to: those sectors' bounds grow.
     for (const int s : {0, 4, 8}) {
         level.m_surfaces.push_back(std::make_unique<CQzlSurface>());
+        for (const int w : {apart, 0, 1})
+            level.m_surfaces.back()->m_vertices.emplace_back().m_worldVertex = w;
         level.m_sectors[static_cast<std::size_t>(s)]->m_surfaces.push_back(
             static_cast<std::int32_t>(level.m_surfaces.size() - 1));
     }

@@ -34,18 +34,20 @@ bool Within(const std::vector<std::int32_t>& sub, const std::vector<std::int32_t
     return std::includes(list.begin(), list.end(), sub.begin(), sub.end());
 }
 
-// 300 boxes of many sizes around the origin, one spanning them all, a far row, and one box that is
-// not a number (sector 5).
-CQzlSections MakeScatteredBoxes(std::mt19937& random)
+// count boxes of many sizes (up to largest) within reach of the origin, one spanning them all, a
+// far row, and one box that is not a number (sector 5).
+CQzlSections MakeScatteredBoxes(std::mt19937& random, int count = 300, float reach = 50.0f,
+                                float largest = 6.0f)
 {
     CQzlSections level = MakeEmptyLevel();
-    std::uniform_real_distribution<float> place(-50.0f, 50.0f);
-    std::uniform_real_distribution<float> size(0.01f, 6.0f);
-    for (int i = 0; i < 300; ++i) {
+    std::uniform_real_distribution<float> place(-reach, reach);
+    std::uniform_real_distribution<float> size(0.01f, largest);
+    for (int i = 0; i < count; ++i) {
         const CVector3 lo{place(random), place(random) / 10.0f, place(random)};
         AddBoxSector(level, lo, lo + CVector3{size(random), size(random), size(random)});
     }
-    AddBoxSector(level, {-60.0f, -10.0f, -60.0f}, {60.0f, 10.0f, 60.0f});
+    const float span = reach * 1.2f;
+    AddBoxSector(level, {-span, -10.0f, -span}, {span, 10.0f, span});
     for (int i = 0; i < 20; ++i)
         AddBoxSector(level, {100000.0f + static_cast<float>(i), 0.0f, 0.0f},
                      {100001.0f + static_cast<float>(i), 1.0f, 1.0f});
@@ -101,23 +103,13 @@ TEST(SectorGrid, ListsEverySectorWhoseBoxHoldsThePoint)
 }
 
 // A large level's grid, whose boxes are read on several threads, is the grid over the same boxes
-// read one by one: scattered boxes, a far row and a box that is not a number, for points inside,
-// on the faces of and between the boxes.
+// read one by one: scattered boxes, one spanning them, a far row and a box that is not a number,
+// for points inside, on the faces of and between the boxes.
 TEST(SectorGrid, ALargeLevelsGridIsTheGridOfItsBoxes)
 {
     std::mt19937 random(11);
-    CQzlSections level = MakeEmptyLevel();
+    const CQzlSections level = MakeScatteredBoxes(random, 9000, 400.0f, 4.0f);
     std::uniform_real_distribution<float> place(-400.0f, 400.0f);
-    std::uniform_real_distribution<float> size(0.01f, 4.0f);
-    for (int i = 0; i < 9000; ++i) {
-        const CVector3 lo{place(random), place(random) / 10.0f, place(random)};
-        AddBoxSector(level, lo, lo + CVector3{size(random), size(random), size(random)});
-    }
-    for (int i = 0; i < 20; ++i)
-        AddBoxSector(level, {100000.0f + static_cast<float>(i), 0.0f, 0.0f},
-                     {100001.0f + static_cast<float>(i), 1.0f, 1.0f});
-    FinishFixture(level);
-    level.m_sectors[8500]->m_boundBox.max.x = std::numeric_limits<float>::quiet_NaN();
 
     const CSectorGrid grid(level);
     const CSectorGrid oneByOne(level.m_sectors.size(),
