@@ -8,6 +8,7 @@
 #include "engine/RenderData.h"
 #include "framework/EnvironmentSwitch.h"
 #include "framework/Settings.h"
+#include "geometry/SectorBounds.h"
 #include "level/FiniteValues.h"
 #include "level/ListHeadroom.h"
 #include "level/QzlSections.h"
@@ -245,6 +246,9 @@ bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level)
         return false;
     // The next edit appends to the large lists without moving them into fresh memory.
     KeepListHeadroom(level);
+    // A builder's first cut then need not make the whole level current first.
+    if (history.CurrentUnknownFor(level))
+        history.NoteCurrent(level, PassesChangeNothing(level));
     if (history.ReadyFor(level) != nullptr)
         return false;
     const SnapshotList& undoList = history.UndoList();
@@ -264,6 +268,12 @@ const CUndoSnapshot* StepStartSnapshot(const CUndoHistory& history, const CQzlSe
         return nullptr;
     CheckTakenAhead(*ready, level, use);
     return ready;
+}
+
+bool StepStartLevelCurrent(const CUndoHistory& history, const CQzlSections& level)
+{
+    return history.OpenSteps() > 0 && history.ReadyFor(level) != nullptr &&
+           history.CurrentFor(level);
 }
 
 void SaveUndoState(C3dView& view)
@@ -299,8 +309,12 @@ CUndoStep::CUndoStep(C3dView& view)
     }
     // The edit begins: what was taken before no longer holds. Until the step ends the ready
     // place holds the step's own snapshot, for an edit that has changed nothing yet
-    // (StepStartSnapshot); no other step takes it.
+    // (StepStartSnapshot); no other step takes it. So does what was found of the level's planes,
+    // boxes and links (StepStartLevelCurrent).
+    const bool current = history.OpenSteps() == 0 && history.CurrentFor(level);
     NoteLevelChanged(level);
+    if (current)
+        history.NoteCurrent(level, true);
     history.BeginStep();
     try {
         KeepAsReady(history, level, *m_snapshot, "at the start of an undo step");

@@ -157,7 +157,10 @@ bool RedoCommand(C3dView& view);
 // The host's idle work: takes the ready snapshot (with its count of numbers that are not
 // finite) when the level has none at its present count, sharing blocks with the newest undo
 // snapshot. It also gives the level's large lists spare room (KeepListHeadroom), so that the
-// next edit does not move them. Nothing while an undo step is open. True when it took one.
+// next edit does not move them, and finds whether the level's planes, boxes and links are those
+// the full passes give (PassesChangeNothing, every value left as it was; CUndoHistory::CurrentFor)
+// unless that is known at its present count. Nothing while an undo step is open. True when it
+// took a snapshot.
 bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level);
 
 // The snapshot of the level taken at the start of the innermost open undo step, for an edit that
@@ -166,3 +169,7 @@ bool PrepareReadySnapshot(CUndoHistory& history, CQzlSections& level);
 // for the check's message.
 [[nodiscard]] const CUndoSnapshot* StepStartSnapshot(const CUndoHistory& history,
                                                      const CQzlSections& level, const char* use);
+// Whether, for such an edit, the level's planes, boxes and links were found in idle time to be
+// those the full passes give (PrepareReadySnapshot) and nothing changed since but the start of
+// the undo step, the only one open.
+[[nodiscard]] bool StepStartLevelCurrent(const CUndoHistory& history, const CQzlSections& level);

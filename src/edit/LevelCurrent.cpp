@@ -1,5 +1,6 @@
 #include "edit/LevelCurrent.h"
 
+#include "commands/Undo.h"
 #include "engine/ViewState.h"
 #include "framework/EnvironmentSwitch.h"
 #include "geometry/SectorBounds.h"
@@ -48,16 +49,16 @@ struct CPassValues {
     }
 };
 
-CPassValues PassValues(const CQzlSections& level, bool withLinks)
+CPassValues PassValues(const CQzlSections& level, bool withBounds, bool withLinks)
 {
     CPassValues values;
-    for (std::size_t s = 0; s < level.m_sectors.size(); ++s) {
+    for (std::size_t s = 0; withBounds && s < level.m_sectors.size(); ++s) {
         const CQzlSector& sector = *level.m_sectors[s];
         values.Add(sector.m_boundBox, "sector", s, "box");
         values.Add(sector.m_center, "sector", s, "centre");
         values.Add(sector.m_radius, "sector", s, "radius");
     }
-    for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
+    for (std::size_t f = 0; withBounds && f < level.m_surfaces.size(); ++f) {
         const CQzlSurface& surface = *level.m_surfaces[f];
         values.Add(surface.m_normal, "surface", f, "normal");
         values.Add(surface.m_plane, "surface", f, "plane");
@@ -95,12 +96,12 @@ CCutRun::~CCutRun()
         m_split.m_levelCurrent = false;
 }
 
-CKeepLevelCurrent::CKeepLevelCurrent(CSplitState& split)
+CKeepLevelCurrent::CKeepLevelCurrent(CSplitState& split, bool currentAtStart)
     : m_split(split), m_outer(split.m_keepCurrent)
 {
     if (!m_outer) {
-        m_split.m_levelCurrent = false;
-        m_split.m_levelStale = true;
+        m_split.m_levelCurrent = currentAtStart;
+        m_split.m_levelStale = !currentAtStart;
     }
     m_split.m_keepCurrent = true;
 }
@@ -120,6 +121,14 @@ COwnVertices::COwnVertices(CSplitState& split, std::size_t from) : m_split(split
 COwnVertices::~COwnVertices()
 {
     m_split.m_ownVerticesFrom = SIZE_MAX;
+}
+
+bool CurrentAtStepStart(const CUndoHistory& history, CQzlSections& level)
+{
+    if (!StepStartLevelCurrent(history, level))
+        return false;
+    CheckLevelCurrent(level, "a builder's start");
+    return true;
 }
 
 void LevelMayNotBeCurrent(CSplitState& split)
@@ -146,15 +155,16 @@ bool CheckingLevelCurrent()
 
 namespace {
 
-void CheckPassValues(CQzlSections& level, const char* where, bool withLinks)
+void CheckPassValues(CQzlSections& level, const char* where, bool withBounds, bool withLinks)
 {
     if (!CheckingLevelCurrent())
         return;
-    const CPassValues before = PassValues(level, withLinks);
-    UpdateSectorBounds(level, false);
+    const CPassValues before = PassValues(level, withBounds, withLinks);
+    if (withBounds)
+        UpdateSectorBounds(level, false);
     if (withLinks)
         level.LinkAdjoins();
-    const CPassValues after = PassValues(level, withLinks);
+    const CPassValues after = PassValues(level, withBounds, withLinks);
     if (before.m_bits == after.m_bits)
         return;
     std::size_t i = 0;
@@ -173,10 +183,15 @@ void CheckPassValues(CQzlSections& level, const char* where, bool withLinks)
 
 void CheckLevelCurrent(CQzlSections& level, const char* where)
 {
-    CheckPassValues(level, where, true);
+    CheckPassValues(level, where, true, true);
 }
 
 void CheckBoundsCurrent(CQzlSections& level, const char* where)
 {
-    CheckPassValues(level, where, false);
+    CheckPassValues(level, where, true, false);
+}
+
+void CheckLinksCurrent(CQzlSections& level, const char* where)
+{
+    CheckPassValues(level, where, false, true);
 }

@@ -8,6 +8,7 @@
 
 struct CSplitState;
 class CQzlSections;
+class CUndoHistory;
 
 // A run of cuts (Carve, the outline cut, Cut Surface to Polygon). The level counts as current
 // from its first cut that goes through; it starts as the enclosing builder left it
@@ -36,7 +37,10 @@ private:
 // the outer one as it was.
 class CKeepLevelCurrent {
 public:
-    explicit CKeepLevelCurrent(CSplitState& split);
+    // currentAtStart: the level is current as the builder begins
+    // (CLevelRollback::FromCurrentLevel); else the outermost scope starts from a level not known to
+    // be current.
+    explicit CKeepLevelCurrent(CSplitState& split, bool currentAtStart = false);
     ~CKeepLevelCurrent();
     CKeepLevelCurrent(const CKeepLevelCurrent&) = delete;
     CKeepLevelCurrent& operator=(const CKeepLevelCurrent&) = delete;
@@ -59,6 +63,12 @@ private:
     CSplitState& m_split;
 };
 
+// For a builder that has changed nothing since its undo step began (the only one open): whether
+// the level was found current in idle time and nothing changed since (StepStartLevelCurrent,
+// commands/Undo.h). With QZ_CHECK_LEVEL_CURRENT set, a level taken so is checked
+// (CheckLevelCurrent).
+bool CurrentAtStepStart(const CUndoHistory& history, CQzlSections& level);
+
 // The level may no longer be current: the next cut recomputes and relinks the whole level.
 void LevelMayNotBeCurrent(CSplitState& split);
 // A cut has just recomputed every sector's planes and boxes and relinked every adjoin.
@@ -78,3 +88,6 @@ void CheckLevelCurrent(CQzlSections& level, const char* where);
 // CheckLevelCurrent of the planes, boxes, centres and radii alone, for a step that leaves the
 // links to a later pass.
 void CheckBoundsCurrent(CQzlSections& level, const char* where);
+// CheckLevelCurrent of the links alone, for a step that reads them where it takes the level to be
+// current but the sectors it changed since may not have their bounds yet.
+void CheckLinksCurrent(CQzlSections& level, const char* where);

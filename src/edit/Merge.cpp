@@ -297,10 +297,12 @@ std::optional<CEditResult> JoinSectors(C3dView& view, int first, int second)
     for (const auto& thing : level.m_things)
         if (thing->m_sector == b)
             thing->m_sector = a;
+    // A removal that goes through ends by linking every adjoin, and what follows it there
+    // changes no list, adjoin or mirror: the links are those a pass here would give.
     if (const std::optional<CEditResult> removed = RemoveSector(view, b))
         result.Add(*removed);
-
-    level.LinkAdjoins();
+    else
+        level.LinkAdjoins();
     CSelection& selection = view.m_selection;
     selection.m_sector = a;
     selection.m_surface = -1;

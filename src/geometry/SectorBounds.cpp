@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,6 +225,36 @@ void UpdateSectorBounds(CQzlSections& level, bool withCollideBoxes)
         SpreadRuns(count, kSectorsPerRun, kMaxPassThreads, run);
     else
         run(0, count);
+}
+
+bool PassesChangeNothing(CQzlSections& level)
+{
+    // The passes read every record: a level missing one (a damaged file) is not found current.
+    const auto missing = [](const auto& records) {
+        return std::any_of(records.begin(), records.end(),
+                           [](const auto& record) { return record == nullptr; });
+    };
+    if (missing(level.m_sectors) || missing(level.m_surfaces) || missing(level.m_adjoins))
+        return false;
+    CBoundsBefore before;
+    UpdateSectorBounds(level, before);
+    const bool boundsKept = before.m_sectors.empty() && before.m_surfaces.empty();
+    std::vector<std::pair<std::int32_t, std::int32_t>> links(level.m_adjoins.size());
+    for (std::size_t a = 0; a < links.size(); ++a)
+        links[a] = {level.m_adjoins[a]->m_otherSector, level.m_adjoins[a]->m_otherSurface};
+    level.LinkAdjoins();
+    bool linksKept = true;
+    for (std::size_t a = 0; a < links.size() && linksKept; ++a)
+        linksKept = links[a].first == level.m_adjoins[a]->m_otherSector &&
+                    links[a].second == level.m_adjoins[a]->m_otherSurface;
+    if (boundsKept && linksKept)
+        return true;
+    before.Restore(level);
+    for (std::size_t a = 0; a < links.size(); ++a) {
+        level.m_adjoins[a]->m_otherSector = links[a].first;
+        level.m_adjoins[a]->m_otherSurface = links[a].second;
+    }
+    return false;
 }
 
 void UpdateSectorBounds(CQzlSections& level, CBoundsBefore& before)

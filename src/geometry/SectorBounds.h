@@ -73,6 +73,12 @@ struct CBoundsBefore {
 // value it changes, bit for bit.
 void UpdateSectorBounds(CQzlSections& level, CBoundsBefore& before);
 
+// Whether UpdateSectorBounds (without the collide boxes) and CQzlSections::LinkAdjoins would
+// leave every value of the level as it is, bit for bit. They are run: when they changed a value,
+// every value is put back as it was. False, with nothing run, for a level missing a sector,
+// surface or adjoin record.
+bool PassesChangeNothing(CQzlSections& level);
+
 // UpdateSectorBounds without the collide boxes for the sectors given alone (in their order;
 // indices out of range are passed over).
 void UpdateBoundsOfSectors(CQzlSections& level, std::span<const std::size_t> sectors);

@@ -74,6 +74,22 @@ void CUndoHistory::DropReady()
     m_readySnapshot.reset();
 }
 
+bool CUndoHistory::CurrentFor(const CQzlSections& level) const
+{
+    return m_current && m_currentKnownAt == level.m_changeCount;
+}
+
+bool CUndoHistory::CurrentUnknownFor(const CQzlSections& level) const
+{
+    return m_currentKnownAt != level.m_changeCount;
+}
+
+void CUndoHistory::NoteCurrent(const CQzlSections& level, bool current)
+{
+    m_currentKnownAt = level.m_changeCount;
+    m_current = current;
+}
+
 void CUndoHistory::BeginStep()
 {
     ++m_openSteps;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CQzlSections;
@@ -57,6 +58,14 @@ public:
     std::unique_ptr<CUndoSnapshot> TakeReady();
     void DropReady();
 
+    // Whether the level's planes, boxes and links were found to be those the full passes give
+    // (UpdateSectorBounds and CQzlSections::LinkAdjoins, to the bit) at its present change count;
+    // NoteCurrent records what was found, at that count.
+    [[nodiscard]] bool CurrentFor(const CQzlSections& level) const;
+    // Whether nothing was recorded at the present change count.
+    [[nodiscard]] bool CurrentUnknownFor(const CQzlSections& level) const;
+    void NoteCurrent(const CQzlSections& level, bool current);
+
     // Undo steps begun and not yet ended.
     [[nodiscard]] int OpenSteps() const { return m_openSteps; }
     void BeginStep();
@@ -73,6 +82,8 @@ private:
     SnapshotList m_redoList;
     std::unique_ptr<CUndoSnapshot> m_readySnapshot;
     std::uint64_t m_readyAt = 0;
+    std::optional<std::uint64_t> m_currentKnownAt;
+    bool m_current = false;
     int m_openSteps = 0;
 };
 

@@ -99,7 +99,7 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     const CVector3& n = shape.m_normal;
     // The cuts below go on from the planes, boxes and links the first one made current: between
     // them the column only rebuilds sectors.
-    const CKeepLevelCurrent keepCurrent(view.m_split);
+    const CKeepLevelCurrent keepCurrent(view.m_split, rollback.FromCurrentLevel());
 
     // The surface cut to the footprint; the piece inside becomes current. The wall cut reads its
     // planes.
@@ -145,8 +145,12 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     // The faces are found through the piece's planes.
     RebuildSector(view, piece);
 
-    // The faces: across each footprint edge, the surface behind the piece's portal there.
-    level.LinkAdjoins();
+    // The faces: across each footprint edge, the surface behind the piece's portal there. A level
+    // the cuts left current has the links a pass gives.
+    if (view.m_split.m_levelCurrent)
+        CheckLinksCurrent(level, "the column's faces");
+    else
+        level.LinkAdjoins();
     std::vector<CFace> faces;
     for (std::size_t i = 0; i < footprint.size(); ++i) {
         const CVector3& a = footprint[i];

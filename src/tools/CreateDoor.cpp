@@ -175,7 +175,7 @@ std::optional<CEditResult> BuildDoor(C3dView& view, const CDoorParams& params)
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kDoorFailedText, CLevelRollback::EFrom::kStepStart);
     // The extrusions' cuts go on from the planes, boxes and links the opening's cut made current.
-    const CKeepLevelCurrent keepCurrent(view.m_split);
+    const CKeepLevelCurrent keepCurrent(view.m_split, rollback.FromCurrentLevel());
     std::int32_t doorSector = -1;
     std::optional<CEditResult> edit =
         BuildDoorGeometry(view, params, g0, g1, n, d, frames, doorSector);

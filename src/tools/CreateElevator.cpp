@@ -362,7 +362,7 @@ std::optional<CEditResult> BuildElevator(C3dView& view, const CElevatorParams& p
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kElevatorFailedText, CLevelRollback::EFrom::kStepStart);
     // The shaft's cuts go on from the planes, boxes and links its first carve made current.
-    const CKeepLevelCurrent keepCurrent(view.m_split);
+    const CKeepLevelCurrent keepCurrent(view.m_split, rollback.FromCurrentLevel());
     CShaftResult shaft;
     if (!BuildShaft(view, params, *axes, shaft)) {
         rollback.Refuse();

@@ -1,6 +1,7 @@
 #include "tools/Layer.h"
 
 #include "commands/EditResult.h"
+#include "edit/LevelCurrent.h"
 #include "edit/Link.h"
 #include "edit/SelectionDelete.h"
 #include "edit/SplitSector.h"
@@ -550,8 +551,15 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
     const auto upperIndex = static_cast<std::int32_t>(level.m_sectors.size());
     selection.m_pickedNodes = {corners[0] + normal * height, corners[2] + normal * height,
                                corners[1] + normal * height};
-    // The split's switches go to the layer's finish.
-    const std::optional<CEditResult> split = CutSectorInTwo(view, true);
+    // The split's switches go to the layer's finish. From a level found current it recomputes and
+    // relinks only what it changes; the steps after it make their own passes.
+    std::optional<CEditResult> split;
+    {
+        std::optional<CKeepLevelCurrent> keepCurrent;
+        if (rollback.FromCurrentLevel())
+            keepCurrent.emplace(view.m_split, true);
+        split = CutSectorInTwo(view, true);
+    }
     if (!split) {
         rollback.Refuse();
         return std::nullopt;

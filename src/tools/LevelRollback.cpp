@@ -17,6 +17,7 @@ CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom fr
         from == EFrom::kStepStart
             ? StepStartSnapshot(view.GetHistory(), level, "a builder's rollback")
             : nullptr;
+    m_fromCurrentLevel = atStart != nullptr && CurrentAtStepStart(view.GetHistory(), level);
     if (atStart != nullptr) {
         // Blocks are never changed once made: the rollback shares them with the step.
         m_snapshot.m_sections = atStart->m_sections;

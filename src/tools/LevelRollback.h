@@ -36,6 +36,11 @@ public:
     };
     CLevelRollback(C3dView& view, std::string_view refusal, EFrom from = EFrom::kLevel);
 
+    // Whether the builder starts from a level whose planes, boxes and links are those the full
+    // passes give: kept from the step's start, which idle time found so (CurrentAtStepStart,
+    // edit/LevelCurrent.h). Its first cut then need not make the whole level current.
+    bool FromCurrentLevel() const { return m_fromCurrentLevel; }
+
     // Gives them all back and shows the level as it now stands (ShowRolledBackLevel: every
     // sector rebuilt as an undo rebuilds it, the camera where it is, a forced frame and every view
     // updated). The messages stay kept. Nothing with kEnclosing: the rollback around it does that.
@@ -50,6 +55,7 @@ public:
 private:
     C3dView& m_view;
     bool m_keeps = true;  // false with kEnclosing
+    bool m_fromCurrentLevel = false;
     CUndoSnapshot m_snapshot;
     std::vector<std::int32_t> m_useCounts;
     CSelection m_selection;

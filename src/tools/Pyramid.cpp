@@ -270,7 +270,7 @@ std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& sh
     CLevelRollback rollback(view, kPyramidFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, selection.m_sector);
     // The wall cut goes on from the planes, boxes and links the base's cut made current.
-    const CKeepLevelCurrent keepCurrent(view.m_split);
+    const CKeepLevelCurrent keepCurrent(view.m_split, rollback.FromCurrentLevel());
 
     // The surface cut to the base polygon; the piece inside becomes current. The tests of the
     // apex read its planes.
@@ -554,9 +554,14 @@ bool FanWithoutRebuild(C3dView& view, int sector, int surface, const CVector3& c
         return false;
 
     // The twin goes first, around the same centre, once the pair of adjoins between them is gone.
-    level.LinkAdjoins();
+    // Without one the fan changes no link: its triangles take the surface's adjoin, which names
+    // none. A level a builder's cuts keep current has the links a pass gives.
     const std::int32_t adjoin = At(level.m_surfaces, surface)->m_adjoin;
     const bool adjoined = InRange(level.m_adjoins, adjoin);
+    if (view.m_split.m_levelCurrent && !adjoined)
+        CheckLinksCurrent(level, "a fan");
+    else
+        level.LinkAdjoins();
     if (adjoined) {
         const CQzlAdjoin& across = *At(level.m_adjoins, adjoin);
         const int twinSector = across.m_otherSector;

@@ -93,7 +93,7 @@ std::optional<CEditResult> BuildStairs(C3dView& view, const CStairsParams& param
 
     // The steps' cuts go on from the planes, boxes and links the first one made current: between
     // them the flight rebuilds sectors, adds each box as a new sector and links it.
-    const CKeepLevelCurrent keepCurrent(view.m_split);
+    const CKeepLevelCurrent keepCurrent(view.m_split, rollback.FromCurrentLevel());
 
     // The first step, built at once for the cut that reads its planes; with no other step, the
     // flight ends with it.

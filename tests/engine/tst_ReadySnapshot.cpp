@@ -4,6 +4,7 @@
 
 #include "commands/Undo.h"
 
+#include "GridLevel.h"
 #include "engine/RenderData.h"
 #include "level/ListHeadroom.h"
 #include "level/QzeFile.h"
@@ -312,6 +313,135 @@ TEST(ReadySnapshot, TheCountOfNumbersThatAreNotFiniteTravelsWithIt)
     EXPECT_EQ(SnapshotBytes(f.Level()), before);
 }
 
+// Every value the full passes write: each sector's box, centre and radius, each surface's normal,
+// plane and box, each adjoin's link, as bytes.
+Bytes PassValueBytes(const CQzlSections& level)
+{
+    Bytes bytes;
+    const auto add = [&bytes](const auto& value) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), at, at + sizeof(value));
+    };
+    for (const auto& sector : level.m_sectors) {
+        add(sector->m_boundBox);
+        add(sector->m_center);
+        add(sector->m_radius);
+    }
+    for (const auto& surface : level.m_surfaces) {
+        add(surface->m_normal);
+        add(surface->m_plane);
+        add(surface->m_box);
+    }
+    for (const auto& adjoin : level.m_adjoins) {
+        add(adjoin->m_otherSector);
+        add(adjoin->m_otherSurface);
+    }
+    return bytes;
+}
+
+TEST(ReadySnapshot, IdleTimeFindsWhetherTheLevelIsCurrentForTheNextStepAlone)
+{
+    // After opening: current, at the step's start and until something raises the count.
+    {
+        CReadyFixture f;
+        EXPECT_TRUE(f.History().CurrentFor(f.Level()));
+        EXPECT_TRUE(RunUndoable(f.engine.m_view, [&] {
+            EXPECT_TRUE(StepStartLevelCurrent(f.History(), f.Level()));
+            // A step inside it does not take it.
+            EXPECT_TRUE(RunUndoable(f.engine.m_view, [&] {
+                EXPECT_FALSE(StepStartLevelCurrent(f.History(), f.Level()));
+                return true;
+            }));
+            EXPECT_FALSE(StepStartLevelCurrent(f.History(), f.Level()));
+            return true;
+        }));
+    }
+    // A change noted after idle time.
+    {
+        CReadyFixture f;
+        NoteLevelChanged(f.Level());
+        EXPECT_TRUE(RunUndoable(f.engine.m_view, [&] {
+            EXPECT_FALSE(StepStartLevelCurrent(f.History(), f.Level()));
+            return true;
+        }));
+    }
+    // A level whose stored values are not those the passes give: not current, and left as it is.
+    const std::function<void(CQzlSections&)> stale[] = {
+        [](CQzlSections& level) { level.m_sectors[1]->m_boundBox.max.x += 0.5f; },
+        [](CQzlSections& level) { level.m_surfaces[4]->m_plane[3] = -1.0f; },
+        [](CQzlSections& level) { level.m_adjoins[0]->m_otherSurface = 0; },
+    };
+    for (std::size_t i = 0; i < std::size(stale); ++i) {
+        SCOPED_TRACE(i);
+        CReadyFixture f;
+        stale[i](f.Level());
+        NoteLevelChanged(f.Level());
+        const Bytes values = PassValueBytes(f.Level());
+        PrepareReadySnapshot(f.History(), f.Level());
+        EXPECT_FALSE(f.History().CurrentFor(f.Level()));
+        EXPECT_EQ(PassValueBytes(f.Level()), values);
+        EXPECT_TRUE(RunUndoable(f.engine.m_view, [&] {
+            EXPECT_FALSE(StepStartLevelCurrent(f.History(), f.Level()));
+            return true;
+        }));
+    }
+}
+
+TEST(ReadySnapshot, BuildersOnALevelFoundCurrentLeaveWhatTheyLeaveOnOneNotKnownToBe)
+{
+    // The builders that start from the level found current: the level each leaves, and every
+    // value the full passes write, is the same as when the level was not known to be current; each
+    // is undone exactly. A grid of 30 boxes 2 x 1.5 x 2, six to a row; sector 15 is at x 6, z 4.
+    struct Case {
+        const char* name;
+        int surface;  // of sector 15: 90 the floor, 91 the ceiling
+        std::vector<CVector3> nodes;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"create-column", 90, {{7, 0, 5}, {7, 0, 5.5f}}, {}},
+        {"create-cylinder", 90, {{7, 0, 5}, {7, 0, 5.5f}}, {"sides=6", "radius=0.5"}},
+        {"create-pyramid", 90, {{7, 0, 5}, {7, 0, 5.5f}}, {"sides=6", "radius=0.5"}},
+        {"create-stairs", 91, {{7, 1.5f, 4.5f}, {7, 1.5f, 5.5f}}, {}},
+        {"create-door", 91, {{7, 1.5f, 4.2f}, {7, 1.5f, 5}}, {"width=0.8", "height=1.0"}},
+        {"create-elevator", 90, {{7, 0, 5}, {7, 0, 5.5f}}, {"width=0.5", "depth=0.5"}},
+        {"create-layer", 90, {}, {"height=0.3", "indent=0.2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes levels[2];
+        Bytes values[2];
+        for (const bool idle : {true, false}) {
+            CQzlSections grid;
+            GenerateGridLevel(grid, 30);
+            CFixtureEngine engine(std::move(grid));
+            engine.m_settings.m_undoRedo = 4;
+            C3dView& view = engine.m_view;
+            RebuildAll(view, true);
+            // Writing the level raises its count: before idle time.
+            const Bytes before = WriteLevelBytes(engine.m_level);
+            if (idle) {
+                PrepareReadySnapshot(engine.m_history, engine.m_level);
+                EXPECT_TRUE(engine.m_history.CurrentFor(engine.m_level));
+            }
+            view.m_selection.m_sector = 15;
+            view.m_selection.m_surface = c.surface;
+            view.m_selection.m_pickedNodes = c.nodes;
+            ASSERT_TRUE(RunUndoable(view, [&] {
+                EXPECT_EQ(StepStartLevelCurrent(engine.m_history, engine.m_level), idle);
+                return RunRow(view, c.name, c.words);
+            }));
+            EXPECT_TRUE(LevelIsSound(engine.m_level));
+            levels[idle ? 0 : 1] = WriteLevelBytes(engine.m_level);
+            values[idle ? 0 : 1] = PassValueBytes(engine.m_level);
+            ASSERT_TRUE(Undo(view));
+            EXPECT_EQ(WriteLevelBytes(engine.m_level), before);
+        }
+        EXPECT_EQ(levels[0], levels[1]);
+        EXPECT_EQ(values[0], values[1]);
+    }
+}
+
 using ReadySnapshotDeathTest = ::testing::Test;
 
 TEST_F(ReadySnapshotDeathTest, UnderTheCheckAChangeThatDoesNotRaiseTheCountEndsTheProgram)
@@ -330,6 +460,33 @@ TEST_F(ReadySnapshotDeathTest, UnderTheCheckAChangeThatDoesNotRaiseTheCountEndsT
                  "what it holds");
     // Without the check the stale snapshot would be taken: the check is what finds such a path.
     EXPECT_EXIT(unnotedChange("0"), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ReadySnapshotDeathTest, UnderTheCheckABuilderOnALevelNoLongerCurrentEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A sector's box changed after idle time found the level current, without raising the count:
+    // the builder would take the level to be current. (The ready snapshot's own check, which
+    // would find the box changed first, is off.)
+    const auto unnotedChange = [] {
+        setenv("QZ_CHECK_LEVEL_CURRENT", "1", 1);
+        setenv("QZ_CHECK_READY_SNAPSHOT", "0", 1);
+        CQzlSections grid;
+        GenerateGridLevel(grid, 30);
+        CFixtureEngine engine(std::move(grid));
+        C3dView& view = engine.m_view;
+        RebuildAll(view, true);
+        PrepareReadySnapshot(engine.m_history, engine.m_level);
+        engine.m_level.m_sectors[3]->m_boundBox.min.y -= 1.0f;
+        view.m_selection.m_sector = 15;
+        view.m_selection.m_surface = 90;
+        view.m_selection.m_pickedNodes = {{7, 0, 5}, {7, 0, 5.5f}};
+        RunUndoable(view, [&] { return RunRow(view, "create-column"); });
+        std::exit(0);
+    };
+    EXPECT_DEATH(unnotedChange(),
+                 "QZ_CHECK_LEVEL_CURRENT: a builder's start took the level to be current, but "
+                 "sector 3 box is not what the full passes give");
 }
 
 }  // namespace

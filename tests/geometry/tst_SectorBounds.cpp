@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -42,12 +43,15 @@ CQzlSections OneSurfaceSector(const std::vector<CVector3>& corners)
 }
 
 // Every value the bounds pass writes: each surface's normal, plane and box, each sector's bounding
-// box, centre, radius and collide box, and the sector flags (the collide-box flag).
+// box, centre, radius and collide box, and the sector flags (the collide-box flag). A missing
+// surface record has none.
 std::vector<float> BoundsValues(const CQzlSections& level)
 {
     std::vector<float> values;
     const auto add = [&values](const CVector3& v) { values.insert(values.end(), {v.x, v.y, v.z}); };
     for (const auto& surface : level.m_surfaces) {
+        if (surface == nullptr)
+            continue;
         add(surface->m_normal);
         values.insert(values.end(), std::begin(surface->m_plane), std::end(surface->m_plane));
         add(surface->m_box.min);
@@ -331,6 +335,76 @@ TEST(SectorBounds, PassesGiveTheBitsOfTheDefinitionOnDamagedLevels)
             ReferencePlaneFromNormal(reference, expected);
             EXPECT_EQ(std::memcmp(surface.m_plane, expected.m_plane, sizeof(surface.m_plane)), 0)
                 << "surface " << f;
+        }
+    }
+}
+
+// Every adjoin's link.
+std::vector<std::int32_t> Links(const CQzlSections& level)
+{
+    std::vector<std::int32_t> links;
+    for (const auto& adjoin : level.m_adjoins)
+        links.insert(links.end(), {adjoin->m_otherSector, adjoin->m_otherSurface});
+    return links;
+}
+
+TEST(PassesChangeNothing, FindsALevelCurrentAndLeavesEveryOtherAsItWas)
+{
+    // Each case changes one value of a level the passes made current (or none); the damaged grid
+    // is current with values that are not finite numbers, which are still the passes' own.
+    struct Case {
+        const char* name;
+        bool damaged;
+        std::function<void(CQzlSections&)> change;
+        bool current;
+    };
+    const auto flip = [](float& value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bits ^= 1u;
+        std::memcpy(&value, &bits, sizeof bits);
+    };
+    const Case cases[] = {
+        {"current", false, [](CQzlSections&) {}, true},
+        {"current with numbers that are not finite", true, [](CQzlSections&) {}, true},
+        {"a sector's box", false,
+         [&](CQzlSections& level) { flip(level.m_sectors[9]->m_boundBox.max.y); }, false},
+        {"a sector's radius", true,
+         [&](CQzlSections& level) { flip(level.m_sectors.back()->m_radius); }, false},
+        {"a surface's plane", false,
+         [&](CQzlSections& level) { flip(level.m_surfaces[40]->m_plane[3]); }, false},
+        {"a surface's normal, not a number", true,
+         [](CQzlSections& level) {
+             level.m_surfaces[5]->m_normal.x = std::numeric_limits<float>::quiet_NaN();
+         },
+         false},
+        {"an adjoin's link", false,
+         [](CQzlSections& level) { level.m_adjoins[3]->m_otherSurface += 1; }, false},
+        {"a missing surface record", false,
+         [](CQzlSections& level) { level.m_surfaces[7].reset(); }, false},
+        {"a link and every bound", true,
+         [](CQzlSections& level) {
+             level.m_adjoins.back()->m_otherSector = -1;
+             SpoilBounds(level);
+         },
+         false},
+    };
+    for (const int sectors : {12, 4500}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(sectors) + " sectors");
+            CQzlSections level;
+            if (c.damaged)
+                level = DamagedGrid(sectors);
+            else
+                GenerateGridLevel(level, sectors);
+            UpdateSectorBounds(level);
+            level.LinkAdjoins();
+            c.change(level);
+            const std::vector<float> bounds = BoundsValues(level);
+            const std::vector<std::int32_t> links = Links(level);
+            EXPECT_EQ(PassesChangeNothing(level), c.current);
+            EXPECT_EQ(DifferingBits(BoundsValues(level), bounds), 0u);
+            EXPECT_EQ(Links(level), links);
         }
     }
 }

@@ -64,18 +64,24 @@ std::vector<std::string> SweepRun(const CSweepShape& shape, const CSweepSpot& sp
     const std::vector<std::uint8_t> before = WriteLevelBytes(level);
     bool built = false;
     std::string problems;
-    const ::testing::AssertionResult undo = UndoGivesBackExactBytes(view, [&] {
-        view.m_selection.m_sector = spot.sector;
-        view.m_selection.m_surface = spot.surface;
-        view.m_selection.m_vertex = -1;
-        built = run.build(engine);
-        if (built) {
-            const ::testing::AssertionResult sound = LevelIsSound(level);
-            if (!sound)
-                problems = sound.message();
-        }
-        return built;
-    });
+    // Half the runs start as the editor's do after its idle work has found the level current
+    // (a builder's first cut then need not make it so), the others from a level not known to be.
+    const bool idleFirst = spot.surface % 2 == 0;
+    const ::testing::AssertionResult undo = UndoGivesBackExactBytes(
+        view,
+        [&] {
+            view.m_selection.m_sector = spot.sector;
+            view.m_selection.m_surface = spot.surface;
+            view.m_selection.m_vertex = -1;
+            built = run.build(engine);
+            if (built) {
+                const ::testing::AssertionResult sound = LevelIsSound(level);
+                if (!sound)
+                    problems = sound.message();
+            }
+            return built;
+        },
+        idleFirst);
     if (run.game != nullptr)
         std::swap(engine.m_game, run.game->m_resources);
 

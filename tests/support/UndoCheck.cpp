@@ -58,8 +58,8 @@ std::vector<std::uint8_t> SnapshotBytes(const CQzlSections& level)
     return WriteUndoableBytes(level);
 }
 
-::testing::AssertionResult UndoGivesBackExactBytes(C3dView& view,
-                                                   const std::function<bool()>& operation)
+::testing::AssertionResult
+UndoGivesBackExactBytes(C3dView& view, const std::function<bool()>& operation, bool idleFirst)
 {
     CQzlSections& level = view.GetLevel();
     // The level as the editor shows it: every sector built once. Its material list stays as the
@@ -67,6 +67,8 @@ std::vector<std::uint8_t> SnapshotBytes(const CQzlSections& level)
     // and redone as well.
     RebuildAll(view, false, ERebuildAll::Restore);
     const Bytes before = WriteLevelBytes(level);
+    if (idleFirst)
+        PrepareReadySnapshot(view.GetHistory(), level);
     const CViewPart viewBefore = ViewPart(view);
     if (!RunUndoable(view, operation))
         return ::testing::AssertionFailure() << "the operation was refused";

@@ -21,6 +21,8 @@ std::vector<std::uint8_t> SnapshotBytes(const CQzlSections& level);
 // (each restore followed by the full rebuild the editor runs).
 // Success when the operation went through, Undo gave back the bytes, selection and camera from
 // before it and Redo those from after it; else what differed (for a level, the first byte that
-// differs).
+// differs). idleFirst: the editor's idle work runs before the operation (PrepareReadySnapshot), as
+// after opening the level.
 ::testing::AssertionResult UndoGivesBackExactBytes(C3dView& view,
-                                                   const std::function<bool()>& operation);
+                                                   const std::function<bool()>& operation,
+                                                   bool idleFirst = false);
