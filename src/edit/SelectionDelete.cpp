@@ -10,6 +10,7 @@
 #include "engine/ThingModels.h"
 #include "engine/Visibility.h"
 #include "framework/Indices.h"
+#include "framework/Workers.h"
 #include "level/DeleteRenumber.h"
 #include "level/QzlSections.h"
 
@@ -23,6 +24,11 @@ namespace {
 constexpr const char* kTooFewCorners =
     "Cannot delete Vertex.\n\nSurfaces must have at least 3 vertices.";
 constexpr const char* kLastSector = "Cannot delete Sector.\n\nThere must be at least 1 sector.";
+
+// A level of this many surfaces or more has them looked through on several threads, this many
+// at a time.
+constexpr std::size_t kSurfacesForThreads = 16384;
+constexpr std::size_t kSurfacesPerRun = 4096;
 
 // The sectors whose surface lists hold one of surfaces, in index order.
 std::vector<int> SectorsListing(const CQzlSections& level, const std::vector<int>& surfaces)
@@ -91,20 +97,25 @@ std::optional<CEditResult> RemoveCornerVertex(C3dView& view, int sector, int sur
         return std::nullopt;
     CWaitCursorScope wait(view.GetHost());
 
-    // Every surface on the vertex loses its corners there, and each must keep three.
-    std::vector<int> losing;
-    for (std::size_t f = 0; f < level.m_surfaces.size(); ++f) {
-        const std::vector<CQzlVertex>& corners = level.m_surfaces[f]->m_vertices;
-        const auto uses = std::count_if(corners.begin(), corners.end(), [vertex](const auto& c) {
-            return c.m_worldVertex == vertex;
+    // Every surface on the vertex loses its corners there, and each must keep three: the surfaces
+    // on it in order, -1 for each that would keep fewer.
+    const std::vector<int> losing = CollectInOrder<int>(
+        level.m_surfaces.size(), kSurfacesForThreads, kSurfacesPerRun, kMaxPassThreads,
+        [&level, vertex](std::size_t first, std::size_t end, std::vector<int>& found) {
+            for (std::size_t f = first; f < end; ++f) {
+                const std::vector<CQzlVertex>& corners = level.m_surfaces[f]->m_vertices;
+                const auto uses =
+                    std::count_if(corners.begin(), corners.end(),
+                                  [vertex](const auto& c) { return c.m_worldVertex == vertex; });
+                if (uses == 0)
+                    continue;
+                const bool tooFew = corners.size() - static_cast<std::size_t>(uses) < 3;
+                found.push_back(tooFew ? -1 : static_cast<int>(f));
+            }
         });
-        if (uses == 0)
-            continue;
-        if (corners.size() - static_cast<std::size_t>(uses) < 3) {
-            view.GetHost().ShowMessage(kTooFewCorners);
-            return std::nullopt;
-        }
-        losing.push_back(static_cast<int>(f));
+    if (std::find(losing.begin(), losing.end(), -1) != losing.end()) {
+        view.GetHost().ShowMessage(kTooFewCorners);
+        return std::nullopt;
     }
 
     // The start vertex stays on its corner record; when that corner goes it stays at its

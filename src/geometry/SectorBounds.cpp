@@ -131,19 +131,25 @@ bool EachSurfaceListedOnce(const CQzlSections& level)
 
 bool FindCollinearVertex(const CQzlSections& level, int worldVertex)
 {
-    for (const auto& sector : level.m_sectors) {
-        for (const std::int32_t f : sector->m_surfaces) {
-            const CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
-            if (surface == nullptr)
-                continue;
-            for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
-                if (surface->m_vertices[i].m_worldVertex == worldVertex &&
-                    !OnStraightEdge(level, *surface, i))
-                    return false;
+    // 1 when a sector of first to end lists a surface with a corner on worldVertex off a straight
+    // edge (an int: the runs of a large level are written side by side).
+    const auto offStraight = [&level, worldVertex](std::size_t first, std::size_t end) -> int {
+        for (std::size_t s = first; s < end; ++s) {
+            for (const std::int32_t f : level.m_sectors[s]->m_surfaces) {
+                const CQzlSurface* surface = ElementOrNull(level.m_surfaces, f);
+                if (surface == nullptr)
+                    continue;
+                for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
+                    if (surface->m_vertices[i].m_worldVertex == worldVertex &&
+                        !OnStraightEdge(level, *surface, i))
+                        return 1;
+                }
             }
         }
-    }
-    return true;
+        return 0;
+    };
+    return FirstFound(level.m_sectors.size(), kSectorsForThreads, kSectorsPerRun, kMaxPassThreads,
+                      offStraight, [](int found) { return found != 0; }) == 0;
 }
 
 void GetSurfaceCorners(const CQzlSections& level, int surface, std::vector<int>& corners)

@@ -235,8 +235,8 @@ void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners)
         return;
 
     // Every surface, listed by a sector or not, and each one once.
-    for (const auto& surface : level.m_surfaces) {
-        std::vector<CQzlVertex>& corners = surface->m_vertices;
+    ForEachRecord(level.m_surfaces, [vertex, removeCorners](CQzlSurface& surface) {
+        std::vector<CQzlVertex>& corners = surface.m_vertices;
         for (std::size_t i = corners.size(); i-- > 0;) {
             std::int32_t& w = corners[i].m_worldVertex;
             if (w == vertex && removeCorners)
@@ -244,7 +244,7 @@ void RemoveVertexRefs(CQzlSections& level, int vertex, bool removeCorners)
             else if (w > vertex)
                 --w;
         }
-    }
+    });
 
     EraseAt(level.m_worldVertices, vertex);
     if (InRange(level.m_useCounts, vertex))

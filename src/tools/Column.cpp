@@ -145,12 +145,8 @@ std::optional<CEditResult> BuildColumn(C3dView& view, const CRaisedShape& shape)
     // The faces are found through the piece's planes.
     RebuildSector(view, piece);
 
-    // The faces: across each footprint edge, the surface behind the piece's portal there. A level
-    // the cuts left current has the links a pass gives.
-    if (view.m_split.m_levelCurrent)
-        CheckLinksCurrent(level, "the column's faces");
-    else
-        level.LinkAdjoins();
+    // The faces: across each footprint edge, the surface behind the piece's portal there.
+    level.LinkAdjoins();
     std::vector<CFace> faces;
     for (std::size_t i = 0; i < footprint.size(); ++i) {
         const CVector3& a = footprint[i];

@@ -726,6 +726,78 @@ TEST(DeleteTarget, TheTargetGivenLeavesTheSelectionAlone)
     }
 }
 
+// On a level whose surfaces are looked through on several threads: the vertex goes from every
+// surface that uses it, wherever it stands in the level, the vertices after it move down by one,
+// and a surface that would keep fewer than three corners, even the last one, refuses it.
+TEST(DeleteTarget, AVertexOfALargeLevelGoesFromEverySurfaceOrIsRefused)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "removed");
+        CQzlSections grid;
+        GenerateGridLevel(grid, 4500, EGridVertices::shared);
+        CFixtureEngine f(std::move(grid));
+        CQzlSections& level = f.m_level;
+        // The vertex of a floor's first corner, in the first sector; the last surface of the level
+        // takes it as a fifth corner (or, to refuse, as one of three).
+        const std::int32_t floor = level.m_sectors[0]->m_surfaces[0];
+        const std::int32_t v =
+            level.m_surfaces[static_cast<std::size_t>(floor)]->m_vertices[0].m_worldVertex;
+        CQzlSurface& last = *level.m_surfaces.back();
+        CQzlVertex extra = last.m_vertices[0];
+        extra.m_worldVertex = v;
+        if (refused)
+            last.m_vertices.resize(2);
+        last.m_vertices.push_back(extra);
+        last.m_startVertex = static_cast<std::int32_t>(last.m_vertices.size()) - 1;
+        ++level.m_useCounts[static_cast<std::size_t>(v)];
+
+        // What the removal must leave: each surface's world vertices and start vertex.
+        std::vector<std::vector<std::int32_t>> corners;
+        std::vector<std::int32_t> starts;
+        std::set<int> sectorsOnIt;
+        for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+            for (const std::int32_t g : level.m_sectors[s]->m_surfaces)
+                for (const CQzlVertex& c :
+                     level.m_surfaces[static_cast<std::size_t>(g)]->m_vertices)
+                    if (c.m_worldVertex == v)
+                        sectorsOnIt.insert(static_cast<int>(s));
+        for (const auto& surface : level.m_surfaces) {
+            std::vector<std::int32_t> kept;
+            std::int32_t start = surface->m_startVertex;
+            for (std::size_t i = 0; i < surface->m_vertices.size(); ++i) {
+                const std::int32_t w = surface->m_vertices[i].m_worldVertex;
+                if (w != v)
+                    kept.push_back(w > v ? w - 1 : w);
+                else if (static_cast<std::int32_t>(i) < surface->m_startVertex)
+                    --start;
+            }
+            const bool loses = kept.size() != surface->m_vertices.size();
+            starts.push_back(!loses ? surface->m_startVertex
+                             : start >= 0 && start < static_cast<std::int32_t>(kept.size()) ? start
+                                                                                            : 0);
+            corners.push_back(std::move(kept));
+        }
+        const auto bytes = WriteLevelBytes(level);
+        const std::optional<CEditResult> done = RemoveCornerVertex(f.m_view, 0, floor, 0);
+        if (refused) {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(WriteLevelBytes(level), bytes);
+            EXPECT_FALSE(f.m_host.Messages().empty());
+            continue;
+        }
+        ASSERT_TRUE(done);
+        ASSERT_EQ(corners.size(), level.m_surfaces.size());
+        for (std::size_t g = 0; g < corners.size(); ++g) {
+            std::vector<std::int32_t> now;
+            for (const CQzlVertex& c : level.m_surfaces[g]->m_vertices)
+                now.push_back(c.m_worldVertex);
+            ASSERT_EQ(now, corners[g]) << "surface " << g;
+            ASSERT_EQ(level.m_surfaces[g]->m_startVertex, starts[g]) << "surface " << g;
+        }
+        EXPECT_EQ(std::set<int>(done->m_sectors.begin(), done->m_sectors.end()), sectorsOnIt);
+    }
+}
+
 // A target that is not in the level, or the one sector left, is refused with nothing changed.
 TEST(DeleteTarget, ATargetOutOfTheLevelOrTheLastSectorIsRefused)
 {

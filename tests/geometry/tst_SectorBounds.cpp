@@ -3,6 +3,7 @@
 #include "GridLevel.h"
 #include "engine/SelectionTests.h"
 #include "geometry/CollideBox.h"
+#include "geometry/Corners.h"
 #include "geometry/Predicates.h"
 #include "level/LevelValidator.h"
 #include "support/FixtureLevels.h"
@@ -583,6 +584,34 @@ TEST(SectorBounds, CornersOffStraightEdges)
 
     GetSurfaceCorners(level, 5, corners);
     EXPECT_TRUE(corners.empty());
+}
+
+TEST(SectorBounds, CornersOffStraightEdgesOnALevelSearchedOnSeveralThreads)
+{
+    // A new vertex in the middle of an edge of a floor in an early sector; then also a corner of
+    // a wall of the last sector, where it is off a straight edge.
+    CQzlSections level;
+    GenerateGridLevel(level, 4500);
+    const auto middle = [&level](std::int32_t f, std::size_t i) {
+        CQzlSurface& surface = *level.m_surfaces[static_cast<std::size_t>(f)];
+        const CVector3 a = CornerPosition(level, surface, i);
+        const CVector3 b = CornerPosition(level, surface, (i + 1) % surface.m_vertices.size());
+        return (a + b) * 0.5f;
+    };
+    const CVector3 p = middle(level.m_sectors[10]->m_surfaces[0], 0);
+    level.m_worldVertices.push_back({p.x, p.y, p.z});
+    level.m_useCounts.push_back(0);
+    const auto v = static_cast<std::int32_t>(level.m_worldVertices.size() - 1);
+    CQzlSurface& floor =
+        *level.m_surfaces[static_cast<std::size_t>(level.m_sectors[10]->m_surfaces[0])];
+    CQzlVertex corner = floor.m_vertices[0];
+    corner.m_worldVertex = v;
+    floor.m_vertices.insert(floor.m_vertices.begin() + 1, corner);
+    EXPECT_TRUE(FindCollinearVertex(level, v));
+    CQzlSurface& wall =
+        *level.m_surfaces[static_cast<std::size_t>(level.m_sectors.back()->m_surfaces[2])];
+    wall.m_vertices[1].m_worldVertex = v;
+    EXPECT_FALSE(FindCollinearVertex(level, v));
 }
 
 TEST(SectorBounds, AdjoinAndSharingTestsOfTheSelection)
