@@ -213,19 +213,24 @@ CSectorGrid::CSectorGrid(const CQzlSections& level)
                                present[s] = 1;
                            }
                    });
-    Build(n, [&boxes, &present](std::size_t s) -> const CBoundingBox* {
-        return present[s] != 0 ? &boxes[s] : nullptr;
-    });
+    // Its users search points, regions and segments: the view-volume bounds would be fresh memory
+    // for nothing.
+    Build(
+        n,
+        [&boxes, &present](std::size_t s) -> const CBoundingBox* {
+            return present[s] != 0 ? &boxes[s] : nullptr;
+        },
+        false);
 }
 
 CSectorGrid::CSectorGrid(std::size_t count,
                          const std::function<const CBoundingBox*(std::size_t)>& boxAt)
 {
-    Build(count, boxAt);
+    Build(count, boxAt, true);
 }
 
 template <typename BoxAt>
-void CSectorGrid::Build(std::size_t n, BoxAt&& boxAt)
+void CSectorGrid::Build(std::size_t n, BoxAt&& boxAt, bool viewBounds)
 {
     m_sectors = n;
     std::vector<char> finite(n, 0);
@@ -330,7 +335,9 @@ void CSectorGrid::Build(std::size_t n, BoxAt&& boxAt)
     for (std::size_t c = 0; c < static_cast<std::size_t>(total); ++c)
         m_start[c] = m_start[c + 1];
     m_start[static_cast<std::size_t>(total)] = static_cast<std::int32_t>(m_items.size());
-    BuildBounds(boxAt);
+    m_viewBounds = viewBounds;
+    if (viewBounds)
+        BuildBounds(boxAt);
 }
 
 template <typename BoxAt>
@@ -492,6 +499,11 @@ void CSectorGrid::AddAlong(const CVector3& p0, const CVector3& p1, CSectorSet& o
 void CSectorGrid::AddInView(const D3DMATRIX& viewProjection, CSectorSet& out) const
 {
     out.AddAll(m_everywhere);
+    if (!m_viewBounds) {
+        for (std::size_t cell = 0; cell + 1 < m_start.size(); ++cell)
+            AddCell(cell, out);
+        return;
+    }
     for (const auto& row : viewProjection.m)
         for (const float v : row)
             if (!std::isfinite(v)) {

@@ -43,6 +43,8 @@ private:
 
 class CSectorGrid {
 public:
+    // Over the boxes of level's sectors, for the searches of points, regions and segments: the
+    // bounds the view-volume search reads are not made (AddInView adds every sector).
     explicit CSectorGrid(const CQzlSections& level);
     // Over boxAt(s) as the box of sector s, for s below count; a null box is no sector's (never
     // handed out).
@@ -61,15 +63,16 @@ public:
     void AddAlong(const CVector3& p0, const CVector3& p1, CSectorSet& out) const;
     // Adds every sector whose box may have a corner on the inner side of each plane of the view
     // volume of viewProjection (ViewCulling.h): a superset of the boxes BoxInView does not find
-    // Outside, however its products round.
+    // Outside, however its products round. Every sector with a box on a grid made from a level.
     void AddInView(const D3DMATRIX& viewProjection, CSectorSet& out) const;
 
     // The sectors the grid was made over.
     std::size_t Size() const { return m_sectors; }
 
 private:
+    // viewBounds: the bounds of the view-volume search are made too.
     template <typename BoxAt>
-    void Build(std::size_t count, BoxAt&& boxAt);
+    void Build(std::size_t count, BoxAt&& boxAt, bool viewBounds);
     bool CellOf(const CVector3& p, std::int64_t& cell) const;
     // The cell along axis of coordinate v, by one formula for the boxes and the points.
     std::int64_t CellIndex(int axis, double v) const;
@@ -107,4 +110,5 @@ private:
     std::vector<CBoundingBox> m_cellBounds;
     std::vector<CBoundingBox> m_blockBounds;
     std::int64_t m_blocks[3] = {0, 0, 0};
+    bool m_viewBounds = false;  // the two above are made
 };

@@ -130,6 +130,12 @@ TEST(SectorGrid, ALargeLevelsGridIsTheGridOfItsBoxes)
         mismatches += listed != expected ? 1 : 0;
     }
     EXPECT_EQ(mismatches, 0u);
+    // Without the view-volume bounds, the view-volume search gives every sector.
+    CSectorSet set;
+    set.Reset(level.m_sectors.size());
+    grid.AddInView(D3DMATRIX{}, set);
+    set.Take(listed);
+    EXPECT_EQ(listed.size(), level.m_sectors.size());
 }
 
 TEST(SectorGrid, AnEmptyLevelListsNothing)
