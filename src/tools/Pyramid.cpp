@@ -554,8 +554,8 @@ bool FanWithoutRebuild(C3dView& view, int sector, int surface, const CVector3& c
         return false;
 
     // The twin goes first, around the same centre, once the pair of adjoins between them is gone.
-    // Without one the fan changes no link: its triangles take the surface's adjoin, which names
-    // none. A level a builder's cuts keep current has the links a pass gives.
+    // A level a builder's cuts keep current has the links a pass gives, and a fan without a twin
+    // changes none (its triangles take the surface's adjoin, which names none): no pass then.
     const std::int32_t adjoin = At(level.m_surfaces, surface)->m_adjoin;
     const bool adjoined = InRange(level.m_adjoins, adjoin);
     if (view.m_split.m_levelCurrent && !adjoined)
