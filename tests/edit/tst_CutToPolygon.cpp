@@ -14,6 +14,7 @@
 #include "level/QzlSections.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "support/PassValues.h"
 #include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
@@ -262,15 +263,6 @@ std::vector<float> SectorBoundsValues(const CQzlSections& level)
         values.push_back(sector->m_radius);
     }
     return values;
-}
-
-// Every adjoin's link: the sector and surface on its other side.
-std::vector<std::int32_t> AdjoinLinks(const CQzlSections& level)
-{
-    std::vector<std::int32_t> links;
-    for (const auto& adjoin : level.m_adjoins)
-        links.insert(links.end(), {adjoin->m_otherSector, adjoin->m_otherSurface});
-    return links;
 }
 
 // The cuts after the first redo only what they change: the level ends as a pass over every sector

@@ -10,6 +10,7 @@
 #include "GridLevel.h"
 #include "geometry/SectorBounds.h"
 #include "level/QzlSections.h"
+#include "support/PassValues.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@
 namespace {
 
 // Every value a rollback keeps or a split run may change, as raw 32-bit words (a NaN equals only
-// the same NaN): the list sizes, the world vertices and use counts, each surface's adjoin,
-// corners, normal, plane and box, each sector's list and bounds, and each adjoin's link.
+// the same NaN): the list sizes, the world vertices and use counts, each surface's adjoin and
+// corners, each sector's list, and what the full passes write (PassValueBytes).
 std::vector<std::uint32_t> State(const CQzlSections& level)
 {
     std::vector<std::uint32_t> words;
@@ -52,22 +53,17 @@ std::vector<std::uint32_t> State(const CQzlSections& level)
             add(corner.m_marked);
             add(corner.m_spareIndex);
         }
-        add(surface->m_normal);
-        add(surface->m_plane);
-        add(surface->m_box);
     }
     for (const auto& sector : level.m_sectors) {
         add(sector->m_surfaces.size());
         for (const std::int32_t f : sector->m_surfaces)
             add(f);
-        add(sector->m_boundBox);
-        add(sector->m_center);
-        add(sector->m_radius);
     }
-    for (const auto& adjoin : level.m_adjoins) {
-        add(adjoin->m_otherSector);
-        add(adjoin->m_otherSurface);
-    }
+    // The planes, boxes, bounds and links, each a whole number of words.
+    const std::vector<std::uint8_t> passValues = PassValueBytes(level);
+    const std::size_t at = words.size();
+    words.resize(at + passValues.size() / 4);
+    std::memcpy(&words[at], passValues.data(), passValues.size());
     return words;
 }
 

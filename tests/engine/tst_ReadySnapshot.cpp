@@ -15,6 +15,7 @@
 #include "operations/ApplyOperations.h"
 #include "support/FixtureLevels.h"
 #include "support/LevelOracle.h"
+#include "support/PassValues.h"
 #include "support/UndoCheck.h"
 
 #include <gtest/gtest.h>
@@ -311,32 +312,6 @@ TEST(ReadySnapshot, TheCountOfNumbersThatAreNotFiniteTravelsWithIt)
         return true;
     }));
     EXPECT_EQ(SnapshotBytes(f.Level()), before);
-}
-
-// Every value the full passes write: each sector's box, centre and radius, each surface's normal,
-// plane and box, each adjoin's link, as bytes.
-Bytes PassValueBytes(const CQzlSections& level)
-{
-    Bytes bytes;
-    const auto add = [&bytes](const auto& value) {
-        const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
-        bytes.insert(bytes.end(), at, at + sizeof(value));
-    };
-    for (const auto& sector : level.m_sectors) {
-        add(sector->m_boundBox);
-        add(sector->m_center);
-        add(sector->m_radius);
-    }
-    for (const auto& surface : level.m_surfaces) {
-        add(surface->m_normal);
-        add(surface->m_plane);
-        add(surface->m_box);
-    }
-    for (const auto& adjoin : level.m_adjoins) {
-        add(adjoin->m_otherSector);
-        add(adjoin->m_otherSurface);
-    }
-    return bytes;
 }
 
 TEST(ReadySnapshot, IdleTimeFindsWhetherTheLevelIsCurrentForTheNextStepAlone)

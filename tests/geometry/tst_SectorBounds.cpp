@@ -7,6 +7,7 @@
 #include "geometry/Predicates.h"
 #include "level/LevelValidator.h"
 #include "support/FixtureLevels.h"
+#include "support/PassValues.h"
 
 #include <gtest/gtest.h>
 
@@ -340,15 +341,6 @@ TEST(SectorBounds, PassesGiveTheBitsOfTheDefinitionOnDamagedLevels)
     }
 }
 
-// Every adjoin's link.
-std::vector<std::int32_t> Links(const CQzlSections& level)
-{
-    std::vector<std::int32_t> links;
-    for (const auto& adjoin : level.m_adjoins)
-        links.insert(links.end(), {adjoin->m_otherSector, adjoin->m_otherSurface});
-    return links;
-}
-
 TEST(PassesChangeNothing, FindsALevelCurrentAndLeavesEveryOtherAsItWas)
 {
     // Each case changes one value of a level the passes made current (or none); the damaged grid
@@ -402,10 +394,10 @@ TEST(PassesChangeNothing, FindsALevelCurrentAndLeavesEveryOtherAsItWas)
             level.LinkAdjoins();
             c.change(level);
             const std::vector<float> bounds = BoundsValues(level);
-            const std::vector<std::int32_t> links = Links(level);
+            const std::vector<std::int32_t> links = AdjoinLinks(level);
             EXPECT_EQ(PassesChangeNothing(level), c.current);
             EXPECT_EQ(DifferingBits(BoundsValues(level), bounds), 0u);
-            EXPECT_EQ(Links(level), links);
+            EXPECT_EQ(AdjoinLinks(level), links);
         }
     }
 }

@@ -1,0 +1,41 @@
+#pragma once
+// The values the full bounds and link passes write (UpdateSectorBounds, CQzlSections::LinkAdjoins),
+// for tests that compare a level's with another level's or with its own before an edit.
+
+#include "level/QzlSections.h"
+
+#include <cstdint>
+#include <vector>
+
+// Every adjoin's link: the sector and surface on its other side.
+inline std::vector<std::int32_t> AdjoinLinks(const CQzlSections& level)
+{
+    std::vector<std::int32_t> links;
+    for (const auto& adjoin : level.m_adjoins)
+        links.insert(links.end(), {adjoin->m_otherSector, adjoin->m_otherSurface});
+    return links;
+}
+
+// Each sector's box, centre and radius, each surface's normal, plane and box and every adjoin's
+// link, as their bytes.
+inline std::vector<std::uint8_t> PassValueBytes(const CQzlSections& level)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto add = [&bytes](const auto& value) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), at, at + sizeof(value));
+    };
+    for (const auto& sector : level.m_sectors) {
+        add(sector->m_boundBox);
+        add(sector->m_center);
+        add(sector->m_radius);
+    }
+    for (const auto& surface : level.m_surfaces) {
+        add(surface->m_normal);
+        add(surface->m_plane);
+        add(surface->m_box);
+    }
+    for (const std::int32_t link : AdjoinLinks(level))
+        add(link);
+    return bytes;
+}
