@@ -12,12 +12,18 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A group's work and how many of its workers are waiting in the pool's queue or running; guarded
 // by the pool's mutex.
 struct CWorkerGroupState {
     std::function<void()> work;
     std::size_t queued = 0;
-    std::size_t running = 0;
+    // Written under the pool's mutex; read without it by a caller that waits a while before it
+    // sleeps.
+    std::atomic<std::size_t> running{0};
     std::condition_variable finished;
 };
 
@@ -26,6 +32,33 @@ namespace {
 // Set on the pool's threads: a pass that one of them runs does not ask the pool again (its
 // workers could all be waiting for each other).
 thread_local bool t_poolThread = false;
+
+// How long a worker that has just run a group's work, and a caller whose workers are still
+// running, look again and again before they sleep. An edit on a large level runs its passes a
+// fraction of a millisecond apart; waking a sleeping thread costs the waker tens of microseconds a
+// thread on a virtual machine (and the thread as long again to start), while a look costs nothing
+// that the next pass waits for.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(500);
+
+// Looks at ready() until it says true or kSpinBeforeSleep has gone by; whether it said true.
+template <typename Ready>
+bool SpinUntil(Ready&& ready)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    for (unsigned looks = 1;; ++looks) {
+        if (ready())
+            return true;
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+        if (looks % 64 == 0) {
+            // Another thread waiting for this core (the pass's caller among them) gets it.
+            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() >= until)
+                return ready();
+        }
+    }
+}
 
 class CWorkerPool {
 public:
@@ -61,10 +94,12 @@ public:
         state->queued = count;
         for (std::size_t i = 0; i < count; ++i)
             m_queue.push_back(state);
-        if (count == 1)
+        m_queued.store(m_queue.size(), std::memory_order_release);
+        // The threads looking for work take what they can; only the rest wakes sleeping threads.
+        const std::size_t looking = m_looking.load(std::memory_order_acquire);
+        const std::size_t toWake = count > looking ? std::min(count - looking, m_sleeping) : 0;
+        for (std::size_t i = 0; i < toWake; ++i)
             m_wake.notify_one();
-        else
-            m_wake.notify_all();
         return CWorkerGroup(std::move(state), count);
     }
 
@@ -73,9 +108,15 @@ public:
         std::unique_lock lock(m_mutex);
         if (state.queued > 0) {
             std::erase_if(m_queue, [&state](const auto& entry) { return entry.get() == &state; });
+            m_queued.store(m_queue.size(), std::memory_order_release);
             state.queued = 0;
         }
-        state.finished.wait(lock, [&state] { return state.running == 0; });
+        if (state.running.load() == 0)
+            return;
+        lock.unlock();
+        SpinUntil([&state] { return state.running.load(std::memory_order_acquire) == 0; });
+        lock.lock();
+        state.finished.wait(lock, [&state] { return state.running.load() == 0; });
     }
 
 private:
@@ -100,18 +141,31 @@ private:
     {
         t_poolThread = true;
         std::unique_lock lock(m_mutex);
+        bool worked = false;
         for (;;) {
+            if (worked && !m_stop && m_queue.empty()) {
+                // The next pass may come at once: look for it a while before sleeping.
+                m_looking.fetch_add(1, std::memory_order_acq_rel);
+                lock.unlock();
+                SpinUntil([this] { return m_queued.load(std::memory_order_acquire) > 0; });
+                lock.lock();
+                m_looking.fetch_sub(1, std::memory_order_acq_rel);
+            }
+            ++m_sleeping;
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            --m_sleeping;
             if (m_queue.empty())
                 return;  // stopping
             const std::shared_ptr<CWorkerGroupState> state = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queued.store(m_queue.size(), std::memory_order_release);
             --state->queued;
-            ++state->running;
+            state->running.fetch_add(1);
             lock.unlock();
             state->work();
             lock.lock();
-            if (--state->running == 0 && state->queued == 0)
+            worked = true;
+            if (state->running.fetch_sub(1) == 1 && state->queued == 0)
                 state->finished.notify_all();
         }
     }
@@ -119,6 +173,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<CWorkerGroupState>> m_queue;  // one entry per worker asked for
+    std::atomic<std::size_t> m_queued{0};   // m_queue's size, written under m_mutex
+    std::atomic<std::size_t> m_looking{0};  // threads looking for work before they sleep
+    std::size_t m_sleeping = 0;  // threads waiting on m_wake (or about to); guarded by m_mutex
     std::vector<std::thread> m_threads;
     bool m_started = false;
     bool m_stop = false;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -198,6 +199,57 @@ TEST(StartWorkers, EachWorkerRunsTheWorkOnceOrIsWithdrawn)
     busy.Wait();
     EXPECT_EQ(late.load(), 0);
     EXPECT_TRUE(StartWorkers(0, [] {}).empty());
+}
+
+// The workers of a group start whether the pool's threads are still looking for work after the
+// last group or have gone to sleep: each worker here waits until all of the group's workers have
+// begun, so a thread that is never woken leaves the group short. A caller waits for workers that
+// run longer than it looks before sleeping.
+TEST(StartWorkers, WorkersStartWhetherThePoolLooksForWorkOrSleeps)
+{
+    const auto allBegin = [](std::chrono::microseconds gap) {
+        std::this_thread::sleep_for(gap);
+        std::atomic<std::size_t> begun{0};
+        std::atomic<std::size_t> asked{SIZE_MAX};
+        std::atomic<bool> giveUp{false};
+        CWorkerGroup group = StartWorkers(4, [&] {
+            ++begun;
+            while (begun.load() < asked.load() && !giveUp.load())
+                std::this_thread::yield();
+        });
+        asked = group.size();
+        // The group is not waited for (which would withdraw the workers not yet begun) until
+        // each of them began, or long after.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (begun.load() < group.size() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        const bool all = begun.load() == group.size();
+        giveUp = true;
+        group.Wait();
+        return all;
+    };
+    const std::chrono::microseconds gaps[] = {
+        std::chrono::microseconds(0), std::chrono::microseconds(100), std::chrono::milliseconds(5),
+        std::chrono::microseconds(0), std::chrono::milliseconds(20),  std::chrono::microseconds(0)};
+    for (int round = 0; round < 5; ++round)
+        for (const auto gap : gaps)
+            EXPECT_TRUE(allBegin(gap)) << "gap " << gap.count() << " us, round " << round;
+
+    std::atomic<int> begun{0};
+    std::atomic<int> done{0};
+    CWorkerGroup slow = StartWorkers(2, [&] {
+        ++begun;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ++done;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (begun.load() < static_cast<int>(slow.size()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const auto workers = static_cast<int>(slow.size());
+    slow.Wait();
+    EXPECT_EQ(begun.load(), workers);
+    EXPECT_EQ(done.load(), workers);
 }
 
 // Work in the background waits while work the user waits for runs (any number of it, on any
