@@ -16,14 +16,16 @@
 #include <emmintrin.h>
 #endif
 
-// A group's work and how many of its workers are waiting in the pool's queue or running; guarded
-// by the pool's mutex.
+// A group's work and how many of its workers are waiting in the pool's queue (guarded by the
+// pool's mutex) or running.
 struct CWorkerGroupState {
     std::function<void()> work;
     std::size_t queued = 0;
-    // Written under the pool's mutex; read without it by a caller that waits a while before it
-    // sleeps.
+    // Raised under the pool's mutex, lowered by each worker as it ends, without it.
     std::atomic<std::size_t> running{0};
+    // Set under the pool's mutex by a caller about to sleep until the last worker ends: that
+    // worker then wakes it.
+    std::atomic<bool> callerSleeps{false};
     std::condition_variable finished;
 };
 
@@ -60,6 +62,20 @@ bool SpinUntil(Ready&& ready)
     }
 }
 
+// Takes lock's mutex, trying a while before blocking: the pool's threads hold it for a few
+// instructions at a time, and a thread that blocks on it must be woken as a sleeping one is.
+void Acquire(std::unique_lock<std::mutex>& lock)
+{
+    for (int tries = 0; tries < 4096; ++tries) {
+        if (lock.try_lock())
+            return;
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+    lock.lock();
+}
+
 class CWorkerPool {
 public:
     static CWorkerPool& Get()
@@ -84,7 +100,8 @@ public:
 
     CWorkerGroup Start(std::size_t count, std::function<void()> work)
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex, std::defer_lock);
+        Acquire(lock);
         StartThreads();
         count = std::min(count, m_threads.size());
         if (count == 0)
@@ -94,10 +111,9 @@ public:
         state->queued = count;
         for (std::size_t i = 0; i < count; ++i)
             m_queue.push_back(state);
-        m_queued.store(m_queue.size(), std::memory_order_release);
+        m_queued.store(m_queue.size());
         // The threads looking for work take what they can; only the rest wakes sleeping threads.
-        const std::size_t looking = m_looking.load(std::memory_order_acquire);
-        const std::size_t toWake = count > looking ? std::min(count - looking, m_sleeping) : 0;
+        const std::size_t toWake = count > m_looking ? std::min(count - m_looking, m_sleeping) : 0;
         for (std::size_t i = 0; i < toWake; ++i)
             m_wake.notify_one();
         return CWorkerGroup(std::move(state), count);
@@ -105,17 +121,20 @@ public:
 
     void Wait(CWorkerGroupState& state)
     {
-        std::unique_lock lock(m_mutex);
+        std::unique_lock lock(m_mutex, std::defer_lock);
+        Acquire(lock);
         if (state.queued > 0) {
             std::erase_if(m_queue, [&state](const auto& entry) { return entry.get() == &state; });
-            m_queued.store(m_queue.size(), std::memory_order_release);
+            m_queued.store(m_queue.size());
             state.queued = 0;
         }
-        if (state.running.load() == 0)
-            return;
         lock.unlock();
-        SpinUntil([&state] { return state.running.load(std::memory_order_acquire) == 0; });
-        lock.lock();
+        if (SpinUntil([&state] { return state.running.load() == 0; }))
+            return;
+        Acquire(lock);
+        // A worker that ends after this sees the flag and wakes this thread; one that ended
+        // before it is seen by the test of the wait.
+        state.callerSleeps = true;
         state.finished.wait(lock, [&state] { return state.running.load() == 0; });
     }
 
@@ -140,16 +159,17 @@ private:
     void Serve()
     {
         t_poolThread = true;
-        std::unique_lock lock(m_mutex);
+        std::unique_lock lock(m_mutex, std::defer_lock);
+        Acquire(lock);
         bool worked = false;
         for (;;) {
             if (worked && !m_stop && m_queue.empty()) {
                 // The next pass may come at once: look for it a while before sleeping.
-                m_looking.fetch_add(1, std::memory_order_acq_rel);
+                ++m_looking;
                 lock.unlock();
-                SpinUntil([this] { return m_queued.load(std::memory_order_acquire) > 0; });
-                lock.lock();
-                m_looking.fetch_sub(1, std::memory_order_acq_rel);
+                SpinUntil([this] { return m_queued.load() > 0; });
+                Acquire(lock);
+                --m_looking;
             }
             ++m_sleeping;
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
@@ -158,14 +178,15 @@ private:
                 return;  // stopping
             const std::shared_ptr<CWorkerGroupState> state = std::move(m_queue.front());
             m_queue.pop_front();
-            m_queued.store(m_queue.size(), std::memory_order_release);
+            m_queued.store(m_queue.size());
             --state->queued;
-            state->running.fetch_add(1);
+            ++state->running;
             lock.unlock();
             state->work();
-            lock.lock();
             worked = true;
-            if (state->running.fetch_sub(1) == 1 && state->queued == 0)
+            const bool last = --state->running == 0;
+            Acquire(lock);
+            if (last && state->callerSleeps.load())
                 state->finished.notify_all();
         }
     }
@@ -173,8 +194,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<CWorkerGroupState>> m_queue;  // one entry per worker asked for
-    std::atomic<std::size_t> m_queued{0};   // m_queue's size, written under m_mutex
-    std::atomic<std::size_t> m_looking{0};  // threads looking for work before they sleep
+    std::atomic<std::size_t> m_queued{0};  // m_queue's size, written under m_mutex
+    std::size_t m_looking = 0;   // threads looking for work before they sleep; guarded by m_mutex
     std::size_t m_sleeping = 0;  // threads waiting on m_wake (or about to); guarded by m_mutex
     std::vector<std::thread> m_threads;
     bool m_started = false;

@@ -16,6 +16,11 @@ QZ_IMPLEMENT_SERIAL(CQzlSections, 2)
 
 namespace {
 
+// The vertices searched for a near one on several threads at the least, and in runs of: a search
+// reads every vertex, 36 bytes each, and a builder makes a hundred of them on a large level.
+constexpr std::size_t kVerticesForThreads = 16384;
+constexpr std::size_t kVerticesPerRun = 8192;
+
 // A vertex kFarOnAxis or more away on one axis lies 0.0001 or more away, however the distance
 // rounds: only the others need measuring.
 constexpr float kFarOnAxis = 0.0002f;
@@ -85,7 +90,16 @@ int CQzlSections::AddVertex(CWorldVertex v)
     if (m_useCounts.size() < m_worldVertices.size())
         m_useCounts.resize(m_worldVertices.size(), 0);
 
-    const std::size_t near = FirstNear(m_worldVertices.data(), m_worldVertices.size(), v);
+    // A large level's list is searched on several threads: the first near vertex of the first
+    // run that has one is the one a search from the start finds.
+    const CWorldVertex* const vertices = m_worldVertices.data();
+    const std::size_t near = FirstFound(
+        m_worldVertices.size(), kVerticesForThreads, kVerticesPerRun, kMaxPassThreads,
+        [vertices, &v](std::size_t first, std::size_t end) {
+            const std::size_t i = FirstNear(vertices + first, end - first, v);
+            return i < end - first ? first + i : SIZE_MAX;
+        },
+        [](std::size_t found) { return found != SIZE_MAX; });
     if (near < m_worldVertices.size()) {
         ++m_useCounts[near];
         return static_cast<int>(near);

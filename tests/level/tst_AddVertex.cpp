@@ -158,6 +158,53 @@ TEST(AddVertex, TheFirstNearVertexWins)
     }
 }
 
+// A list long enough to be searched on several threads: the near vertex (or two of them) at the
+// start, either side of where one thread's part may end and another's begin, and at the end; the
+// first in the list gains the use however the parts fall, and a point near none is appended.
+TEST(AddVertex, TheFirstNearVertexWinsInALongList)
+{
+    constexpr std::size_t kCount = 40000;
+    const CWorldVertex point = CWorldVertex{4.0f, 5.0f, 6.0f};
+    const CWorldVertex near = CWorldVertex{4.00008f, 5.0f, 6.0f};
+    struct CCase {
+        std::vector<std::size_t> placed;  // where near vertices lie, ascending
+    };
+    const CCase cases[] = {
+        {{}},
+        {{0}},
+        {{kCount - 1}},
+        {{1023, 1024}},
+        {{4095}},
+        {{4096, kCount - 1}},
+        {{8191, 8192}},
+        {{8192, 16383, 16384}},
+        {{16385, 24575}},
+        {{32767, 32768, 39999}},
+        {{20000, 39998}},
+    };
+    CQzlSections far;
+    far.m_worldVertices.reserve(kCount);
+    for (std::size_t i = 0; i < kCount; ++i)
+        far.m_worldVertices.push_back(
+            CWorldVertex{static_cast<float>(i % 200), static_cast<float>(i / 200) * 0.5f, -20.0f});
+    far.m_useCounts.assign(kCount, 1);
+    for (const CCase& c : cases) {
+        CQzlSections level;
+        level.m_worldVertices = far.m_worldVertices;
+        level.m_useCounts = far.m_useCounts;
+        std::string what = "near at";
+        for (const std::size_t at : c.placed) {
+            level.m_worldVertices[at] = near;
+            what += " " + std::to_string(at);
+        }
+        ExpectSameAdds(level, {point, near, CWorldVertex{-7.0f, 0.25f, 1.0f}}, what);
+        if (!c.placed.empty()) {
+            EXPECT_EQ(level.m_useCounts[c.placed.front()], 3) << what;
+        }
+        EXPECT_EQ(level.m_worldVertices.size(), kCount + (c.placed.empty() ? 2 : 1)) << what;
+    }
+}
+
 // A level just read has no use counts: the first vertex found gains one, the others get none.
 TEST(AddVertex, CountsUsesOnALevelJustRead)
 {
