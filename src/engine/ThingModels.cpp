@@ -14,6 +14,7 @@
 #include "level/QzlSections.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,25 @@ constexpr std::uint32_t kNoCameraFlags = 0x20080501u;
 // threads.
 constexpr std::size_t kThingsPerRun = 128;
 constexpr std::size_t kThingsForThreads = 1024;
+// RefreshThingBounds: the sectors a thread takes at a time, and from how many the work is shared.
+constexpr std::size_t kSectorsPerRun = 1024;
+constexpr std::size_t kSectorsForThreads = 4096;
+
+// box grown by more than PointInBox's slack, so that a search for the points a region may hold
+// gives every point PointInBox finds in box, however the sums round. A box that is not finite
+// stays so (every point is asked about then).
+CBoundingBox WithPointSlack(const CBoundingBox& box)
+{
+    // The float nearest a bound moved twice the slack out lies beyond it moved once: no float
+    // lies between the two that PointInBox would take.
+    constexpr double kTwiceSlack = 0.00002;
+    const auto out = [](float v, double by) {
+        return static_cast<float>(static_cast<double>(v) + by);
+    };
+    return {
+        {out(box.min.x, -kTwiceSlack), out(box.min.y, -kTwiceSlack), out(box.min.z, -kTwiceSlack)},
+        {out(box.max.x, kTwiceSlack), out(box.max.y, kTwiceSlack), out(box.max.z, kTwiceSlack)}};
+}
 
 // No model is named by two things.
 bool EachModelNamedOnce(const std::vector<std::unique_ptr<CQzlThing>>& things)
@@ -269,20 +289,62 @@ void ComputeThingBounds(C3dView& view, CQzlThing& thing, const CSectorGrid* grid
 
 void RefreshThingBounds(C3dView& view)
 {
-    const CSectorGrid grid(view.GetLevel());
-    std::vector<std::unique_ptr<CQzlThing>>& things = view.GetLevel().m_things;
-    const auto run = [&view, &things, &grid](std::size_t first, std::size_t end) {
+    CQzlSections& level = view.GetLevel();
+    std::vector<std::unique_ptr<CQzlThing>>& things = level.m_things;
+    const auto bound = [&things](std::size_t first, std::size_t end) {
         for (std::size_t t = first; t < end; ++t)
-            if (things[t])
-                ComputeThingBounds(view, *things[t], &grid);
+            if (things[t] && things[t]->m_model != nullptr)
+                things[t]->m_model->PlacedBounds();
     };
-    // Each thing's bounds come from its own model and its sector from the level's sectors alone,
-    // so the things may be done in any order; a model two things name (never made so) would be
-    // written by both, which only one thread may do.
+    // Each thing's bounds come from its own model, so the things may be done in any order; a
+    // model two things name (never made so) would be written by both, which only one thread may
+    // do.
     if (things.size() >= kThingsForThreads && EachModelNamedOnce(things))
-        SpreadRuns(things.size(), kThingsPerRun, kMaxPassThreads, run);
+        SpreadRuns(things.size(), kThingsPerRun, kMaxPassThreads, bound);
     else
-        run(0, things.size());
+        bound(0, things.size());
+
+    // Each thing's sector is the last sector holding its position (ComputeThingBounds). A level
+    // has far fewer things than sectors: rather than a grid of every sector's box, a grid of the
+    // things' positions gives each sector the things its box may hold, and each thing keeps the
+    // last sector found to hold it.
+    std::vector<CBoundingBox> positions(things.size());
+    for (std::size_t t = 0; t < things.size(); ++t)
+        if (things[t])
+            positions[t] = {things[t]->m_position, things[t]->m_position};
+    const CSectorGrid grid(things.size(), [&things, &positions](std::size_t t) {
+        return things[t] ? &positions[t] : nullptr;
+    });
+    std::vector<std::atomic<std::int32_t>> last(things.size());
+    for (auto& sector : last)
+        sector.store(-1, std::memory_order_relaxed);
+    SpreadRunsFrom(level.m_sectors.size(), kSectorsForThreads, kSectorsPerRun, kMaxPassThreads,
+                   [&](std::size_t first, std::size_t end) {
+                       CSectorSet near;
+                       near.Reset(things.size());
+                       std::vector<std::int32_t> held;
+                       for (std::size_t s = first; s < end; ++s) {
+                           const CQzlSector* sector = level.m_sectors[s].get();
+                           if (sector == nullptr)
+                               continue;
+                           grid.AddNear(WithPointSlack(sector->m_boundBox), near);
+                           near.Take(held);
+                           const auto number = static_cast<std::int32_t>(s);
+                           for (const std::int32_t t : held) {
+                               const auto i = static_cast<std::size_t>(t);
+                               if (!PointInSector(level, number, things[i]->m_position, 0.0f))
+                                   continue;
+                               std::int32_t seen = last[i].load(std::memory_order_relaxed);
+                               while (seen < number &&
+                                      !last[i].compare_exchange_weak(seen, number)) {
+                               }
+                           }
+                       }
+                   });
+    // A thing outside every sector keeps its sector.
+    for (std::size_t t = 0; t < things.size(); ++t)
+        if (const std::int32_t sector = last[t].load(std::memory_order_relaxed); sector >= 0)
+            things[t]->m_sector = sector;
 }
 
 void RefreshThingBoundsIn(C3dView& view, std::span<const int> sectors, const CBoundingBox& before)

@@ -11,6 +11,7 @@
 #include "engine/C3dView.h"
 #include "engine/RayCast.h"
 #include "framework/DocumentState.h"
+#include "framework/Indices.h"
 #include "framework/Settings.h"
 #include "level/GameResources.h"
 #include "level/QzlSections.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -342,29 +344,60 @@ TEST(ThingModels, ThingSectorIsTheLastSectorHoldingItOrStaysAsItWas)
     EXPECT_EQ(e.Thing(0).m_sector, 1);
 }
 
-// On a level with enough things for the work to be shared among threads, every thing gets the
-// sector the one-thread search gives it; a thing the shared work left out would keep
-// the mark it had.
+// On a level with enough things and sectors for the work to be shared among threads, every
+// thing gets the sector that asking every sector gives it, and a sector grid too; a thing the
+// shared work left out would keep the mark it had. Some things lie on the walls between boxes
+// (the last of the sectors holding it), some of those boxes end a little short of their wall
+// (within the slack of a box's test), one thing lies outside every sector and two have a place
+// that is not a number or not finite.
 TEST(ThingModels, RefreshOnALargeLevelGivesEachThingTheSectorOfTheScan)
 {
     CQzlSections level;
     GenerateGridLevel(level, 10240);
-    // Some on the walls between boxes (the last of the sectors holding it), one outside them all.
     for (std::size_t t = 0; t < level.m_things.size(); t += 7)
-        level.m_things[t]->m_position.x = std::floor(level.m_things[t]->m_position.x);
+        level.m_things[t]->m_position.x = 2.0f * std::floor(level.m_things[t]->m_position.x / 2.0f);
     level.m_things.back()->m_position.y = -50.0f;
+    level.m_things[1]->m_position.z = std::numeric_limits<float>::quiet_NaN();
+    level.m_things[2]->m_position.x = std::numeric_limits<float>::infinity();
     ASSERT_GE(level.m_things.size(), 1024u);
     CFixtureEngine engine(std::move(level));
+    // The first sector, without surfaces and with a box over the whole level, holds every thing
+    // in it: the last sector holding a thing is found in a later part of the work.
+    CQzlSector& first = *engine.m_level.m_sectors.front();
+    first.m_surfaces.clear();
+    for (const auto& sector : engine.m_level.m_sectors) {
+        first.m_boundBox.min = VectorMin(first.m_boundBox.min, sector->m_boundBox.min);
+        first.m_boundBox.max = VectorMax(first.m_boundBox.max, sector->m_boundBox.max);
+    }
+    for (std::size_t s = 5; s < engine.m_level.m_sectors.size(); s += 5) {
+        CBoundingBox& box = engine.m_level.m_sectors[s]->m_boundBox;
+        box.max.x = std::nextafter(std::nextafter(box.max.x, 0.0f), 0.0f);
+        box.min.x = std::nextafter(box.min.x, box.max.x);
+    }
     const CSectorGrid grid(engine.m_level);
     std::vector<std::int32_t> scanned;
     for (auto& thing : engine.m_level.m_things) {
         thing->m_sector = -2;
         CQzlThing alone = *thing;
-        ComputeThingBounds(engine.m_view, alone, &grid);
+        ComputeThingBounds(engine.m_view, alone);
         scanned.push_back(alone.m_sector);
+        ComputeThingBounds(engine.m_view, alone, &grid);
+        ASSERT_EQ(alone.m_sector, scanned.back()) << "thing " << scanned.size() - 1;
     }
     EXPECT_EQ(scanned.back(), -2);
-    EXPECT_EQ(std::count(scanned.begin(), scanned.end(), -2), 1);
+    EXPECT_EQ(std::count(scanned.begin(), scanned.end(), -2), 3);
+    // Some things are held by a sector whose box ends just short of them.
+    const auto shortOfIt = [&](std::size_t t) {
+        if (scanned[t] < 0)
+            return false;
+        const CBoundingBox& box = engine.m_level.m_sectors[ToSize(scanned[t])]->m_boundBox;
+        const float x = engine.m_level.m_things[t]->m_position.x;
+        return x < box.min.x || x > box.max.x;
+    };
+    std::size_t held = 0;
+    for (std::size_t t = 0; t < scanned.size(); ++t)
+        held += shortOfIt(t) ? 1 : 0;
+    EXPECT_GT(held, 10u);
     RefreshThingBounds(engine.m_view);
     for (std::size_t t = 0; t < scanned.size(); ++t)
         ASSERT_EQ(engine.m_level.m_things[t]->m_sector, scanned[t]) << "thing " << t;
