@@ -305,9 +305,9 @@ void RefreshThingBounds(C3dView& view)
         bound(0, things.size());
 
     // Each thing's sector is the last sector holding its position (ComputeThingBounds). A level
-    // has far fewer things than sectors: rather than a grid of every sector's box, a grid of the
-    // things' positions gives each sector the things its box may hold, and each thing keeps the
-    // last sector found to hold it.
+    // has fewer things than sectors as a rule: rather than a grid of every sector's box, a grid
+    // of the things' positions gives each sector the things its box may hold, and each thing
+    // keeps the last sector found to hold it, whatever order the threads go in.
     std::vector<CBoundingBox> positions(things.size());
     for (std::size_t t = 0; t < things.size(); ++t)
         if (things[t])

@@ -52,7 +52,9 @@ void SetThingOrientation(C3dView& view, int i, float x, float y, float z, float 
 // is a sector grid of the level as it stands: only its candidates are asked.
 void ComputeThingBounds(C3dView& view, CQzlThing& thing, const CSectorGrid* grid = nullptr);
 
-// ComputeThingBounds for every thing, in index order (through one sector grid).
+// Every thing as ComputeThingBounds leaves it: its model's box made valid, its sector the last
+// that holds its position (a thing outside every sector keeps its sector). A large level's
+// sectors are asked on several threads, each for the things near it.
 void RefreshThingBounds(C3dView& view);
 // RefreshThingBounds after an edit that changed the shape of sectors alone (each its planes and
 // box), over a level whose things RefreshThingBounds placed before it and whose other sectors it

@@ -1,7 +1,9 @@
 #pragma once
 // Worker threads for passes spread over the cores. The threads are the program's own pool, started
 // at the first pass that asks for one and kept until the program ends: an edit on a large level
-// runs several short passes, and a thread started for each would cost a good part of them.
+// runs several short passes, and a thread started for each would cost a good part of them. For
+// the same reason a thread that has run a pass looks for the next one a short while before it
+// sleeps (waking it would cost the next pass's caller more than the pass itself at times).
 
 #include <algorithm>
 #include <cstddef>
