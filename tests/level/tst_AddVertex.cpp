@@ -195,7 +195,8 @@ TEST(AddVertex, TheFirstNearVertexWinsInALongList)
         std::string what = "near at";
         for (const std::size_t at : c.placed) {
             level.m_worldVertices[at] = near;
-            what += " " + std::to_string(at);
+            what += ' ';
+            what += std::to_string(at);
         }
         ExpectSameAdds(level, {point, near, CWorldVertex{-7.0f, 0.25f, 1.0f}}, what);
         if (!c.placed.empty()) {
