@@ -17,6 +17,7 @@
 #include "level/WorldVertex.h"
 #include "math/Rounding.h"
 #include "support/FixtureLevels.h"
+#include "support/PassValues.h"
 #include "support/PointLists.h"
 #include "support/UndoCheck.h"
 
@@ -170,10 +171,7 @@ TEST(RenderData, UseCountsEqualTheCornersThatUseEachVertex)
 std::vector<std::uint8_t> BuiltValues(const CFixtureEngine& f)
 {
     std::vector<std::uint8_t> bytes;
-    const auto add = [&bytes](const auto& value) {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-    };
+    const auto add = [&bytes](const auto& value) { AppendBytes(bytes, value); };
     const auto addText = [&bytes](const std::string& text) {
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
@@ -183,11 +181,7 @@ std::vector<std::uint8_t> BuiltValues(const CFixtureEngine& f)
         add(std::array{w.x, w.y, w.z});
     for (const std::int32_t count : level.m_useCounts)
         add(count);
-    for (const auto& sector : level.m_sectors) {
-        add(sector->m_boundBox);
-        add(sector->m_center);
-        add(sector->m_radius);
-    }
+    AppendSectorBounds(bytes, level);
     for (const auto& surface : level.m_surfaces) {
         add(surface->m_normal);
         add(surface->m_plane);

@@ -16,26 +16,36 @@ inline std::vector<std::int32_t> AdjoinLinks(const CQzlSections& level)
     return links;
 }
 
+// value's bytes, appended to bytes.
+template <typename T>
+void AppendBytes(std::vector<std::uint8_t>& bytes, const T& value)
+{
+    const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), at, at + sizeof(value));
+}
+
+// Each sector's box, centre and radius, as their bytes, appended to bytes.
+inline void AppendSectorBounds(std::vector<std::uint8_t>& bytes, const CQzlSections& level)
+{
+    for (const auto& sector : level.m_sectors) {
+        AppendBytes(bytes, sector->m_boundBox);
+        AppendBytes(bytes, sector->m_center);
+        AppendBytes(bytes, sector->m_radius);
+    }
+}
+
 // Each sector's box, centre and radius, each surface's normal, plane and box and every adjoin's
 // link, as their bytes.
 inline std::vector<std::uint8_t> PassValueBytes(const CQzlSections& level)
 {
     std::vector<std::uint8_t> bytes;
-    const auto add = [&bytes](const auto& value) {
-        const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
-        bytes.insert(bytes.end(), at, at + sizeof(value));
-    };
-    for (const auto& sector : level.m_sectors) {
-        add(sector->m_boundBox);
-        add(sector->m_center);
-        add(sector->m_radius);
-    }
+    AppendSectorBounds(bytes, level);
     for (const auto& surface : level.m_surfaces) {
-        add(surface->m_normal);
-        add(surface->m_plane);
-        add(surface->m_box);
+        AppendBytes(bytes, surface->m_normal);
+        AppendBytes(bytes, surface->m_plane);
+        AppendBytes(bytes, surface->m_box);
     }
     for (const std::int32_t link : AdjoinLinks(level))
-        add(link);
+        AppendBytes(bytes, link);
     return bytes;
 }
