@@ -135,6 +135,7 @@ void LevelMayNotBeCurrent(CSplitState& split)
 {
     split.m_levelCurrent = false;
     split.m_levelStale = true;
+    ++split.m_staleMarks;
 }
 
 void FullPassesMadeLevelCurrent(CSplitState& split)

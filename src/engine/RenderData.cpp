@@ -299,6 +299,7 @@ void RoundSectorCorners(C3dView& view, const CQzlSector& sector)
                     exact;
     if (!exact) {
         view.m_split.m_levelStale = true;
+        ++view.m_split.m_staleMarks;
         if (view.m_split.m_runs == 0)
             view.m_split.m_levelCurrent = false;
     }

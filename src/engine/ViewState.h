@@ -164,6 +164,8 @@ struct CFrameMarks {
 // m_levelStale says that something since the last full passes may have left a sector's values
 // otherwise (a rebuild that rounded a vertex another sector may hold, a step that does not keep
 // them); m_runs counts the runs of cuts under way.
+// m_staleMarks counts the times m_levelStale was set: a step that watches it across steps of its
+// own learns whether one of them may have left a sector's values otherwise.
 // m_ownVerticesFrom while a builder rebuilds a sector it has just added: the world vertices from
 // that index on are named by that sector's surfaces alone, so rounding them changes no other
 // sector's box.
@@ -176,6 +178,7 @@ struct CSplitState {
     bool m_thingsPlaced = false;
     bool m_keepCurrent = false;
     bool m_levelStale = true;
+    std::uint64_t m_staleMarks = 0;
     int m_runs = 0;
     std::size_t m_ownVerticesFrom = SIZE_MAX;
 };

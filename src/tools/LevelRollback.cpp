@@ -23,7 +23,8 @@ CLevelRollback::CLevelRollback(C3dView& view, std::string_view refusal, EFrom fr
         m_snapshot.m_sections = atStart->m_sections;
         m_snapshot.m_entries = atStart->m_entries;
     } else {
-        m_snapshot.StoreLevel(level);
+        const CUndoHistory& history = view.GetHistory();
+        m_snapshot.StoreLevel(level, history.OpenSteps() > 0 ? history.ReadySnapshot() : nullptr);
     }
 }
 

@@ -114,6 +114,30 @@ std::vector<std::vector<std::size_t>> SurfacesMeetingEdges(const CQzlSections& l
     return meeting;
 }
 
+// Appends the surfaces sector lists to surfaces (none for a sector out of range).
+void AppendSurfacesOf(const CQzlSections& level, int sector, std::vector<std::int32_t>& surfaces)
+{
+    if (!InRange(level.m_sectors, sector))
+        return;
+    const std::vector<std::int32_t>& list = At(level.m_sectors, sector)->m_surfaces;
+    surfaces.insert(surfaces.end(), list.begin(), list.end());
+}
+
+// The surfaces of the level with a corner at world vertex v, in index order.
+std::vector<std::int32_t> SurfacesAtVertex(const CQzlSections& level, std::int32_t v)
+{
+    return CollectInOrder<std::int32_t>(
+        level.m_surfaces.size(), kSurfacesForMeetThreads, kSurfacesPerMeetRun, kMaxMeetThreads,
+        [&level, v](std::size_t first, std::size_t end, std::vector<std::int32_t>& found) {
+            for (std::size_t f = first; f < end; ++f)
+                for (const CQzlVertex& corner : level.m_surfaces[f]->m_vertices)
+                    if (corner.m_worldVertex == v) {
+                        found.push_back(static_cast<std::int32_t>(f));
+                        break;
+                    }
+        });
+}
+
 // One corner of a fan triangle or a slicing surface.
 struct CNewCorner {
     CVector3 m_position;
@@ -466,10 +490,8 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         for (std::size_t f = surfacesAtFans; f < level.m_surfaces.size(); ++f)
             changed.push_back(static_cast<std::int32_t>(f));
         for (std::size_t w = sectorsAtFans; w < level.m_sectors.size(); ++w)
-            changed.insert(changed.end(), level.m_sectors[w]->m_surfaces.begin(),
-                           level.m_sectors[w]->m_surfaces.end());
-        const std::vector<std::int32_t>& prismList = At(level.m_sectors, prism)->m_surfaces;
-        changed.insert(changed.end(), prismList.begin(), prismList.end());
+            AppendSurfacesOf(level, static_cast<int>(w), changed);
+        AppendSurfacesOf(level, prism, changed);
         UpdateSectorBoundsOf(level, changed);
         CheckBoundsCurrent(level, "a pyramid's wedges");
     } else {
@@ -480,13 +502,22 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     // space above the slopes.
     const std::vector<std::int32_t>& madeSectors = slopes.m_sectors;
     const std::vector<std::int32_t>& madeSurfaces = slopes.m_surfaces;
+    // Every sector's planes and boxes are now those the full pass gives. The joins change the
+    // corners of the sectors their edits name, which their rebuilds give those values again,
+    // unless a rebuild rounds a vertex another sector may hold or a step says the level may not
+    // be current: either marks the level stale (CSplitState::m_staleMarks).
+    const std::uint64_t marksBeforeJoins = view.m_split.m_staleMarks;
+    std::vector<int> joinedSectors;
     for (const auto& [sector, e] : slices) {
         const std::optional<CEditResult> joined = JoinToTwin(view, sector, e);
         if (!joined)
             return refuse(true);
+        joinedSectors.insert(joinedSectors.end(), joined->m_sectors.begin(),
+                             joined->m_sectors.end());
         // The slopes' look below reads the joined wedges.
         RebuildAndAdd(view, pyramid.m_edit, *joined);
     }
+    const bool boundsAfterJoins = view.m_split.m_staleMarks == marksBeforeJoins;
     // The last wedge (the prism's place) and its slicing surface stay current.
     selection.m_sector = slices.back().first;
     selection.m_surface = slices.back().second;
@@ -501,7 +532,17 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         const float length = VectorLength(topCentre - apex);
         pyramid.m_raised.m_directions.push_back(length > 0.0f ? (topCentre - apex) / length
                                                               : CVector3{});
-        UpdateSectorBounds(level);
+        if (boundsAfterJoins) {
+            // Only the sectors listing a surface with a corner at the apex, and those the joins
+            // changed, can differ from what the full pass gives.
+            std::vector<std::int32_t> changed = SurfacesAtVertex(level, *centreVertex);
+            for (const int sector : joinedSectors)
+                AppendSurfacesOf(level, sector, changed);
+            UpdateSectorBoundsOf(level, changed);
+            CheckBoundsCurrent(level, "a pyramid's apex");
+        } else {
+            UpdateSectorBounds(level);
+        }
     }
 
     // Each slope takes the look of the solid surface that meets its outer edge, then the shape's
