@@ -155,15 +155,21 @@ TEST(LevelCurrent, ARebuildKeepsTheLevelCurrentOnlyWhenNoOtherSectorsValuesChang
         FullPassesMadeLevelCurrent(view.m_split);
         CutLeftLevelCurrent(view.m_split);
         ASSERT_TRUE(view.m_split.m_levelCurrent) << c.name;
+        const std::uint64_t marks = view.m_split.m_staleMarks;
         {
             const COwnVertices own(view.m_split,
                                    c.ownVertex ? static_cast<std::size_t>(shared) : SIZE_MAX);
             RebuildSector(view, 0);
         }
         EXPECT_EQ(view.m_split.m_levelCurrent, c.staysCurrent) << c.name;
+        // A step that watches the marks across the rebuild learns the same.
+        EXPECT_EQ(view.m_split.m_staleMarks == marks, c.staysCurrent) << c.name;
         // The next cut's end leaves it so.
         CutLeftLevelCurrent(view.m_split);
         EXPECT_EQ(view.m_split.m_levelCurrent, c.staysCurrent) << c.name;
+        const std::uint64_t marksAfter = view.m_split.m_staleMarks;
+        LevelMayNotBeCurrent(view.m_split);
+        EXPECT_GT(view.m_split.m_staleMarks, marksAfter) << c.name;
     }
 }
 
