@@ -3,9 +3,12 @@
 
 #include "engine/Dsound.h"
 #include "framework/Settings.h"
+#include "framework/Workers.h"
 #include "level/QzlSections.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 C3dView::C3dView(CQzlSections& level, CUndoHistory& history, const CSettings& settings,
                  CDocumentState& document, const CGameResources& game, CEngineHost& host,
@@ -69,28 +72,57 @@ C3dView::~C3dView()
     m_textureCache.reset();
 }
 
+namespace {
+
+// A large level's surfaces are let go of in runs on several threads: each writes its own.
+constexpr std::size_t kSurfacesForThreads = 16384;
+constexpr std::size_t kSurfacesPerRun = 4096;
+
+// The objects, sorted, for Owns.
+std::vector<const void*> SortedObjects(std::vector<const void*> objects)
+{
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+bool Owns(const std::vector<const void*>& sorted, const void* object)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), object);
+}
+
+}  // namespace
+
 void C3dView::DetachLevelFromRenderObjects()
 {
     // The level outlives the engine (and may be shared with a preview engine): its things and
     // surfaces must keep no pointer into the models and textures that go with this engine.
-    std::unordered_set<const void*> owned;
+    std::vector<const void*> models;
     for (const auto& model : m_thingModels)
-        owned.insert(model.get());
+        models.push_back(model.get());
+    models = SortedObjects(std::move(models));
     for (auto& thing : m_level.m_things) {
-        if (thing && owned.contains(thing->m_model)) {
+        if (thing && Owns(models, thing->m_model)) {
             thing->m_model = nullptr;
             thing->m_modelReady = 0;
         }
     }
-    owned.clear();
+    std::vector<const void*> textures;
     if (m_textureCache) {
         for (const auto& texture : m_textureCache->GetTextures())
-            owned.insert(texture.get());
+            textures.push_back(texture.get());
     }
-    for (auto& surface : m_level.m_surfaces) {
-        if (surface && owned.contains(surface->m_texture))
-            surface->m_texture = nullptr;
-    }
+    textures = SortedObjects(std::move(textures));
+    const auto detach = [this, &textures](std::size_t first, std::size_t end) {
+        for (std::size_t f = first; f < end; ++f) {
+            CQzlSurface* surface = m_level.m_surfaces[f].get();
+            if (surface && Owns(textures, surface->m_texture))
+                surface->m_texture = nullptr;
+        }
+    };
+    if (m_level.m_surfaces.size() >= kSurfacesForThreads)
+        SpreadRuns(m_level.m_surfaces.size(), kSurfacesPerRun, kMaxPassThreads, detach);
+    else
+        detach(0, m_level.m_surfaces.size());
 }
 
 CWalkState::CWalkState() = default;

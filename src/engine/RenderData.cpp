@@ -403,8 +403,9 @@ void ShapeSector(C3dView& view, int sectorIndex, EStoredValues stored, bool coun
     }
 }
 
-// Adds step to the use count of each corner's world vertex of the sector's surfaces.
-void CountSectorUses(CQzlSections& level, int sectorIndex, int step)
+// count(use count) for each corner of the sector's surfaces whose world vertex has a use count.
+template <typename Count>
+void EachCornerUse(CQzlSections& level, int sectorIndex, const Count& count)
 {
     for (const std::int32_t surfaceIndex : At(level.m_sectors, sectorIndex)->m_surfaces) {
         if (!InRange(level.m_surfaces, surfaceIndex))
@@ -412,8 +413,14 @@ void CountSectorUses(CQzlSections& level, int sectorIndex, int step)
         for (const CQzlVertex& corner : At(level.m_surfaces, surfaceIndex)->m_vertices)
             if (InRange(level.m_worldVertices, corner.m_worldVertex) &&
                 InRange(level.m_useCounts, corner.m_worldVertex))
-                At(level.m_useCounts, corner.m_worldVertex) += step;
+                count(At(level.m_useCounts, corner.m_worldVertex));
     }
+}
+
+// Adds step to the use count of each corner's world vertex of the sector's surfaces.
+void CountSectorUses(CQzlSections& level, int sectorIndex, int step)
+{
+    EachCornerUse(level, sectorIndex, [step](std::int32_t& uses) { uses += step; });
 }
 
 void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
@@ -447,6 +454,20 @@ void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
 // sectors at a time; fewer are built one after another.
 constexpr std::size_t kSectorsForThreads = 256;
 constexpr std::size_t kSectorsPerRun = 128;
+
+// CountSectorUses with step 1 of each of sectors, on several threads: the counts are sums, the
+// same in any order.
+void CountUsesOf(CQzlSections& level, std::span<const int> sectors)
+{
+    SpreadRuns(sectors.size(), kSectorsPerRun, kMaxPassThreads,
+               [&level, sectors](std::size_t first, std::size_t end) {
+                   for (std::size_t k = first; k < end; ++k)
+                       EachCornerUse(level, sectors[k], [](std::int32_t& uses) {
+                           std::atomic_ref<std::int32_t>(uses).fetch_add(1,
+                                                                         std::memory_order_relaxed);
+                       });
+               });
+}
 
 // Whether the sectors are built together (BuildApart): they are many, in range and each named
 // once, they list each surface once between them and their surfaces name each adjoin once, so
@@ -571,8 +592,7 @@ void BuildApart(C3dView& view, std::span<const int> sectors, EStoredValues store
                    }
                });
     if (countUses)
-        for (const int s : sectors)
-            CountSectorUses(level, s, 1);
+        CountUsesOf(level, sectors);
 }
 
 // BuildSector for each of sectors, in their order: together (BuildApart) when there are many and

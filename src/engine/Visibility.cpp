@@ -153,9 +153,10 @@ CPassLevel PassOf(C3dView& view, bool portalWalk, const CVisibilityPassData& dat
     return CPassLevel(data, &view.GetLevel(), portalWalk, view.GetSettings().m_removalLevel);
 }
 
-// The pass over every sector. It fills again the blocks of the last pass when there was one.
+// The pass over every sector. It fills again the blocks of the last pass when there was one;
+// the rest of that cache goes before the pass, so that the new one takes the memory it held.
 void ProcessEverySector(C3dView& view, bool portalWalk, const std::function<void()>& stepProgress,
-                        CVisibilityCache* last)
+                        std::shared_ptr<CVisibilityCache> last)
 {
     CQzlSections& level = view.GetLevel();
     CVisibilityPassData data;
@@ -170,6 +171,7 @@ void ProcessEverySector(C3dView& view, bool portalWalk, const std::function<void
     }
     view.m_visibilityPending = false;
     view.m_visibilityCache.reset();
+    last.reset();
     GatherPassData(view, portalWalk, data);
     const CPassLevel pass = PassOf(view, portalWalk, data);
     std::vector<std::int32_t> all(level.m_sectors.size());
@@ -190,8 +192,7 @@ void ProcessAllSectors(C3dView& view, const std::function<void()>& stepProgress)
     view.m_visibilityStandIn = false;
     view.m_visibilityWanted = false;
     const CForegroundWork foreground;
-    const std::shared_ptr<CVisibilityCache> last = view.m_visibilityCache;
-    ProcessEverySector(view, PortalWalkOf(view), stepProgress, last.get());
+    ProcessEverySector(view, PortalWalkOf(view), stepProgress, view.m_visibilityCache);
 }
 
 void StandInForPortalWalk(C3dView& view)
@@ -201,8 +202,7 @@ void StandInForPortalWalk(C3dView& view)
     view.m_visibilityWanted = false;
     {
         const CForegroundWork foreground;
-        const std::shared_ptr<CVisibilityCache> last = view.m_visibilityCache;
-        ProcessEverySector(view, false, {}, last.get());
+        ProcessEverySector(view, false, {}, view.m_visibilityCache);
     }
     view.m_visibilityWanted = true;
     view.GetHost().RequestBackgroundVisibility();
@@ -217,11 +217,11 @@ void ProcessSectors(C3dView& view, const std::function<void()>& stepProgress)
     const CForegroundWork foreground;
     // Taken out while it is brought up to date: a pass that fails leaves no cache, and the next
     // pass is a full one.
-    const std::shared_ptr<CVisibilityCache> cache = std::move(view.m_visibilityCache);
+    std::shared_ptr<CVisibilityCache> cache = std::move(view.m_visibilityCache);
     CQzlSections& level = view.GetLevel();
     const bool portalWalk = PortalWalkOf(view);
     if (!cache || !cache->Fits(level, portalWalk, view.GetSettings().m_removalLevel)) {
-        ProcessEverySector(view, portalWalk, stepProgress, cache.get());
+        ProcessEverySector(view, portalWalk, stepProgress, std::move(cache));
         return;
     }
     GatherPassData(view, portalWalk, cache->PassData());
