@@ -2,6 +2,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/FileIO.h"
+#include "framework/HugePages.h"
 #include "level/QzlCutShort.h"
 #include "level/QzlLines.h"
 #include "level/QzlReader.h"
@@ -31,6 +32,8 @@ ELevelForm LevelFormOf(std::span<const std::uint8_t> bytes)
 
 CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
 {
+    // A level's records are taken in one go: in huge pages, in far fewer faults.
+    const CHugePagesScope hugePages;
     // The archive form is read from the file's mapped pages: its reader checks every byte it
     // takes, once, so bytes that change meanwhile give at worst a refused file. Text is read from
     // a copy of its own.
