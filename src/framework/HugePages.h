@@ -5,7 +5,9 @@
 // huge page must be found whole and cleared whole for a few small blocks, and on a virtual
 // machine the system often finds one only in memory its host took back, which the host must then
 // give again page by page (a rebuild of the whole level that took 40 ms took 100 to 250 ms one
-// time in three). So the process takes small pages (4 KiB) but while a bulk read runs.
+// time in three). So the process takes small pages (4 KiB) but while it reads a level's archive
+// form, which takes its records in one go (a read of the text form, slower per record, gains
+// nothing from them).
 //
 // The switch is the process's own (prctl PR_SET_THP_DISABLE): memory already in huge pages keeps
 // them, and a system without huge pages, or without the switch, is left as it is.

@@ -6,8 +6,8 @@
  * same memory takes 512 times fewer faults. The kernel's "madvise" mode, the default of most
  * systems, gives huge pages only to memory that asks for them: "thp:always" asks for them for
  * every block of the heap, the allocator's own bookkeeping included. The process itself takes
- * them only while it reads a level in one go (framework/HugePages.h): elsewhere a fresh huge page
- * costs more than the small pages it replaces.
+ * them only while it reads a level's archive form (framework/HugePages.h): elsewhere a fresh huge
+ * page costs more than the small pages it replaces.
  *
  * Each arena then holds whole huge pages of its own; four arenas (instead of four per core) keep
  * the editor's many threads (the visibility workers, the driver's) from holding tens of megabytes

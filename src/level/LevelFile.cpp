@@ -32,8 +32,6 @@ ELevelForm LevelFormOf(std::span<const std::uint8_t> bytes)
 
 CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
 {
-    // A level's records are taken in one go: in huge pages, in far fewer faults.
-    const CHugePagesScope hugePages;
     // The archive form is read from the file's mapped pages: its reader checks every byte it
     // takes, once, so bytes that change meanwhile give at worst a refused file. Text is read from
     // a copy of its own.
@@ -41,6 +39,7 @@ CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
     if (HasArchiveTag(mapped.Bytes())) {
         CLevelFile file;
         file.m_form = ELevelForm::archive;
+        const CHugePagesScope hugePages;
         file.m_contents = ReadMappedQze(mapped);
         return file;
     }
@@ -48,6 +47,7 @@ CLevelFile LoadLevelFile(const std::filesystem::path& path, int product)
     CLevelFile file;
     const auto readArchive = [&] {
         file.m_form = ELevelForm::archive;
+        const CHugePagesScope hugePages;
         file.m_contents = ReadQzeBytes(bytes);
         return std::move(file);
     };
