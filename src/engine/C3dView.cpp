@@ -3,11 +3,9 @@
 
 #include "engine/Dsound.h"
 #include "framework/Settings.h"
-#include "framework/Workers.h"
 #include "level/QzlSections.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <vector>
 
 C3dView::C3dView(CQzlSections& level, CUndoHistory& history, const CSettings& settings,
@@ -74,11 +72,7 @@ C3dView::~C3dView()
 
 namespace {
 
-// A large level's surfaces are let go of in runs on several threads: each writes its own.
-constexpr std::size_t kSurfacesForThreads = 16384;
-constexpr std::size_t kSurfacesPerRun = 4096;
-
-// The objects, sorted, for Owns.
+// The objects, sorted, for Owns: a few textures or models, looked up for every surface or thing.
 std::vector<const void*> SortedObjects(std::vector<const void*> objects)
 {
     std::sort(objects.begin(), objects.end());
@@ -112,17 +106,10 @@ void C3dView::DetachLevelFromRenderObjects()
             textures.push_back(texture.get());
     }
     textures = SortedObjects(std::move(textures));
-    const auto detach = [this, &textures](std::size_t first, std::size_t end) {
-        for (std::size_t f = first; f < end; ++f) {
-            CQzlSurface* surface = m_level.m_surfaces[f].get();
-            if (surface && Owns(textures, surface->m_texture))
-                surface->m_texture = nullptr;
-        }
-    };
-    if (m_level.m_surfaces.size() >= kSurfacesForThreads)
-        SpreadRuns(m_level.m_surfaces.size(), kSurfacesPerRun, kMaxPassThreads, detach);
-    else
-        detach(0, m_level.m_surfaces.size());
+    for (auto& surface : m_level.m_surfaces) {
+        if (surface && Owns(textures, surface->m_texture))
+            surface->m_texture = nullptr;
+    }
 }
 
 CWalkState::CWalkState() = default;
