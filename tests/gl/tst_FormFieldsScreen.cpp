@@ -473,7 +473,8 @@ TEST_F(FormFieldsUnderWindowManager, TextTypedForASurfaceGoesToItWhenTheFormLeav
     auto* sectorMode =
         qobject_cast<QToolButton*>(bar->widgetForAction(Frame().Action(Cmd::kSectorMode)));
     ASSERT_NE(sectorMode, nullptr);
-    ASSERT_TRUE(sectorMode->isEnabled());
+    // The toolbar follows the selection when the editor next updates its commands.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectorMode->isEnabled(); }, kEditorWaitMs));
 
     m_messages.clear();
     QTest::mouseClick(light, Qt::LeftButton);
