@@ -455,8 +455,8 @@ void BuildSector(C3dView& view, int sectorIndex, EStoredValues stored)
 constexpr std::size_t kSectorsForThreads = 256;
 constexpr std::size_t kSectorsPerRun = 128;
 
-// CountSectorUses with step 1 of each of sectors, on several threads: the counts are sums, the
-// same in any order.
+// Adds one to the use count of each corner's world vertex of each of sectors' surfaces, on
+// several threads: the counts are sums, the same in any order.
 void CountUsesOf(CQzlSections& level, std::span<const int> sectors)
 {
     SpreadRuns(sectors.size(), kSectorsPerRun, kMaxPassThreads,

@@ -9,30 +9,15 @@
 namespace {
 
 std::mutex g_mutex;
-int g_scopes = 0;
-// Whether the switch is off (small pages): the process starts so the first time it is asked.
-bool g_started = false;
-bool g_smallPages = false;
+int g_scopes = 0;  // guarded by g_mutex
 
-// Sets the process's switch; false when the system has none.
-bool SetSmallPages(bool small)
-{
-#if defined(__linux__) && defined(PR_SET_THP_DISABLE)
-    return ::prctl(PR_SET_THP_DISABLE, small ? 1 : 0, 0, 0, 0) == 0;
-#else
-    (void)small;
-    return false;
-#endif
-}
-
-// Under g_mutex: the process takes small pages unless a scope lives.
+// Under g_mutex: the process's switch set to small pages unless a scope lives. A system without
+// the switch is left as it is.
 void Settle()
 {
-    const bool small = g_scopes == 0;
-    if (g_started && small == g_smallPages)
-        return;
-    g_started = true;
-    g_smallPages = SetSmallPages(small) && small;
+#if defined(__linux__) && defined(PR_SET_THP_DISABLE)
+    (void)::prctl(PR_SET_THP_DISABLE, g_scopes == 0 ? 1 : 0, 0, 0, 0);
+#endif
 }
 
 // The program starts on small pages: its first fresh memory after start-up is an edit's.
@@ -47,20 +32,13 @@ const bool g_settledAtStart = [] {
 CHugePagesScope::CHugePagesScope()
 {
     const std::lock_guard lock(g_mutex);
-    ++g_scopes;
-    Settle();
+    if (g_scopes++ == 0)
+        Settle();
 }
 
 CHugePagesScope::~CHugePagesScope()
 {
     const std::lock_guard lock(g_mutex);
-    --g_scopes;
-    Settle();
-}
-
-bool HugePagesAllowed()
-{
-    const std::lock_guard lock(g_mutex);
-    Settle();
-    return !g_smallPages;
+    if (--g_scopes == 0)
+        Settle();
 }

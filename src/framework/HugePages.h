@@ -21,7 +21,3 @@ public:
     CHugePagesScope(const CHugePagesScope&) = delete;
     CHugePagesScope& operator=(const CHugePagesScope&) = delete;
 };
-
-// Whether fresh memory may come in huge pages now: a scope lives, or the system refused the
-// switch (which leaves it as the system has it).
-[[nodiscard]] bool HugePagesAllowed();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -10,44 +9,28 @@
 
 namespace {
 
-// The process's switch as the system holds it: true for small pages only, none when the system
-// has no switch.
-std::optional<bool> SmallPagesSwitch()
+// The process's switch as the system holds it: 1 for small pages only, 0 for huge pages allowed
+// (-1 when the system has no switch, which fails the test: every Linux since 3.15 has it).
+int SmallPagesSwitch()
 {
-    const int state = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
-    if (state < 0)
-        return std::nullopt;
-    return state != 0;
-}
-
-// What the process must take now: small pages unless a scope lives; a system without the switch
-// is left as it is, and says huge pages may come.
-void ExpectPages(bool hugeAllowed, const char* where)
-{
-    const std::optional<bool> small = SmallPagesSwitch();
-    if (!small) {
-        EXPECT_TRUE(HugePagesAllowed()) << where;
-        return;
-    }
-    EXPECT_EQ(HugePagesAllowed(), hugeAllowed) << where;
-    EXPECT_EQ(*small, !hugeAllowed) << where;
+    return ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
 }
 
 // The process takes small pages but while a scope lives, however the scopes nest or overlap and
 // whichever threads make them.
 TEST(HugePages, OnlyWhileAScopeLives)
 {
-    ExpectPages(false, "before any scope");
+    EXPECT_EQ(SmallPagesSwitch(), 1) << "before any scope";
     {
         const CHugePagesScope outer;
-        ExpectPages(true, "in a scope");
+        EXPECT_EQ(SmallPagesSwitch(), 0) << "in a scope";
         {
             const CHugePagesScope inner;
-            ExpectPages(true, "in a nested scope");
+            EXPECT_EQ(SmallPagesSwitch(), 0) << "in a nested scope";
         }
-        ExpectPages(true, "after the nested scope, in the outer one");
+        EXPECT_EQ(SmallPagesSwitch(), 0) << "after the nested scope, in the outer one";
     }
-    ExpectPages(false, "after the last scope");
+    EXPECT_EQ(SmallPagesSwitch(), 1) << "after the last scope";
 
     // Scopes of several threads, each begun and ended many times over, overlapping.
     std::vector<std::thread> threads;
@@ -55,12 +38,12 @@ TEST(HugePages, OnlyWhileAScopeLives)
         threads.emplace_back([] {
             for (int i = 0; i < 500; ++i) {
                 const CHugePagesScope scope;
-                EXPECT_TRUE(HugePagesAllowed());
+                EXPECT_EQ(SmallPagesSwitch(), 0);
             }
         });
     for (std::thread& thread : threads)
         thread.join();
-    ExpectPages(false, "after the threads' scopes");
+    EXPECT_EQ(SmallPagesSwitch(), 1) << "after the threads' scopes";
 }
 
 }  // namespace
