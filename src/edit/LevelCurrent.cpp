@@ -149,6 +149,13 @@ void CutLeftLevelCurrent(CSplitState& split)
         split.m_levelCurrent = !split.m_levelStale;
 }
 
+void StepLeftLevelCurrent(CSplitState& split, CQzlSections& level, const char* where)
+{
+    CheckLevelCurrent(level, where);
+    FullPassesMadeLevelCurrent(split);
+    CutLeftLevelCurrent(split);
+}
+
 bool CheckingLevelCurrent()
 {
     return EnvironmentSwitchOn("QZ_CHECK_LEVEL_CURRENT");

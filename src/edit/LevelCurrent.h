@@ -76,6 +76,10 @@ void FullPassesMadeLevelCurrent(CSplitState& split);
 // A cut went through: within a builder (CKeepLevelCurrent) the level is current after it unless
 // something since the last full passes may have left it otherwise (CSplitState::m_levelStale).
 void CutLeftLevelCurrent(CSplitState& split);
+// A builder's step that is no cut has just left every sector's planes and boxes and every
+// adjoin's link as the full passes give them (its own passes made them so; checked as
+// CheckLevelCurrent checks, at where): within the builder the level is current after it.
+void StepLeftLevelCurrent(CSplitState& split, CQzlSections& level, const char* where);
 
 // Whether QZ_CHECK_LEVEL_CURRENT is set (and not "0"); the test runs set it.
 bool CheckingLevelCurrent();

@@ -2,6 +2,7 @@
 
 #include "commands/EditResult.h"
 #include "edit/CutToPolygon.h"
+#include "edit/LevelCurrent.h"
 #include "engine/C3dView.h"
 #include "engine/RenderData.h"
 #include "engine/SelectionTests.h"
@@ -149,16 +150,30 @@ struct CTwinSearch {
     std::vector<CTwin> m_candidates;
 };
 
+// Whether a sector whose box is the one the bounds pass gives it holds no corner that SamePoint
+// takes for point: the box lies farther than the tolerance from it along an axis (a box that is
+// not finite is not passed over).
+bool BoxFarFrom(const CBoundingBox& box, const CVector3& point)
+{
+    constexpr float kMargin = 2.0f * kLinkTolerance;
+    return point.x < box.min.x - kMargin || point.x > box.max.x + kMargin ||
+           point.y < box.min.y - kMargin || point.y > box.max.y + kMargin ||
+           point.z < box.min.z - kMargin || point.z > box.max.z + kMargin;
+}
+
 // The search over the sectors first to end (sector, S's own, left out), stopping at the first
-// exact twin.
+// exact twin. With near (S's first corner, every sector's box current), only the exact twin is
+// looked for, in the sectors whose box is not far from it: the surfaces facing S are not
+// gathered.
 void SearchTwinIn(const CQzlSections& level, int sector, int surface, const std::vector<int>& cs,
-                  const CVerticesAt& atFirst, std::size_t first, std::size_t end,
-                  CTwinSearch& found)
+                  const CVerticesAt& atFirst, const CVector3* near, std::size_t first,
+                  std::size_t end, CTwinSearch& found)
 {
     const CQzlSurface& s = *At(level.m_surfaces, surface);
     const float offset = PlaneOffset(level, s);
     for (std::size_t j = first; j < end; ++j) {
-        if (static_cast<int>(j) == sector)
+        if (static_cast<int>(j) == sector ||
+            (near != nullptr && BoxFarFrom(level.m_sectors[j]->m_boundBox, *near)))
             continue;
         for (const std::int32_t t : level.m_sectors[j]->m_surfaces) {
             if (!InRange(level.m_surfaces, t) || t == surface)
@@ -168,7 +183,7 @@ void SearchTwinIn(const CQzlSections& level, int sector, int surface, const std:
             const CQzlSurface& other = *At(level.m_surfaces, t);
             if (other.m_adjoin >= 0)
                 continue;
-            if (FacesInPlane(level, s, offset, other))
+            if (near == nullptr && FacesInPlane(level, s, offset, other))
                 found.m_candidates.push_back({static_cast<int>(j), t});
             if (cs.empty() || !HasCornerAt(level, other, atFirst))
                 continue;
@@ -189,18 +204,18 @@ constexpr std::size_t kSectorsPerTwinRun = 1024;
 constexpr std::size_t kMaxTwinThreads = 8;
 
 CTwinSearch SearchTwin(const CQzlSections& level, int sector, int surface,
-                       const std::vector<int>& cs, const CVerticesAt& atFirst)
+                       const std::vector<int>& cs, const CVerticesAt& atFirst, const CVector3* near)
 {
     const std::size_t sectors = level.m_sectors.size();
     CTwinSearch found;
     if (sectors < kSectorsForTwinThreads) {
-        SearchTwinIn(level, sector, surface, cs, atFirst, 0, sectors, found);
+        SearchTwinIn(level, sector, surface, cs, atFirst, near, 0, sectors, found);
         return found;
     }
     std::vector<CTwinSearch> runs((sectors + kSectorsPerTwinRun - 1) / kSectorsPerTwinRun);
     SearchRuns(sectors, kSectorsPerTwinRun, kMaxTwinThreads,
                [&](std::size_t run, std::size_t first, std::size_t end) {
-                   SearchTwinIn(level, sector, surface, cs, atFirst, first, end, runs[run]);
+                   SearchTwinIn(level, sector, surface, cs, atFirst, near, first, end, runs[run]);
                    return runs[run].m_twin.m_surface >= 0;
                });
     for (CTwinSearch& run : runs) {
@@ -359,7 +374,7 @@ std::optional<CEditResult> JoinToTwin(C3dView& view)
     return JoinToTwin(view, view.m_selection.m_sector, view.m_selection.m_surface);
 }
 
-std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
+std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface, ESectorBoxes boxes)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface) ||
@@ -373,7 +388,17 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface)
     const CVerticesAt atFirst =
         cs.empty() ? CVerticesAt{}
                    : VerticesAt(level, CornerPosition(level, s, static_cast<std::size_t>(cs[0])));
-    CTwinSearch found = SearchTwin(level, sector, surface, cs, atFirst);
+    // The exact twin has a corner at S's first corner, inside its sector's box: when every box
+    // is current, the sectors whose box is far from that corner are passed over. Only without
+    // an exact twin are the surfaces facing S needed, from a search through every sector.
+    CTwinSearch found;
+    if (boxes == ESectorBoxes::kCurrent && !cs.empty() && !atFirst.m_origin) {
+        CheckBoundsCurrent(level, "a link that reads the sectors' boxes");
+        const CVector3 first = CornerPosition(level, s, static_cast<std::size_t>(cs[0]));
+        found = SearchTwin(level, sector, surface, cs, atFirst, &first);
+    }
+    if (found.m_twin.m_surface < 0)
+        found = SearchTwin(level, sector, surface, cs, atFirst, nullptr);
     CTwin twin = found.m_twin;
     std::vector<int> walk = std::move(found.m_walk);
     const std::vector<CTwin>& candidates = found.m_candidates;

@@ -42,9 +42,18 @@ struct CTwin {
 // sector, then Q). None, with no adjoin made, when S has no twin (or there is no current surface,
 // or it already has an adjoin); Q is then shown again as above.
 [[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view);
+// What JoinToTwin may take of the sectors' boxes: nothing, or (kCurrent) that every sector's box
+// is the one the bounds pass gives it (UpdateSectorBounds; checked as CheckBoundsCurrent checks),
+// so that the search for an exact twin passes over the sectors whose box is far from S's first
+// corner. The same twin either way.
+enum class ESectorBoxes {
+    kAnyState,
+    kCurrent,
+};
 // JoinToTwin of surface S of sector Q given here instead of the selection, which it leaves as it
 // was (the selection's sector and surface are neither read nor changed).
-[[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface);
+[[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface,
+                                                    ESectorBoxes boxes = ESectorBoxes::kAnyState);
 
 // Removes the adjoin pair of the current surface S and gives S and its twin T the plain solid
 // look: material 0 (the default material "dflt.mat" when the level has no material), surface

@@ -3,6 +3,7 @@
 #include "commands/EditResult.h"
 #include "commands/FinishEdit.h"
 #include "commands/Undo.h"
+#include "edit/LevelCurrent.h"
 #include "engine/C3dView.h"
 #include "engine/EngineHost.h"
 #include "engine/GridPoints.h"
@@ -74,7 +75,7 @@ bool BuildLevel(C3dView& view, int room, int base, const CVector3& n, const CVec
     shape.m_widthAxis = s;
     shape.m_look = look;
     // A refusal goes back through every level to the landscape's rollback.
-    const CPyramidOptions options{false, firstLevel, false, true};
+    const CPyramidOptions options{false, firstLevel, false, true, true};
     if (TooFineToSplit(view.GetLevel(), base)) {
         view.GetHost().ShowMessage(kLandscapeTooFine);
         return false;
@@ -222,6 +223,8 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
     // Nothing is changed before this point: the undo step's snapshot is the level's state.
     CLevelRollback rollback(view, kLandscapeFailedText, CLevelRollback::EFrom::kStepStart);
     const CSoundnessCheck soundness(level, start);
+    // Each slicing goes on from the planes, boxes and links the one before left current.
+    const CKeepLevelCurrent keepCurrent(view.m_split, rollback.FromCurrentLevel());
     std::vector<std::int32_t> slopes;
     CPyramidResult sliced;
     if (!BuildLevel(view, start, surface, n, d, s, params.m_splits, params.m_look, true, slopes,
@@ -247,7 +250,14 @@ std::optional<CEditResult> BuildLandscape(C3dView& view, const CLandscapeParams&
                                    vertex.z + r * directions[i].z});
     }
     // The slopes' planes follow their corners, and a slope too steep to walk on is no floor.
-    UpdateSectorBounds(level);
+    // When the slicings left the level current, only the sectors listing a surface with a corner
+    // at a raised centre can differ from what the full pass gives.
+    if (view.m_split.m_levelCurrent && !view.m_split.m_levelStale) {
+        UpdateSectorBoundsOf(level, SurfacesAtVertices(level, raised));
+        CheckBoundsCurrent(level, "a landscape's ground");
+    } else {
+        UpdateSectorBounds(level);
+    }
     for (const std::int32_t slope : slopes)
         UpdateFloorFlag(*At(level.m_surfaces, slope));
     std::vector<std::int32_t> made{start};

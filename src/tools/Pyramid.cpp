@@ -123,21 +123,6 @@ void AppendSurfacesOf(const CQzlSections& level, int sector, std::vector<std::in
     surfaces.insert(surfaces.end(), list.begin(), list.end());
 }
 
-// The surfaces of the level with a corner at world vertex v, in index order.
-std::vector<std::int32_t> SurfacesAtVertex(const CQzlSections& level, std::int32_t v)
-{
-    return CollectInOrder<std::int32_t>(
-        level.m_surfaces.size(), kSurfacesForMeetThreads, kSurfacesPerMeetRun, kMaxMeetThreads,
-        [&level, v](std::size_t first, std::size_t end, std::vector<std::int32_t>& found) {
-            for (std::size_t f = first; f < end; ++f)
-                for (const CQzlVertex& corner : level.m_surfaces[f]->m_vertices)
-                    if (corner.m_worldVertex == v) {
-                        found.push_back(static_cast<std::int32_t>(f));
-                        break;
-                    }
-        });
-}
-
 // One corner of a fan triangle or a slicing surface.
 struct CNewCorner {
     CVector3 m_position;
@@ -276,6 +261,22 @@ bool WallsLeanOut(const CQzlSections& level, int sector, int base, const CRaised
 }
 
 }  // namespace
+
+std::vector<std::int32_t> SurfacesAtVertices(const CQzlSections& level,
+                                             std::vector<std::int32_t> vertices)
+{
+    std::ranges::sort(vertices);
+    return CollectInOrder<std::int32_t>(
+        level.m_surfaces.size(), kSurfacesForMeetThreads, kSurfacesPerMeetRun, kMaxMeetThreads,
+        [&level, &vertices](std::size_t first, std::size_t end, std::vector<std::int32_t>& found) {
+            for (std::size_t f = first; f < end; ++f)
+                for (const CQzlVertex& corner : level.m_surfaces[f]->m_vertices)
+                    if (std::ranges::binary_search(vertices, corner.m_worldVertex)) {
+                        found.push_back(static_cast<std::int32_t>(f));
+                        break;
+                    }
+        });
+}
 
 std::optional<CPyramidResult> RaisePyramid(C3dView& view, const CRaisedShape& shape)
 {
@@ -509,7 +510,11 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     const std::uint64_t marksBeforeJoins = view.m_split.m_staleMarks;
     std::vector<int> joinedSectors;
     for (const auto& [sector, e] : slices) {
-        const std::optional<CEditResult> joined = JoinToTwin(view, sector, e);
+        // Every box is as the wedges' pass left it while no join's rebuild marked the level.
+        const std::optional<CEditResult> joined =
+            JoinToTwin(view, sector, e,
+                       view.m_split.m_staleMarks == marksBeforeJoins ? ESectorBoxes::kCurrent
+                                                                     : ESectorBoxes::kAnyState);
         if (!joined)
             return refuse(true);
         joinedSectors.insert(joinedSectors.end(), joined->m_sectors.begin(),
@@ -522,8 +527,10 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     selection.m_sector = slices.back().first;
     selection.m_surface = slices.back().second;
 
-    // The centre of the base fan goes up to the apex; the slopes' planes follow it.
-    if (centreVertex && InRange(level.m_worldVertices, *centreVertex)) {
+    // The centre of the base fan goes up to the apex; the slopes' planes follow it, and every
+    // sector's planes and boxes are then those the full pass gives.
+    const bool apexRaised = centreVertex && InRange(level.m_worldVertices, *centreVertex);
+    if (apexRaised) {
         CWorldVertex& vertex = At(level.m_worldVertices, *centreVertex);
         vertex.x = apex.x;
         vertex.y = apex.y;
@@ -535,7 +542,7 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         if (boundsAfterJoins) {
             // Only the sectors listing a surface with a corner at the apex, and those the joins
             // changed, can differ from what the full pass gives.
-            std::vector<std::int32_t> changed = SurfacesAtVertex(level, *centreVertex);
+            std::vector<std::int32_t> changed = SurfacesAtVertices(level, {*centreVertex});
             for (const int sector : joinedSectors)
                 AppendSurfacesOf(level, sector, changed);
             UpdateSectorBoundsOf(level, changed);
@@ -579,6 +586,12 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
         result.m_updateViews = true;
     }
     pyramid.m_slopes = std::move(slopes);
+    if (options.m_leaveCurrent && apexRaised && view.m_split.m_keepCurrent) {
+        // The wedges took surfaces out of the prism's list: the adjoins behind them are linked
+        // again.
+        level.LinkAdjoins();
+        StepLeftLevelCurrent(view.m_split, level, "a pyramid's slicing");
+    }
     return pyramid;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class C3dView;
+class CQzlSections;
 
 inline constexpr std::string_view kPyramidTooHigh =
     "Cannot create Pyramid. The specified height exceeds the current sector.";
@@ -84,6 +85,11 @@ struct CPyramidOptions {
     bool m_enclosed = false;  // a step of a builder whose own rollback, made before it, takes the
                               // level back whenever the slicing refuses: a refusal leaves the
                               // level as the refusing step left it (CLevelRollback::EFrom)
+    // Within a builder that keeps the level current (CKeepLevelCurrent, edit/LevelCurrent.h):
+    // when the slicing's own bounds passes leave every sector's planes and boxes as the full pass
+    // gives them, the adjoins are linked again and the level counts as current, so that the
+    // builder's next slicing recomputes only what it changes.
+    bool m_leaveCurrent = false;
 };
 
 // Slices the current sector above the current surface into one wedge sector per edge of the
@@ -114,6 +120,10 @@ struct CPyramidOptions {
 [[nodiscard]] std::optional<CPyramidResult> BuildPyramid(C3dView& view, int sector, int surface,
                                                          const CRaisedShape& shape,
                                                          const CPyramidOptions& options);
+
+// The surfaces of the level with a corner at one of the world vertices, in index order.
+[[nodiscard]] std::vector<std::int32_t> SurfacesAtVertices(const CQzlSections& level,
+                                                           std::vector<std::int32_t> vertices);
 
 // Replaces surface of sector by a fan of triangles around centre (the first triangle keeps the
 // surface's record, the others copy its look and are appended), its adjoined twin likewise, the

@@ -718,6 +718,40 @@ TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
     }
 }
 
+// A link that may read the sectors' boxes (every one current) makes the same edit as one that
+// looks through every sector: a twin whose corners are within the tolerance of the surface's but
+// outside its box, and a face to cut to the surface's outline, which only the search through
+// every sector offers.
+TEST(LinkSurface, ReadingTheSectorsBoxesFindsTheSameTwin)
+{
+    struct Case {
+        const char* name;
+        CQzlSections (*make)();
+        int sector;
+        EBoxSide side;
+    };
+    const Case cases[] = {
+        {"faces half a thousandth apart", BoxesHalfAThousandthApart, 0, kBoxXHigh},
+        {"from the other side", BoxesHalfAThousandthApart, 1, kBoxXLow},
+        {"a large face cut to the outline", SmallBoxOnALargeWall, 0, kBoxXHigh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::uint8_t>> levels;
+        for (const ESectorBoxes boxes : {ESectorBoxes::kAnyState, ESectorBoxes::kCurrent}) {
+            CFixtureEngine f(c.make());
+            const int surface = BoxSurface(f.m_level, c.sector, c.side);
+            ASSERT_TRUE(UndoGivesBackExactBytes(f.m_view, [&] {
+                return FinishEdit(f.m_view, JoinToTwin(f.m_view, c.sector, surface, boxes));
+            }));
+            EXPECT_GE(SurfaceOf(f.m_level, surface).m_adjoin, 0);
+            EXPECT_TRUE(LevelIsSound(f.m_level));
+            levels.push_back(WriteLevelBytes(f.m_level));
+        }
+        EXPECT_EQ(levels[0], levels[1]);
+    }
+}
+
 // A level large enough to be searched in runs on several threads finds the twin the first in
 // level order, wherever the surface and its twins stand: a box laid over a sector of the grid
 // offers a second exact twin, in a later run than the grid's own.
@@ -740,9 +774,15 @@ TEST(LinkSurface, ALargeLevelTakesTheFirstTwinInLevelOrder)
         int sector;
         EBoxSide side;
         int twinSector;  // the twin is its wall facing the other way
+        ESectorBoxes boxes;
     } const cases[] = {
-        {"the grid's wall before the box's", kA + 1, kBoxXLow, kA},
-        {"a wall of the box, its twin in an earlier run", copy, kBoxXHigh, kA + 1},
+        {"the grid's wall before the box's", kA + 1, kBoxXLow, kA, ESectorBoxes::kAnyState},
+        {"a wall of the box, its twin in an earlier run", copy, kBoxXHigh, kA + 1,
+         ESectorBoxes::kAnyState},
+        // Only the sectors whose box is near the wall's first corner are looked through: the
+        // same twins.
+        {"the grid's wall, the boxes read", kA + 1, kBoxXLow, kA, ESectorBoxes::kCurrent},
+        {"the box's wall, the boxes read", copy, kBoxXHigh, kA + 1, ESectorBoxes::kCurrent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -753,7 +793,7 @@ TEST(LinkSurface, ALargeLevelTakesTheFirstTwinInLevelOrder)
         const std::size_t adjoins = level.m_adjoins.size();
         std::optional<CEditResult> done;
         ASSERT_TRUE(UndoGivesBackExactBytes(f.m_view, [&] {
-            done = JoinToTwin(f.m_view, c.sector, surface);
+            done = JoinToTwin(f.m_view, c.sector, surface, c.boxes);
             return FinishEdit(f.m_view, done);
         }));
         ASSERT_TRUE(done.has_value());
