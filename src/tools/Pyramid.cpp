@@ -26,6 +26,7 @@
 #include "tools/NewSector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,60 @@ bool MeetsEdge(const CQzlSections& level, const CQzlSurface& outer, const CVecto
     return false;
 }
 
+// The box of a surface's corners, for passing over the surfaces that no outer edge can meet.
+// EdgesOverlap takes a point for one on an edge of the surface when PointOnLineParam does: along
+// an axis the edge runs by more than the tolerance, the point's parameter stays within the
+// tolerance of one in [0, 1], so the point lies within the tolerance times the edge's run of the
+// edge's extent; along an axis it runs by less, within the tolerance of the edge's start. Along
+// an axis where the edge runs by exactly the tolerance, or by no finite amount, PointOnLineParam
+// sets no bound: the box then bounds nothing.
+struct CCornerBox {
+    static constexpr float CVector3::*kAxes[] = {&CVector3::x, &CVector3::y, &CVector3::z};
+    CVector3 m_low;
+    CVector3 m_high;
+    bool m_bounds = false;
+
+    CCornerBox(const CQzlSections& level, const CQzlSurface& surface)
+    {
+        const std::size_t count = surface.m_vertices.size();
+        if (count == 0)
+            return;
+        CVector3 before = CornerPosition(level, surface, count - 1);
+        m_low = m_high = before;
+        m_bounds = true;
+        for (std::size_t k = 0; k < count; ++k) {
+            const CVector3 corner = CornerPosition(level, surface, k);
+            for (const auto axis : kAxes) {
+                const float run = corner.*axis - before.*axis;
+                m_bounds = m_bounds && std::isfinite(run) && std::fabs(run) != kTolerance;
+            }
+            m_low = {std::min(m_low.x, corner.x), std::min(m_low.y, corner.y),
+                     std::min(m_low.z, corner.z)};
+            m_high = {std::max(m_high.x, corner.x), std::max(m_high.y, corner.y),
+                      std::max(m_high.z, corner.z)};
+            before = corner;
+        }
+    }
+
+    // Whether no edge of the surface can hold p: p lies beyond the box along an axis by far more
+    // than the tolerance times (1 + the box's extent) and the rounding of the numbers involved.
+    bool Excludes(const CVector3& p) const
+    {
+        constexpr float kMargin = 1e-3f;
+        if (!m_bounds)
+            return false;
+        for (const auto axis : kAxes) {
+            const float low = m_low.*axis;
+            const float high = m_high.*axis;
+            const float v = p.*axis;
+            const float margin = kMargin * (1.0f + (high - low) + std::fabs(v));
+            if (v < low - margin || v > high + margin)
+                return true;
+        }
+        return false;
+    }
+};
+
 // A large level's surfaces are gone through in runs on several threads; the runs' finds joined
 // in run order are in level order.
 constexpr std::size_t kSurfacesForMeetThreads = 16384;
@@ -100,8 +155,10 @@ std::vector<std::vector<std::size_t>> SurfacesMeetingEdges(const CQzlSections& l
             const CQzlSurface& outer = *level.m_surfaces[u];
             if (outer.m_adjoin >= 0)
                 continue;
+            const CCornerBox box(level, outer);
             for (std::size_t w = 0; w < slopes.size(); ++w)
                 if (edges[w].m_found && static_cast<std::int32_t>(u) != slopes[w] &&
+                    !box.Excludes(edges[w].m_p) &&
                     MeetsEdge(level, outer, edges[w].m_p, edges[w].m_q))
                     found.emplace_back(u, w);
         }
