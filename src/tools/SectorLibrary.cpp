@@ -197,7 +197,6 @@ std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name
         return std::nullopt;
 
     BuildResourceLists(level, view.GetGame());
-    const std::uint64_t marksBeforeBuild = view.m_split.m_staleMarks;
     RebuildAll(view, false);
 
     // The loaded sectors' open faces are joined to the level where they touch it; each link reads
@@ -212,13 +211,8 @@ std::optional<CEditResult> LoadGroupSectors(C3dView& view, std::string_view name
             const CQzlSurface& record = *At(level.m_surfaces, surface);
             if (record.m_surfaceFlags != 0 || record.m_faceFlags != 0 || record.m_adjoin != -1)
                 continue;
-            // Each sector's build gave it the box the bounds pass gives, and so does each
-            // link's rebuild, while no build rounded a vertex another sector may hold.
-            const ESectorBoxes boxes = view.m_split.m_staleMarks == marksBeforeBuild
-                                           ? ESectorBoxes::kCurrent
-                                           : ESectorBoxes::kAnyState;
             if (const std::optional<CEditResult> linked =
-                    JoinToTwin(view, static_cast<int>(s), surface, boxes)) {
+                    JoinToTwin(view, static_cast<int>(s), surface)) {
                 RebuildAndAdd(view, edit, *linked);
             }
         }
