@@ -487,13 +487,15 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
     // fans change the prism alone; unless their rebuild rounds a vertex another sector may hold
     // (which leaves the level stale), the first bounds pass then needs to look at the prism's
     // sectors alone.
-    const bool currentBefore =
-        view.m_split.m_levelCurrent && !view.m_split.m_levelStale && view.m_split.m_runs == 0 &&
+    const bool endsWithoutTwins =
         At(level.m_surfaces, base)->m_adjoin < 0 && At(level.m_surfaces, opposite)->m_adjoin < 0;
+    const bool currentBefore = view.m_split.m_levelCurrent && !view.m_split.m_levelStale &&
+                               view.m_split.m_runs == 0 && endsWithoutTwins;
     if (!currentBefore)
         LevelMayNotBeCurrent(view.m_split);
     const std::size_t surfacesAtFans = level.m_surfaces.size();
     const std::size_t sectorsAtFans = level.m_sectors.size();
+    const std::size_t verticesAtFans = level.m_worldVertices.size();
 
     // Both ends become fans: the base around its centroid, the opposite surface around its own.
     const CMadePieces baseFan = FanTriangulateSurface(view, prism, base, centre);
@@ -598,8 +600,23 @@ std::optional<CPyramidResult> BuildPyramid(C3dView& view, int start, int base,
                                                               : CVector3{});
         if (boundsAfterJoins) {
             // Only the sectors listing a surface with a corner at the apex, and those the joins
-            // changed, can differ from what the full pass gives.
-            std::vector<std::int32_t> changed = SurfacesAtVertices(level, {*centreVertex});
+            // changed, can differ from what the full pass gives. An apex that the base's fan
+            // added (its first corner still names it), with no twin of either end fanned around
+            // it, is held only by the two ends, the surfaces made since and those whose corners a
+            // join moved onto it, whose sectors the joins name; else every surface is looked at.
+            const std::vector<CQzlVertex>& fanFirst =
+                At(level.m_surfaces, baseFan.m_surfaces.front())->m_vertices;
+            const bool apexMadeHere =
+                endsWithoutTwins && static_cast<std::size_t>(*centreVertex) >= verticesAtFans &&
+                !fanFirst.empty() && fanFirst.front().m_worldVertex == *centreVertex;
+            std::vector<std::int32_t> changed;
+            if (apexMadeHere) {
+                changed = {base, opposite};
+                for (std::size_t f = surfacesAtFans; f < level.m_surfaces.size(); ++f)
+                    changed.push_back(static_cast<std::int32_t>(f));
+            } else {
+                changed = SurfacesAtVertices(level, {*centreVertex});
+            }
             for (const int sector : joinedSectors)
                 AppendSurfacesOf(level, sector, changed);
             UpdateSectorBoundsOf(level, changed);
