@@ -151,8 +151,9 @@ struct CTwinSearch {
 };
 
 // Whether a sector whose box is the one the bounds pass gives it holds no corner that SamePoint
-// takes for point: the box lies farther than the tolerance from it along an axis (a box that is
-// not finite is not passed over).
+// takes for point: the box lies farther than the tolerance from it along an axis. A box with a
+// coordinate that is not a number lies far from nothing; the empty box of a sector without
+// corners, from everything.
 bool BoxFarFrom(const CBoundingBox& box, const CVector3& point)
 {
     constexpr float kMargin = 2.0f * kLinkTolerance;
