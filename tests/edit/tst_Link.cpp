@@ -719,9 +719,9 @@ TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
 }
 
 // A link that may read the sectors' boxes (every one current) makes the same edit as one that
-// looks through every sector: a twin whose corners are within the tolerance of the surface's but
-// outside its box, and a face to cut to the surface's outline, which only the search through
-// every sector offers.
+// looks through every sector: a twin whose sector's box does not hold the surface's corners but
+// lies within the tolerance of them, and a face to cut to the surface's outline, which only the
+// search through every sector offers.
 TEST(LinkSurface, ReadingTheSectorsBoxesFindsTheSameTwin)
 {
     struct Case {
