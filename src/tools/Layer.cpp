@@ -414,7 +414,9 @@ void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, g) || polygon.size() < 3)
         return;
-    level.LinkAdjoins();
+    // The surface behind the adjoin is the one its link names. Taking an adjoin pair away leaves
+    // every other link as it was, so the far side's split finds its links current too.
+    CheckLinksCurrent(level, "a layer's cap");
     const std::int32_t adjoin = level.m_surfaces[g]->m_adjoin;
     const bool adjoined = InRange(level.m_adjoins, adjoin);
     if (adjoined) {
@@ -552,7 +554,8 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
     selection.m_pickedNodes = {corners[0] + normal * height, corners[2] + normal * height,
                                corners[1] + normal * height};
     // The split's switches go to the layer's finish. From a level found current it recomputes and
-    // relinks only what it changes; the steps after it make their own passes.
+    // relinks only what it changes; it leaves every link as the full pass gives it, which the cap's
+    // cut reads, and the steps after that make their own passes.
     std::optional<CEditResult> split;
     {
         std::optional<CKeepLevelCurrent> keepCurrent;

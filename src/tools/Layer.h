@@ -105,6 +105,7 @@ inline constexpr std::string_view kLayerShapeText =
 // Cuts surface g (a plane surface of sector) into the inner piece, the polygon, and one ring
 // piece per polygon edge, on both sides of its adjoin; relink: the pieces are linked again to
 // their counterparts and sector rebuilt. The selection is neither read nor changed; nothing for a
-// sector or surface out of range.
+// sector or surface out of range. The adjoins' links must be those CQzlSections::LinkAdjoins
+// gives (a sector split that goes through leaves them so; checked under QZ_CHECK_LEVEL_CURRENT).
 void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
                         std::span<const CVector3> polygon, const CVector3& centre, bool relink);
