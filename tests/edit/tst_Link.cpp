@@ -649,20 +649,22 @@ TEST(UnlinkSurface, ASurfaceWithoutAdjoinIsLeftAlone)
 
 // The builders name the surface to link or unlink instead of making it current: the level ends as
 // the selection's forms leave it, and the selection stays where the user left it.
+// A surface of a small level to link: the level, its sector and the side of its box.
+struct CLinkCase {
+    const char* name;
+    CQzlSections (*make)();
+    int sector;
+    EBoxSide side;
+};
+
 TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
 {
-    struct Case {
-        const char* name;
-        CQzlSections (*make)();
-        int sector;
-        EBoxSide side;
-    };
-    const Case cases[] = {
+    const CLinkCase cases[] = {
         {"an identical face", BoxesHalfAThousandthApart, 0, kBoxXHigh},
         // The cut makes its piece current on the way.
         {"a large face cut to the outline", SmallBoxOnALargeWall, 0, kBoxXHigh},
     };
-    for (const Case& c : cases) {
+    for (const CLinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         // What the selection's forms leave.
         CFixtureEngine byName(c.make());
@@ -724,18 +726,12 @@ TEST(LinkSurface, TheTargetGivenLeavesTheSelectionAlone)
 // search through every sector offers.
 TEST(LinkSurface, ReadingTheSectorsBoxesFindsTheSameTwin)
 {
-    struct Case {
-        const char* name;
-        CQzlSections (*make)();
-        int sector;
-        EBoxSide side;
-    };
-    const Case cases[] = {
+    const CLinkCase cases[] = {
         {"faces half a thousandth apart", BoxesHalfAThousandthApart, 0, kBoxXHigh},
         {"from the other side", BoxesHalfAThousandthApart, 1, kBoxXLow},
         {"a large face cut to the outline", SmallBoxOnALargeWall, 0, kBoxXHigh},
     };
-    for (const Case& c : cases) {
+    for (const CLinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::vector<std::uint8_t>> levels;
         for (const ESectorBoxes boxes : {ESectorBoxes::kAnyState, ESectorBoxes::kCurrent}) {
