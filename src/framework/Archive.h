@@ -112,6 +112,40 @@ public:
         m_pos += size;
     }
 
+    // Unchecked writes of the fixed-size primitives into room already made.
+    class CByteSpan {
+    public:
+        explicit CByteSpan(std::uint8_t* bytes) : m_at(bytes) {}
+        void WriteByte(std::uint8_t v) { Next(v); }
+        void WriteWord(std::uint16_t v) { Next(v); }
+        void WriteDWord(std::uint32_t v) { Next(v); }
+        void WriteInt(std::int32_t v) { Next(v); }
+        void WriteFloat(float v) { Next(v); }
+        const std::uint8_t* At() const { return m_at; }
+
+    private:
+        template <class T>
+        void Next(T v)
+        {
+            std::memcpy(m_at, &v, sizeof(T));
+            m_at += sizeof(T);
+        }
+        std::uint8_t* m_at;
+    };
+    // Storing: fields(target) writes the next size bytes of fixed-size primitives through a
+    // CByteSpan over room made for all of them at once: the bytes the same writes give one by one.
+    template <class Fields>
+    void WriteFixed(std::size_t size, Fields&& fields)
+    {
+        if (m_out.size() + size > m_flushAt)
+            Flush();
+        const std::size_t at = m_out.size();
+        m_out.resize(at + size);
+        CByteSpan run(m_out.data() + at);
+        fields(run);
+        assert(run.At() == m_out.data() + at + size);
+    }
+
     // ---- strings: length 1 byte (<255), else 0xFF + word (<0xFFFE), else 0xFF 0xFFFF + dword ----
     void WriteString(std::string_view s);
     std::string ReadString();

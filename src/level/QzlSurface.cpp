@@ -30,22 +30,27 @@ CQzlSurface::CQzlSurface(const CQzlSurface& source, bool copyCorners, bool rever
 void CQzlSurface::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteInt(m_material);
-        ar.WriteDWord(m_surfaceFlags);
-        ar.WriteDWord(m_faceFlags);
-        ar.WriteInt(m_geo);
-        ar.WriteInt(m_light);
-        ar.WriteInt(m_tex);
-        ar.WriteInt(m_adjoin);
-        ar.WriteFloat(m_extraLight);
+        constexpr std::size_t kField = sizeof(std::int32_t);
+        ar.WriteFixed(8 * kField, [this](auto& out) {
+            out.WriteInt(m_material);
+            out.WriteDWord(m_surfaceFlags);
+            out.WriteDWord(m_faceFlags);
+            out.WriteInt(m_geo);
+            out.WriteInt(m_light);
+            out.WriteInt(m_tex);
+            out.WriteInt(m_adjoin);
+            out.WriteFloat(m_extraLight);
+        });
         ar.WriteObArray(m_vertices);
-        ar.WriteFloat(m_angle);
-        ar.WriteFloat(m_uOffset);
-        ar.WriteFloat(m_vOffset);
-        ar.WriteFloat(m_uScale);
-        ar.WriteFloat(m_vScale);
-        ar.WriteInt(m_startVertex);
-        WriteVector3(ar, m_normal);
+        ar.WriteFixed(9 * kField, [this](auto& out) {
+            out.WriteFloat(m_angle);
+            out.WriteFloat(m_uOffset);
+            out.WriteFloat(m_vOffset);
+            out.WriteFloat(m_uScale);
+            out.WriteFloat(m_vScale);
+            out.WriteInt(m_startVertex);
+            WriteVector3(out, m_normal);
+        });
         return;
     }
 

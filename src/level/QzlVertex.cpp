@@ -34,11 +34,13 @@ CQzlVertex& CQzlVertex::operator=(const CQzlVertex& other)
 void CQzlVertex::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteInt(m_worldVertex);
-        ar.WriteFloat(m_u);
-        ar.WriteFloat(m_v);
-        for (float intensity : m_intensity)
-            ar.WriteFloat(intensity);
+        ar.WriteFixed(7 * sizeof(std::int32_t), [this](auto& out) {
+            out.WriteInt(m_worldVertex);
+            out.WriteFloat(m_u);
+            out.WriteFloat(m_v);
+            for (const float intensity : m_intensity)
+                out.WriteFloat(intensity);
+        });
         return;
     }
 

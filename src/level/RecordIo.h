@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <string>
 
-inline void WriteVector3(CArchive& ar, const CVector3& v)
+// To the archive or to room made in it (CArchive::WriteFixed).
+template <class Target>
+void WriteVector3(Target& out, const CVector3& v)
 {
-    ar.WriteFloat(v.x);
-    ar.WriteFloat(v.y);
-    ar.WriteFloat(v.z);
+    out.WriteFloat(v.x);
+    out.WriteFloat(v.y);
+    out.WriteFloat(v.z);
 }
 
 // From the archive or from a run of its bytes (CArchive::ReadFixed).
