@@ -21,7 +21,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -153,28 +156,51 @@ struct CTwinSearch {
 // Whether a sector whose box is the one the bounds pass gives it holds no corner that SamePoint
 // takes for point: the box lies farther than the tolerance from it along an axis. A box with a
 // coordinate that is not a number lies far from nothing; the empty box of a sector without
-// corners, from everything.
-bool BoxFarFrom(const CBoundingBox& box, const CVector3& point)
+// corners, from everything. A box that may miss its sector's corners by up to slack along an axis
+// lies far from point only beyond that much more.
+bool BoxFarFrom(const CBoundingBox& box, const CVector3& point, float slack = 0.0f)
 {
-    constexpr float kMargin = 2.0f * kLinkTolerance;
-    return point.x < box.min.x - kMargin || point.x > box.max.x + kMargin ||
-           point.y < box.min.y - kMargin || point.y > box.max.y + kMargin ||
-           point.z < box.min.z - kMargin || point.z > box.max.z + kMargin;
+    const float margin = 2.0f * kLinkTolerance + slack;
+    return point.x < box.min.x - margin || point.x > box.max.x + margin ||
+           point.y < box.min.y - margin || point.y > box.max.y + margin ||
+           point.z < box.min.z - margin || point.z > box.max.z + margin;
 }
 
+// More than the rounding of a rebuild (OnStoredGrid) may move a coordinate of a corner near
+// point: half a step of the grid, and the rounding of the float product and of the result, each
+// at most a relative 2^-24 of the value (a value beyond the grid's range is left as it is).
+float RoundingReach(const CVector3& point)
+{
+    const float size = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+    return 1e-5f + (size + 1.0f) * 0x1p-22f;
+}
+
+// Where the exact twin must lie: a sector whose box holds a corner at S's first corner, point,
+// up to slack; those of the sectors listed in anyBox may not hold every corner of theirs.
+struct CNearCorner {
+    CVector3 m_point;
+    std::span<const int> m_anyBox;
+    float m_slack = 0.0f;
+
+    // Whether sector j cannot hold the exact twin.
+    bool PassesOver(const CQzlSections& level, std::size_t j) const
+    {
+        return BoxFarFrom(level.m_sectors[j]->m_boundBox, m_point, m_slack) &&
+               std::ranges::find(m_anyBox, static_cast<int>(j)) == m_anyBox.end();
+    }
+};
+
 // The search over the sectors first to end (sector, S's own, left out), stopping at the first
-// exact twin. With near (S's first corner, every sector's box current), only the exact twin is
-// looked for, in the sectors whose box is not far from it: the surfaces facing S are not
-// gathered.
+// exact twin. With near, only the exact twin is looked for, in the sectors that may hold it: the
+// surfaces facing S are not gathered.
 void SearchTwinIn(const CQzlSections& level, int sector, int surface, const std::vector<int>& cs,
-                  const CVerticesAt& atFirst, const CVector3* near, std::size_t first,
+                  const CVerticesAt& atFirst, const CNearCorner* near, std::size_t first,
                   std::size_t end, CTwinSearch& found)
 {
     const CQzlSurface& s = *At(level.m_surfaces, surface);
     const float offset = PlaneOffset(level, s);
     for (std::size_t j = first; j < end; ++j) {
-        if (static_cast<int>(j) == sector ||
-            (near != nullptr && BoxFarFrom(level.m_sectors[j]->m_boundBox, *near)))
+        if (static_cast<int>(j) == sector || (near != nullptr && near->PassesOver(level, j)))
             continue;
         for (const std::int32_t t : level.m_sectors[j]->m_surfaces) {
             if (!InRange(level.m_surfaces, t) || t == surface)
@@ -205,7 +231,8 @@ constexpr std::size_t kSectorsPerTwinRun = 1024;
 constexpr std::size_t kMaxTwinThreads = 8;
 
 CTwinSearch SearchTwin(const CQzlSections& level, int sector, int surface,
-                       const std::vector<int>& cs, const CVerticesAt& atFirst, const CVector3* near)
+                       const std::vector<int>& cs, const CVerticesAt& atFirst,
+                       const CNearCorner* near)
 {
     const std::size_t sectors = level.m_sectors.size();
     CTwinSearch found;
@@ -375,7 +402,8 @@ std::optional<CEditResult> JoinToTwin(C3dView& view)
     return JoinToTwin(view, view.m_selection.m_sector, view.m_selection.m_surface);
 }
 
-std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface, ESectorBoxes boxes)
+std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface, ESectorBoxes boxes,
+                                      std::span<const int> anyBox)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, surface) ||
@@ -393,10 +421,30 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface, ES
     // is current, the sectors whose box is far from that corner are passed over. Only without
     // an exact twin are the surfaces facing S needed, from a search through every sector.
     CTwinSearch found;
-    if (boxes == ESectorBoxes::kCurrent && !cs.empty() && !atFirst.m_origin) {
-        CheckBoundsCurrent(level, "a link that reads the sectors' boxes");
+    if (boxes != ESectorBoxes::kAnyState && !cs.empty() && !atFirst.m_origin) {
+        // Boxes said to be current, with none listed aside, are checked against the bounds pass;
+        // else the twin found against the search of every sector (the pass would make the boxes
+        // current, which the level would then keep).
+        const bool exactBoxes = boxes == ESectorBoxes::kCurrent && anyBox.empty();
+        if (exactBoxes)
+            CheckBoundsCurrent(level, "a link that reads the sectors' boxes");
         const CVector3 first = CornerPosition(level, s, static_cast<std::size_t>(cs[0]));
-        found = SearchTwin(level, sector, surface, cs, atFirst, &first);
+        const CNearCorner near{first, anyBox,
+                               boxes == ESectorBoxes::kHoldCorners ? RoundingReach(first) : 0.0f};
+        found = SearchTwin(level, sector, surface, cs, atFirst, &near);
+        if (!exactBoxes && found.m_twin.m_surface >= 0 && CheckingLevelCurrent()) {
+            const CTwin all = SearchTwin(level, sector, surface, cs, atFirst, nullptr).m_twin;
+            if (all.m_sector != found.m_twin.m_sector || all.m_surface != found.m_twin.m_surface) {
+                std::fprintf(stderr,
+                             "QZ_CHECK_LEVEL_CURRENT: a link that reads the sectors' boxes found "
+                             "surface %d of sector %d, but the search of every sector finds "
+                             "surface %d of sector %d\n",
+                             found.m_twin.m_surface, found.m_twin.m_sector, all.m_surface,
+                             all.m_sector);
+                std::fflush(stderr);
+                std::abort();
+            }
+        }
     }
     if (found.m_twin.m_surface < 0)
         found = SearchTwin(level, sector, surface, cs, atFirst, nullptr);

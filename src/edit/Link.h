@@ -10,6 +10,7 @@
 #include "commands/EditResult.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class C3dView;
@@ -42,18 +43,25 @@ struct CTwin {
 // sector, then Q). None, with no adjoin made, when S has no twin (or there is no current surface,
 // or it already has an adjoin); Q is then shown again as above.
 [[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view);
-// What JoinToTwin may take of the sectors' boxes: nothing, or (kCurrent) that every sector's box
-// is the one the bounds pass gives it (UpdateSectorBounds; checked as CheckBoundsCurrent checks),
-// so that the search for an exact twin passes over the sectors whose box is far from S's first
-// corner. The same twin either way.
+// What JoinToTwin may take of the sectors' boxes: nothing; (kCurrent) that every sector's box is
+// the one the bounds pass gives it (UpdateSectorBounds; checked as CheckBoundsCurrent checks); or
+// (kHoldCorners) that every sector's box is one the bounds pass gave it, since which only the
+// rebuilds' rounding onto the stored grid (OnStoredGrid) moved its corners. The search for an
+// exact twin then passes over the sectors whose box is far from S's first corner (by more than
+// that rounding, with kHoldCorners). The same twin either way.
 enum class ESectorBoxes {
     kAnyState,
     kCurrent,
+    kHoldCorners,
 };
 // JoinToTwin of surface S of sector Q given here instead of the selection, which it leaves as it
-// was (the selection's sector and surface are neither read nor changed).
+// was (the selection's sector and surface are neither read nor changed). With boxes read, anyBox
+// lists the sectors whose boxes the caller's edits since the bounds pass may have left without
+// some of their corners: they are searched whatever their box says. Under QZ_CHECK_LEVEL_CURRENT
+// the twin found is then, and with kHoldCorners, checked against the search of every sector.
 [[nodiscard]] std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface,
-                                                    ESectorBoxes boxes = ESectorBoxes::kAnyState);
+                                                    ESectorBoxes boxes = ESectorBoxes::kAnyState,
+                                                    std::span<const int> anyBox = {});
 
 // Removes the adjoin pair of the current surface S and gives S and its twin T the plain solid
 // look: material 0 (the default material "dflt.mat" when the level has no material), surface

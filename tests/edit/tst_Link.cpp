@@ -750,7 +750,9 @@ TEST(LinkSurface, ReadingTheSectorsBoxesFindsTheSameTwin)
 
 // A level large enough to be searched in runs on several threads finds the twin the first in
 // level order, wherever the surface and its twins stand: a box laid over a sector of the grid
-// offers a second exact twin, in a later run than the grid's own.
+// offers a second exact twin, in a later run than the grid's own. A caller that reads the boxes
+// while its edits have left some without their corners lists those sectors: they are searched
+// whatever their boxes say.
 TEST(LinkSurface, ALargeLevelTakesTheFirstTwinInLevelOrder)
 {
     constexpr int kColumns = 70;
@@ -771,6 +773,7 @@ TEST(LinkSurface, ALargeLevelTakesTheFirstTwinInLevelOrder)
         EBoxSide side;
         int twinSector;  // the twin is its wall facing the other way
         ESectorBoxes boxes;
+        int movedBox = -1;  // a sector whose box is moved away from its corners, and listed
     } const cases[] = {
         {"the grid's wall before the box's", kA + 1, kBoxXLow, kA, ESectorBoxes::kAnyState},
         {"a wall of the box, its twin in an earlier run", copy, kBoxXHigh, kA + 1,
@@ -779,17 +782,31 @@ TEST(LinkSurface, ALargeLevelTakesTheFirstTwinInLevelOrder)
         // same twins.
         {"the grid's wall, the boxes read", kA + 1, kBoxXLow, kA, ESectorBoxes::kCurrent},
         {"the box's wall, the boxes read", copy, kBoxXHigh, kA + 1, ESectorBoxes::kCurrent},
+        // Passed over by its box, the grid's wall would leave the box's wall the first twin.
+        {"the grid's wall, its box moved and listed", kA + 1, kBoxXLow, kA, ESectorBoxes::kCurrent,
+         kA},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFixtureEngine f(make());
         CQzlSections& level = f.m_level;
+        std::vector<int> anyBox;
+        if (c.movedBox >= 0)
+            anyBox.push_back(c.movedBox);
         const int surface = BoxSurface(level, c.sector, c.side);
         const int twin = BoxSurface(level, c.twinSector, c.side == kBoxXLow ? kBoxXHigh : kBoxXLow);
         const std::size_t adjoins = level.m_adjoins.size();
         std::optional<CEditResult> done;
         ASSERT_TRUE(UndoGivesBackExactBytes(f.m_view, [&] {
-            done = JoinToTwin(f.m_view, c.sector, surface, c.boxes);
+            // Moved within the step (the check rebuilds every sector first); the link rebuilds
+            // the twin's sector.
+            if (c.movedBox >= 0) {
+                CBoundingBox& box =
+                    level.m_sectors[static_cast<std::size_t>(c.movedBox)]->m_boundBox;
+                box.min.x += 100.0f;
+                box.max.x += 100.0f;
+            }
+            done = JoinToTwin(f.m_view, c.sector, surface, c.boxes, anyBox);
             return FinishEdit(f.m_view, done);
         }));
         ASSERT_TRUE(done.has_value());
