@@ -129,12 +129,14 @@ std::optional<CEditResult> BuildInside(C3dView& view, const CDomeParams& params,
 {
     CStepMessages messages(view);
     std::optional<CEditResult> edit;
+    // Each ring starts from the level the one before left current.
+    CLayerRun run;
     for (const CDomeRing& ring : rings) {
         // The first ring made is the command's first change; a later one follows the rings
         // before it.
         const CLayerParams layerParams{ring.m_height, ring.m_indent, params.m_look};
         const std::optional<CEditResult> layer =
-            edit ? BuildLayerInStep(view, layerParams) : BuildLayer(view, layerParams);
+            edit ? BuildLayerInStep(view, layerParams, run) : BuildLayer(view, layerParams, run);
         if (layer)
             RebuildAndAdd(view, edit ? *edit : edit.emplace(), *layer);
     }

@@ -33,6 +33,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -93,10 +95,8 @@ std::vector<CRadialPlane> RadialPlanes(std::span<const CVector3> polygon, const 
 
 // Whether an edge of the surface runs from a to b, either way round, each end within
 // kCoincidentDistance; corners is the caller's room for the corners' positions.
-bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVector3& a,
-             const CVector3& b, CCornerPositionBuffer& corners)
+bool HasEdge(std::span<const CVector3> at, const CVector3& a, const CVector3& b)
 {
-    const std::span<const CVector3> at = corners.Gather(level, surface);
     const std::size_t n = at.size();
     for (std::size_t k = 0; k < n; ++k) {
         const CVector3& from = at[k];
@@ -108,6 +108,13 @@ bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVecto
             return true;
     }
     return false;
+}
+
+// The same for a surface of the level; corners is the caller's room for the corners' positions.
+bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVector3& a,
+             const CVector3& b, CCornerPositionBuffer& corners)
+{
+    return HasEdge(corners.Gather(level, surface), a, b);
 }
 
 bool HasEdge(const CQzlSections& level, const CQzlSurface& surface, const CVector3& a,
@@ -123,25 +130,157 @@ constexpr std::size_t kSectorsForEdgeThreads = 4096;
 constexpr std::size_t kSectorsPerEdgeRun = 1024;
 constexpr std::size_t kMaxEdgeThreads = 8;
 
-// The first surface in level order (sector order, then list order), base and side left out, that
-// has a material and an edge from a to b (either way round); -1 when none has.
+// The first surface of the sectors first to end, in order (then in list order), base and side
+// left out, that has a material and an edge from a to b (either way round); -1 when none has.
+std::int32_t FirstWithEdgeIn(const CQzlSections& level, std::size_t first, std::size_t end,
+                             std::int32_t base, std::int32_t side, const CVector3& a,
+                             const CVector3& b)
+{
+    CCornerPositionBuffer corners;
+    for (std::size_t s = first; s < end; ++s)
+        for (const std::int32_t g : level.m_sectors[s]->m_surfaces) {
+            const CQzlSurface& source = *level.m_surfaces[g];
+            if (g != base && g != side && source.m_material >= 0 &&
+                HasEdge(level, source, a, b, corners))
+                return g;
+        }
+    return -1;
+}
+
+// The same over the whole level.
 std::int32_t FirstSurfaceWithEdge(const CQzlSections& level, std::int32_t base, std::int32_t side,
                                   const CVector3& a, const CVector3& b)
 {
-    const auto search = [&](std::size_t first, std::size_t end) -> std::int32_t {
-        CCornerPositionBuffer corners;
-        for (std::size_t s = first; s < end; ++s)
-            for (const std::int32_t g : level.m_sectors[s]->m_surfaces) {
-                const CQzlSurface& source = *level.m_surfaces[g];
-                if (g != base && g != side && source.m_material >= 0 &&
-                    HasEdge(level, source, a, b, corners))
-                    return g;
-            }
-        return -1;
+    const auto search = [&](std::size_t first, std::size_t end) {
+        return FirstWithEdgeIn(level, first, end, base, side, a, b);
     };
     return FirstFound(level.m_sectors.size(), kSectorsForEdgeThreads, kSectorsPerEdgeRun,
                       kMaxEdgeThreads, search, [](std::int32_t g) { return g >= 0; });
 }
+
+// The first surface in level order with each base edge, base and the wedge's side left out, for
+// the wedges of one layer, which look for it one after another (FirstSurfaceWithEdge). The
+// wedges change only the slab's list and the sectors and surfaces they append: every other sector
+// made before them is searched once, for all edges together, when the first wedge asks; the
+// slab and the wedges made so far are searched when asked, as they then stand.
+class CEdgeSources {
+public:
+    CEdgeSources(const CQzlSections& level, std::int32_t slab, std::int32_t base,
+                 std::span<const CVector3> corners)
+        : m_level(level), m_slab(slab), m_base(base), m_corners(corners),
+          m_sectorsBefore(level.m_sectors.size())
+    {}
+
+    // FirstSurfaceWithEdge(level, base, side, corner i, corner i + 1), side made after this.
+    // Under QZ_CHECK_LEVEL_CURRENT (set in every test run) it is compared with that search.
+    std::int32_t First(std::size_t i, std::int32_t side)
+    {
+        const CVector3& a = m_corners[i];
+        const CVector3& b = m_corners[(i + 1) % m_corners.size()];
+        const std::int32_t found = Find(i, side, a, b);
+        if (CheckingLevelCurrent() && found != FirstSurfaceWithEdge(m_level, m_base, side, a, b)) {
+            std::fprintf(stderr,
+                         "QZ_CHECK_LEVEL_CURRENT: a layer's wedge found surface %d along base "
+                         "edge %zu, but the search of the whole level finds another\n",
+                         found, i);
+            std::fflush(stderr);
+            std::abort();
+        }
+        return found;
+    }
+
+private:
+    std::int32_t Find(std::size_t i, std::int32_t side, const CVector3& a, const CVector3& b)
+    {
+        if (!m_searched)
+            SearchLeftAlone();
+        const auto slab = static_cast<std::size_t>(m_slab);
+        if (m_before[i] >= 0)
+            return m_before[i];
+        if (const std::int32_t g = FirstWithEdgeIn(m_level, slab, slab + 1, m_base, side, a, b);
+            g >= 0)
+            return g;
+        if (m_after[i] >= 0)
+            return m_after[i];
+        return FirstWithEdgeIn(m_level, m_sectorsBefore, m_level.m_sectors.size(), m_base, side, a,
+                               b);
+    }
+
+    // The first surface with each edge before the slab (m_before) and after it (m_after), in
+    // runs of sectors on several threads on a large level, each run's finds joined in order.
+    void SearchLeftAlone()
+    {
+        m_searched = true;
+        const std::size_t edges = m_corners.size();
+        const std::size_t count = m_sectorsBefore;
+        const std::size_t runs =
+            std::max<std::size_t>(1, (count + kSectorsPerEdgeRun - 1) / kSectorsPerEdgeRun);
+        // Per run, the first find of each edge before the slab, then of each edge after it.
+        std::vector<std::vector<std::int32_t>> found(runs,
+                                                     std::vector<std::int32_t>(2 * edges, -1));
+        // A surface with no corner near the base's box has none of its edges: an end of an edge
+        // within kCoincidentDistance is no more than twice that apart on any axis
+        // (WithinDistance), and a corner beyond the box by more is as far from every base corner.
+        CVector3 low = m_corners[0];
+        CVector3 high = m_corners[0];
+        for (const CVector3& p : m_corners) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        const float reach = 2.0f * kCoincidentDistance;
+        const auto nearBase = [&](std::span<const CVector3> at) {
+            return std::ranges::any_of(at, [&](const CVector3& p) {
+                return !(p.x - low.x < -reach || p.y - low.y < -reach || p.z - low.z < -reach ||
+                         p.x - high.x > reach || p.y - high.y > reach || p.z - high.z > reach);
+            });
+        };
+        SpreadRunsFrom(
+            count, kSectorsForEdgeThreads, kSectorsPerEdgeRun, kMaxEdgeThreads,
+            [&](std::size_t first, std::size_t end) {
+                std::vector<std::int32_t>& finds = found[first / kSectorsPerEdgeRun];
+                CCornerPositionBuffer buffer;
+                for (std::size_t s = first; s < end; ++s) {
+                    if (s == static_cast<std::size_t>(m_slab))
+                        continue;
+                    std::int32_t* firsts =
+                        finds.data() + (s < static_cast<std::size_t>(m_slab) ? 0 : edges);
+                    for (const std::int32_t g : m_level.m_sectors[s]->m_surfaces) {
+                        const CQzlSurface& source = *m_level.m_surfaces[g];
+                        if (g == m_base || source.m_material < 0)
+                            continue;
+                        if (std::all_of(firsts, firsts + edges,
+                                        [](std::int32_t f) { return f >= 0; }))
+                            break;
+                        const std::span<const CVector3> at = buffer.Gather(m_level, source);
+                        if (!nearBase(at))
+                            continue;
+                        for (std::size_t e = 0; e < edges; ++e)
+                            if (firsts[e] < 0 &&
+                                HasEdge(at, m_corners[e], m_corners[(e + 1) % edges]))
+                                firsts[e] = g;
+                    }
+                }
+            });
+        m_before.assign(edges, -1);
+        m_after.assign(edges, -1);
+        for (const std::vector<std::int32_t>& finds : found)
+            for (std::size_t e = 0; e < edges; ++e) {
+                if (m_before[e] < 0)
+                    m_before[e] = finds[e];
+                if (m_after[e] < 0)
+                    m_after[e] = finds[edges + e];
+            }
+    }
+
+    const CQzlSections& m_level;
+    std::int32_t m_slab;
+    std::int32_t m_base;
+    std::span<const CVector3> m_corners;
+    std::size_t m_sectorsBefore;
+    bool m_searched = false;
+    std::vector<std::int32_t> m_before;
+    std::vector<std::int32_t> m_after;
+};
 
 bool Lists(const CQzlSector& sector, std::int32_t surface)
 {
@@ -265,7 +404,7 @@ std::int32_t KeepFace(C3dView& view, CQzlSector& wedge, std::unique_ptr<CQzlSurf
 CWedge BuildWedge(C3dView& view, int slab, int base, std::size_t i,
                   std::span<const CVector3> corners, std::span<const CVector3> top,
                   const std::vector<CRadialPlane>& planes, const CVector3& centre,
-                  const CVector3& normal)
+                  const CVector3& normal, CEdgeSources& sources)
 {
     CQzlSections& level = view.GetLevel();
     const std::size_t next = (i + 1) % corners.size();
@@ -332,8 +471,7 @@ CWedge BuildWedge(C3dView& view, int slab, int base, std::size_t i,
     level.m_sectors.back()->m_number = made.m_sector;
 
     if (side >= 0) {
-        const std::int32_t source =
-            FirstSurfaceWithEdge(level, base, side, corners[i], corners[next]);
+        const std::int32_t source = sources.First(i, side);
         if (source >= 0)
             CopySurfaceAttributes(view, made.m_sector, *level.m_surfaces[side],
                                   *level.m_surfaces[source]);
@@ -409,7 +547,8 @@ std::optional<float> LayerAllowableHeight(const CQzlSections& level, int sector,
 }
 
 void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
-                        std::span<const CVector3> polygon, const CVector3& centre, bool relink)
+                        std::span<const CVector3> polygon, const CVector3& centre, bool relink,
+                        ESectorBoxes boxes)
 {
     CQzlSections& level = view.GetLevel();
     if (!InRange(level.m_sectors, sector) || !InRange(level.m_surfaces, g) || polygon.size() < 3)
@@ -419,10 +558,18 @@ void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
     CheckLinksCurrent(level, "a layer's cap");
     const std::int32_t adjoin = level.m_surfaces[g]->m_adjoin;
     const bool adjoined = InRange(level.m_adjoins, adjoin);
+    // The sectors whose boxes the cut may leave without some of their corners: those listing the
+    // surface or the one behind it, whose corners it changes (the pieces go to their lists).
+    std::vector<int> cutSides;
     if (adjoined) {
         const CQzlAdjoin& record = *level.m_adjoins[adjoin];
         const std::int32_t farSector = record.m_otherSector;
         const std::int32_t farSurface = record.m_otherSurface;
+        if (boxes != ESectorBoxes::kAnyState)
+            for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
+                if (std::ranges::any_of(level.m_sectors[s]->m_surfaces,
+                                        [&](std::int32_t f) { return f == g || f == farSurface; }))
+                    cutSides.push_back(static_cast<int>(s));
         DeleteAdjoin(level, adjoin);
         const std::vector<CVector3> reversed(polygon.rbegin(), polygon.rend());
         SplitLayerSurfaces(view, farSector, farSurface, reversed, centre, relink);
@@ -497,9 +644,11 @@ void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
         InsertSurfaceVertex(level, surface, NewCorner(level, q));
     CalcSurfacePlane(level, g);
 
+    // A join's rebuilds round the corners of the sectors it changed, moving a corner another
+    // sector holds by no more than that rounding: every box still holds its corners as boxes says.
     if (adjoined)
         for (std::size_t e = 0; e < pieces.size(); ++e)
-            if (const auto joined = JoinToTwin(view, pieceSectors[e], pieces[e]))
+            if (const auto joined = JoinToTwin(view, pieceSectors[e], pieces[e], boxes, cutSides))
                 RebuildNow(view, *joined);
     if (relink)
         RebuildSector(view, sector);
@@ -507,9 +656,10 @@ void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
 
 namespace {
 
-// BuildLayer; kept says what the rollback keeps (CLevelRollback).
+// BuildLayer; kept says what the rollback keeps (CLevelRollback), run what a run of layers hands
+// on (CLayerRun).
 std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
-                                   CLevelRollback::EFrom kept)
+                                   CLevelRollback::EFrom kept, CLayerRun* run)
 {
     CQzlSections& level = view.GetLevel();
     CSelection& selection = view.m_selection;
@@ -547,19 +697,26 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
         }
     CLevelRollback rollback(view, kLayerFailedText, kept);
     const CSoundnessCheck soundness(level, slab);
+    // From here on a refusal puts the level back, which it takes to be not current.
+    const bool fromLayerBefore = run != nullptr && run->m_levelCurrent;
+    if (run != nullptr)
+        run->m_levelCurrent = false;
 
     // The cut at the platform's top. The nodes go round against the base's winding, so that the
     // sector keeps the slab that holds the base and the part above is appended.
     const auto upperIndex = static_cast<std::int32_t>(level.m_sectors.size());
     selection.m_pickedNodes = {corners[0] + normal * height, corners[2] + normal * height,
                                corners[1] + normal * height};
-    // The split's switches go to the layer's finish. From a level found current it recomputes and
-    // relinks only what it changes; it leaves every link as the full pass gives it, which the cap's
-    // cut reads, and the steps after that make their own passes.
+    // The split's switches go to the layer's finish. From a level found current (at the step's
+    // start, or as the layer before left it) it recomputes and relinks only what it changes; it
+    // leaves every link as the full pass gives it, which the cap's cut reads, and the steps after
+    // that make their own passes.
     std::optional<CEditResult> split;
     {
         std::optional<CKeepLevelCurrent> keepCurrent;
-        if (rollback.FromCurrentLevel())
+        if (fromLayerBefore)
+            CheckLevelCurrent(level, "a layer after the one before");
+        if (rollback.FromCurrentLevel() || fromLayerBefore)
             keepCurrent.emplace(view.m_split, true);
         split = CutSectorInTwo(view, true);
     }
@@ -580,7 +737,8 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
                                crossed, true, true) &&
         crossed >= 0) {
         const std::int32_t cap = crossed;
-        SplitLayerSurfaces(view, slab, cap, top, topCentre, true);
+        // The split leaves every box as the bounds pass gives it, but for its rebuilds' rounding.
+        SplitLayerSurfaces(view, slab, cap, top, topCentre, true, ESectorBoxes::kHoldCorners);
         if (const auto separated = SeparateFromTwin(view, slab, cap))
             RebuildNow(view, *separated);
         DeleteSurface(level, view.GetGame(), cap);
@@ -593,8 +751,10 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
     }
 
     std::vector<CWedge> wedges;
+    CEdgeSources sources(level, slab, base, corners);
     for (std::size_t i = 0; i < count; ++i)
-        wedges.push_back(BuildWedge(view, slab, base, i, corners, top, planes, centre, normal));
+        wedges.push_back(
+            BuildWedge(view, slab, base, i, corners, top, planes, centre, normal, sources));
     for (std::size_t i = 0; i < count; ++i) {
         const CWedge& from = wedges[i];
         const CWedge& to = wedges[(i + 1) % count];
@@ -603,6 +763,7 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
     }
     UpdateSectorBounds(level);
     level.LinkAdjoins();
+    const std::uint64_t marksAfterPasses = view.m_split.m_staleMarks;
 
     // The slab's things stay where a wedge or the upper sector holds them.
     std::vector<std::int32_t> holders{upper};
@@ -649,6 +810,12 @@ std::optional<CEditResult> LayerOn(C3dView& view, const CLayerParams& params,
     result.Add(CEditResult::OfSectors(made));
     result.m_sectorModeOff = true;
     ProcessSectors(view);
+    // The passes after the wedges made every plane, box and link current; the slab's delete
+    // relinked every adjoin, and nothing since moved a corner unless a rebuild rounded one.
+    if (run != nullptr && view.m_split.m_staleMarks == marksAfterPasses) {
+        CheckLevelCurrent(level, "a layer's end");
+        run->m_levelCurrent = true;
+    }
     return result;
 }
 
@@ -658,12 +825,18 @@ std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params)
 {
     // The Create Layer command's build: nothing is changed before its rollback, which keeps the
     // undo step's snapshot.
-    return LayerOn(view, params, CLevelRollback::EFrom::kStepStart);
+    return LayerOn(view, params, CLevelRollback::EFrom::kStepStart, nullptr);
 }
 
-std::optional<CEditResult> BuildLayerInStep(C3dView& view, const CLayerParams& params)
+std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params, CLayerRun& run)
 {
-    return LayerOn(view, params, CLevelRollback::EFrom::kLevel);
+    return LayerOn(view, params, CLevelRollback::EFrom::kStepStart, &run);
+}
+
+std::optional<CEditResult> BuildLayerInStep(C3dView& view, const CLayerParams& params,
+                                            CLayerRun& run)
+{
+    return LayerOn(view, params, CLevelRollback::EFrom::kLevel, &run);
 }
 
 std::optional<std::string> LayerParamsRefusal(const CLayerParams& params)

@@ -6,6 +6,7 @@
 
 #include "commands/EditResult.h"
 #include "edit/Carve.h"
+#include "edit/Link.h"
 #include "framework/FieldRange.h"
 #include "math/Vector3.h"
 
@@ -97,15 +98,35 @@ inline constexpr std::string_view kLayerShapeText =
 // their switches; none when refused.
 // It is the Create Layer command's build: nothing changed the level since its undo step began.
 [[nodiscard]] std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params);
-// BuildLayer after other changes in the same undo step (a ring of the dome); it leaves the same
-// end state.
-[[nodiscard]] std::optional<CEditResult> BuildLayerInStep(C3dView& view,
-                                                          const CLayerParams& params);
+// What a run of layers in one undo step (the inside dome's rings) hands from one layer to the
+// next: whether the level is current as the next begins (every sector's planes and boxes and
+// every adjoin's link as the full passes give them; checked under QZ_CHECK_LEVEL_CURRENT). A
+// layer that goes through leaves it so (its own passes made it current after its wedges, and the
+// slab's delete relinks every adjoin) unless a rebuild since rounded a vertex another sector may
+// hold. One that changes nothing leaves the flag as it was; one refused halfway, with the level
+// put back, leaves it false.
+struct CLayerRun {
+    bool m_levelCurrent = false;
+};
+
+// BuildLayer as the first layer of a run: it says how it leaves the level.
+[[nodiscard]] std::optional<CEditResult> BuildLayer(C3dView& view, const CLayerParams& params,
+                                                    CLayerRun& run);
+// BuildLayer after other changes in the same undo step (a later ring of the dome); it leaves the
+// same end state. Its sector split starts from the level the layer before left current
+// (run.m_levelCurrent) instead of recomputing the whole level, and it says how it leaves the
+// level.
+[[nodiscard]] std::optional<CEditResult> BuildLayerInStep(C3dView& view, const CLayerParams& params,
+                                                          CLayerRun& run);
 
 // Cuts surface g (a plane surface of sector) into the inner piece, the polygon, and one ring
 // piece per polygon edge, on both sides of its adjoin; relink: the pieces are linked again to
 // their counterparts and sector rebuilt. The selection is neither read nor changed; nothing for a
 // sector or surface out of range. The adjoins' links must be those CQzlSections::LinkAdjoins
 // gives (a sector split that goes through leaves them so; checked under QZ_CHECK_LEVEL_CURRENT).
+// With boxes read, every sector's box is as boxes says (ESectorBoxes, edit/Link.h; a sector split
+// that goes through leaves them as kHoldCorners says): the pieces' twins are looked for only in
+// the sectors listing g or the surface behind it and in those whose boxes lie near each piece.
 void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
-                        std::span<const CVector3> polygon, const CVector3& centre, bool relink);
+                        std::span<const CVector3> polygon, const CVector3& centre, bool relink,
+                        ESectorBoxes boxes = ESectorBoxes::kAnyState);
