@@ -156,6 +156,13 @@ void StepLeftLevelCurrent(CSplitState& split, CQzlSections& level, const char* w
     CutLeftLevelCurrent(split);
 }
 
+void LevelCurrentCheckFailed(const std::string& what)
+{
+    std::fprintf(stderr, "QZ_CHECK_LEVEL_CURRENT: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
 bool CheckingLevelCurrent()
 {
     return EnvironmentSwitchOn("QZ_CHECK_LEVEL_CURRENT");
@@ -179,12 +186,9 @@ void CheckPassValues(CQzlSections& level, const char* where, bool withBounds, bo
     const std::size_t n = std::min(before.m_bits.size(), after.m_bits.size());
     while (i < n && before.m_bits[i] == after.m_bits[i])
         ++i;
-    std::fprintf(stderr,
-                 "QZ_CHECK_LEVEL_CURRENT: %s took the level to be current, but %s is not what "
-                 "the full passes give\n",
-                 where, i < n ? after.NameAt(i).c_str() : "a record's count");
-    std::fflush(stderr);
-    std::abort();
+    LevelCurrentCheckFailed(std::string(where) + " took the level to be current, but " +
+                            (i < n ? after.NameAt(i) : "a record's count") +
+                            " is not what the full passes give");
 }
 
 }  // namespace

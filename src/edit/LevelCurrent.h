@@ -5,6 +5,7 @@
 // keep the level current between its runs lets the next run start from what the last one left.
 
 #include <cstddef>
+#include <string>
 
 struct CSplitState;
 class CQzlSections;
@@ -83,6 +84,9 @@ void StepLeftLevelCurrent(CSplitState& split, CQzlSections& level, const char* w
 
 // Whether QZ_CHECK_LEVEL_CURRENT is set (and not "0"); the test runs set it.
 bool CheckingLevelCurrent();
+// A check under QZ_CHECK_LEVEL_CURRENT found a shortcut giving another result than the full pass or
+// search it stands for: prints what, after the switch's name, and aborts.
+[[noreturn]] void LevelCurrentCheckFailed(const std::string& what);
 // With QZ_CHECK_LEVEL_CURRENT set, a cut that takes the level to be current calls this first:
 // every sector's planes, boxes, centre and radius and every adjoin's link must be those
 // UpdateSectorBounds and CQzlSections::LinkAdjoins give (to the bit), or the program prints what

@@ -21,10 +21,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -434,16 +433,14 @@ std::optional<CEditResult> JoinToTwin(C3dView& view, int sector, int surface, ES
         found = SearchTwin(level, sector, surface, cs, atFirst, &near);
         if (!exactBoxes && found.m_twin.m_surface >= 0 && CheckingLevelCurrent()) {
             const CTwin all = SearchTwin(level, sector, surface, cs, atFirst, nullptr).m_twin;
-            if (all.m_sector != found.m_twin.m_sector || all.m_surface != found.m_twin.m_surface) {
-                std::fprintf(stderr,
-                             "QZ_CHECK_LEVEL_CURRENT: a link that reads the sectors' boxes found "
-                             "surface %d of sector %d, but the search of every sector finds "
-                             "surface %d of sector %d\n",
-                             found.m_twin.m_surface, found.m_twin.m_sector, all.m_surface,
-                             all.m_sector);
-                std::fflush(stderr);
-                std::abort();
-            }
+            if (all.m_sector != found.m_twin.m_sector || all.m_surface != found.m_twin.m_surface)
+                LevelCurrentCheckFailed("a link that reads the sectors' boxes found surface " +
+                                        std::to_string(found.m_twin.m_surface) + " of sector " +
+                                        std::to_string(found.m_twin.m_sector) +
+                                        ", but the search of every sector "
+                                        "finds surface " +
+                                        std::to_string(all.m_surface) + " of sector " +
+                                        std::to_string(all.m_sector));
         }
     }
     if (found.m_twin.m_surface < 0)

@@ -30,7 +30,8 @@ constexpr const char* kLastSector = "Cannot delete Sector.\n\nThere must be at l
 constexpr std::size_t kSurfacesForThreads = 16384;
 constexpr std::size_t kSurfacesPerRun = 4096;
 
-// The sectors whose surface lists hold one of surfaces, in index order.
+}  // namespace
+
 std::vector<int> SectorsListing(const CQzlSections& level, const std::vector<int>& surfaces)
 {
     std::vector<int> sectors;
@@ -44,8 +45,6 @@ std::vector<int> SectorsListing(const CQzlSections& level, const std::vector<int
     }
     return sectors;
 }
-
-}  // namespace
 
 std::optional<EDeleteTarget> CurrentDeleteTarget(const C3dView& view)
 {

@@ -9,8 +9,10 @@
 #include "commands/EditResult.h"
 
 #include <optional>
+#include <vector>
 
 class C3dView;
+class CQzlSections;
 
 // What the Delete command removes.
 enum class EDeleteTarget {
@@ -22,6 +24,10 @@ enum class EDeleteTarget {
 
 // The first of the current vertex, surface, thing and sector that there is; nothing when none is.
 [[nodiscard]] std::optional<EDeleteTarget> CurrentDeleteTarget(const C3dView& view);
+
+// The sectors whose surface lists hold one of surfaces, in index order.
+[[nodiscard]] std::vector<int> SectorsListing(const CQzlSections& level,
+                                              const std::vector<int>& surfaces);
 
 // The question the Delete command asks before it removes target: "Do you want to delete the
 // current vertex?", "... surface?", "... object?", "... sector?".

@@ -33,10 +33,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -178,21 +177,17 @@ public:
         const CVector3& a = m_corners[i];
         const CVector3& b = m_corners[(i + 1) % m_corners.size()];
         const std::int32_t found = Find(i, side, a, b);
-        if (CheckingLevelCurrent() && found != FirstSurfaceWithEdge(m_level, m_base, side, a, b)) {
-            std::fprintf(stderr,
-                         "QZ_CHECK_LEVEL_CURRENT: a layer's wedge found surface %d along base "
-                         "edge %zu, but the search of the whole level finds another\n",
-                         found, i);
-            std::fflush(stderr);
-            std::abort();
-        }
+        if (CheckingLevelCurrent() && found != FirstSurfaceWithEdge(m_level, m_base, side, a, b))
+            LevelCurrentCheckFailed("a layer's wedge found surface " + std::to_string(found) +
+                                    " along base edge " + std::to_string(i) +
+                                    ", but the search of the whole level finds another");
         return found;
     }
 
 private:
     std::int32_t Find(std::size_t i, std::int32_t side, const CVector3& a, const CVector3& b)
     {
-        if (!m_searched)
+        if (m_before.empty())
             SearchLeftAlone();
         const auto slab = static_cast<std::size_t>(m_slab);
         if (m_before[i] >= 0)
@@ -210,7 +205,6 @@ private:
     // runs of sectors on several threads on a large level, each run's finds joined in order.
     void SearchLeftAlone()
     {
-        m_searched = true;
         const std::size_t edges = m_corners.size();
         const std::size_t count = m_sectorsBefore;
         const std::size_t runs =
@@ -277,7 +271,7 @@ private:
     std::int32_t m_base;
     std::span<const CVector3> m_corners;
     std::size_t m_sectorsBefore;
-    bool m_searched = false;
+    // Empty until the first wedge asks (a base has three corners or more).
     std::vector<std::int32_t> m_before;
     std::vector<std::int32_t> m_after;
 };
@@ -566,10 +560,7 @@ void SplitLayerSurfaces(C3dView& view, std::int32_t sector, std::int32_t g,
         const std::int32_t farSector = record.m_otherSector;
         const std::int32_t farSurface = record.m_otherSurface;
         if (boxes != ESectorBoxes::kAnyState)
-            for (std::size_t s = 0; s < level.m_sectors.size(); ++s)
-                if (std::ranges::any_of(level.m_sectors[s]->m_surfaces,
-                                        [&](std::int32_t f) { return f == g || f == farSurface; }))
-                    cutSides.push_back(static_cast<int>(s));
+            cutSides = SectorsListing(level, {g, farSurface});
         DeleteAdjoin(level, adjoin);
         const std::vector<CVector3> reversed(polygon.rbegin(), polygon.rend());
         SplitLayerSurfaces(view, farSector, farSurface, reversed, centre, relink);
